@@ -1,0 +1,49 @@
+#pragma once
+// What the open dialog and the main menu ask of the imports. The import
+// windows live in a higher layer; it implements this interface and installs
+// it at start-up. While nothing is installed the callers tell the user that
+// the import is not available.
+
+#include "Result.h"
+
+class QWidget;
+
+class ImportHooks {
+public:
+    virtual ~ImportHooks() = default;
+
+    // frmMain.importNewData: converts the old-format file at the session's
+    // oldFilePath into a new year file created at oldFileOrig. Shows its own
+    // messages ("Data File Exists. Can't Create a New File.", "Import
+    // failed.", the restart note). Success means the new file was made (the
+    // program is then restarted through the application-control seam); any
+    // failure lets the open dialog give the old file back its own name.
+    virtual Status importNewData() = 0;
+
+    // The DOS import window (frmDBFImport), shown modally over parent.
+    virtual void showDBFImport(QWidget* parent) = 0;
+
+    // The Excel cash-book import window (frmXLImport), shown modally over
+    // parent; it may set the session's dataFolder.
+    virtual void showXLImport(QWidget* parent) = 0;
+};
+
+namespace importHooks {
+
+inline ImportHooks*& slot() {
+    static ImportHooks* hooks = nullptr;
+    return hooks;
+}
+
+// The installed imports, or null.
+inline ImportHooks* get() { return slot(); }
+
+// Installs the imports (not owned); null removes them.
+inline void install(ImportHooks* hooks) { slot() = hooks; }
+
+// The text shown while no import is installed.
+inline const char* notAvailableText() {
+    return "This import is not available in this version of the program.";
+}
+
+} // namespace importHooks
