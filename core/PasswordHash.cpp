@@ -1,5 +1,9 @@
 #include "PasswordHash.h"
 
+#include "AppSettings.h"
+
+#include <QRandomGenerator>
+
 #include <sodium.h>
 
 namespace {
@@ -59,6 +63,25 @@ Check verify(const QString& stored, const QString& typed)
     if (c.match)
         c.needsRehash = crypto_pwhash_str_needs_rehash(hash.constData(), kOpsLimit, kMemLimit) != 0;
     return c;
+}
+
+static QString randomPassword()
+{
+    static const char letters[] = "abcdefghjkmnpqrstuvwxyz23456789";
+    QString out;
+    for (int i = 0; i < 8; ++i)
+        out += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))]);
+    return out;
+}
+
+QString initialOperatorPassword()
+{
+    return appSettings::secret(QStringLiteral("InitialOperatorPassword"), randomPassword);
+}
+
+QString initialOfficerPassword()
+{
+    return appSettings::secret(QStringLiteral("InitialOfficerPassword"), randomPassword);
 }
 
 } // namespace passwordHash

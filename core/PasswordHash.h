@@ -22,4 +22,11 @@ bool isHash(const QString& stored);
 // An empty stored value never matches.
 Check verify(const QString& stored, const QString& typed);
 
+// The initial passwords a new year file gets (and the officer password of a file with a
+// single Titles row). They live in the settings store, section "Security", keys
+// "InitialOperatorPassword" and "InitialOfficerPassword"; on first use each becomes a
+// random 8-character text written there, so none is built into the program.
+QString initialOperatorPassword();
+QString initialOfficerPassword();
+
 } // namespace passwordHash
