@@ -1,0 +1,76 @@
+#include "AppSettings.h"
+
+#include <QRandomGenerator>
+#include <QSettings>
+#include <memory>
+
+namespace {
+QString& overridePath() {
+    static QString p;
+    return p;
+}
+
+QString keyOf(const QString& section, const QString& key) {
+    // The original store compares names without case.
+    return section.toLower() + QLatin1Char('/') + key.toLower();
+}
+
+std::unique_ptr<QSettings> open() {
+    if (!overridePath().isEmpty())
+        return std::make_unique<QSettings>(overridePath(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Ledvora"),
+                                       QStringLiteral("Kovrin Accounting System 2.8"));
+}
+} // namespace
+
+namespace appSettings {
+
+QVariant get(const QString& section, const QString& key, const QVariant& defaultValue) {
+    return open()->value(keyOf(section, key), defaultValue);
+}
+
+QString getText(const QString& section, const QString& key, const QString& defaultValue) {
+    return get(section, key, defaultValue).toString();
+}
+
+void set(const QString& section, const QString& key, const QVariant& value) {
+    auto s = open();
+    s->setValue(keyOf(section, key), value);
+    s->sync();
+}
+
+void remove(const QString& section, const QString& key) {
+    auto s = open();
+    s->remove(keyOf(section, key));
+    s->sync();
+}
+
+bool contains(const QString& section, const QString& key) { return open()->contains(keyOf(section, key)); }
+
+QString secret(const QString& key, const std::function<QString()>& firstValue) {
+    const QString section = QStringLiteral("Security");
+    if (contains(section, key))
+        return getText(section, key);
+    const QString value = firstValue ? firstValue() : QString();
+    set(section, key, value);
+    return value;
+}
+
+QString dbPassword() {
+    return secret(QStringLiteral("DatabasePassword"), [] {
+        static const char digits[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+        QString key;
+        for (int i = 0; i < 24; ++i)
+            key += QLatin1Char(digits[QRandomGenerator::system()->bounded(int(sizeof(digits) - 1))]);
+        return key;
+    });
+}
+
+void useFile(const QString& iniPath) { overridePath() = iniPath; }
+
+QString fileName() { return open()->fileName(); }
+
+void sync() { open()->sync(); }
+
+} // namespace appSettings

@@ -1,0 +1,31 @@
+#pragma once
+// The per-user settings store (sections and keys, like the original's
+// GetSetting/SaveSetting): an INI file under the application name
+// "Kovrin Accounting System 2.8". Section and key names are case-blind, so
+// "settings" and "Settings" are one section.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace appSettings {
+
+QVariant get(const QString& section, const QString& key, const QVariant& defaultValue = QVariant());
+QString getText(const QString& section, const QString& key, const QString& defaultValue = QString());
+void set(const QString& section, const QString& key, const QVariant& value);
+void remove(const QString& section, const QString& key);
+bool contains(const QString& section, const QString& key);
+
+// A value the program needs that must not live in the source: read it, and on first
+// use store `firstValue` (computed only then) and return it.
+QString secret(const QString& key, const std::function<QString()>& firstValue);
+
+// The database password every year file carries (first use: a new random key).
+QString dbPassword();
+
+// Where the store lives; tests point it at a temporary file ("" = the standard place).
+void useFile(const QString& iniPath);
+QString fileName();
+void sync();
+
+} // namespace appSettings

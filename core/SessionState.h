@@ -1,0 +1,174 @@
+#pragma once
+// State of the one running session: which year file is open, who is logged in,
+// the working day, the report on show and the flags by which windows talk.
+// Everything starts empty / 0 / clear; Main and the windows fill it.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
+struct SessionState {
+    // File and year
+    QString dataFile;      // folder + "/" + file name
+    QString dataFolder;
+    QString filePrefix;    // file name less "yyyy.MDB"
+    qint16 finYear = 0;
+    QString yearStart;     // yyyy-04-01
+    QString yearEnd;       // yyyy+1-03-31
+    QString prevYearFile;
+    QString connStr;
+    QString dataFileUpper;
+    QString connStr2;
+    QString dbPassword;
+    QStringList yearList;  // four-digit years, ascending
+
+    // Institution (row 1 of Titles)
+    QString instTitle;
+    qint16 titleYear = 0;
+    QString instAddress;
+    QString instStd;
+    QString instPhone;
+    QString instEmail;
+
+    // Shared connections; statements run and let their results go.
+    std::shared_ptr<db::Connection> conn;
+    std::shared_ptr<db::Connection> conn2;
+    std::shared_ptr<db::Connection> conn3;
+
+    // Session and login
+    bool loggedIn = false;
+    bool officerLogin = false;
+    QString officerPass;
+    bool isCompiled = false;
+    QString appTitle;
+    QString appProduct;
+    QString appVersion;
+    qint32 todayYm = 0;
+
+    // Working day and cash book
+    QString curDate;       // dd-mm-yyyy
+    QString lastDate;      // dd-mm-yyyy
+    QString lastDateIso;   // yyyy-mm-dd
+    qint16 curMonth = 0;
+    qint16 verifyMonth = 0;
+    qint32 lastRec = 0;
+    qint32 lastReceiptNo = 0;
+    qint32 lastVoucherNo = 0;
+    qint32 lockRec = 0;
+    bool newMonth = false;
+    QString dayBookId;     // yymmddhhmm
+    bool postingFromDayBook = false;
+    qint32 postingRow = 0;
+    QString headList;      // ";code|name;code|name;"
+    QString acTypeNames;
+    QString acTypeAbbrs;
+    QStringList acTypeNameItems;
+    QStringList acTypeAbbrItems;
+    QString cashBalanceText;
+    QString receiptsText;
+    QString paymentsText;
+    QString headBalanceText;
+    qint16 dayGridRows = 0;
+    bool gridBusy = false;
+
+    // Day book and cash book flags (cash book subsystem)
+    QString addDate;
+    bool newDayPending = false;
+    bool newDayStart = false;
+    bool dayStepBack = false;
+    bool dateChosen = false;
+    qint32 deletedCount = 0;
+    bool deleteMode = false;
+    bool editLoading = false;
+    bool entryActive = false;
+    double cashOpening = 0.0;
+    double cashOpeningAll = 0.0;
+    bool importedBatch = false;
+    bool pasteAccept = false;
+
+    // Reports
+    qint16 reportKind = 0;
+    qint16 reportLevel = 0;
+    QString codeFrom;
+    QString codeTo;
+    bool reconMode = false;
+    bool reconPrint = false;
+    bool codeChanged = false;
+    QString mismatchCodes;
+    qint16 zoomStep = 0;
+    QString reportYear;
+    QString reportYearFile;
+    QString reportConnStr;
+
+    // Column roles of the report grid on show
+    qint32 colRec = 0;
+    qint32 colDate = 0;
+    qint32 colSortKey = 0;
+    qint32 colVoucherNo = 0;
+    qint32 colReceiptNo = 0;
+    qint32 colCode = 0;
+    qint32 colHead = 0;
+    qint32 colBranch = 0;
+    qint32 colAcNumber = 0;
+    qint32 colIFSC = 0;
+    qint32 colPurpose = 0;
+    qint32 colReceipts = 0;
+    qint32 colReceiptMark = 0;
+    qint32 colPayments = 0;
+    qint32 colPaymentMark = 0;
+    qint32 colChNo = 0;
+    qint32 colChDate = 0;
+    qint32 colDesc = 0;
+    qint32 colOpening = 0;
+    qint32 colBalance = 0;
+    qint32 colPassBook = 0;
+    qint32 colAcType = 0;
+    qint32 colTotal = 0;
+    qint32 colRawDate = 0;
+    qint32 colRawChDate = 0;
+    qint32 colRawReceipts = 0;
+    qint32 colRawPayments = 0;
+    qint32 colRawBalance = 0;
+    qint32 colRawOpening = 0;
+    qint32 colRawPassBook = 0;
+
+    // Year end and import
+    bool oldImportMode = false;
+    bool importOnlyOpen = false;
+    QString oldFilePath;
+    QString oldFileOrig;
+    QString postTargetConn;
+    bool postingDone = false;
+    bool silentPosting = false;
+    bool modifyTitleMode = false;
+
+    // Scratch modifier flags of KeyDown handlers
+    bool keyShift = false;
+    bool keyAlt = false;
+    bool keyCtrl = false;
+};
+
+namespace gMain {
+
+// The one session of this process.
+SessionState& state();
+
+// Puts the session back to its start values (tests).
+void resetState();
+
+// File-and-year derivations from a chosen file (name without folder).
+QString prefix(const QString& fileName);               // name less its last 8 characters
+qint16 finYear(const QString& fileName);               // numeric value of the 4 chars before ".MDB"
+QString yearStart(qint16 finYear);                     // "yyyy-04-01"
+QString yearEnd(qint16 finYear);                       // "yyyy+1-03-31"
+QString dataFilePath(const QString& folder, const QString& fileName);
+// The same path with the year replaced by the year before, in the file name only
+// (a folder named like the year is kept).
+QString prevYearFile(const QString& dataFile, qint16 finYear);
+
+} // namespace gMain

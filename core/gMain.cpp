@@ -1,0 +1,361 @@
+#include "gMain.h"
+
+#include "FlexGrid.h"
+#include "MsgService.h"
+#include "SessionState.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QThread>
+#include <QWidget>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The amount rounded to two decimals, half away from zero on its decimal
+// (shortest round-trip) value: sign, integer digits, two decimals.
+struct Rounded {
+    bool negative = false;
+    QByteArray intDigits;  // at least "0"
+    QByteArray decimals;   // two digits
+};
+
+Rounded roundAmount(double amount) {
+    Rounded r;
+    if (!std::isfinite(amount)) {
+        r.intDigits = "0";
+        r.decimals = "00";
+        return r;
+    }
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof(buf), amount, std::chars_format::fixed);
+    QByteArray text(buf, int(res.ptr - buf));
+    if (text.startsWith('-')) {
+        r.negative = true;
+        text.remove(0, 1);
+    }
+    const qsizetype point = text.indexOf('.');
+    QByteArray ip = point < 0 ? text : text.left(point);
+    QByteArray fp = point < 0 ? QByteArray() : text.mid(point + 1);
+    while (fp.size() < 3)
+        fp.append('0');
+    QByteArray digits = ip + fp.left(2);
+    if (fp.at(2) >= '5') {
+        // Add one unit of the last digit.
+        qsizetype i = digits.size() - 1;
+        while (i >= 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            } else {
+                digits[i] = char(digits[i] + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend('1');
+    }
+    r.intDigits = digits.left(digits.size() - 2);
+    r.decimals = digits.right(2);
+    while (r.intDigits.size() > 1 && r.intDigits.startsWith('0'))
+        r.intDigits.remove(0, 1);
+    if (r.intDigits.isEmpty())
+        r.intDigits = "0";
+    // A remainder that rounds to nothing has no sign (-0.004 is 0.00).
+    if (r.intDigits == "0" && r.decimals == "00")
+        r.negative = false;
+    return r;
+}
+
+std::function<void(const QString&)>& statusHook() {
+    static std::function<void(const QString&)> h;
+    return h;
+}
+
+} // namespace
+
+namespace gMain {
+
+QString formatAmount(double amount, bool withRs, bool keepZero, bool zeroAsDigit) {
+    const Rounded r = roundAmount(amount);
+    // Indian grouping: last three digits, then pairs.
+    const QString digits = QString::fromLatin1(r.intDigits);
+    QString grouped;
+    const qsizetype n = digits.size();
+    if (n <= 3) {
+        grouped = digits;
+    } else {
+        grouped = digits.right(3);
+        qsizetype end = n - 3;
+        while (end > 0) {
+            const qsizetype start = std::max<qsizetype>(0, end - 2);
+            grouped.prepend(digits.mid(start, end - start) + QLatin1Char(','));
+            end = start;
+        }
+    }
+    QString result;
+    if (withRs)
+        result = QStringLiteral("Rs. ");
+    if (r.negative)
+        result += QLatin1Char('-');
+    result += grouped + QLatin1Char('.') + QString::fromLatin1(r.decimals);
+    if (!keepZero && result == QLatin1String("0.00"))
+        result.clear();
+    if (zeroAsDigit && (result == QLatin1String("0.00") || result.isEmpty()))
+        result = QStringLiteral("0");
+    return result;
+}
+
+double readAmount(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return val(t);
+}
+
+qint64 toPaise(double amount) {
+    const Rounded r = roundAmount(amount);
+    const QByteArray all = r.intDigits + r.decimals;
+    bool ok = false;
+    const qint64 v = all.toLongLong(&ok);
+    if (!ok)
+        return r.negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return r.negative ? -v : v;
+}
+
+double fromPaise(qint64 paise) { return double(paise) / 100.0; }
+
+qint64 readPaise(const QString& text) { return toPaise(readAmount(text)); }
+
+double val(const QString& text) {
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s.append(c);
+    if (s.size() >= 2 && s[0] == QLatin1Char('&')) {
+        const QChar kind = s[1].toUpper();
+        const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+        if (base == 0)
+            return 0.0;
+        qint64 v = 0;
+        for (qsizetype i = 2; i < s.size() && v <= 0xFFFFFFFFLL; ++i) {
+            const char c = char(s[i].toLower().unicode() < 128 ? s[i].toLower().unicode() : 0);
+            int d = -1;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            if (d < 0 || d >= base)
+                break;
+            v = v * base + d;
+        }
+        return double(v);
+    }
+    qsizetype i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        num += s[i++];
+    bool digits = false;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        num += s[i++];
+        digits = true;
+    }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        num += s[i++];
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+            num += s[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < s.size()) {
+        const QChar e = s[i].toLower();
+        if (e == QLatin1Char('e') || e == QLatin1Char('d')) {
+            qsizetype j = i + 1;
+            QString exp = QStringLiteral("e");
+            if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+                exp += s[j++];
+            bool expDigits = false;
+            while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+                exp += s[j++];
+                expDigits = true;
+            }
+            if (expDigits)
+                num += exp;
+        }
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0.0;
+    return v;
+}
+
+QString displayDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+}
+
+QString isoDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString sortDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+std::optional<QDate> parseDisplayDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() != 10)
+        return std::nullopt;
+    const QDate d = QDate::fromString(t, QStringLiteral("dd-MM-yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> parseIsoDate(const QString& text) {
+    const QString t = text.trimmed().left(10);
+    if (t.size() != 10)
+        return std::nullopt;
+    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString displayToIso(const QString& displayText) {
+    const auto d = parseDisplayDate(displayText);
+    return d ? isoDate(*d) : QString();
+}
+
+QString isoToDisplay(const QString& isoText) {
+    const auto d = parseIsoDate(isoText);
+    return d ? displayDate(*d) : QString();
+}
+
+QString batchStamp(const QDateTime& moment) { return moment.toString(QStringLiteral("yyMMddHHmm")); }
+
+qint32 yearMonth(const QDate& date) { return date.year() * 100 + date.month(); }
+
+int daysInMonth(int month, int year) {
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    default: return 0;
+    }
+}
+
+QString monthStartDate(const QString& monthName, int finYear) {
+    static const char* names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                  "july",    "august",   "september", "october", "november", "december"};
+    const QString lower = monthName.toLower();
+    for (int m = 1; m <= 12; ++m) {
+        if (lower == QLatin1String(names[m - 1])) {
+            const int year = m >= 4 ? finYear : finYear + 1;
+            return displayDate(QDate(year, m, 1));
+        }
+    }
+    return QString();
+}
+
+QString monthStartDate(const QString& monthName) { return monthStartDate(monthName, state().finYear); }
+
+QString fileExtension(const QString& fileName) {
+    const qsizetype sep = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < sep)
+        return QString();
+    return fileName.mid(dot + 1);
+}
+
+QColor vbColor(qint32 bgr) {
+    const quint32 v = quint32(bgr);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+qint32 toVbColor(const QColor& c) { return qint32(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+
+void setCellText(FlexGrid* grid, int row, int col, const QString& text, const QColor& fore) {
+    if (!grid)
+        return;
+    bool& busy = state().gridBusy;
+    const bool wasBusy = busy;
+    busy = true;
+    grid->setCol(col);
+    grid->setRow(row);
+    grid->setCellForeColor(row, col, text.startsWith(QLatin1Char('-')) ? QColor(255, 0, 0) : fore);
+    busy = wasBusy;
+    grid->setTextMatrix(row, col, text);
+}
+
+QString textLimitText(int maxLength, const QString& fieldLabel) {
+    return fieldLabel + QStringLiteral(" Valid upto ") + QString::number(maxLength) + QStringLiteral(" Letters.");
+}
+
+void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel) {
+    beepMsg(QString(), msgCode::Exclamation, QStringLiteral("Error"));
+    if (box) {
+        box->setText(box->text().left(maxLength));
+        box->setCursorPosition(int(box->text().size()));
+    }
+    showStatus(textLimitText(maxLength, fieldLabel));
+}
+
+void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel) {
+    beepMsg(QString(), msgCode::Exclamation, QStringLiteral("Error"));
+    if (box) {
+        box->setPlainText(box->toPlainText().left(maxLength));
+        QTextCursor c = box->textCursor();
+        c.movePosition(QTextCursor::End);
+        box->setTextCursor(c);
+    }
+    showStatus(textLimitText(maxLength, fieldLabel));
+}
+
+void setStatusHook(std::function<void(const QString&)> hook) { statusHook() = std::move(hook); }
+
+void showStatus(const QString& text) {
+    if (statusHook())
+        statusHook()(text);
+}
+
+void setTopMost(QWidget* window, bool onTop) {
+    if (!window)
+        return;
+    const bool current = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (current == onTop)
+        return;
+    // Changing the flag re-creates the native window: keep its place and size.
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible) {
+        window->setGeometry(geometry);
+        window->show();
+    }
+}
+
+void waitSecs(int seconds) {
+    // A monotonic clock: the wait also ends across midnight.
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limit = qint64(seconds) * 1000;
+    while (timer.elapsed() <= limit) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+} // namespace gMain

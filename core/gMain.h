@@ -1,0 +1,85 @@
+#pragma once
+// Shared formatting, date and small UI helpers of the global module.
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class FlexGrid;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace gMain {
+
+// ---- amounts ----
+// Two decimals rounded half away from zero on the decimal value, Indian grouping
+// (12,34,567.00), "Rs. " in front when withRs; 0 gives "" unless keepZero;
+// zeroAsDigit turns "0.00" and "" into "0".
+QString formatAmount(double amount, bool withRs = false, bool keepZero = false,
+                     bool zeroAsDigit = false);
+// Reading an amount back from a grid or label: every "," removed, then val().
+double readAmount(const QString& text);
+// Amounts as integer paise, rounded half away from zero; sums and equality use these.
+qint64 toPaise(double amount);
+double fromPaise(qint64 paise);
+qint64 readPaise(const QString& text);
+
+// ---- numbers ----
+// The numeric value of a text: blanks anywhere are skipped, the leading number
+// (sign, digits, point, exponent; &H hex and &O octal) is read, anything that does
+// not start with a number gives 0.
+double val(const QString& text);
+
+// ---- dates ----
+QString displayDate(const QDate& date);  // dd-mm-yyyy
+QString isoDate(const QDate& date);      // yyyy-mm-dd
+QString sortDate(const QDate& date);     // yyyymmdd
+// Strict: a text that is not a real date gives std::nullopt.
+std::optional<QDate> parseDisplayDate(const QString& text);
+std::optional<QDate> parseIsoDate(const QString& text);
+QString displayToIso(const QString& displayText);  // "" when not a date
+QString isoToDisplay(const QString& isoText);      // "" when not a date
+// Batch stamp yymmddhhmm of a moment.
+QString batchStamp(const QDateTime& moment);
+// yyyymm of a date.
+qint32 yearMonth(const QDate& date);
+
+// Days of month 1..12 (Gregorian leap rule); 0 for any other month.
+int daysInMonth(int month, int year);
+// First day (dd-mm-yyyy) of the named month within the financial year starting in
+// finYear (April..December in finYear, January..March in finYear + 1); "" for any
+// other name. The one-argument form uses the open year.
+QString monthStartDate(const QString& monthName, int finYear);
+QString monthStartDate(const QString& monthName);
+
+// ---- files ----
+// Text after the last "." of the file name (folders not counted); "" when none.
+QString fileExtension(const QString& fileName);
+
+// ---- colours ----
+// The original's colour numbers are &HBBGGRR (255 red, &HFF0000 blue).
+QColor vbColor(qint32 bgr);
+qint32 toVbColor(const QColor& color);
+
+// ---- UI ----
+// Writes a cell with the grid-busy flag held: the cell becomes current, its fore
+// colour red for a text starting with "-", else `fore`.
+void setCellText(FlexGrid* grid, int row, int col, const QString& text,
+                 const QColor& fore = Qt::black);
+// After a text box went over its field's length: bare beep, cut the text, and
+// show "<label> Valid upto <max> Letters." in the main window's status label.
+void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel);
+void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel);
+QString textLimitText(int maxLength, const QString& fieldLabel);
+// The main window installs how its status label shows (and blinks) a message.
+void setStatusHook(std::function<void(const QString&)> hook);
+void showStatus(const QString& text);
+
+void setTopMost(QWidget* window, bool onTop);
+// Lets events run until more than `seconds` have passed.
+void waitSecs(int seconds);
+
+} // namespace gMain
