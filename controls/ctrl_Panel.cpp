@@ -1,0 +1,107 @@
+#include "ctrl_Panel.h"
+
+#include "ctrl_Skin.h"
+#include "ctrl_SkinPictures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+
+using namespace ctrlSkin;
+
+namespace {
+constexpr int kBorderPx = 10; // 150 twips
+
+QPixmap blank(int w, int h) {
+    QPixmap p(qMax(1, w), qMax(1, h));
+    p.fill(Qt::transparent);
+    return p;
+}
+} // namespace
+
+ctrl_Panel::ctrl_Panel(QWidget* parent)
+    : QWidget(parent),
+      m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                 QStringLiteral("\\Skins\\Titanium")) {
+    setObjectName(QStringLiteral("ctrl_Panel"));
+}
+
+void ctrl_Panel::setSkinPath(const QString& path) { m_skinPath = path; }
+QString ctrl_Panel::SkinID() const { return QString::number(m_skinId); }
+void ctrl_Panel::setSkinID(const QString& id) { m_skinId = skinIdFromText(id); }
+
+void ctrl_Panel::setBackColor(const QColor& c) {
+    m_backColor = c;
+    update();
+}
+
+int ctrl_Panel::Left() const { return twips(x()); }
+void ctrl_Panel::setLeft(int tw) { move(px(tw), y()); }
+int ctrl_Panel::Top() const { return twips(y()); }
+void ctrl_Panel::setTop(int tw) { move(x(), px(tw)); }
+int ctrl_Panel::Width() const { return twips(width()); }
+void ctrl_Panel::setWidth(int tw) { resize(px(tw), height()); }
+int ctrl_Panel::Height() const { return twips(height()); }
+void ctrl_Panel::setHeight(int tw) { resize(width(), px(tw)); }
+
+void ctrl_Panel::DrawPanel() {
+    m_source = ctrlSkinPictures::panelPicture(skinSet(m_skinId));
+    drawBorders(20, true);
+}
+
+void ctrl_Panel::Refresh() {
+    if (m_source.isNull())
+        return;
+    drawBorders(10, false);
+}
+
+void ctrl_Panel::drawBorders(int cell, bool /*fresh*/) {
+    const int w = width(), h = height();
+    const int rightX = cell == 20 ? 53 : 63;
+    const QList<StripCopy> across = tiledStrip(w, 0, cell, cell, cell, rightX, cell);
+    m_up = blank(w, kBorderPx);
+    drawStrip(m_up, 0, m_source, 0, kBorderPx, across);
+    m_down = blank(w, kBorderPx);
+    drawStrip(m_down, 0, m_source, 65, kBorderPx, across);
+    m_left = blank(kBorderPx, h - 2 * kBorderPx);
+    m_right = blank(kBorderPx, h - 2 * kBorderPx);
+    const int m = std::abs(roundHalfEven(h / 10.0));
+    for (int i = 0; i <= m; ++i) {
+        // Only the first 10 pixels of a 20-pixel cell fall inside the border.
+        blit(m_left, QPoint(0, 10 * i), m_source, QRect(0, 10, cell, 10));
+        blit(m_right, QPoint(0, 10 * i), m_source, QRect(63, 10, cell, 10));
+    }
+    update();
+}
+
+void ctrl_Panel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int w = width(), h = height();
+    // The background is opaque except outside the frame's rounded corners.
+    const QRect inner(0, 0, w, h);
+    QRegion bg(inner);
+    if (!m_source.isNull()) {
+        bg -= QRegion(0, 0, kBorderPx, kBorderPx);
+        bg -= QRegion(w - kBorderPx, 0, kBorderPx, kBorderPx);
+        bg -= QRegion(0, h - kBorderPx, kBorderPx, kBorderPx);
+        bg -= QRegion(w - kBorderPx, h - kBorderPx, kBorderPx, kBorderPx);
+    }
+    p.setClipRegion(bg);
+    p.fillRect(inner, m_backColor);
+    p.setClipping(false);
+    if (m_source.isNull())
+        return;
+    // Corner squares: the panel colour inside the rounded edge only.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_backColor);
+    p.drawRoundedRect(QRectF(2, 2, w - 4, h - 4), 6, 6);
+    p.restore();
+    p.drawPixmap(0, 0, m_up);
+    p.drawPixmap(0, kBorderPx, m_left);
+    p.drawPixmap(w - kBorderPx, kBorderPx, m_right);
+    p.drawPixmap(0, h - kBorderPx, m_down);
+}
+
+void ctrl_Panel::resizeEvent(QResizeEvent*) { Refresh(); }

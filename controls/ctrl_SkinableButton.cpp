@@ -1,0 +1,176 @@
+#include "ctrl_SkinableButton.h"
+
+#include "ctrl_PictureBox.h"
+#include "ctrl_Skin.h"
+#include "ctrl_SkinPictures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace ctrlSkin;
+
+namespace {
+constexpr int kSurfaceHeightPx = 24; // 360 twips
+constexpr int kCaptionTopPx = 5;     // 75 twips
+
+struct LookCells {
+    int left, tile, cap;
+};
+constexpr LookCells kNormal{0, 15, 55};
+constexpr LookCells kHover{72, 83, 128};
+constexpr LookCells kPressed{144, 159, 202};
+} // namespace
+
+ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent)
+    : QWidget(parent),
+      m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                 QStringLiteral("\\Skins\\Titanium")) {
+    setObjectName(QStringLiteral("ctrl_SkinableButton"));
+    pic_Button = new ctrl_PictureBox(this);
+    pic_Button->setObjectName(QStringLiteral("pic_Button"));
+    pic_Button->setMouseTracking(true);
+    pic_Button->installEventFilter(this);
+    lbl_Caption = new QLabel(pic_Button);
+    lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
+    lbl_Caption->setAttribute(Qt::WA_TranslucentBackground);
+    lbl_Caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lbl_Caption->setMouseTracking(true);
+    lbl_Caption->installEventFilter(this);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    lbl_Caption->setFont(f);
+    lbl_Caption->setText(m_caption);
+    pic_Buttons = new ctrl_PictureBox(this);
+    pic_Buttons->setObjectName(QStringLiteral("pic_Buttons"));
+    pic_Buttons->hide();
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    tmrRefresh->setInterval(2000);
+    connect(tmrRefresh, &QTimer::timeout, this, &ctrl_SkinableButton::tmrRefresh_Timer);
+    setForeColor(m_foreColor);
+    resize(sizeHint());
+}
+
+QSize ctrl_SkinableButton::sizeHint() const { return QSize(75, kSurfaceHeightPx); }
+
+void ctrl_SkinableButton::setSkinPath(const QString& path) { m_skinPath = path; }
+QString ctrl_SkinableButton::SkinID() const { return QString::number(m_skinId); }
+void ctrl_SkinableButton::setSkinID(const QString& id) { m_skinId = skinIdFromText(id); }
+
+void ctrl_SkinableButton::setCaption(const QString& text) {
+    m_caption = text;
+    lbl_Caption->setText(text);
+}
+
+void ctrl_SkinableButton::setForeColor(const QColor& c) {
+    m_foreColor = c;
+    QPalette pal = lbl_Caption->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, c);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, c);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    lbl_Caption->setPalette(pal);
+}
+
+int ctrl_SkinableButton::Left() const { return twips(x()); }
+void ctrl_SkinableButton::setLeft(int tw) { move(px(tw), y()); }
+int ctrl_SkinableButton::Top() const { return twips(y()); }
+void ctrl_SkinableButton::setTop(int tw) { move(x(), px(tw)); }
+int ctrl_SkinableButton::Width() const { return twips(width()); }
+void ctrl_SkinableButton::setWidth(int tw) { resize(px(tw), height()); }
+int ctrl_SkinableButton::Height() const { return twips(height()); }
+void ctrl_SkinableButton::setHeight(int tw) { resize(width(), px(tw)); }
+
+void ctrl_SkinableButton::LoadSkin() {
+    pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSet(m_skinId)));
+    drawLook(Look::Normal);
+}
+
+void ctrl_SkinableButton::Refresh() {
+    drawLook(Look::Normal);
+    setForeColor(m_foreColor);
+}
+
+void ctrl_SkinableButton::drawLook(Look look) {
+    if (pic_Buttons->surface().isNull() || pic_Buttons->surface().width() < 288)
+        pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSet(m_skinId)));
+    const LookCells cells = look == Look::Normal ? kNormal
+                            : look == Look::Hover ? kHover
+                                                  : kPressed;
+    pic_Button->setGeometry(0, 0, qMax(1, width()), kSurfaceHeightPx);
+    pic_Button->clear();
+    drawStrip(pic_Button->surface(), 0, pic_Buttons->surface(), 0, kSurfaceHeightPx,
+              tiledStrip(width(), cells.left, 15, cells.tile, 15, cells.cap, 16));
+    pic_Button->update();
+    lbl_Caption->setGeometry(0, kCaptionTopPx, width(), kSurfaceHeightPx - kCaptionTopPx);
+}
+
+void ctrl_SkinableButton::hover(int button, int shift, double x, double y) {
+    if (!isEnabled())
+        return;
+    drawLook(Look::Hover);
+    setForeColor(m_foreColor);
+    emit MouseMove(button, shift, x, y);
+    if (!tmrRefresh->isActive())
+        tmrRefresh->start();
+}
+
+void ctrl_SkinableButton::tmrRefresh_Timer() {
+    tmrRefresh->stop();
+    Refresh();
+}
+
+bool ctrl_SkinableButton::eventFilter(QObject* watched, QEvent* event) {
+    const auto t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+        t != QEvent::MouseMove && t != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QPointF pos = static_cast<QWidget*>(watched)->mapTo(this, e->position().toPoint());
+    const double x = twips(int(pos.x())), y = twips(int(pos.y()));
+    const int shift = vbShift(e->modifiers());
+    if (!isEnabled())
+        return true;
+    if (watched == pic_Button) {
+        if (t == QEvent::MouseMove && !m_pressed)
+            hover(vbButtons(e->buttons()), shift, x, y);
+        return true;
+    }
+    // the caption label
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        if (e->button() != Qt::LeftButton)
+            return true;
+        m_pressed = true;
+        drawLook(Look::Pressed);
+        setForeColor(m_foreColor);
+        emit MouseDown(1, shift, x, y);
+    } else if (t == QEvent::MouseButtonRelease) {
+        if (e->button() != Qt::LeftButton || !m_pressed)
+            return true;
+        m_pressed = false;
+        // The release counts wherever the pointer is.
+        hover(1, shift, x, y);
+        emit MouseUp(1, shift, x, y);
+        if (isEnabled())
+            emit Click();
+        if (!tmrRefresh->isActive())
+            tmrRefresh->start();
+    } else if (t == QEvent::MouseMove && !m_pressed) {
+        hover(vbButtons(e->buttons()), shift, x, y);
+    }
+    return true;
+}
+
+void ctrl_SkinableButton::resizeEvent(QResizeEvent*) { Refresh(); }
+
+void ctrl_SkinableButton::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange) {
+        m_pressed = false;
+        tmrRefresh->stop();
+        Refresh();
+    }
+    QWidget::changeEvent(e);
+}

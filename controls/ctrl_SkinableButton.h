@@ -1,0 +1,79 @@
+#pragma once
+// The dialogs' push button, drawn from a skin strip in a normal, hover and
+// pressed look, caption centred on top. Click comes when the left button is
+// released after a press on the caption. A disabled button greys its caption
+// and never clicks (use QWidget::setEnabled / Enabled()).
+//
+// Usage: setSkinID("2"); setForeColor(Qt::black); setCaption("Ok");
+// LoadSkin(); Refresh(); connect Click.
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class ctrl_PictureBox;
+
+class ctrl_SkinableButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctrl_SkinableButton(QWidget* parent = nullptr);
+
+    QString SkinPath() const { return m_skinPath; }
+    void setSkinPath(const QString& path);
+    QString SkinID() const;
+    void setSkinID(const QString& id);
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& text);
+    QColor ForeColor() const { return m_foreColor; }
+    void setForeColor(const QColor& c);
+    bool Enabled() const { return isEnabled(); }
+    bool Visible() const { return isVisible(); }
+
+    // Takes the strip of the current skin set and draws the normal look.
+    void LoadSkin();
+    // Draws the normal look from the strip already taken.
+    void Refresh();
+
+    // Position and size in twips.
+    int Left() const;
+    void setLeft(int twips);
+    int Top() const;
+    void setTop(int twips);
+    int Width() const;
+    void setWidth(int twips);
+    int Height() const;
+    void setHeight(int twips);
+
+    QSize sizeHint() const override;
+
+signals:
+    void Click();
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+private slots:
+    void tmrRefresh_Timer();
+
+private:
+    enum class Look { Normal, Hover, Pressed };
+    void drawLook(Look look);
+    void hover(int button, int shift, double x, double y);
+
+    QString m_skinPath;
+    int m_skinId = 1;
+    QString m_caption = QStringLiteral("Caption");
+    QColor m_foreColor = Qt::white;
+    bool m_pressed = false;
+
+    ctrl_PictureBox* pic_Button;
+    QLabel* lbl_Caption;
+    ctrl_PictureBox* pic_Buttons;
+    QTimer* tmrRefresh;
+};

@@ -1,0 +1,114 @@
+#include "ctrl_TimerLabel.h"
+
+#include "ctrl_Skin.h"
+
+#include <QLabel>
+#include <QTimer>
+
+using namespace ctrlSkin;
+
+ctrl_TimerLabel::ctrl_TimerLabel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ctrl_TimerLabel"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(206, 206, 206));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    QWidget::setFont(f);
+    lblTmr = new QLabel(this);
+    lblTmr->setObjectName(QStringLiteral("lblTmr"));
+    lblTmr->setAttribute(Qt::WA_TranslucentBackground);
+    lblTmr->setFont(f);
+    lblTmr->move(0, 0);
+    tmrLabel = new QTimer(this);
+    tmrLabel->setObjectName(QStringLiteral("tmrLabel"));
+    tmrLabel->setInterval(500);
+    connect(tmrLabel, &QTimer::timeout, this, &ctrl_TimerLabel::tmrLabel_Timer);
+    Refresh();
+}
+
+void ctrl_TimerLabel::setCaption(const QString& text) {
+    m_caption = text;
+    Refresh();
+}
+
+void ctrl_TimerLabel::setForeColor(const QColor& c) { m_foreColor = c; }
+
+void ctrl_TimerLabel::setEnabled(bool on) {
+    m_enabled = on;
+    if (on) {
+        lblTmr->setVisible(true);
+        // A cycle already running keeps its count.
+        if (!tmrLabel->isActive())
+            tmrLabel->start();
+    }
+    // Paint now rather than run pending events: input queued meanwhile must
+    // not start anything while the caller's operation is still going.
+    paintNow();
+}
+
+void ctrl_TimerLabel::setFont(const QFont& f) {
+    QWidget::setFont(f);
+    lblTmr->setFont(f);
+    Refresh();
+}
+
+void ctrl_TimerLabel::Refresh() {
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    lblTmr->setText(m_caption);
+    QPalette pal = lblTmr->palette();
+    pal.setColor(QPalette::WindowText, m_foreColor);
+    lblTmr->setPalette(pal);
+    lblTmr->adjustSize();
+    resize(lblTmr->size());
+    lblTmr->setVisible(m_enabled);
+    m_refreshing = false;
+}
+
+int ctrl_TimerLabel::Left() const { return twips(x()); }
+void ctrl_TimerLabel::setLeft(int tw) { move(px(tw), y()); }
+int ctrl_TimerLabel::Top() const { return twips(y()); }
+void ctrl_TimerLabel::setTop(int tw) { move(x(), px(tw)); }
+int ctrl_TimerLabel::Width() const { return twips(width()); }
+int ctrl_TimerLabel::Height() const { return twips(height()); }
+
+bool ctrl_TimerLabel::isBlinking() const { return tmrLabel->isActive(); }
+
+bool ctrl_TimerLabel::textShown() const { return lblTmr->isVisibleTo(this); }
+
+void ctrl_TimerLabel::resizeEvent(QResizeEvent*) { Refresh(); }
+
+void ctrl_TimerLabel::tmrLabel_Timer() {
+    if (m_counter > 8) {
+        m_counter = 0;
+        tmrLabel->stop();
+        m_enabled = false;
+        lblTmr->hide();
+        Refresh();
+    } else {
+        ++m_counter;
+        switch (m_counter) {
+        case 1:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            lblTmr->show();
+            break;
+        default: // 2, 4, 9
+            lblTmr->hide();
+            break;
+        }
+    }
+    update();
+}
+
+void ctrl_TimerLabel::paintNow() {
+    if (isVisible())
+        repaint();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A short status message that blinks and hides itself: setEnabled(true) shows
+// the text at once and starts a 500 ms timer; ticks 1, 3 and 5-8 show it,
+// 2, 4 and 9 hide it; the tenth tick hides it and Enabled turns false again.
+// Enabling again while it blinks does not restart the count. Enabling paints
+// the label at once (it never runs other pending events), so it shows even
+// inside a long operation.
+//
+// Enabled here is the blinking switch, not QWidget's input state.
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+class ctrl_TimerLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctrl_TimerLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& text);
+    QColor ForeColor() const { return m_foreColor; }
+    // Recorded; the next Refresh applies it.
+    void setForeColor(const QColor& c);
+    bool Enabled() const { return m_enabled; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on);
+    QFont Font() const { return font(); }
+    void setFont(const QFont& f);
+    bool Visible() const { return isVisible(); }
+
+    // Text gets Caption and ForeColor, the control takes the text's size,
+    // the text shows exactly while Enabled.
+    void Refresh();
+
+    // Position in twips; Width follows the text.
+    int Left() const;
+    void setLeft(int twips);
+    int Top() const;
+    void setTop(int twips);
+    int Width() const;
+    int Height() const;
+
+    // Ticks counted in the running cycle (0 when idle).
+    int tickCount() const { return m_counter; }
+    bool isBlinking() const;
+    // Whether the message text is showing now.
+    bool textShown() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private slots:
+    void tmrLabel_Timer();
+
+private:
+    void paintNow();
+
+    QString m_caption = QStringLiteral("Caption");
+    QColor m_foreColor = Qt::white;
+    bool m_enabled = false;
+    int m_counter = 0;
+    bool m_refreshing = false;
+
+    QLabel* lblTmr;
+    QTimer* tmrLabel;
+};
