@@ -1,0 +1,140 @@
+// Connection strings of the session, the shared connections, the year list, file and table helpers.
+
+#include "DataAccess.h"
+#include "Db.h"
+#include "SessionState.h"
+#include "YearFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path, int bytes = 1) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+}
+
+class DbAccess : public ::testing::Test {
+protected:
+    void SetUp() override { gMain::resetState(); }
+    void TearDown() override { gMain::resetState(); }
+};
+
+} // namespace
+
+TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
+    QTemporaryDir dir;
+    const QString names[] = {
+        "ABC2009.MDB", "ABC2007.mdb", "ABC2008.Mdb", "ABC1980.MDB", "ABC1981.MDB", "ABC20a7.MDB",
+        "ABCabcd.MDB", "ABC 2010.MDB", "ABC2011.MDB.bak", "XYZ2012.MDB", "abc2013.MDB",
+        "ABC2014.txt", "ABC0000.MDB", "ABC2007.MDB",
+    };
+    for (const QString& n : names)
+        touch(dir.filePath(n));
+    QDir(dir.path()).mkdir(QStringLiteral("ABC2015.MDB.d"));
+
+    SessionState& s = gMain::state();
+    s.dataFolder = dir.path();
+    s.filePrefix = QStringLiteral("ABC");
+    s.yearList = QStringList{QStringLiteral("stale")};
+    gMain::loadYearList();
+    EXPECT_EQ(s.yearList, (QStringList{"1981", "2007", "2008", "2009"}));
+
+    s.filePrefix = QStringLiteral("NONE");
+    gMain::loadYearList();
+    EXPECT_TRUE(s.yearList.isEmpty());
+
+    EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2008), dir.filePath("ABC2008.Mdb"));
+    EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2009), dir.filePath("ABC2009.MDB"));
+    EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 1), (QStringList{"A", "a", "b", "C"}));
+    EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 0), (QStringList{"A", "C", "a", "b"}));
+}
+
+TEST_F(DbAccess, FileExistsOnlyForNonEmptyFiles) {
+    QTemporaryDir dir;
+    touch(dir.filePath("full.MDB"), 10);
+    touch(dir.filePath("empty.MDB"), 0);
+    struct Case {
+        QString path;
+        bool exists;
+    } cases[] = {
+        {dir.filePath("full.MDB"), true},   {dir.filePath("empty.MDB"), false},
+        {dir.filePath("none.MDB"), false},  {QString(), false},
+        {dir.path(), false},                {QStringLiteral("/no/such/dir/x.MDB"), false},
+        {dir.filePath("FULL.MDB"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gMain::fileExists(c.path), c.exists) << c.path.toStdString();
+}
+
+TEST_F(DbAccess, SharedConnectionsOpenOnTheSessionsFiles) {
+    YearFixture fx(QStringLiteral("Inst"), 2008);
+    ASSERT_TRUE(fx.ok());
+    ASSERT_TRUE(fx.createYear(2007).ok());
+    fx.installInSession();
+    SessionState& s = gMain::state();
+    EXPECT_EQ(s.connStr, gMain::connectionString(fx.path()));
+    EXPECT_TRUE(s.connStr.contains(QStringLiteral("Data Source=") + fx.path() + u';'));
+
+    ASSERT_TRUE(gMain::openConnection(s.connStr).ok());
+    ASSERT_TRUE(gMain::openConnection2(s.connStr).ok());
+    ASSERT_TRUE(gMain::openConnection3(gMain::connectionString(fx.pathFor(2007))).ok());
+    EXPECT_EQ(s.conn->path(), fx.path());
+    EXPECT_EQ(s.conn3->path(), fx.pathFor(2007));
+    // Two connections on one file see each other's committed rows.
+    ASSERT_TRUE(s.conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")}).ok());
+    EXPECT_EQ(s.conn2->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 1);
+
+    // A holder of the shared object sees the reopen.
+    const std::shared_ptr<db::Connection> held = s.conn;
+    ASSERT_TRUE(gMain::openOtherConnection().ok());
+    EXPECT_EQ(held->path(), fx.pathFor(2007));
+    EXPECT_EQ(held->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 0);
+
+    // A missing previous year fails and leaves conn closed; the next open repairs it.
+    s.prevYearFile = fx.pathFor(2006);
+    EXPECT_FALSE(gMain::openOtherConnection().ok());
+    EXPECT_FALSE(s.conn->isOpen());
+    EXPECT_FALSE(QFile::exists(fx.pathFor(2006)));
+    EXPECT_TRUE(gMain::openConnection(s.connStr).ok());
+
+    s.dbPassword = QStringLiteral("wrong");
+    EXPECT_FALSE(gMain::openConnection(gMain::connectionString(fx.path())).ok());
+}
+
+TEST_F(DbAccess, CreateTableMakesTheDepositRegisterOnce) {
+    YearFixture fx(QStringLiteral("Inst"), 2008);
+    ASSERT_TRUE(fx.ok());
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(conn->exec(QStringLiteral("DROP TABLE FDs")).ok());
+    }
+    fx.installInSession();
+    const QString def = QStringLiteral(
+        "FDs (Code varchar(10), FDCode varchar(25), FDNumber varchar(25), Amount number, "
+        "DepDate date, MatDate date, ROI number, Status varchar(5), Remarks varchar(100),Rec number)");
+    EXPECT_TRUE(gMain::createTable(def));
+    EXPECT_EQ(gMain::state().connStr2, gMain::state().connStr) << "the path keeps its case";
+    auto conn = fx.open();
+    QStringList got;
+    const auto cols = conn->columns(QStringLiteral("FDs"));
+    ASSERT_TRUE(cols.ok());
+    for (const auto& c : *cols)
+        got.append(QStringLiteral("%1:%2:%3").arg(c.name).arg(c.daoType).arg(c.size));
+    EXPECT_EQ(got, (QStringList{"Code:10:10", "FDCode:10:25", "FDNumber:10:25", "Amount:7:0",
+                                "DepDate:8:0", "MatDate:8:0", "ROI:7:0", "Status:10:5",
+                                "Remarks:10:100", "Rec:7:0"}));
+    ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO FDs (Code) VALUES (?)"), {QStringLiteral("D1")}).ok());
+    conn->close();
+
+    EXPECT_FALSE(gMain::createTable(def)) << "the table exists";
+    EXPECT_FALSE(gMain::createTable(QStringLiteral("Bad (Code blob)")));
+    EXPECT_FALSE(gMain::createTable(QStringLiteral("no column list")));
+    conn = fx.open();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM FDs"))->toInt(), 1);
+    EXPECT_EQ(conn->tables().size(), 5);
+}

@@ -1,0 +1,53 @@
+#include "YearFixture.h"
+
+#include "Db.h"
+#include "SessionState.h"
+#include "gNewMDB.h"
+
+YearFixture::YearFixture(const QString& prefix, int year, const QString& password)
+    : m_prefix(prefix), m_year(year), m_password(password) {
+    if (!m_dir.isValid())
+        m_status = Status::fail(QStringLiteral("No temporary folder: %1").arg(m_dir.errorString()));
+    else
+        m_status = gNewMDB::createDataFile(path(), m_password);
+}
+
+QString YearFixture::fileName() const {
+    return m_prefix + QString::number(m_year) + QStringLiteral(".MDB");
+}
+
+QString YearFixture::path() const { return pathFor(m_year); }
+
+QString YearFixture::pathFor(int year) const {
+    return m_dir.path() + u'/' + m_prefix + QString::number(year) + QStringLiteral(".MDB");
+}
+
+QString YearFixture::connStr() const { return db::makeConnectionString(path(), m_password); }
+
+Status YearFixture::createYear(int year) const {
+    return gNewMDB::createDataFile(pathFor(year), m_password);
+}
+
+std::shared_ptr<db::Connection> YearFixture::open() const { return open(m_year); }
+
+std::shared_ptr<db::Connection> YearFixture::open(int year) const {
+    auto conn = std::make_shared<db::Connection>();
+    if (!conn->open(pathFor(year), m_password))
+        return nullptr;
+    return conn;
+}
+
+void YearFixture::installInSession() const {
+    SessionState& s = gMain::state();
+    s.dbPassword = m_password;
+    s.dataFolder = folder();
+    s.dataFile = path();
+    s.filePrefix = m_prefix;
+    s.finYear = qint16(m_year);
+    s.yearStart = gMain::yearStart(s.finYear);
+    s.yearEnd = gMain::yearEnd(s.finYear);
+    s.prevYearFile = pathFor(m_year - 1);
+    s.connStr = connStr();
+    s.dataFileUpper = s.dataFile;
+    s.connStr2 = s.connStr;
+}
