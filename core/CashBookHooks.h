@@ -59,8 +59,8 @@ public:
     // frmMain.tbCell_KeyDown: with keyCode 13 and postingFromDayBook set,
     // posts grid row postingRow; editorText is tbCell's text (the amount).
     // keyCode is set to 0 when the key is consumed. A failed post writes
-    // nothing, changes no counter and adds no grid row; the error comes back
-    // for the Day Book's Accept to report.
+    // nothing, changes no counter and adds no grid row; its message has been
+    // shown, and the failure comes back so the Day Book's Accept stops.
     virtual Status tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) = 0;
 
     // gMain.headBalance(month, code): formatted balance of the head; sets

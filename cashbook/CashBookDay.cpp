@@ -1,0 +1,104 @@
+#include "CashBookDay.h"
+
+#include "Db.h"
+
+namespace cashBookDay {
+
+namespace {
+
+Result<Counters> failRead(const QString& error, bool oldFormat, ReadFailure* failure) {
+    if (failure) {
+        failure->oldFormat = oldFormat;
+        failure->error = error;
+    }
+    return Result<Counters>::fail(error);
+}
+
+// The latest row (by Rec) whose number column holds a number above 0.
+Result<qint64> latestNumber(db::Connection& conn, const QString& column) {
+    // column is one of two constants below, never user text
+    auto v = conn.scalar(QStringLiteral("SELECT %1 FROM Transactions WHERE %1 > 0"
+                                        " ORDER BY Rec DESC LIMIT 1")
+                             .arg(db::quoteName(column)));
+    if (!v.ok())
+        return Result<qint64>::fail(v.error());
+    return v->isNull() ? qint64(0) : v->toLongLong();
+}
+
+} // namespace
+
+Result<Counters> readCounters(db::Connection& conn, ReadFailure* failure) {
+    if (!conn.hasTable(QStringLiteral("Transactions")))
+        return failRead(QStringLiteral("The data file has no cash book table."), true, failure);
+
+    Counters c;
+    auto last = conn.query(
+        QStringLiteral("SELECT Rec, RDate FROM Transactions ORDER BY Rec DESC, rowid DESC LIMIT 1"));
+    if (!last.ok())
+        return failRead(last.error(), false, failure);
+    if (last->isEmpty())
+        return c;
+
+    c.hasRows = true;
+    c.lastRec = static_cast<qint64>(last->first().number(QStringLiteral("Rec")));
+    c.lastRowDate = last->first().date(QStringLiteral("RDate"));
+
+    auto latest = conn.scalar(QStringLiteral("SELECT MAX(RDate) FROM Transactions"));
+    if (!latest.ok())
+        return failRead(latest.error(), false, failure);
+    c.latestDate = QDate::fromString(latest->toString(), Qt::ISODate);
+    if (!c.latestDate.isValid())
+        c.latestDate = c.lastRowDate;
+
+    auto receipt = latestNumber(conn, QStringLiteral("Receipt_No"));
+    if (!receipt.ok())
+        return failRead(receipt.error(), false, failure);
+    auto voucher = latestNumber(conn, QStringLiteral("Voucher_No"));
+    if (!voucher.ok())
+        return failRead(voucher.error(), false, failure);
+    c.lastReceiptNo = *receipt;
+    c.lastVoucherNo = *voucher;
+    return c;
+}
+
+Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
+    // The head's name comes from the first Heads row with the code, in stored order.
+    const QString sql = QStringLiteral(
+        "SELECT t.Rec, t.RDate, t.Code, t.Narration, t.Cheque, t.Ch_Date, t.Receipt_No,"
+        " t.Voucher_No, t.Receipts, t.Payments, t.DBookID,"
+        " (SELECT h.Head_AC FROM Heads h WHERE h.Code = t.Code ORDER BY h.rowid LIMIT 1) AS HeadName"
+        " FROM Transactions t WHERE t.RDate = ? ORDER BY t.Rec, t.rowid");
+    QList<DayRow> out;
+    Status st = conn.forEach(sql, {day.toString(Qt::ISODate)}, [&](const db::Row& r) {
+        DayRow d;
+        d.rec = static_cast<qint64>(r.number(QStringLiteral("Rec")));
+        d.date = r.date(QStringLiteral("RDate"));
+        d.code = r.text(QStringLiteral("Code"));
+        d.head = r.text(QStringLiteral("HeadName"));
+        d.narration = r.text(QStringLiteral("Narration"));
+        d.cheque = r.text(QStringLiteral("Cheque"));
+        d.chequeDate = r.date(QStringLiteral("Ch_Date"));
+        d.receiptNo = r.integer(QStringLiteral("Receipt_No"));
+        d.voucherNo = r.integer(QStringLiteral("Voucher_No"));
+        d.receipts = r.number(QStringLiteral("Receipts"));
+        d.payments = r.number(QStringLiteral("Payments"));
+        d.dBookId = r.text(QStringLiteral("DBookID"));
+        if (d.dBookId.isEmpty())
+            d.dBookId = QStringLiteral("0");
+        out.append(std::move(d));
+        return true;
+    });
+    if (!st.ok())
+        return Result<QList<DayRow>>::fail(st.error());
+    return out;
+}
+
+QDate parseDayText(const QString& text) {
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd-MM-yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+} // namespace cashBookDay

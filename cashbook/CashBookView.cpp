@@ -1,0 +1,559 @@
+#include "CashBookView.h"
+
+#include "AppSettings.h"
+#include "CashBookDay.h"
+#include "CashPosting.h"
+#include "Db.h"
+#include "FlexGrid.h"
+#include "HeadBalance.h"
+#include "MsgService.h"
+#include "SessionState.h"
+#include "gMain.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const char* const kSection = "Settings";
+
+SessionState& S() { return gMain::state(); }
+
+// Shows the hourglass for a scope.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// Holds gridBusy for a scope, giving back the state it found.
+class GridBusy {
+public:
+    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
+    ~GridBusy() { S().gridBusy = m_was; }
+
+private:
+    bool m_was;
+};
+
+Result<std::shared_ptr<db::Connection>> ensureOpen(std::shared_ptr<db::Connection>& slot,
+                                                   const QString& connStr) {
+    if (!slot)
+        slot = std::make_shared<db::Connection>();
+    if (!slot->isOpen()) {
+        if (connStr.isEmpty())
+            return Result<std::shared_ptr<db::Connection>>::fail(
+                QStringLiteral("No data file is open."));
+        Status st = slot->openConnectionString(connStr);
+        if (!st.ok())
+            return Result<std::shared_ptr<db::Connection>>::fail(st.error());
+    }
+    return slot;
+}
+
+QString plainDate(const QDate& d) { return gMain::displayDate(d); }
+
+} // namespace
+
+QString CashBookView::captions() {
+    return QStringLiteral("Sl,RDate,Code,Head of Account,Description,Ch.No.,Ch.Date,Rpt.No.,"
+                          "Vr.No.,Receipts,Payments,dbookid,cashid");
+}
+QString CashBookView::builtInWidths() {
+    return QStringLiteral("650,0,950,3100,2200,1100,1100,650,650,1450,1450,0,0");
+}
+QString CashBookView::alignments() { return QStringLiteral("4,1,1,1,1,1,1,1,1,7,7,1,1"); }
+
+CashBookView::CashBookView() = default;
+CashBookView::~CashBookView() = default;
+
+void CashBookView::attach(const CashBookWidgets& widgets) { m_w = widgets; }
+
+int CashBookView::gridRowsSetting() const { return S().dayGridRows > 0 ? S().dayGridRows : 40; }
+
+db::Connection* CashBookView::mainConnection(QString* error) {
+    auto c = ensureOpen(S().conn, S().connStr);
+    if (!c.ok()) {
+        if (error)
+            *error = c.error();
+        return nullptr;
+    }
+    return c->get();
+}
+
+db::Connection* CashBookView::balanceConnection(QString* error) {
+    auto c = ensureOpen(S().conn2, S().connStr2.isEmpty() ? S().connStr : S().connStr2);
+    if (!c.ok()) {
+        if (error)
+            *error = c.error();
+        return nullptr;
+    }
+    return c->get();
+}
+
+void CashBookView::showStatus(const QString& text) {
+    if (m_w.showStatus)
+        m_w.showStatus(text);
+    else
+        gMain::showStatus(text);
+}
+
+bool CashBookView::pickAccepts(const QDate& day) {
+    if (m_w.setPickDate)
+        return m_w.setPickDate(day);
+    const auto first = gMain::parseIsoDate(S().yearStart);
+    const auto last = gMain::parseIsoDate(S().yearEnd);
+    if (first && day < *first)
+        return false;
+    if (last && day > *last)
+        return false;
+    return day.isValid();
+}
+
+void CashBookView::selectWholeRow(int row) {
+    FlexGrid* g = m_w.fgData;
+    if (!g || row < 0 || row >= g->rows())
+        return;
+    g->setCurrentCell(row, 0);
+    if (auto* sel = g->selectionModel()) {
+        auto* m = g->model();
+        sel->select(QItemSelection(m->index(row, 0), m->index(row, g->cols() - 1)),
+                    QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void CashBookView::placeCashLabel() {
+    if (!m_w.lblCashBal || !m_w.pbStat)
+        return;
+    QLabel* l = m_w.lblCashBal;
+    l->adjustSize();
+    const int gap = twips::toPx(160, m_w.pbStat);
+    l->move(m_w.pbStat->width() - (l->width() + gap), l->y());
+}
+
+// ---- layout ----
+
+void CashBookView::reArrangeGrid() {
+    FlexGrid* g = m_w.fgData;
+    const QString builtIn = builtInWidths();
+    const QString section = QString::fromLatin1(kSection);
+
+    if (appSettings::getText(section, QStringLiteral("ColWidOrg")) != builtIn) {
+        appSettings::set(section, QStringLiteral("ColWidOrg"), builtIn);
+        appSettings::set(section, QStringLiteral("ColWid"), builtIn);
+    }
+    const QStringList caps = captions().split(QLatin1Char(','));
+    QStringList widths = appSettings::getText(section, QStringLiteral("ColWid"), builtIn)
+                             .split(QLatin1Char(','));
+    if (widths.size() != caps.size()) {
+        appSettings::set(section, QStringLiteral("ColWid"),
+                         appSettings::getText(section, QStringLiteral("ColWidOrg"), builtIn));
+        widths = appSettings::getText(section, QStringLiteral("ColWid"), builtIn)
+                     .split(QLatin1Char(','));
+        if (widths.size() != caps.size())
+            widths = builtIn.split(QLatin1Char(','));
+    }
+    if (!g)
+        return;
+
+    if (g->rows() <= 2) {
+        GridBusy busy;
+        const QStringList aligns = alignments().split(QLatin1Char(','));
+        g->setRows(50);
+        if (g->cols() < columnCount)
+            g->setCols(columnCount);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+        g->setVisible(true);
+        int sum = 0;
+        for (int i = 0; i < columnCount; ++i) {
+            const int w = qMax(0, widths[i].trimmed().toInt());
+            g->setTextMatrix(0, i, caps[i]);
+            g->setColWidth(i, w);
+            g->setCellFontBold(0, i, true);
+            g->setColAlignment(i, aligns[i].toInt());
+            sum += w;
+        }
+        // The two text columns share what the others leave of the grid's width.
+        const int usable = twips::fromPx(g->width(), g) - 300;
+        const int d = static_cast<int>(std::nearbyint(2900.0 + (usable - sum) / 2.0));
+        // A grid not yet sized would give them no room at all.
+        g->setColWidth(colHead, qMax(d, 600));
+        g->setColWidth(colDesc, qMax(d - 510, 600));
+        return;
+    }
+
+    {
+        GridBusy busy;
+        for (int r = g->rows() - 1; r >= 1; --r) {
+            for (int c : {int(colReceipts), int(colPayments)}) {
+                const QString t = g->textMatrix(r, c).trimmed();
+                if (t.isEmpty() || t == QLatin1String("0"))
+                    continue;
+                const QString text = gMain::formatAmount(gMain::readAmount(t));
+                g->setTextMatrix(r, c, text);
+                g->setCellForeColor(r, c, text.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
+                                                                           : QColor(Qt::black));
+            }
+            const double sl = gMain::val(g->textMatrix(r, colSl));
+            if (sl > 0 && sl <= S().lockRec)
+                g->setCellForeColor(r, colSl, lockedRowColor());
+        }
+    }
+    S().gridBusy = false;
+    QCoreApplication::processEvents();
+
+    const int R = g->rows();
+    const int G = gridRowsSetting();
+    if (S().loggedIn) {
+        if (R > G + 15) {
+            g->setTopRow(R - G - 15);
+            g->setRow(S().lastDate == S().curDate ? R - G : R - G - 15);
+        } else {
+            g->setTopRow(1);
+            g->setRow(1);
+        }
+    } else {
+        g->setTopRow(R > G + 15 ? R - G - 15 : qMax(1, R - G + 1));
+    }
+    selectWholeRow(g->row());
+}
+
+// ---- loading ----
+
+void CashBookView::emptyGrid(int rows) {
+    FlexGrid* g = m_w.fgData;
+    if (!g)
+        return;
+    g->setRows(1);
+    g->setRows(rows);
+}
+
+Status CashBookView::loadCashBookDay(QString& day) {
+    SessionState& s = S();
+    FlexGrid* g = m_w.fgData;
+    BusyCursor cursor;
+    GridBusy busy;
+    if (g)
+        g->setVisible(false);
+
+    QString error;
+    db::Connection* conn = mainConnection(&error);
+    if (!conn) {
+        gMain::beepMsg(QStringLiteral("The data file could not be opened.\r\n") + error, 48, 0,
+                       QStringLiteral("Error"));
+        return Status::fail(error);
+    }
+
+    QDate d;
+    if (day.trimmed().isEmpty()) {
+        cashBookDay::ReadFailure failure;
+        auto counters = cashBookDay::readCounters(*conn, &failure);
+        if (!counters.ok()) {
+            m_oldFormatFile = failure.oldFormat;
+            if (failure.oldFormat) {
+                gMain::beepMsg(QStringLiteral("Previous version data file. Import and open."), 48,
+                               0, QStringLiteral("Error"));
+            } else {
+                gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n")
+                                   + counters.error(),
+                               48, 0, QStringLiteral("Error"));
+            }
+            return Status::fail(counters.error());
+        }
+        m_oldFormatFile = false;
+        if (!counters->hasRows) {
+            const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
+            s.curDate = s.lastDate = plainDate(first);
+            s.lastDateIso = s.yearStart;
+            s.curMonth = 4;
+            s.lastRec = 0;
+            s.lastReceiptNo = 0;
+            s.lastVoucherNo = 0;
+            emptyGrid(gridRowsSetting());
+            QString cash;
+            s.cashBalanceText = headBalance(s.curMonth, cash);
+            day = s.curDate;
+            return Status::success();
+        }
+        s.curDate = plainDate(counters->lastRowDate);
+        s.lastDate = plainDate(counters->latestDate);
+        s.lastDateIso = gMain::isoDate(counters->latestDate);
+        s.lastRec = static_cast<qint32>(counters->lastRec);
+        s.lastReceiptNo = static_cast<qint32>(counters->lastReceiptNo);
+        s.lastVoucherNo = static_cast<qint32>(counters->lastVoucherNo);
+        d = counters->lastRowDate;
+        day = s.curDate;
+    } else {
+        d = cashBookDay::parseDayText(day);
+        if (!d.isValid()) {
+            const QString msg = QStringLiteral("Invalid Date: ") + day.trimmed();
+            gMain::beepMsg(msg, 48, 0, QStringLiteral("Error"));
+            return Status::fail(msg);
+        }
+    }
+
+    const QDate lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
+    // Each step moves one day inside the financial year, so this bounds the walk.
+    for (int steps = 0; steps < 400; ++steps) {
+        s.curDate = plainDate(d);
+        emptyGrid(gridRowsSetting());
+        auto rows = cashBookDay::readDay(*conn, d);
+        if (!rows.ok()) {
+            gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n")
+                               + rows.error(),
+                           48, 0, QStringLiteral("Error"));
+            return Status::fail(rows.error());
+        }
+        if (!rows->isEmpty()) {
+            if (g) {
+                g->setRedraw(false);
+                g->setRows(gridRowsSetting() + rows->size());
+                int r = 1;
+                for (const cashBookDay::DayRow& x : *rows) {
+                    g->setTextMatrix(r, colSl, QString::number(x.rec));
+                    g->setTextMatrix(r, colRDate, plainDate(x.date));
+                    g->setTextMatrix(r, colCode, x.code);
+                    g->setTextMatrix(r, colHead, x.head);
+                    g->setTextMatrix(r, colDesc, x.narration);
+                    g->setTextMatrix(r, colChNo, x.cheque);
+                    g->setTextMatrix(r, colChDate,
+                                     x.chequeDate.isValid() ? plainDate(x.chequeDate) : QString());
+                    g->setTextMatrix(r, colRptNo,
+                                     x.receiptNo > 0 ? QString::number(x.receiptNo) : QString());
+                    g->setTextMatrix(r, colVrNo,
+                                     x.voucherNo > 0 ? QString::number(x.voucherNo) : QString());
+                    const QString rc = gMain::formatAmount(x.receipts);
+                    const QString py = gMain::formatAmount(x.payments);
+                    g->setTextMatrix(r, colReceipts, rc);
+                    g->setTextMatrix(r, colPayments, py);
+                    g->setCellForeColor(r, colReceipts,
+                                        rc.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+                    g->setCellForeColor(r, colPayments,
+                                        py.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+                    g->setTextMatrix(r, colDBookId, x.dBookId);
+                    ++r;
+                }
+                g->setRedraw(true);
+            }
+            break;
+        }
+        if (!lastDate.isValid() || d > lastDate) {
+            if (!s.newDayStart) {
+                gMain::beepMsg(QString(), 48, 0, QStringLiteral("Error"));
+                showStatus(QStringLiteral("No More Records Found in the Cash Book."));
+            }
+            s.newDayStart = false;
+            return Status::success();
+        }
+        showStatus(QStringLiteral("No Records Found on ") + plainDate(d));
+        if (s.dateChosen)
+            break;
+        const QDate next = s.dayStepBack ? d.addDays(-1) : d.addDays(1);
+        if (next == d || !pickAccepts(next))
+            break;
+        if (m_w.lblDate1)
+            m_w.lblDate1->setText(plainDate(next));
+        day = plainDate(next);
+        s.dateChosen = false;
+        d = next;
+    }
+
+    s.curMonth = static_cast<qint16>(d.month());
+    QString cash;
+    loadCashOpening(cash);
+    QString cash2;
+    s.cashBalanceText = headBalance(s.curMonth, cash2);
+    return Status::success();
+}
+
+// ---- balances ----
+
+QString CashBookView::headBalance(int /*month*/, QString& code) {
+    SessionState& s = S();
+    s.receiptsText = QStringLiteral("0");
+    s.paymentsText = QStringLiteral("0");
+    if (code.trimmed().isEmpty())
+        code = QStringLiteral("C");
+    QString error;
+    db::Connection* conn = balanceConnection(&error);
+    if (!conn)
+        return QString();
+    auto totals = headBalances::compute(*conn, code);
+    if (!totals.ok())
+        return QString();  // shown blank rather than as a wrong figure
+    const headBalances::HeadTexts t = headBalances::texts(*totals);
+    s.receiptsText = t.receiptsText;
+    s.paymentsText = t.paymentsText;
+    return t.balanceText;
+}
+
+void CashBookView::loadCashOpening(QString& code) {
+    if (code.trimmed().isEmpty())
+        code = QStringLiteral("C");
+    if (code.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
+        return;
+    db::Connection* conn = balanceConnection(nullptr);
+    if (!conn)
+        return;
+    auto o = headBalances::cashOpening(*conn);
+    if (!o.ok())
+        return;
+    if (o->hasOpening)
+        S().cashOpening = o->opening;
+    if (o->hasAll)
+        S().cashOpeningAll = o->openingAll;
+}
+
+void CashBookView::refreshBalanceLabels() {
+    const SessionState& s = S();
+    if (m_w.lblCredit)
+        m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
+    if (m_w.lblDebit)
+        m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
+    if (m_w.lblBal)
+        m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+    if (m_w.lblCashBal)
+        m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
+    placeCashLabel();
+}
+
+void CashBookView::showRowDetails(int row) {
+    FlexGrid* g = m_w.fgData;
+    SessionState& s = S();
+    if (!g || row < 1 || row >= g->rows())
+        return;
+    const QString sl = g->textMatrix(row, colSl);
+    if (gMain::val(sl) > 0) {
+        if (s.editLoading)
+            return;
+        const QString code = g->textMatrix(row, colCode);
+        if (m_w.lblHead1)
+            m_w.lblHead1->setText(g->textMatrix(row, colHead));
+        if (m_w.lblCode1)
+            m_w.lblCode1->setText(code);
+        if (m_w.lblDesc1)
+            m_w.lblDesc1->setText(g->textMatrix(row, colDesc).replace(QLatin1Char('&'),
+                                                                      QStringLiteral("&&")));
+        if (m_w.lblDate1)
+            m_w.lblDate1->setText(g->textMatrix(row, colRDate));
+        s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
+        QString c = s.codeFrom;
+        s.headBalanceText = headBalance(s.curMonth, c);
+        if (m_w.lblCredit)
+            m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
+        if (m_w.lblDebit)
+            m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
+        if (m_w.lblBal)
+            m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+        if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 && m_w.lblCashBal) {
+            m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.headBalanceText);
+            placeCashLabel();
+        }
+        return;
+    }
+    if (sl == entryMark())
+        return;
+    for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})
+        if (l)
+            l->clear();
+    if (m_w.lblCredit)
+        m_w.lblCredit->setText(QStringLiteral("Cr. "));
+    if (m_w.lblDebit)
+        m_w.lblDebit->setText(QStringLiteral("Dr. "));
+    if (m_w.lblBal)
+        m_w.lblBal->setText(QStringLiteral("Bal. "));
+}
+
+// ---- posting ----
+
+Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) {
+    Q_UNUSED(shift);
+    SessionState& s = S();
+    if (keyCode != 13 || !s.postingFromDayBook)
+        return Status::success();
+    keyCode = 0;
+    FlexGrid* g = m_w.fgData;
+
+    if (editorText.trimmed().isEmpty()) {
+        gMain::beepMsg(QStringLiteral("Invalid or Empty Record."), 32, 0, QStringLiteral("Empty"));
+        return Status::fail(QStringLiteral("Invalid or Empty Record."));
+    }
+    const int row = s.postingRow;
+    if (!g || row < 1 || row >= g->rows()) {
+        const QString msg = QStringLiteral("Invalid or Empty Record.");
+        gMain::beepMsg(msg, 32, 0, QStringLiteral("Empty"));
+        return Status::fail(msg);
+    }
+    selectWholeRow(row);
+    BusyCursor cursor;
+    QCoreApplication::processEvents();
+
+    cashPosting::PostingRow pr;
+    pr.date = g->textMatrix(row, colRDate);
+    pr.code = g->textMatrix(row, colCode);
+    pr.narration = g->textMatrix(row, colDesc);
+    pr.cheque = g->textMatrix(row, colChNo);
+    pr.chequeDate = g->textMatrix(row, colChDate);
+    pr.receipts = g->textMatrix(row, colReceipts);
+    pr.payments = g->textMatrix(row, colPayments);
+    pr.dBookId = g->textMatrix(row, colDBookId);
+    pr.cashId = g->textMatrix(row, colCashId);
+
+    cashPosting::Counters before;
+    before.lastRec = s.lastRec;
+    before.lastReceiptNo = s.lastReceiptNo;
+    before.lastVoucherNo = s.lastVoucherNo;
+    before.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
+    before.lockRec = s.lockRec;
+    before.newMonth = s.newMonth;
+
+    QString error;
+    db::Connection* conn = mainConnection(&error);
+    Result<cashPosting::PostResult> posted =
+        conn ? cashPosting::postRow(*conn, pr, before, m_failAfterInsert)
+             : Result<cashPosting::PostResult>::fail(error);
+    if (!posted.ok()) {
+        gMain::beepMsg(QStringLiteral("The entry could not be saved.\r\n") + posted.error(), 48, 0,
+                       QStringLiteral("Error"));
+        return Status::fail(posted.error());
+    }
+
+    // Committed: only now do the grid and the counters move on.
+    const cashPosting::PostResult& p = *posted;
+    {
+        GridBusy busy;
+        g->setRows(g->rows() + 1);  // keeps the number of spare rows
+        g->setTextMatrix(row, colSl, QString::number(p.rec));
+        if (p.receiptNo > 0)
+            g->setTextMatrix(row, colRptNo, QString::number(p.receiptNo));
+        if (p.voucherNo > 0)
+            g->setTextMatrix(row, colVrNo, QString::number(p.voucherNo));
+    }
+    s.lastRec = static_cast<qint32>(p.after.lastRec);
+    s.lastReceiptNo = static_cast<qint32>(p.after.lastReceiptNo);
+    s.lastVoucherNo = static_cast<qint32>(p.after.lastVoucherNo);
+    s.lastDate = plainDate(p.after.lastDate);
+    s.lastDateIso = gMain::isoDate(p.after.lastDate);
+    s.lockRec = static_cast<qint32>(p.after.lockRec);
+    s.newMonth = false;
+    s.codeFrom = pr.code;
+    s.curMonth = static_cast<qint16>(p.date.month());
+
+    QString cash;
+    s.cashBalanceText = headBalance(s.curMonth, cash);
+    QString code = s.codeFrom;
+    s.headBalanceText = headBalance(s.curMonth, code);
+    refreshBalanceLabels();
+
+    s.entryActive = false;
+    selectWholeRow(row + 1);
+    if (m_w.clearEntryBoxes)
+        m_w.clearEntryBoxes();
+    g->setFocus();
+    return Status::success();
+}

@@ -1,0 +1,393 @@
+// The day grid, its loading and posting, driven over a real grid offscreen.
+
+#include "AppSettings.h"
+#include "CashBookTestData.h"
+#include "CashBookView.h"
+#include "Db.h"
+#include "FlexGrid.h"
+#include "MsgService.h"
+#include "SessionState.h"
+#include "YearFixture.h"
+#include "gMain.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace cashBookTest;
+
+namespace {
+
+class DayGrid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+        ASSERT_TRUE(settingsDir.isValid());
+        appSettings::useFile(settingsDir.filePath("settings.ini"));
+        gMain::resetState();
+        fx.installInSession();
+        gMain::state().dayGridRows = 40;
+        gMain::state().loggedIn = true;
+        conn = fx.open();
+        ASSERT_TRUE(conn);
+        ASSERT_TRUE(conn->exec("INSERT INTO Titles (Title, LockData) VALUES ('Inst', 0)").ok());
+        addHead(*conn, "C", "Cash Account", "D", 2000.0, 500.0);
+        addHead(*conn, "A001", "Fees", "C");
+        addHead(*conn, "D002", "Deposit, Main Branch", "D");
+
+        window.resize(1200, 700);
+        grid = new FlexGrid(&window);
+        grid->setGeometry(0, 0, 1000, 500);
+        pbStat = new QWidget(&window);
+        pbStat->setGeometry(0, 500, 1000, 60);
+        for (QLabel** l : {&lblCredit, &lblDebit, &lblBal, &lblCashBal, &lblDate1, &lblCode1,
+                           &lblHead1, &lblDesc1})
+            *l = new QLabel(pbStat);
+        CashBookWidgets w;
+        w.fgData = grid;
+        w.pbStat = pbStat;
+        w.lblCredit = lblCredit;
+        w.lblDebit = lblDebit;
+        w.lblBal = lblBal;
+        w.lblCashBal = lblCashBal;
+        w.lblDate1 = lblDate1;
+        w.lblCode1 = lblCode1;
+        w.lblHead1 = lblHead1;
+        w.lblDesc1 = lblDesc1;
+        w.showStatus = [this](const QString& t) { status.append(t); };
+        w.clearEntryBoxes = [this] { ++boxesCleared; };
+        view.attach(w);
+        window.show();
+    }
+    void TearDown() override {
+        gMain::resetState();  // drops the session's connections to the file
+        appSettings::useFile(QString());
+    }
+
+    QString cell(int r, int c) const { return grid->textMatrix(r, c); }
+
+    YearFixture fx;
+    QTemporaryDir settingsDir;
+    std::shared_ptr<db::Connection> conn;
+    ScriptedMsgService msgs;
+    QWidget window;
+    FlexGrid* grid = nullptr;
+    QWidget* pbStat = nullptr;
+    QLabel *lblCredit, *lblDebit, *lblBal, *lblCashBal, *lblDate1, *lblCode1, *lblHead1, *lblDesc1;
+    QStringList status;
+    int boxesCleared = 0;
+    CashBookView view;
+};
+
+TEST_F(DayGrid, LayoutGivesTheColumnsAndFitsTheTextColumns) {
+    view.reArrangeGrid();
+    ASSERT_EQ(grid->cols(), 13);
+    EXPECT_EQ(grid->rows(), 50);
+    EXPECT_EQ(grid->fixedRows(), 1);
+    EXPECT_EQ(grid->fixedCols(), 1);
+    const QStringList caps = CashBookView::captions().split(',');
+    const QList<int> widths = {650, 0, 950, -1, -1, 1100, 1100, 650, 650, 1450, 1450, 0, 0};
+    const QList<int> aligns = {4, 1, 1, 1, 1, 1, 1, 1, 1, 7, 7, 1, 1};
+    for (int c = 0; c < 13; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(cell(0, c), caps[c]);
+        EXPECT_TRUE(grid->cellFontBold(0, c));
+        EXPECT_EQ(grid->colAlignment(c), aligns[c]);
+        if (widths[c] >= 0) {
+            EXPECT_EQ(grid->colWidth(c), widths[c]);
+        }
+    }
+    // The two text columns share the rest: d = 2900 + (usable - sum) / 2.
+    const int usable = twips::fromPx(grid->width(), grid) - 300;
+    const int d = int(std::nearbyint(2900.0 + (usable - 13300) / 2.0));
+    EXPECT_EQ(grid->colWidth(3), d);
+    EXPECT_EQ(grid->colWidth(4), d - 510);
+
+    // A usable width 1600 twips below the sum of the widths: 2100 and 1590.
+    grid->resize(twips::toPx(13300 - 1600 + 300, grid), grid->height());
+    if (twips::fromPx(grid->width(), grid) == 13300 - 1600 + 300) {
+        grid->setRows(1);
+        view.reArrangeGrid();
+        EXPECT_EQ(grid->colWidth(3), 2100);
+        EXPECT_EQ(grid->colWidth(4), 1590);
+    }
+    EXPECT_EQ(appSettings::getText("Settings", "ColWidOrg"), CashBookView::builtInWidths());
+}
+
+TEST_F(DayGrid, SavedWidthsAreUsedUnlessTheirCountIsWrong) {
+    const QString org = CashBookView::builtInWidths();
+    struct Case {
+        const char* name;
+        QString colWid;
+        int codeWidth;
+    };
+    for (const Case& k : {Case{"saved list in use", "650,0,1200,3100,2200,1100,1100,650,650,1450,1450,0,0", 1200},
+                          Case{"twelve entries replaced", "650,0,1200,3100,2200,1100,1100,650,650,1450,1450,0", 950}}) {
+        SCOPED_TRACE(k.name);
+        appSettings::set("Settings", "ColWidOrg", org);
+        appSettings::set("Settings", "ColWid", k.colWid);
+        grid->setRows(1);
+        view.reArrangeGrid();
+        EXPECT_EQ(grid->colWidth(2), k.codeWidth);
+    }
+    EXPECT_EQ(appSettings::getText("Settings", "ColWid"), org);
+}
+
+TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
+    addTx(*conn, {1, "2007-05-02", "A001", 500, 0, 1, 0});
+    addTx(*conn, {2, "2007-05-03", "A001", 1234567.5, 0, 2, 0, "fee & fine", "CHQ 77", "2007-05-01"});
+    addTx(*conn, {3, "2007-05-03", "C", 0, -500, 0, 1});
+    addTx(*conn, {4, "2007-05-03", "Z9", 0, 200, 0, 2});
+    gMain::state().lockRec = 2;
+
+    view.reArrangeGrid();
+    QString day;
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    view.reArrangeGrid();
+    grid->setVisible(true);
+
+    const SessionState& s = gMain::state();
+    EXPECT_EQ(day, "03-05-2007");
+    EXPECT_EQ(s.curDate, "03-05-2007");
+    EXPECT_EQ(s.lastDate, "03-05-2007");
+    EXPECT_EQ(s.lastRec, 4);
+    EXPECT_EQ(s.lastReceiptNo, 2);
+    EXPECT_EQ(s.lastVoucherNo, 2);
+    EXPECT_EQ(s.curMonth, 5);
+    EXPECT_EQ(grid->rows(), 40 + 3);
+
+    const QStringList row1 = {"2", "03-05-2007", "A001", "Fees", "fee & fine", "CHQ 77",
+                              "01-05-2007", "2", "", "12,34,567.50", "", "0712061010", ""};
+    for (int c = 0; c < 13; ++c)
+        EXPECT_EQ(cell(1, c), row1[c]) << "column " << c;
+    EXPECT_EQ(cell(2, 10), "-500.00");
+    EXPECT_EQ(cell(3, 3), "");  // no head for the code
+    EXPECT_EQ(cell(4, 1), "");  // spare rows have no date
+    EXPECT_EQ(grid->cellForeColor(1, 0), CashBookView::lockedRowColor());
+    EXPECT_NE(grid->cellForeColor(3, 0), CashBookView::lockedRowColor());
+    EXPECT_EQ(grid->cellForeColor(2, 10), QColor(Qt::red));
+    EXPECT_NE(grid->cellForeColor(1, 9), QColor(Qt::red));
+    // Cash: opening 2,500 + payments (-500) - receipts 0.
+    EXPECT_EQ(s.cashBalanceText, "2,000.00");
+    EXPECT_DOUBLE_EQ(s.cashOpening, 2000.0);
+    EXPECT_DOUBLE_EQ(s.cashOpeningAll, 2500.0);
+    EXPECT_EQ(msgs.count(), 0);
+
+    // Entering a saved row fills the panel.
+    view.showRowDetails(1);
+    EXPECT_EQ(lblCode1->text(), "A001");
+    EXPECT_EQ(lblHead1->text(), "Fees");
+    EXPECT_EQ(lblDesc1->text(), "fee && fine");
+    EXPECT_EQ(lblCredit->text(), "Cr.  12,35,067.50");
+    EXPECT_EQ(lblDebit->text(), "Dr.  ");
+    EXPECT_EQ(lblBal->text(), "Bal.  12,35,067.50");
+    view.showRowDetails(2);  // the cash account also shows in the cash label
+    EXPECT_EQ(lblCashBal->text(), "Cash: 2,000.00");
+    view.showRowDetails(10);
+    EXPECT_EQ(lblCode1->text(), "");
+    EXPECT_EQ(lblCredit->text(), "Cr. ");
+    EXPECT_EQ(lblBal->text(), "Bal. ");
+}
+
+TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
+    addTx(*conn, {1, "2007-05-02", "A001", 10, 0, 1, 0});
+    addTx(*conn, {2, "2007-05-05", "A001", 20, 0, 2, 0});
+    view.reArrangeGrid();
+    QString first;
+    ASSERT_TRUE(view.loadCashBookDay(first).ok());
+    SessionState& s = gMain::state();
+
+    // Previous from 05-05 over two empty days lands on 02-05.
+    s.dayStepBack = true;
+    QString day = "04-05-2007";
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_EQ(day, "02-05-2007");
+    EXPECT_EQ(lblDate1->text(), "02-05-2007");
+    EXPECT_EQ(s.curDate, "02-05-2007");
+    EXPECT_EQ(cell(1, 0), "1");
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(), "No Records Found on 03-05-2007");
+    EXPECT_EQ(msgs.count(), 0);
+
+    // Next forward from 02-05 lands on 05-05.
+    s.dayStepBack = false;
+    status.clear();
+    day = "03-05-2007";
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_EQ(day, "05-05-2007");
+    EXPECT_EQ(cell(1, 0), "2");
+    EXPECT_EQ(status, QStringList({"No Records Found on 03-05-2007", "No Records Found on 04-05-2007"}));
+
+    // Next after the last entry's day: a beep and the message, the empty day stays.
+    status.clear();
+    const int beeps = msgs.beeps();
+    day = "06-05-2007";
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_EQ(day, "06-05-2007");
+    EXPECT_EQ(s.curDate, "06-05-2007");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(status, QStringList({"No More Records Found in the Cash Book."}));
+    EXPECT_EQ(msgs.beeps(), beeps + 1);
+    EXPECT_EQ(msgs.count(), 0);
+
+    // After New Day the same load is silent once.
+    status.clear();
+    s.newDayStart = true;
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_FALSE(s.newDayStart);
+
+    // A day picked in the month view stays even when empty.
+    status.clear();
+    s.dateChosen = true;
+    day = "2007-05-03";
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_EQ(s.curDate, "03-05-2007");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(status, QStringList({"No Records Found on 03-05-2007"}));
+
+    // Previous from the first day of the year stays there without a box.
+    s.dateChosen = false;
+    s.dayStepBack = true;
+    day = "01-04-2007";
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_EQ(s.curDate, "01-04-2007");
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(DayGrid, AnEmptyYearShowsItsFirstDay) {
+    view.reArrangeGrid();
+    QString day;
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    const SessionState& s = gMain::state();
+    EXPECT_EQ(s.curDate, "01-04-2007");
+    EXPECT_EQ(s.lastDateIso, "2007-04-01");
+    EXPECT_EQ(s.curMonth, 4);
+    EXPECT_EQ(s.lastRec, 0);
+    EXPECT_EQ(grid->rows(), 40);
+    EXPECT_EQ(s.cashBalanceText, "2,500.00");
+}
+
+TEST_F(DayGrid, OldFormatAndUnreadableFilesGetTheirOwnMessages) {
+    ASSERT_TRUE(conn->exec("ALTER TABLE Transactions RENAME TO Old_Trans").ok());
+    QString day;
+    EXPECT_FALSE(view.loadCashBookDay(day).ok());
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.last().prompt, "Previous version data file. Import and open.");
+    EXPECT_EQ(msgs.last().icon, 48);
+    EXPECT_EQ(msgs.last().title, "Error");
+    EXPECT_TRUE(view.oldFormatFile());
+
+    ASSERT_TRUE(conn->exec("CREATE TABLE Transactions (X TEXT)").ok());
+    day.clear();
+    EXPECT_FALSE(view.loadCashBookDay(day).ok());
+    ASSERT_EQ(msgs.count(), 2);
+    EXPECT_TRUE(msgs.last().prompt.startsWith("The cash book of the data file could not be read."));
+    EXPECT_FALSE(view.oldFormatFile());
+}
+
+// Writes a group into the first spare row as the Day Book's Accept does.
+void placeEntry(FlexGrid* g, int row, const QString& date, const QString& code,
+                const QString& receipts, const QString& payments, const QString& chDate = QString()) {
+    const SessionState& s = gMain::state();
+    g->setTextMatrix(row, 0, QString::number(s.lastRec + 1));
+    g->setTextMatrix(row, 1, date);
+    g->setTextMatrix(row, 2, code);
+    g->setTextMatrix(row, 4, "narration");
+    g->setTextMatrix(row, 5, "CHQ 5");
+    g->setTextMatrix(row, 6, chDate);
+    g->setTextMatrix(row, 9, receipts);
+    g->setTextMatrix(row, 10, payments);
+    g->setTextMatrix(row, 11, "0712061010");
+}
+
+TEST_F(DayGrid, EnterInPostingModePostsTheRowAndMovesTheCounters) {
+    addTx(*conn, {152, "2007-12-06", "A001", 10, 0, 40, 0});
+    addTx(*conn, {151, "2007-12-05", "A001", 0, 10, 0, 17});
+    view.reArrangeGrid();
+    QString day;
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    SessionState& s = gMain::state();
+    ASSERT_EQ(s.lastRec, 152);
+    ASSERT_EQ(s.lastVoucherNo, 17);
+    s.postingFromDayBook = true;
+
+    struct Step {
+        QString code, receipts, payments;
+        QString rpt, vr;
+    };
+    const std::vector<Step> steps = {{"A001", "1,000.00", "", "41", ""},
+                                     {"D002", "", "50,000.00", "", "18"},
+                                     {"C", "200.00", "", "42", ""}};
+    int row = 2;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.code.toStdString());
+        const int rows = grid->rows();
+        placeEntry(grid, row, "06-12-2007", st.code, st.receipts, st.payments);
+        s.postingRow = row;
+        int key = 13;
+        ASSERT_TRUE(view.tbCell_KeyDown(key, 0, st.receipts + st.payments).ok());
+        EXPECT_EQ(key, 0);
+        EXPECT_EQ(grid->rows(), rows + 1);
+        EXPECT_EQ(cell(row, 7), st.rpt);
+        EXPECT_EQ(cell(row, 8), st.vr);
+        EXPECT_EQ(grid->row(), row + 1);
+        ++row;
+    }
+    EXPECT_EQ(s.lastRec, 155);
+    EXPECT_EQ(s.lastReceiptNo, 42);
+    EXPECT_EQ(s.lastVoucherNo, 18);
+    EXPECT_EQ(s.codeFrom, "C");
+    EXPECT_EQ(s.curMonth, 12);
+    EXPECT_EQ(boxesCleared, 3);
+    EXPECT_EQ(count(*conn, "FDs"), 1);
+    // Cash: 2,500 opening + payments 0 - receipts 200.
+    EXPECT_EQ(lblCashBal->text(), "Cash: 2,300.00");
+    EXPECT_EQ(lblBal->text(), "Bal.  2,300.00");
+    EXPECT_EQ(lblCredit->text(), "Cr.  200.00");
+    EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(DayGrid, AFailedPostLeavesGridFileAndCountersAlone) {
+    addTx(*conn, {10, "2007-12-06", "A001", 10, 0, 4, 0});
+    view.reArrangeGrid();
+    QString day;
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    SessionState& s = gMain::state();
+    s.postingFromDayBook = true;
+    s.newMonth = true;
+    struct Case {
+        const char* name;
+        QString receipts, chDate, editor;
+        bool inject;
+        QString prompt;
+    };
+    const std::vector<Case> cases = {
+        {"failure after the insert", "100", "", "100", true, "The entry could not be saved."},
+        {"impossible cheque date", "100", "31-02-2007", "100", false, "The entry could not be saved."},
+        {"empty editor", "100", "", "", false, "Invalid or Empty Record."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.setFailAfterInsert(k.inject ? std::function<Status()>([] { return Status::fail("injected"); })
+                                         : std::function<Status()>());
+        const int rows = grid->rows();
+        placeEntry(grid, 2, "06-12-2007", "A001", k.receipts, "", k.chDate);
+        s.postingRow = 2;
+        int key = 13;
+        EXPECT_FALSE(view.tbCell_KeyDown(key, 0, k.editor).ok());
+        EXPECT_EQ(grid->rows(), rows);
+        EXPECT_EQ(cell(2, 7), "");
+        EXPECT_EQ(s.lastRec, 10);
+        EXPECT_EQ(s.lastReceiptNo, 4);
+        EXPECT_TRUE(s.newMonth);
+        EXPECT_EQ(count(*conn, "Transactions"), 1);
+        ASSERT_GT(msgs.count(), 0);
+        EXPECT_TRUE(msgs.last().prompt.startsWith(k.prompt)) << msgs.last().prompt.toStdString();
+    }
+    auto lock = conn->scalar("SELECT LockData FROM Titles");
+    EXPECT_EQ(lock->toLongLong(), 0);
+}
+
+} // namespace
