@@ -1,12 +1,22 @@
 #include "AppControl.h"
 #include "Startup.h"
+#include "frmMain.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
+
+    // The main window lives for the whole run; its load opens a file and logs in.
+    std::unique_ptr<frmMain> mainWindow;
+    frmMain::registerCoreActions();
+    gMain::setMainWindowFactory([&mainWindow] {
+        mainWindow = std::make_unique<frmMain>();
+        mainWindow->Form_Load();
+    });
 
     if (gMain::Main() != StartResult::MainWindowShown)
         return 0;

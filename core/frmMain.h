@@ -37,6 +37,11 @@ public:
     // The main window of the run (null before it is built and after it is gone).
     static frmMain* instance();
 
+    // Connects the menu items and seams whose windows live in core (login,
+    // lock, calculator, password change, open dialog); an action already
+    // registered is kept.
+    static void registerCoreActions();
+
     // The load: menus, screen size, open dialog while no file is open, login,
     // hooks, zoom. False when the program is to end (no file chosen): the
     // window has then unloaded itself.
@@ -79,6 +84,11 @@ public:
     bool totalsShown = true;
     QStringList calcKeys;
 
+    // The report viewer's history, read by resetViews: the number of entries
+    // and the kind of the entry before the last. Unset: no history.
+    std::function<int()> viewHistoryCount;
+    std::function<int()> viewHistoryPrevKind;
+
     // --- controls other windows use ---
     ctrl_SkinableForm* skinForm = nullptr;
     ctrl_Panel* cpPic = nullptr;        // picture panel, top left
@@ -108,6 +118,7 @@ public:
     std::array<QLabel*, 2> lblDesc{};
     ctrl_Button* cbAdd = nullptr;
     ctrl_Button* cbEdit = nullptr;
+    QLineEdit* tbCell = nullptr;        // the cash-book cell editor (set by the cash book)
 
     // report view
     QWidget* pic_Report = nullptr;
