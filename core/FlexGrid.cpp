@@ -629,8 +629,14 @@ void FlexGrid::syncViewCurrent() {
     if (m_syncPending)
         return;
     m_syncPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_syncPending = false;
+    QTimer::singleShot(0, this, [this] { flushSync(); });
+}
+
+void FlexGrid::flushSync() {
+    if (!m_syncPending)
+        return;
+    m_syncPending = false;
+    {
         const QModelIndex i = m_model->index(m_row, m_col);
         if (!i.isValid() || !selectionModel())
             return;
@@ -640,7 +646,7 @@ void FlexGrid::syncViewCurrent() {
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
         setAutoScroll(scroll);
         m_syncing = false;
-    });
+    }
 }
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -751,6 +757,7 @@ static int buttonBits(Qt::MouseButtons b) {
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    flushSync();
     FlexKey k;
     k.key = event->key();
     k.shift = shiftBits(event->modifiers());
@@ -788,6 +795,7 @@ void FlexGrid::trackMouse(const QPoint& pos) {
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    flushSync();
     const QPoint pos = event->position().toPoint();
     trackMouse(pos);
     m_clickArmed = true;

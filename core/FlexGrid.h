@@ -243,6 +243,7 @@ private:
     void applyAllRowHeights();
     void recomputeSpans();
     void syncViewCurrent();
+    void flushSync();
     void trackMouse(const QPoint& pos);
     void moveCurrent(int row, int col, bool fromView);
 

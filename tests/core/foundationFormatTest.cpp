@@ -1,0 +1,99 @@
+#include "gMain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AmountCase {
+    double amount;
+    bool withRs;
+    bool keepZero;
+    bool zeroAsDigit;
+    const char* expected;
+};
+
+class FormatAmount : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(FormatAmount, GivesTheText) {
+    const AmountCase& c = GetParam();
+    EXPECT_EQ(gMain::formatAmount(c.amount, c.withRs, c.keepZero, c.zeroAsDigit).toStdString(), c.expected)
+        << "amount " << c.amount << " rs " << c.withRs << " keep " << c.keepZero << " digit " << c.zeroAsDigit;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, FormatAmount,
+    ::testing::Values(
+        // zero and the three flags
+        AmountCase{0, false, false, false, ""}, AmountCase{0, false, true, false, "0.00"},
+        AmountCase{0, false, false, true, "0"}, AmountCase{0, false, true, true, "0"},
+        AmountCase{0, true, false, false, "Rs. 0.00"}, AmountCase{0, true, false, true, "Rs. 0.00"},
+        AmountCase{0, true, true, true, "Rs. 0.00"},
+        // grouping
+        AmountCase{5, false, false, false, "5.00"}, AmountCase{1234, false, false, false, "1,234.00"},
+        AmountCase{123456, false, false, false, "1,23,456.00"},
+        AmountCase{1234567.5, false, false, false, "12,34,567.50"},
+        AmountCase{123456789, false, false, false, "12,34,56,789.00"},
+        AmountCase{100000, false, false, false, "1,00,000.00"},
+        AmountCase{9999999999999.99, false, false, false, "99,99,99,99,99,999.99"},
+        AmountCase{1234.5, true, false, false, "Rs. 1,234.50"},
+        // negatives of 3, 5 and 7 integer digits: no comma after the sign
+        AmountCase{-123, false, false, false, "-123.00"}, AmountCase{-12345, false, false, false, "-12,345.00"},
+        AmountCase{-1234567, false, false, false, "-12,34,567.00"},
+        AmountCase{-100, false, false, false, "-100.00"}, AmountCase{-1234.5, true, false, false, "Rs. -1,234.50"},
+        // rounding: halves away from zero on the decimal value
+        AmountCase{999.999, false, false, false, "1,000.00"}, AmountCase{0.005, false, false, false, "0.01"},
+        AmountCase{1.005, false, false, false, "1.01"}, AmountCase{2.675, false, false, false, "2.68"},
+        AmountCase{0.125, false, false, false, "0.13"}, AmountCase{-0.005, false, false, false, "-0.01"},
+        AmountCase{-2.675, false, false, false, "-2.68"}, AmountCase{12.344, false, false, false, "12.34"},
+        // a tiny negative remainder is zero, not "-0.00"
+        AmountCase{-0.004, false, false, false, ""}, AmountCase{-0.004, false, true, false, "0.00"},
+        AmountCase{-0.004, false, false, true, "0"}, AmountCase{-0.004, true, false, false, "Rs. 0.00"}));
+
+struct ReadCase {
+    const char* text;
+    double value;
+};
+
+class ReadAmount : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadAmount, ReadsBack) {
+    EXPECT_DOUBLE_EQ(gMain::readAmount(QString::fromUtf8(GetParam().text)), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadAmount,
+                         ::testing::Values(ReadCase{"1,23,456.50", 123456.5}, ReadCase{"-12,34,567.00", -1234567},
+                                           ReadCase{"12,34,56,789.00", 123456789}, ReadCase{"", 0},
+                                           ReadCase{"Rs. 100.00", 0}, ReadCase{"abc", 0}, ReadCase{"12abc", 12},
+                                           ReadCase{" 1 2 3", 123}, ReadCase{"-", 0}, ReadCase{".5", 0.5},
+                                           ReadCase{"1e3", 1000}, ReadCase{"&H1F", 31}, ReadCase{"&O17", 15},
+                                           ReadCase{"+7.25x", 7.25}, ReadCase{"1.2.3", 1.2},
+                                           ReadCase{"2024-04-01", 2024}));
+
+TEST(ReadAmount, RoundTripsFormattedAmounts) {
+    for (double v : {0.01, 5.0, 1234.5, -12345.0, 1234567.89, -98765432.1})
+        EXPECT_EQ(gMain::toPaise(gMain::readAmount(gMain::formatAmount(v))), gMain::toPaise(v)) << v;
+}
+
+struct PaiseCase {
+    double amount;
+    qint64 paise;
+};
+
+class ToPaise : public ::testing::TestWithParam<PaiseCase> {};
+
+TEST_P(ToPaise, RoundsHalfAwayFromZero) { EXPECT_EQ(gMain::toPaise(GetParam().amount), GetParam().paise); }
+
+INSTANTIATE_TEST_SUITE_P(Amounts, ToPaise,
+                         ::testing::Values(PaiseCase{0, 0}, PaiseCase{1.005, 101}, PaiseCase{-1.005, -101},
+                                           PaiseCase{0.1 + 0.2, 30}, PaiseCase{-0.004, 0},
+                                           PaiseCase{123456789.99, 12345678999}));
+
+TEST(ToPaise, SumsOfManySmallAmountsStayExact) {
+    qint64 sum = 0;
+    for (int i = 0; i < 1000; ++i)
+        sum += gMain::toPaise(0.1);
+    EXPECT_EQ(sum, 10000);
+    EXPECT_EQ(gMain::formatAmount(gMain::fromPaise(sum)), QStringLiteral("100.00"));
+}
+
+} // namespace
