@@ -141,9 +141,9 @@ void ctrl_ListObject::drawParts(bool fresh) {
     drawBar(pic_UpBorder, kRowTop);
     pic_UpBorder->show();
     // bottom bar
+    pic_DownBorder->setGeometry(0, H - kBarPx, W, kBarPx);
     if (fresh)
         pic_DownBorder->clear();
-    pic_DownBorder->setGeometry(0, H - kBarPx, W, kBarPx);
     img_MoveDown->move(0, 0);
     drawBar(pic_DownBorder, kRowBottom);
     // body rows, grey where no row is drawn

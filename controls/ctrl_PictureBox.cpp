@@ -22,17 +22,28 @@ void ctrl_PictureBox::setPicture(const QPixmap& picture) {
 
 void ctrl_PictureBox::setSurfaceSize(const QSize& s) {
     resize(s);
-    if (m_surface.size() != s && !s.isEmpty()) {
-        QPixmap grown(s);
-        grown.fill(Qt::transparent);
-        if (!m_surface.isNull()) {
-            QPainter p(&grown);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawPixmap(0, 0, m_surface);
-        }
-        m_surface = grown;
-    }
+    fitSurface();
     update();
+}
+
+QPixmap& ctrl_PictureBox::surface() {
+    fitSurface();
+    return m_surface;
+}
+
+void ctrl_PictureBox::fitSurface() {
+    // A hidden widget gets its resize event only when shown, so the bitmap
+    // follows the size here, keeping what is drawn.
+    if (size().isEmpty() || m_surface.size() == size())
+        return;
+    QPixmap fitted(size());
+    fitted.fill(Qt::transparent);
+    if (!m_surface.isNull()) {
+        QPainter p(&fitted);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawPixmap(0, 0, m_surface);
+    }
+    m_surface = fitted;
 }
 
 void ctrl_PictureBox::paintEvent(QPaintEvent*) {
@@ -42,15 +53,4 @@ void ctrl_PictureBox::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, m_surface);
 }
 
-void ctrl_PictureBox::resizeEvent(QResizeEvent*) {
-    if (m_surface.size() != size() && !size().isEmpty()) {
-        QPixmap grown(size());
-        grown.fill(Qt::transparent);
-        if (!m_surface.isNull()) {
-            QPainter p(&grown);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawPixmap(0, 0, m_surface);
-        }
-        m_surface = grown;
-    }
-}
+void ctrl_PictureBox::resizeEvent(QResizeEvent*) { fitSurface(); }

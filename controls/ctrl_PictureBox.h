@@ -17,7 +17,8 @@ public:
     void setPicture(const QPixmap& picture);
     // Resizes the surface; the retained bitmap grows with it (new area clear).
     void setSurfaceSize(const QSize& size);
-    QPixmap& surface() { return m_surface; }
+    // The retained bitmap, kept at the surface's current size.
+    QPixmap& surface();
     const QPixmap& surface() const { return m_surface; }
 
 protected:
@@ -25,5 +26,6 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void fitSurface();
     QPixmap m_surface;
 };

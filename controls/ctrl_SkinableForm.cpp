@@ -179,11 +179,11 @@ void ctrl_SkinableForm::LoadSkin(QWidget* m_Form) {
     m_Form->setPalette(pal);
     m_Form->setAutoFillBackground(true);
     m_Form->setWindowTitle(m_caption);
-    layoutFrame();
+    layoutFrame(true);
     show();
 }
 
-void ctrl_SkinableForm::layoutFrame() {
+void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
     if (!m_form || m_layingOut)
         return;
     m_layingOut = true;
@@ -213,9 +213,11 @@ void ctrl_SkinableForm::layoutFrame() {
             blit(s, QPoint(50 * i, 0), s, QRect(0, 0, 100, 48));
     }
     pic_CenterCaption->setVisible(centreW > 0);
-    // 6. caption label across the centre piece
-    lbl_Caption->setGeometry(kCaptionLeftPx, px(m_captionTop - 50), centreW,
-                             lbl_Caption->sizeHint().height());
+    // 6. caption label across the centre piece (a re-fit after a plain resize
+    // of the window keeps the label as it is)
+    if (fromLoadSkin)
+        lbl_Caption->setGeometry(kCaptionLeftPx, px(m_captionTop - 50), centreW,
+                                 lbl_Caption->sizeHint().height());
     // 7-10. images
     img_CloseBtn->setPicture(ctrlSkinPictures::formPicture(3, set));
     img_RestoreBtn->setPicture(ctrlSkinPictures::formPicture(4, set));
@@ -260,6 +262,7 @@ void ctrl_SkinableForm::layoutFrame() {
         p->update();
     // 15. caption label colour
     setCaptionColor(m_captionColor);
+    m_laidOutSize = QSize(W, H);
     m_layingOut = false;
 }
 
@@ -275,12 +278,12 @@ void ctrl_SkinableForm::imageClicked(QWidget* image) {
         m_form->showMaximized();
         img_MaximizeBtn->hide();
         img_RestoreBtn->show();
-        layoutFrame();
+        LoadSkin(m_form);
     } else if (image == img_RestoreBtn) {
         m_form->showNormal();
         img_RestoreBtn->hide();
         img_MaximizeBtn->show();
-        layoutFrame();
+        LoadSkin(m_form);
     }
 }
 
@@ -312,8 +315,8 @@ bool ctrl_SkinableForm::handleDrag(QWidget* part, QMouseEvent* e) {
 
 bool ctrl_SkinableForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_form) {
-        if (event->type() == QEvent::Resize && !m_layingOut)
-            layoutFrame();
+        if (event->type() == QEvent::Resize && !m_layingOut && m_form->size() != m_laidOutSize)
+            layoutFrame(false);
         else if (event->type() == QEvent::WindowStateChange)
             placeImages();
         return false;

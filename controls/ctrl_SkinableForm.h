@@ -85,7 +85,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    void layoutFrame();
+    void layoutFrame(bool fromLoadSkin);
     void placeImages();
     void fitCaptionLabel();
     void imageClicked(QWidget* image);
@@ -104,6 +104,7 @@ private:
 
     QPointer<QWidget> m_form;
     bool m_layingOut = false;
+    QSize m_laidOutSize;
     bool m_pressInside = false;
     QPointF m_dragStart;
     bool m_dragging = false;
