@@ -20,6 +20,9 @@ namespace db {
 namespace {
 
 constexpr int kCacheLimit = 64;
+// Year files use 4 KiB cipher pages (a quarter of the per-page cipher work of the 1 KiB
+// default). Part of the file format: every keyed open and the compaction copy set it.
+constexpr const char* kCipherPageSize = "4096";
 
 QString engineText(sqlite3* h) {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
@@ -291,6 +294,8 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             sqlite3_close_v2(h);
             return fail(QStringLiteral("The data file \"%1\" can't be keyed: %2").arg(path, err));
         }
+        const QByteArray pageSize = QByteArray("PRAGMA cipher_page_size = ") + kCipherPageSize;
+        sqlite3_exec(h, pageSize.constData(), nullptr, nullptr, nullptr);
     }
 
     // SQLCipher checks the key only when it first reads a page: read now, so a
@@ -668,7 +673,11 @@ Status compactFile(const QString& path, const QString& password) {
             removeTemp();
             return s;
         }
-        auto e = src.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        if (!password.isEmpty())
+            s = src.exec(QStringLiteral("PRAGMA compacted.cipher_page_size = ")
+                         + QLatin1String(kCipherPageSize));
+        auto e = s ? src.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"))
+                   : Result<QVariant>::fail(s.error());
         const Status d = src.exec(QStringLiteral("DETACH DATABASE compacted"));
         if (!e || !d) {
             src.close();

@@ -23,6 +23,7 @@ struct IndexDef {
     const char* column;
 };
 constexpr IndexDef yearIndexes[] = {
+    {"Transactions", "Rec"},
     {"Transactions", "RDate"},
     {"Transactions", "Code"},
 };

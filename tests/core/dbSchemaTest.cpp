@@ -267,7 +267,7 @@ TEST_F(DbColumns, WideningKeepsRowsRowidsOrderAndIndexes) {
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                           "AND tbl_name = 'Transactions'"))
                   ->toInt(),
-              2);
+              3);
     // Already wide enough: nothing changes; narrowing by widen is a no-op too.
     EXPECT_TRUE(gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 15).ok());
     EXPECT_EQ(size(QStringLiteral("Transactions"), 2), 20);
