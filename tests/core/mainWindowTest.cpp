@@ -1,0 +1,524 @@
+#include "AppControl.h"
+#include "AppSettings.h"
+#include "DataAccess.h"
+#include "Db.h"
+#include "FlexGrid.h"
+#include "MainDispatch.h"
+#include "MainLayout.h"
+#include "MsgService.h"
+#include "SessionState.h"
+#include "YearFixture.h"
+#include "ctrl_ListObject.h"
+#include "ctrl_Panel.h"
+#include "frmMain.h"
+#include "gMouseScroll.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Records which dispatch entries ran, with their argument.
+struct Recorder {
+    QStringList ran;
+    QList<int> args;
+    MainDispatch::Action action(const QString& key) {
+        return [this, key](int arg) {
+            ran << key;
+            args << arg;
+        };
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));
+        gMain::resetState();
+        MainDispatch::instance().clear();
+        ASSERT_TRUE(m_year.ok()) << m_year.error().toStdString();
+        ASSERT_TRUE(m_year.createYear(2008).ok());
+        for (int year : {2007, 2008}) {
+            auto conn = m_year.open(year);
+            ASSERT_TRUE(conn);
+            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Titles (Title, Year) VALUES (?, ?)"),
+                                   {QStringLiteral("Kovrin Public School"), year})
+                            .ok());
+            conn->close();
+        }
+        m_year.installInSession();
+        SessionState& s = gMain::state();
+        s.appProduct = QStringLiteral("Kovrin Accounting System");
+        s.appVersion = QStringLiteral("2.8.10");
+        s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
+        s.loggedIn = true;
+        gMain::loadYearList();
+        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), m_rec.action("login"));
+    }
+    void TearDown() override {
+        m_window.reset();
+        MainDispatch::instance().clear();
+        gMain::resetState();
+        appSettings::useFile(QString());
+    }
+
+    frmMain* loadWindow() {
+        m_window = std::make_unique<frmMain>();
+        EXPECT_TRUE(m_window->Form_Load());
+        m_window->resize(1200, 800);
+        return m_window.get();
+    }
+
+    QStringList listItems(ctrl_ListObject* list) const {
+        QStringList items;
+        for (int i = 0; i < list->ListCount(); ++i)
+            items << list->Caption(i);
+        return items;
+    }
+
+    QTemporaryDir m_settings;
+    YearFixture m_year{QStringLiteral("INST"), 2007};
+    ScriptedMsgService m_msgs;
+    RecordingAppControl m_app;
+    Recorder m_rec;
+    std::unique_ptr<frmMain> m_window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, LoadShowsTheFileAndTheMenuLists) {
+    frmMain* w = loadWindow();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(listItems(w->lstMain), mainMenu::mainItems());
+    EXPECT_EQ(listItems(w->lstMain),
+              (QStringList{"Daily Transactions", "Print/View/Export", "Chart of Accounts", "Fixed Deposits", "Tools",
+                           "Final Accounts", "Exit"}));
+    EXPECT_FALSE(w->lstTools->isVisible());
+    EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
+    EXPECT_EQ(w->lblTitle->text(), QStringLiteral("Kovrin Public School"));
+    EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007"));
+    EXPECT_EQ(w->coYear->count(), 2);
+    EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
+    EXPECT_TRUE(w->lbl_Statusbar->text().startsWith(QStringLiteral("Kovrin Accounting System version 2.8.10")));
+    EXPECT_TRUE(m_rec.ran.isEmpty()) << "logged in already: no login window";
+    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+}
+
+TEST_F(MainWindowTest, LoginRunsWhenNotLoggedIn) {
+    gMain::state().loggedIn = false;
+    loadWindow();
+    EXPECT_EQ(m_rec.ran, QStringList{"login"});
+}
+
+TEST_F(MainWindowTest, SubListsHoldTheirItemsInOrder) {
+    frmMain* w = loadWindow();
+    struct {
+        int main;
+        QStringList items;
+    } cases[] = {
+        {0, {"Add Record", "Edit Record", "Go to", "Delete Record", "New Day", "Lock Records", "Unlock Records"}},
+        {1,
+         {"Cash Book", "Receipts and Payments", "Schedules", "Ledger", "Collection of A/c", "Reconciliation",
+          "List of Accounts"}},
+        {4,
+         {"Open Cash Book", "Install New Year", "Previous year Posting", "Import Data", "Import DOS Data",
+          "Calculator", "Compact Database", "Modify Title", "Change Password", "Init. Column Width",
+          "Update Cheque Date"}},
+        {5, {"Income and Expenditure", "Assets and Liabilities", "Balance Sheet"}},
+    };
+    for (const auto& c : cases) {
+        emit w->lstMain->Click(c.main);
+        EXPECT_TRUE(w->lstTools->isVisible()) << c.main;
+        EXPECT_EQ(listItems(w->lstTools), c.items) << c.main;
+        EXPECT_EQ(w->mainMenuIndex, c.main);
+    }
+}
+
+TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
+    frmMain* w = loadWindow();
+    MainDispatch& table = MainDispatch::instance();
+    for (const QString& key : MainDispatch::menuKeys())
+        table.setAction(key, m_rec.action(key));
+    table.setAction(QString::fromLatin1(mainHook::postPreviousYear), m_rec.action("postPreviousYear"));
+    EXPECT_TRUE(table.unregisteredMenuKeys().isEmpty());
+
+    // report kind each item leaves (-1: not set by the item)
+    const QHash<QString, int> kinds{{"Print/View/Export|Cash Book", 1},
+                                    {"Print/View/Export|Receipts and Payments", 2},
+                                    {"Print/View/Export|Schedules", 3},
+                                    {"Print/View/Export|Ledger", 4},
+                                    {"Print/View/Export|Collection of A/c", 5},
+                                    {"Print/View/Export|Reconciliation", 6},
+                                    {"Print/View/Export|List of Accounts", 7},
+                                    {"Chart of Accounts", 6},
+                                    {"Fixed Deposits", 9}};
+    const QStringList mains = mainMenu::mainItems();
+    for (int i = 0; i < mains.size() - 1; ++i) {
+        const QStringList subs = mainMenu::subItems(i);
+        if (subs.isEmpty()) {
+            m_rec.ran.clear();
+            emit w->lstMain->Click(i);
+            EXPECT_EQ(m_rec.ran, QStringList{mains[i]});
+            EXPECT_EQ(gMain::state().reportKind, kinds.value(mains[i]));
+            EXPECT_FALSE(w->lstTools->isVisible()) << "no sub list for " << mains[i].toStdString();
+            continue;
+        }
+        for (int j = 0; j < subs.size(); ++j) {
+            gMain::state().reportKind = 0;
+            emit w->lstMain->Click(i);
+            m_rec.ran.clear();
+            m_rec.args.clear();
+            emit w->lstTools->Click(j);
+            const QString key = MainDispatch::itemKey(mains[i], subs[j]);
+            EXPECT_FALSE(w->lstTools->isVisible()) << key.toStdString();
+            if (key == "Tools|Previous year Posting") {
+                // The posting runs with 0 and targets the open file.
+                EXPECT_EQ(m_rec.ran, QStringList{"postPreviousYear"});
+                EXPECT_EQ(m_rec.args, QList<int>{0});
+                EXPECT_EQ(gMain::state().postTargetConn, gMain::state().connStr);
+                continue;
+            }
+            EXPECT_EQ(m_rec.ran, QStringList{key}) << key.toStdString();
+            if (kinds.contains(key)) {
+                EXPECT_EQ(gMain::state().reportKind, kinds.value(key)) << key.toStdString();
+            }
+        }
+    }
+    // The shell's flags around the items.
+    EXPECT_TRUE(gMain::state().modifyTitleMode);
+    EXPECT_FALSE(gMain::state().oldImportMode) << "Import DOS Data clears it";
+    EXPECT_TRUE(gMain::state().importOnlyOpen);
+}
+
+TEST_F(MainWindowTest, UnregisteredItemsDoNothing) {
+    frmMain* w = loadWindow();
+    const QStringList missing = MainDispatch::instance().unregisteredMenuKeys();
+    EXPECT_TRUE(missing.contains("Daily Transactions|Go to"));
+    EXPECT_TRUE(missing.contains("Final Accounts|Balance Sheet"));
+    emit w->lstMain->Click(mainMenu::Final);
+    emit w->lstTools->Click(2);
+    EXPECT_EQ(m_msgs.count(), 0);
+    EXPECT_FALSE(m_app.quits);
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirItems) {
+    frmMain* w = loadWindow();
+    MainDispatch& table = MainDispatch::instance();
+    table.setAction("Chart of Accounts", m_rec.action("Chart of Accounts"));
+    table.setAction("Fixed Deposits", m_rec.action("Fixed Deposits"));
+    QWidget* target = w->fgData;
+
+    struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int subListOf; // -1: no sub list shown
+        const char* ran;
+    } cases[] = {
+        {Qt::Key_D, Qt::AltModifier, mainMenu::Daily, ""},
+        {Qt::Key_P, Qt::AltModifier, mainMenu::Print, ""},
+        {Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier, mainMenu::Tools, ""},
+        {Qt::Key_C, Qt::AltModifier, -1, "Chart of Accounts"},
+        {Qt::Key_F, Qt::AltModifier, -1, "Fixed Deposits"},
+        {Qt::Key_P, Qt::ControlModifier, mainMenu::Print, ""}, // no report on show
+    };
+    for (const auto& c : cases) {
+        w->lstTools->hide();
+        m_rec.ran.clear();
+        QTest::keyClick(target, c.key, c.mods);
+        if (c.subListOf >= 0) {
+            EXPECT_TRUE(w->lstTools->isVisible()) << c.key;
+            EXPECT_EQ(listItems(w->lstTools), mainMenu::subItems(c.subListOf)) << c.key;
+            EXPECT_EQ(w->mainMenuIndex, c.subListOf);
+        } else {
+            EXPECT_EQ(m_rec.ran, QStringList{c.ran});
+        }
+    }
+    // Esc hides the sub list.
+    QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(w->lstTools->isVisible());
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(w->lstTools->isVisible());
+}
+
+TEST_F(MainWindowTest, ZoomKeysSliderAndGrids) {
+    frmMain* w = loadWindow();
+    w->fgData->setCols(3);
+    w->fgData->setRows(5);
+    w->fgData->setColWidth(0, 1450);
+    w->fgData->setColWidth(1, 650);
+    w->fgData->setColWidth(2, 0);
+    w->fgData->setRowHeight(0, 285);
+    w->fgData->setRowHeight(3, 0); // hidden by a filter
+    const double font0 = w->fgData->font().pointSizeF();
+
+    QTest::keyClick(w->fgData, Qt::Key_F3);
+    EXPECT_EQ(w->zoomValue(), 2);
+    QTest::keyClick(w->fgData, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(w->fgData, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(w->zoomValue(), 2) << "with a shift key held F2/F3 do nothing here";
+    QTest::keyClick(w->fgData, Qt::Key_F3);
+    EXPECT_EQ(w->zoomValue(), 4);
+    w->setZoomValue(3);
+    QTest::keyClick(w->fgData, Qt::Key_F2);
+    EXPECT_EQ(w->zoomValue(), 1);
+
+    // 0 -> 2 -> 4 -> 3 -> 1: the grid at 110 % of step 0.
+    EXPECT_EQ(w->fgData->colWidth(0), 1595);
+    EXPECT_EQ(w->fgData->colWidth(1), 715);
+    EXPECT_EQ(w->fgData->colWidth(2), 0);
+    EXPECT_EQ(w->fgData->rowHeight(1), 285 + 18);
+    EXPECT_EQ(w->fgData->rowHeight(3), 0) << "a hidden row stays hidden";
+    EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), font0 + 1);
+    EXPECT_EQ(gMain::state().zoomStep, 1);
+    EXPECT_EQ(appSettings::getText("settings", "zoom"), QStringLiteral("1"));
+    EXPECT_EQ(w->slideZoom->toolTip(), QStringLiteral("110%"));
+}
+
+TEST_F(MainWindowTest, SavedZoomIsAppliedAtLoad) {
+    appSettings::set("settings", "zoom", "2");
+    frmMain* w = loadWindow();
+    EXPECT_EQ(w->zoomValue(), 2);
+    EXPECT_EQ(gMain::state().zoomStep, 2);
+
+    FlexGrid fresh;
+    fresh.setCols(2);
+    fresh.setRows(2);
+    fresh.setColWidth(0, 1000);
+    fresh.setColWidth(1, 10);
+    fresh.setRowHeight(1, 300);
+    w->updateFGZoom(&fresh);
+    EXPECT_EQ(fresh.colWidth(0), 1200);
+    EXPECT_EQ(fresh.colWidth(1), 10);
+    EXPECT_EQ(fresh.rowHeight(1), 336);
+}
+
+TEST_F(MainWindowTest, ExitAsksAndEndsOnlyOnYes) {
+    frmMain* w = loadWindow();
+    m_msgs.answer(msgCode::No);
+    emit w->lstMain->Click(mainMenu::Exit);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("Are you sure to exit the application."));
+    EXPECT_EQ(m_msgs.last().title, QStringLiteral("Exit"));
+    EXPECT_EQ(m_msgs.last().icon, msgCode::Exclamation);
+    EXPECT_EQ(m_msgs.last().buttons, msgCode::YesNo);
+    EXPECT_EQ(m_app.quits, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->lstTools->isVisible());
+    EXPECT_EQ(listItems(w->lstTools), mainMenu::subItems(mainMenu::Daily));
+    // The list shown acts as Daily Transactions.
+    MainDispatch::instance().setAction("Daily Transactions|New Day", m_rec.action("New Day"));
+    emit w->lstTools->Click(4);
+    EXPECT_EQ(m_rec.ran, QStringList{"New Day"});
+
+    ASSERT_TRUE(gMain::openConnection(gMain::state().connStr).ok());
+    m_msgs.answer(msgCode::Yes);
+    emit w->lstMain->Click(mainMenu::Exit);
+    EXPECT_EQ(m_app.quits, 1);
+    EXPECT_FALSE(gMain::state().conn) << "the file is closed before the end";
+}
+
+TEST_F(MainWindowTest, YearSwitchOpensTheOtherYearAndKeepsTheLogin) {
+    frmMain* w = loadWindow();
+    gMain::state().officerLogin = true;
+    const int index = w->coYear->findText(QStringLiteral("2008-09"));
+    ASSERT_GE(index, 0);
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    const SessionState& s = gMain::state();
+    EXPECT_EQ(s.finYear, 2008);
+    EXPECT_EQ(s.dataFile, m_year.pathFor(2008));
+    EXPECT_EQ(s.yearStart, QStringLiteral("2008-04-01"));
+    EXPECT_EQ(s.yearEnd, QStringLiteral("2009-03-31"));
+    EXPECT_EQ(s.connStr, gMain::connectionString(m_year.pathFor(2008)));
+    EXPECT_TRUE(s.loggedIn);
+    EXPECT_TRUE(s.officerLogin);
+    EXPECT_TRUE(m_rec.ran.isEmpty()) << "no second login";
+    EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2008-09"));
+    EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2008"));
+    EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2008-09"));
+
+    // The same year again changes nothing.
+    emit w->coYear->activated(w->coYear->currentIndex());
+    EXPECT_EQ(s.finYear, 2008);
+    EXPECT_EQ(m_msgs.count(), 0);
+}
+
+TEST_F(MainWindowTest, YearSwitchRefusesAMissingYear) {
+    frmMain* w = loadWindow();
+    w->coYear->addItem(QStringLiteral("2010-11"));
+    const int index = w->coYear->count() - 1;
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    EXPECT_EQ(gMain::state().finYear, 2007);
+    EXPECT_EQ(gMain::state().dataFile, m_year.path());
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_TRUE(m_msgs.last().prompt.contains(QStringLiteral("2010-11")));
+    EXPECT_EQ(m_msgs.last().title, QStringLiteral("Error"));
+    EXPECT_FALSE(QFile::exists(m_year.pathFor(2010))) << "nothing created";
+    EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
+}
+
+TEST_F(MainWindowTest, YearSwitchReopensOnlyTheChartOfAccounts) {
+    frmMain* w = loadWindow();
+    MainDispatch::instance().setAction("Chart of Accounts", m_rec.action("Chart of Accounts"));
+    // Reconciliation leaves kind 6 but is not the chart of accounts.
+    emit w->lstMain->Click(mainMenu::Print);
+    emit w->lstTools->Click(5);
+    EXPECT_EQ(gMain::state().reportKind, 6);
+    int index = w->coYear->findText(QStringLiteral("2008-09"));
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    EXPECT_TRUE(m_rec.ran.isEmpty());
+
+    emit w->lstMain->Click(mainMenu::Chart);
+    EXPECT_EQ(m_rec.ran, QStringList{"Chart of Accounts"});
+    index = w->coYear->findText(QStringLiteral("2007-08"));
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    EXPECT_EQ(gMain::state().finYear, 2007);
+    EXPECT_EQ(m_rec.ran, (QStringList{"Chart of Accounts", "Chart of Accounts"}));
+}
+
+TEST_F(MainWindowTest, VerifyLedgerNeedsTheOfficer) {
+    frmMain* w = loadWindow();
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedger), m_rec.action("verify"));
+    m_msgs.answer(msgCode::No);
+    w->showVerifyLedger();
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
+                                                   "Login as A/c Officer Now?"));
+    EXPECT_EQ(m_msgs.last().title, QStringLiteral("Permit"));
+    EXPECT_EQ(m_msgs.last().icon, msgCode::Information);
+    EXPECT_EQ(m_msgs.last().buttons, msgCode::YesNo);
+    EXPECT_TRUE(m_rec.ran.isEmpty());
+    m_msgs.answer(msgCode::Yes);
+    w->showVerifyLedger();
+    EXPECT_EQ(m_rec.ran, QStringList{"login"});
+    gMain::state().officerLogin = true;
+    w->showVerifyLedger();
+    EXPECT_EQ(m_rec.ran, (QStringList{"login", "verify"}));
+    EXPECT_EQ(m_msgs.count(), 2);
+}
+
+TEST_F(MainWindowTest, DayStepsStayInTheYear) {
+    frmMain* w = loadWindow();
+    ASSERT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007"));
+    QTest::keyClick(w->fgData, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007")) << "no day before 1 April";
+    QTest::keyClick(w->fgData, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_FALSE(gMain::state().dayStepBack);
+    EXPECT_EQ(w->lblDate[1]->text().isEmpty(), false);
+}
+
+TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {
+    frmMain* w = loadWindow();
+    w->pic_Viewport->hide();
+    w->pic_Report->show();
+    w->pbClose->show();
+    emit w->lstMain->Click(mainMenu::Daily);
+    EXPECT_FALSE(w->pic_Report->isVisible());
+    EXPECT_TRUE(w->pic_Viewport->isVisible());
+    EXPECT_TRUE(w->fgData->isVisible());
+
+    // With two or more history entries the one before the last is rebuilt.
+    Recorder rebuilt;
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::printOptionsOk), rebuilt.action("options"));
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedgerOk), rebuilt.action("verify"));
+    w->viewHistoryCount = [] { return 3; };
+    int kind = 4;
+    w->viewHistoryPrevKind = [&kind] { return kind; };
+    for (int k : {4, 7}) {
+        kind = k;
+        w->pic_Report->show();
+        w->resetViews();
+        EXPECT_EQ(gMain::state().reportKind, k);
+    }
+    EXPECT_EQ(rebuilt.ran, (QStringList{"options", "verify"}));
+}
+
+TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
+    frmMain* w = loadWindow();
+    w->resize(1280, 900);
+    w->Form_Resize();
+    const int dpiW = twips::fromPx(w->width(), w);
+    EXPECT_NEAR(twips::fromPx(w->cpContent->x(), w), 300 + 2295 + 120, 20);
+    EXPECT_NEAR(twips::fromPx(w->cpContent->width(), w), dpiW - (2295 + 300 + 460), 20);
+    EXPECT_EQ(w->pic_Report->geometry(), w->pic_Viewport->geometry());
+    EXPECT_NEAR(w->pbSlide->geometry().right() + 1, w->cpContent->geometry().right() + 1, 2);
+    EXPECT_GT(w->fgData->height(), 100);
+}
+
+TEST(MainWheel, OneRowPerNotchAndNothingAtTheTop) {
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(200);
+    grid.setFixedRows(1);
+    grid.resize(300, 200);
+    grid.show();
+    // A main-window grid scrolls from its mouse moves.
+    QObject::connect(&grid, &FlexGrid::gridMouseMove, &grid,
+                     [&grid](int, int, const QPoint&) { gMouseScroll::scrollGridByWheel(&grid); });
+    gMouseScroll::hookWheel(&grid);
+    ASSERT_GT(gMouseScroll::findHooked(&grid), 0);
+    QWidget* vp = grid.viewport();
+    auto wheel = [vp](int delta) {
+        QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    const int top = grid.topRow();
+    EXPECT_EQ(top, 1);
+    wheel(120); // up at the top: nothing
+    EXPECT_EQ(grid.topRow(), 1);
+    wheel(-120);
+    EXPECT_EQ(grid.topRow(), 2);
+    wheel(-360); // one message, one row
+    EXPECT_EQ(grid.topRow(), 3);
+    for (int i = 0; i < 2; ++i)
+        wheel(-40); // touchpad: not a notch yet
+    EXPECT_EQ(grid.topRow(), 3);
+    wheel(-40);
+    EXPECT_EQ(grid.topRow(), 4);
+    wheel(120);
+    EXPECT_EQ(grid.topRow(), 3);
+
+    gMouseScroll::unhookWheel(&grid);
+    EXPECT_FALSE(gMouseScroll::isHooked(&grid));
+    EXPECT_GT(gMouseScroll::findHooked(&grid), 0) << "the entry stays";
+    EXPECT_EQ(gMouseScroll::takeWheel(&grid), 0);
+}
+
+TEST(MainWheel, OtherHookedGridsDoNotScroll) {
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(200);
+    grid.setFixedRows(1);
+    grid.resize(300, 200);
+    grid.show();
+    gMouseScroll::hookWheel(&grid);
+    QWidget* vp = grid.viewport();
+    QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vp, &e);
+    EXPECT_EQ(grid.topRow(), 1);
+    EXPECT_EQ(gMouseScroll::takeWheel(&grid), -1) << "recorded, nothing scrolled it";
+    gMouseScroll::unhookWheel(&grid);
+}
+
+TEST_F(MainWindowTest, MainGridsAreHookedOnlyInTheDeliveredBuild) {
+    gMain::state().isCompiled = false;
+    frmMain* w = loadWindow();
+    EXPECT_FALSE(gMouseScroll::isHooked(w->fgData));
+    m_window.reset();
+    gMain::state().isCompiled = true;
+    w = loadWindow();
+    EXPECT_TRUE(gMouseScroll::isHooked(w->fgData));
+    EXPECT_TRUE(gMouseScroll::isHooked(w->fgReport[0]));
+}
