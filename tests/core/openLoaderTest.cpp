@@ -1,0 +1,156 @@
+#include "openTestSupport.h"
+
+#include "SessionState.h"
+#include "YearLoader.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace openTest;
+
+namespace {
+
+class YearLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("KOV2009.MDB");
+        ASSERT_TRUE(gNewMDB::createDataFile(path, password));
+        ASSERT_TRUE(conn.open(path, password));
+    }
+    YearLoadRequest request(bool openChecks = true) const {
+        YearLoadRequest r;
+        r.dataFile = path;
+        r.dbPassword = password;
+        r.yearStart = "2009-04-01";
+        r.yearEnd = "2010-03-31";
+        r.finYear = 2009;
+        r.yearList = {"2008", "2009", "2010"};
+        r.openChecks = openChecks;
+        return r;
+    }
+    void head(const QString& code, const QString& name, double opening = 0) {
+        ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC, OBalance) VALUES (?, ?, ?)", {code, name, opening}));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    db::Connection conn;
+};
+
+} // namespace
+
+TEST_F(YearLoaderTest, BuildsTheHeaderPickListsBankListsAndLookUp) {
+    ASSERT_TRUE(conn.exec("INSERT INTO Titles (Title, Year, Address, Phone, EMail, LockData) VALUES "
+                          "(' Kovrin Trust ', 2009, 'Main Road', '080-2345', 'a@b', 7)"));
+    head("C", "Cash Account", 100);
+    head("B1", "SBI, Main Branch, 123", 1000);
+    head("b2", "SBI, Town Branch", 250.5);
+    head("B3", "Canara Bank", 10);
+    head("D1", "FD SBI, 55", 5000);
+    head("ABCDEFGHIJ", "Long code head");
+    head("X1", "Semi; colon | pipe");
+    head("X1", "Second of the same code");
+    head("Z9", "  ");  // no name: skipped
+    conn.close();
+
+    const auto r = YearLoader::load(request());
+    ASSERT_TRUE(r) << r.error().toStdString();
+    EXPECT_FALSE(r->oldFormatFile);
+    EXPECT_EQ(r->instTitle, "Kovrin Trust");
+    EXPECT_EQ(r->titleYear, 2009);
+    EXPECT_EQ(r->instStd, "080");
+    EXPECT_EQ(r->instPhone, "2345");
+    EXPECT_EQ(r->lockRec, 7);
+    EXPECT_EQ(r->sTitle, "Cash Book 2009-10");
+    EXPECT_EQ(r->shownDate, "01-04-2009");
+    EXPECT_EQ(r->monthMin, QDate(2009, 4, 1));
+    EXPECT_EQ(r->monthMax, QDate(2010, 3, 31));
+
+    EXPECT_EQ(r->coDataA.first(), "ABCDEFGHILong code head");
+    EXPECT_TRUE(r->coDataA.contains("C        Cash Account"));
+    EXPECT_EQ(r->coDataB.first(), "Canara Bank|B3");
+    EXPECT_EQ(r->coDataA.size(), 8);
+
+    EXPECT_EQ(r->lstData[1], QStringList({"Canara Bank|10", "SBI|1250.5"}));
+    EXPECT_EQ(r->lstData[2], QStringList({"FD SBI|5000"}));
+    EXPECT_EQ(r->lstData[3], QStringList({"Canara Bank|B3", "SBI|B1", "SBI|b2"}));
+    EXPECT_EQ(r->lstData[4], QStringList({"FD SBI|D1"}));
+
+    // A ";" or "|" in a name can't break the look-up; the first head of a code wins.
+    EXPECT_EQ(r->headList.nameOf("X1"), "Semi; colon | pipe");
+    EXPECT_EQ(r->headList.nameOf("C"), "Cash Account");
+    EXPECT_EQ(r->headList.nameOf("c"), "");  // codes compare case-sensitively
+    EXPECT_EQ(r->headList.nameOf("colon "), "");
+
+    EXPECT_EQ(r->coYear, QStringList({"2008-09", "2009-10", "2010-11"}));
+    EXPECT_EQ(r->coYearIndex, 1);
+    EXPECT_EQ(r->acTypeNames, ",Cheque A/c,Main A/c,Collection A/c,Main cum Sweep A/c,Money Transfer,Fixed Deposit A/c");
+    EXPECT_EQ(r->acTypeAbbrs, ",CHAC,MAAC,COAC,MASW,MOTR,FIDE");
+
+    SessionState s;
+    YearLoader::applyToSession(*r, s);
+    EXPECT_EQ(s.instTitle, "Kovrin Trust");
+    EXPECT_EQ(gMain::headLookup().nameOf("X1"), "Semi; colon | pipe");
+}
+
+TEST_F(YearLoaderTest, PhoneSplitAndEmptyValuesKeepWhatWasThere) {
+    struct Case {
+        const char* phone;
+        const char* std;
+        const char* number;
+    };
+    const Case cases[] = {{"080-2345", "080", "2345"}, {"-2345", "old", "-2345"},
+                          {"2345678", "old", "2345678"}, {"", "old", "oldphone"}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.phone);
+        ASSERT_TRUE(conn.exec("DELETE FROM Titles"));
+        ASSERT_TRUE(conn.exec("INSERT INTO Titles (Title, Phone) VALUES ('', ?)", {QString::fromLatin1(tc.phone)}));
+        YearData previous;
+        previous.instTitle = "Previous";
+        previous.instStd = "old";
+        previous.instPhone = "oldphone";
+        previous.acTypeNames = ",Kept";
+        const auto r = YearLoader::load(request(false), previous);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->instStd, tc.std);
+        EXPECT_EQ(r->instPhone, tc.number);
+        EXPECT_EQ(r->instTitle, "Previous");
+        EXPECT_EQ(r->acTypeNames, ",Kept");  // no Types table without the open checks
+        EXPECT_TRUE(r->headList.isEmpty());
+        EXPECT_EQ(r->headList.toText(), "");
+    }
+}
+
+TEST_F(YearLoaderTest, AFileThatCannotBeOpenedIsAClearFailure) {
+    conn.close();
+    YearLoadRequest wrongKey = request();
+    wrongKey.dbPassword = "another key";
+    YearLoadRequest missing = request();
+    missing.dataFile = dir.filePath("NONE2009.MDB");
+    for (const auto& req : {wrongKey, missing}) {
+        const auto r = YearLoader::load(req);
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().contains(req.dataFile)) << r.error().toStdString();
+    }
+}
+
+TEST_F(YearLoaderTest, AnEarlierVersionsFileIsReportedAsSuch) {
+    conn.close();
+    const QString old = dir.filePath("OLDV2009.MDB");
+    db::Connection c;
+    ASSERT_TRUE(c.create(old, password));
+    ASSERT_TRUE(c.exec("CREATE TABLE Master (Code TEXT)"));
+    c.close();
+    YearLoadRequest r = request(false);
+    r.dataFile = old;
+    const auto loaded = YearLoader::load(r);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->oldFormatFile);
+}
+
+TEST(YearSpan, TwoDigitsOfTheNextYear) {
+    EXPECT_EQ(YearLoader::yearSpan(2009), "2009-10");
+    EXPECT_EQ(YearLoader::yearSpan(1999), "1999-00");
+    EXPECT_EQ(YearLoader::yearSpan(2007), "2007-08");
+}
