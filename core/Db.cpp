@@ -600,10 +600,27 @@ QStringList Connection::tables() {
 
 // ---------------------------------------------------------------- Transaction
 
+namespace {
+
+// Savepoint statements bypass the statement cache: each name is used once.
+Status runSavepointSql(Connection& conn, const QString& sql) {
+    if (!conn.handle())
+        return Status::fail(QStringLiteral("The connection is closed."));
+    char* err = nullptr;
+    if (sqlite3_exec(conn.handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = err ? QString::fromUtf8(err) : engineText(conn.handle());
+        sqlite3_free(err);
+        return Status::fail(text);
+    }
+    return Status::success();
+}
+
+} // namespace
+
 Transaction::Transaction(Connection& conn) : m_conn(conn) {
     static std::atomic<unsigned> counter{0};
     m_name = QStringLiteral("ledvora_sp%1").arg(++counter);
-    m_status = m_conn.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_status = runSavepointSql(m_conn, QStringLiteral("SAVEPOINT ") + m_name);
     m_active = m_status.ok();
 }
 
@@ -616,7 +633,7 @@ Status Transaction::commit() {
     if (!m_active)
         return Status::fail(m_status.ok() ? QStringLiteral("The transaction has ended.")
                                           : m_status.error());
-    const Status s = m_conn.exec(QStringLiteral("RELEASE ") + m_name);
+    const Status s = runSavepointSql(m_conn, QStringLiteral("RELEASE ") + m_name);
     if (s)
         m_active = false;
     return s;
@@ -628,8 +645,8 @@ void Transaction::rollback() {
     m_active = false;
     if (!m_conn.isOpen())
         return;
-    m_conn.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    m_conn.exec(QStringLiteral("RELEASE ") + m_name);
+    runSavepointSql(m_conn, QStringLiteral("ROLLBACK TO ") + m_name);
+    runSavepointSql(m_conn, QStringLiteral("RELEASE ") + m_name);
 }
 
 // ---------------------------------------------------------------- compaction

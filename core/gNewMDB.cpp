@@ -349,13 +349,15 @@ Status createDataFile(const QString& path) {
 
 Status createDataFile(const QString& path, const QString& password) {
     db::Connection conn;
+    // Only remove what this call made: a file already at path is the user's.
+    const QFileInfo before(path);
+    if (before.exists() || before.isSymLink())
+        return conn.create(path, password);
     Status s = conn.create(path, password);
     if (!s) {
-        // Only remove what this call made: a file already at path is the user's.
-        if (!s.error().contains(QStringLiteral("already exists")) && QFileInfo::exists(path)) {
-            conn.close();
+        conn.close();
+        if (QFileInfo::exists(path))
             removeHalfMadeFile(path);
-        }
         return s;
     }
     s = createDataTables(conn);
