@@ -2,6 +2,8 @@
 
 #include "Db.h"
 
+#include <QHash>
+
 namespace cashBookDay {
 
 namespace {
@@ -62,19 +64,32 @@ Result<Counters> readCounters(db::Connection& conn, ReadFailure* failure) {
 }
 
 Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
-    // The head's name comes from the first Heads row with the code, in stored order.
+    const QString iso = day.toString(Qt::ISODate);
+    // The head names of the day's codes in one pass over Heads; the first head
+    // of a code in stored order wins (nothing stops two rows sharing a code).
+    QHash<QString, QString> heads;
+    Status st = conn.forEach(
+        QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE Code IN"
+                       " (SELECT Code FROM Transactions WHERE RDate = ?) ORDER BY rowid"),
+        {iso}, [&](const db::Row& r) {
+            const QString key = r.text(QStringLiteral("Code")).toUpper();  // codes compare case-blind
+            if (!heads.contains(key))
+                heads.insert(key, r.text(QStringLiteral("Head_AC")));
+            return true;
+        });
+    if (!st.ok())
+        return Result<QList<DayRow>>::fail(st.error());
+
     const QString sql = QStringLiteral(
-        "SELECT t.Rec, t.RDate, t.Code, t.Narration, t.Cheque, t.Ch_Date, t.Receipt_No,"
-        " t.Voucher_No, t.Receipts, t.Payments, t.DBookID,"
-        " (SELECT h.Head_AC FROM Heads h WHERE h.Code = t.Code ORDER BY h.rowid LIMIT 1) AS HeadName"
-        " FROM Transactions t WHERE t.RDate = ? ORDER BY t.Rec, t.rowid");
+        "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipt_No, Voucher_No, Receipts,"
+        " Payments, DBookID FROM Transactions WHERE RDate = ? ORDER BY Rec, rowid");
     QList<DayRow> out;
-    Status st = conn.forEach(sql, {day.toString(Qt::ISODate)}, [&](const db::Row& r) {
+    st = conn.forEach(sql, {iso}, [&](const db::Row& r) {
         DayRow d;
         d.rec = static_cast<qint64>(r.number(QStringLiteral("Rec")));
         d.date = r.date(QStringLiteral("RDate"));
         d.code = r.text(QStringLiteral("Code"));
-        d.head = r.text(QStringLiteral("HeadName"));
+        d.head = heads.value(d.code.toUpper());
         d.narration = r.text(QStringLiteral("Narration"));
         d.cheque = r.text(QStringLiteral("Cheque"));
         d.chequeDate = r.date(QStringLiteral("Ch_Date"));
