@@ -2,6 +2,8 @@
 #include "Startup.h"
 #include "frmMain.h"
 
+#include "CashBookView.h"
+
 #include <QApplication>
 #include <memory>
 
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
+
+    // The cash book fills the main window's day grid.
+    CashBookView cashBookView;
+    cashBook::installHooks(&cashBookView);
 
     // The main window lives for the whole run; its load opens a file and logs in.
     std::unique_ptr<frmMain> mainWindow;
