@@ -129,6 +129,7 @@ void ctrl_ListObject::drawBar(ctrl_PictureBox* bar, int rowY) {
 
 void ctrl_ListObject::drawParts(bool fresh) {
     const int W = width(), H = height();
+    m_drawnSize = size();
     if (pic_Source->surface().isNull())
         pic_Source->setPicture(ctrlSkinPictures::listStrip(skinSet(m_skinId)));
     // top bar
@@ -177,7 +178,7 @@ void ctrl_ListObject::DrawMenu() {
 void ctrl_ListObject::Refresh() { drawParts(false); }
 
 void ctrl_ListObject::resizeEvent(QResizeEvent*) {
-    if (m_stripTaken)
+    if (m_stripTaken && size() != m_drawnSize)
         Refresh();
     for (QLabel* l : lbl_Item)
         l->resize(width(), kBarPx - kItemTopPx);

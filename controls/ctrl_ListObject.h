@@ -83,6 +83,7 @@ private:
     int m_mouseIndex = -1;
     bool m_barPressed = false;
     bool m_stripTaken = false;
+    QSize m_drawnSize;
 
     ctrl_PictureBox* pic_UpBorder;
     QWidget* img_MoveUp;

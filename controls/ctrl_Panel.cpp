@@ -57,6 +57,7 @@ void ctrl_Panel::Refresh() {
 
 void ctrl_Panel::drawBorders(int cell, bool /*fresh*/) {
     const int w = width(), h = height();
+    m_drawnSize = size();
     const int rightX = cell == 20 ? 53 : 63;
     const QList<StripCopy> across = tiledStrip(w, 0, cell, cell, cell, rightX, cell);
     m_up = blank(w, kBorderPx);
@@ -104,4 +105,9 @@ void ctrl_Panel::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, h - kBorderPx, m_down);
 }
 
-void ctrl_Panel::resizeEvent(QResizeEvent*) { Refresh(); }
+void ctrl_Panel::resizeEvent(QResizeEvent*) {
+    // A resize delivered late (at the first show) for the size already drawn
+    // changes nothing.
+    if (size() != m_drawnSize)
+        Refresh();
+}

@@ -53,4 +53,5 @@ private:
     QColor m_backColor = Qt::black;
     QPixmap m_source;
     QPixmap m_up, m_left, m_right, m_down;
+    QSize m_drawnSize;
 };
