@@ -20,10 +20,10 @@ struct CashBookYear {
     db::Connection conn;
     bool ok = false;
     CashBookYear() {
-        auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("CB2007.MDB")), cashBookKey);
+        auto y =
+            bench::createSyntheticYear(dir.filePath(QStringLiteral("CB2007.MDB")), cashBookKey);
         ok = y.ok() && conn.open(y->path, cashBookKey).ok();
-        if (ok)
-            year = *y;
+        if (ok) year = *y;
     }
 };
 
@@ -43,8 +43,7 @@ db::Connection* yearOrSkip(benchmark::State& state) {
 
 void BM_CashBookFirstLoadCounters(benchmark::State& state) {
     db::Connection* conn = yearOrSkip(state);
-    if (!conn)
-        return;
+    if (!conn) return;
     for (auto _ : state) {
         auto c = cashBookDay::readCounters(*conn);
         if (!c) {
@@ -58,8 +57,7 @@ BENCHMARK(BM_CashBookFirstLoadCounters)->Unit(benchmark::kMillisecond);
 
 void BM_CashBookDayLoad(benchmark::State& state) {
     db::Connection* conn = yearOrSkip(state);
-    if (!conn)
-        return;
+    if (!conn) return;
     const QDate day = cashBookYear().year.firstDay.addDays(180);
     qint64 rows = 0;
     for (auto _ : state) {
@@ -76,11 +74,10 @@ BENCHMARK(BM_CashBookDayLoad)->Unit(benchmark::kMillisecond);
 
 void BM_HeadBalance(benchmark::State& state) {
     db::Connection* conn = yearOrSkip(state);
-    if (!conn)
-        return;
+    if (!conn) return;
     // 0: the cash account; 1: a ledger that carries entries.
-    const QString code = state.range(0) == 0 ? QStringLiteral("C")
-                                             : cashBookYear().year.ledgers.value(7);
+    const QString code =
+        state.range(0) == 0 ? QStringLiteral("C") : cashBookYear().year.ledgers.value(7);
     for (auto _ : state) {
         auto t = headBalances::compute(*conn, code);
         if (!t) {
@@ -95,8 +92,7 @@ BENCHMARK(BM_HeadBalance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Each post is its own transaction, as the Day Book's Accept posts them.
 void BM_Post1000Rows(benchmark::State& state) {
     db::Connection* conn = yearOrSkip(state);
-    if (!conn)
-        return;
+    if (!conn) return;
     const auto& ledgers = cashBookYear().year.ledgers;
     for (auto _ : state) {
         auto start = cashBookDay::readCounters(*conn);

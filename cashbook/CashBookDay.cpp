@@ -22,8 +22,7 @@ Result<qint64> latestNumber(db::Connection& conn, const QString& column) {
     auto v = conn.scalar(QStringLiteral("SELECT %1 FROM Transactions WHERE %1 > 0"
                                         " ORDER BY Rec DESC LIMIT 1")
                              .arg(db::quoteName(column)));
-    if (!v.ok())
-        return Result<qint64>::fail(v.error());
+    if (!v.ok()) return Result<qint64>::fail(v.error());
     return v->isNull() ? qint64(0) : v->toLongLong();
 }
 
@@ -34,30 +33,24 @@ Result<Counters> readCounters(db::Connection& conn, ReadFailure* failure) {
         return failRead(QStringLiteral("The data file has no cash book table."), true, failure);
 
     Counters c;
-    auto last = conn.query(
-        QStringLiteral("SELECT Rec, RDate FROM Transactions ORDER BY Rec DESC, rowid DESC LIMIT 1"));
-    if (!last.ok())
-        return failRead(last.error(), false, failure);
-    if (last->isEmpty())
-        return c;
+    auto last = conn.query(QStringLiteral(
+        "SELECT Rec, RDate FROM Transactions ORDER BY Rec DESC, rowid DESC LIMIT 1"));
+    if (!last.ok()) return failRead(last.error(), false, failure);
+    if (last->isEmpty()) return c;
 
     c.hasRows = true;
     c.lastRec = static_cast<qint64>(last->first().number(QStringLiteral("Rec")));
     c.lastRowDate = last->first().date(QStringLiteral("RDate"));
 
     auto latest = conn.scalar(QStringLiteral("SELECT MAX(RDate) FROM Transactions"));
-    if (!latest.ok())
-        return failRead(latest.error(), false, failure);
+    if (!latest.ok()) return failRead(latest.error(), false, failure);
     c.latestDate = QDate::fromString(latest->toString(), Qt::ISODate);
-    if (!c.latestDate.isValid())
-        c.latestDate = c.lastRowDate;
+    if (!c.latestDate.isValid()) c.latestDate = c.lastRowDate;
 
     auto receipt = latestNumber(conn, QStringLiteral("Receipt_No"));
-    if (!receipt.ok())
-        return failRead(receipt.error(), false, failure);
+    if (!receipt.ok()) return failRead(receipt.error(), false, failure);
     auto voucher = latestNumber(conn, QStringLiteral("Voucher_No"));
-    if (!voucher.ok())
-        return failRead(voucher.error(), false, failure);
+    if (!voucher.ok()) return failRead(voucher.error(), false, failure);
     c.lastReceiptNo = *receipt;
     c.lastVoucherNo = *voucher;
     return c;
@@ -72,13 +65,12 @@ Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
         QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE Code IN"
                        " (SELECT Code FROM Transactions WHERE RDate = ?) ORDER BY rowid"),
         {iso}, [&](const db::Row& r) {
-            const QString key = r.text(QStringLiteral("Code")).toUpper();  // codes compare case-blind
-            if (!heads.contains(key))
-                heads.insert(key, r.text(QStringLiteral("Head_AC")));
+            const QString key =
+                r.text(QStringLiteral("Code")).toUpper(); // codes compare case-blind
+            if (!heads.contains(key)) heads.insert(key, r.text(QStringLiteral("Head_AC")));
             return true;
         });
-    if (!st.ok())
-        return Result<QList<DayRow>>::fail(st.error());
+    if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
 
     const QString sql = QStringLiteral(
         "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipt_No, Voucher_No, Receipts,"
@@ -98,21 +90,18 @@ Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
         d.receipts = r.number(QStringLiteral("Receipts"));
         d.payments = r.number(QStringLiteral("Payments"));
         d.dBookId = r.text(QStringLiteral("DBookID"));
-        if (d.dBookId.isEmpty())
-            d.dBookId = QStringLiteral("0");
+        if (d.dBookId.isEmpty()) d.dBookId = QStringLiteral("0");
         out.append(std::move(d));
         return true;
     });
-    if (!st.ok())
-        return Result<QList<DayRow>>::fail(st.error());
+    if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
     return out;
 }
 
 QDate parseDayText(const QString& text) {
     const QString t = text.trimmed();
     QDate d = QDate::fromString(t, QStringLiteral("dd-MM-yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
     return d;
 }
 

@@ -18,11 +18,11 @@ namespace cashBookDay {
 // What the first load after a file opens finds.
 struct Counters {
     bool hasRows = false;
-    qint64 lastRec = 0;         // Rec of the last row in Rec order
-    QDate lastRowDate;          // that row's date: the day shown first
-    QDate latestDate;           // the latest date in the file: no new entry may go before it
-    qint64 lastReceiptNo = 0;   // Receipt_No of the latest row (by Rec) that carries one
-    qint64 lastVoucherNo = 0;   // Voucher_No likewise
+    qint64 lastRec = 0;       // Rec of the last row in Rec order
+    QDate lastRowDate;        // that row's date: the day shown first
+    QDate latestDate;         // the latest date in the file: no new entry may go before it
+    qint64 lastReceiptNo = 0; // Receipt_No of the latest row (by Rec) that carries one
+    qint64 lastVoucherNo = 0; // Voucher_No likewise
 };
 
 // Fails when Transactions can't be read; oldFormat then tells whether the
@@ -39,15 +39,15 @@ struct DayRow {
     qint64 rec = 0;
     QDate date;
     QString code;
-    QString head;        // Heads.Head_AC of the code; empty when there is no head row
+    QString head; // Heads.Head_AC of the code; empty when there is no head row
     QString narration;
     QString cheque;
     QDate chequeDate;
-    qint64 receiptNo = 0;  // 0: none
+    qint64 receiptNo = 0; // 0: none
     qint64 voucherNo = 0;
     double receipts = 0.0;
     double payments = 0.0;
-    QString dBookId;       // "0" when absent
+    QString dBookId; // "0" when absent
 };
 
 // The rows of one day in Rec order.

@@ -21,7 +21,9 @@ namespace {
 
 const char* const kSection = "Settings";
 
-SessionState& S() { return gMain::state(); }
+SessionState& S() {
+    return gMain::state();
+}
 
 // Shows the hourglass for a scope.
 class BusyCursor {
@@ -42,20 +44,20 @@ private:
 
 Result<std::shared_ptr<db::Connection>> ensureOpen(std::shared_ptr<db::Connection>& slot,
                                                    const QString& connStr) {
-    if (!slot)
-        slot = std::make_shared<db::Connection>();
+    if (!slot) slot = std::make_shared<db::Connection>();
     if (!slot->isOpen()) {
         if (connStr.isEmpty())
             return Result<std::shared_ptr<db::Connection>>::fail(
                 QStringLiteral("No data file is open."));
         Status st = slot->openConnectionString(connStr);
-        if (!st.ok())
-            return Result<std::shared_ptr<db::Connection>>::fail(st.error());
+        if (!st.ok()) return Result<std::shared_ptr<db::Connection>>::fail(st.error());
     }
     return slot;
 }
 
-QString plainDate(const QDate& d) { return gMain::displayDate(d); }
+QString plainDate(const QDate& d) {
+    return gMain::displayDate(d);
+}
 
 } // namespace
 
@@ -66,20 +68,25 @@ QString CashBookView::captions() {
 QString CashBookView::builtInWidths() {
     return QStringLiteral("650,0,950,3100,2200,1100,1100,650,650,1450,1450,0,0");
 }
-QString CashBookView::alignments() { return QStringLiteral("4,1,1,1,1,1,1,1,1,7,7,1,1"); }
+QString CashBookView::alignments() {
+    return QStringLiteral("4,1,1,1,1,1,1,1,1,7,7,1,1");
+}
 
 CashBookView::CashBookView() = default;
 CashBookView::~CashBookView() = default;
 
-void CashBookView::attach(const CashBookWidgets& widgets) { m_w = widgets; }
+void CashBookView::attach(const CashBookWidgets& widgets) {
+    m_w = widgets;
+}
 
-int CashBookView::gridRowsSetting() const { return S().dayGridRows > 0 ? S().dayGridRows : 40; }
+int CashBookView::gridRowsSetting() const {
+    return S().dayGridRows > 0 ? S().dayGridRows : 40;
+}
 
 db::Connection* CashBookView::mainConnection(QString* error) {
     auto c = ensureOpen(S().conn, S().connStr);
     if (!c.ok()) {
-        if (error)
-            *error = c.error();
+        if (error) *error = c.error();
         return nullptr;
     }
     return c->get();
@@ -88,8 +95,7 @@ db::Connection* CashBookView::mainConnection(QString* error) {
 db::Connection* CashBookView::balanceConnection(QString* error) {
     auto c = ensureOpen(S().conn2, S().connStr2.isEmpty() ? S().connStr : S().connStr2);
     if (!c.ok()) {
-        if (error)
-            *error = c.error();
+        if (error) *error = c.error();
         return nullptr;
     }
     return c->get();
@@ -103,21 +109,17 @@ void CashBookView::showStatus(const QString& text) {
 }
 
 bool CashBookView::pickAccepts(const QDate& day) {
-    if (m_w.setPickDate)
-        return m_w.setPickDate(day);
+    if (m_w.setPickDate) return m_w.setPickDate(day);
     const auto first = gMain::parseIsoDate(S().yearStart);
     const auto last = gMain::parseIsoDate(S().yearEnd);
-    if (first && day < *first)
-        return false;
-    if (last && day > *last)
-        return false;
+    if (first && day < *first) return false;
+    if (last && day > *last) return false;
     return day.isValid();
 }
 
 void CashBookView::selectWholeRow(int row) {
     FlexGrid* g = m_w.fgData;
-    if (!g || row < 0 || row >= g->rows())
-        return;
+    if (!g || row < 0 || row >= g->rows()) return;
     g->setCurrentCell(row, 0);
     if (auto* sel = g->selectionModel()) {
         auto* m = g->model();
@@ -127,8 +129,7 @@ void CashBookView::selectWholeRow(int row) {
 }
 
 void CashBookView::placeCashLabel() {
-    if (!m_w.lblCashBal || !m_w.pbStat)
-        return;
+    if (!m_w.lblCashBal || !m_w.pbStat) return;
     QLabel* l = m_w.lblCashBal;
     l->adjustSize();
     const int gap = twips::toPx(160, m_w.pbStat);
@@ -147,25 +148,22 @@ void CashBookView::reArrangeGrid() {
         appSettings::set(section, QStringLiteral("ColWid"), builtIn);
     }
     const QStringList caps = captions().split(QLatin1Char(','));
-    QStringList widths = appSettings::getText(section, QStringLiteral("ColWid"), builtIn)
-                             .split(QLatin1Char(','));
+    QStringList widths =
+        appSettings::getText(section, QStringLiteral("ColWid"), builtIn).split(QLatin1Char(','));
     if (widths.size() != caps.size()) {
         appSettings::set(section, QStringLiteral("ColWid"),
                          appSettings::getText(section, QStringLiteral("ColWidOrg"), builtIn));
         widths = appSettings::getText(section, QStringLiteral("ColWid"), builtIn)
                      .split(QLatin1Char(','));
-        if (widths.size() != caps.size())
-            widths = builtIn.split(QLatin1Char(','));
+        if (widths.size() != caps.size()) widths = builtIn.split(QLatin1Char(','));
     }
-    if (!g)
-        return;
+    if (!g) return;
 
     if (g->rows() <= 2) {
         GridBusy busy;
         const QStringList aligns = alignments().split(QLatin1Char(','));
         g->setRows(50);
-        if (g->cols() < columnCount)
-            g->setCols(columnCount);
+        if (g->cols() < columnCount) g->setCols(columnCount);
         g->setFixedRows(1);
         g->setFixedCols(1);
         g->setVisible(true);
@@ -192,16 +190,14 @@ void CashBookView::reArrangeGrid() {
         for (int r = g->rows() - 1; r >= 1; --r) {
             for (int c : {int(colReceipts), int(colPayments)}) {
                 const QString t = g->textMatrix(r, c).trimmed();
-                if (t.isEmpty() || t == QLatin1String("0"))
-                    continue;
+                if (t.isEmpty() || t == QLatin1String("0")) continue;
                 const QString text = gMain::formatAmount(gMain::readAmount(t));
                 g->setTextMatrix(r, c, text);
-                g->setCellForeColor(r, c, text.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
-                                                                           : QColor(Qt::black));
+                g->setCellForeColor(
+                    r, c, text.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
             }
             const double sl = gMain::val(g->textMatrix(r, colSl));
-            if (sl > 0 && sl <= S().lockRec)
-                g->setCellForeColor(r, colSl, lockedRowColor());
+            if (sl > 0 && sl <= S().lockRec) g->setCellForeColor(r, colSl, lockedRowColor());
         }
     }
     S().gridBusy = false;
@@ -227,8 +223,7 @@ void CashBookView::reArrangeGrid() {
 
 void CashBookView::emptyGrid(int rows) {
     FlexGrid* g = m_w.fgData;
-    if (!g)
-        return;
+    if (!g) return;
     g->setRows(1);
     g->setRows(rows);
 }
@@ -238,8 +233,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
     FlexGrid* g = m_w.fgData;
     BusyCursor cursor;
     GridBusy busy;
-    if (g)
-        g->setVisible(false);
+    if (g) g->setVisible(false);
 
     QString error;
     db::Connection* conn = mainConnection(&error);
@@ -259,9 +253,10 @@ Status CashBookView::loadCashBookDay(QString& day) {
                 gMain::beepMsg(QStringLiteral("Previous version data file. Import and open."), 48,
                                0, QStringLiteral("Error"));
             } else {
-                gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n")
-                                   + counters.error(),
-                               48, 0, QStringLiteral("Error"));
+                gMain::beepMsg(
+                    QStringLiteral("The cash book of the data file could not be read.\r\n") +
+                        counters.error(),
+                    48, 0, QStringLiteral("Error"));
             }
             return Status::fail(counters.error());
         }
@@ -304,8 +299,8 @@ Status CashBookView::loadCashBookDay(QString& day) {
         emptyGrid(gridRowsSetting());
         auto rows = cashBookDay::readDay(*conn, d);
         if (!rows.ok()) {
-            gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n")
-                               + rows.error(),
+            gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n") +
+                               rows.error(),
                            48, 0, QStringLiteral("Error"));
             return Status::fail(rows.error());
         }
@@ -332,9 +327,11 @@ Status CashBookView::loadCashBookDay(QString& day) {
                     g->setTextMatrix(r, colReceipts, rc);
                     g->setTextMatrix(r, colPayments, py);
                     g->setCellForeColor(r, colReceipts,
-                                        rc.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+                                        rc.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
+                                                                        : QColor(Qt::black));
                     g->setCellForeColor(r, colPayments,
-                                        py.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+                                        py.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
+                                                                        : QColor(Qt::black));
                     g->setTextMatrix(r, colDBookId, x.dBookId);
                     ++r;
                 }
@@ -351,13 +348,10 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::success();
         }
         showStatus(QStringLiteral("No Records Found on ") + plainDate(d));
-        if (s.dateChosen)
-            break;
+        if (s.dateChosen) break;
         const QDate next = s.dayStepBack ? d.addDays(-1) : d.addDays(1);
-        if (next == d || !pickAccepts(next))
-            break;
-        if (m_w.lblDate1)
-            m_w.lblDate1->setText(plainDate(next));
+        if (next == d || !pickAccepts(next)) break;
+        if (m_w.lblDate1) m_w.lblDate1->setText(plainDate(next));
         day = plainDate(next);
         s.dateChosen = false;
         d = next;
@@ -377,15 +371,12 @@ QString CashBookView::headBalance(int /*month*/, QString& code) {
     SessionState& s = S();
     s.receiptsText = QStringLiteral("0");
     s.paymentsText = QStringLiteral("0");
-    if (code.trimmed().isEmpty())
-        code = QStringLiteral("C");
+    if (code.trimmed().isEmpty()) code = QStringLiteral("C");
     QString error;
     db::Connection* conn = balanceConnection(&error);
-    if (!conn)
-        return QString();
+    if (!conn) return QString();
     auto totals = headBalances::compute(*conn, code);
-    if (!totals.ok())
-        return QString();  // shown blank rather than as a wrong figure
+    if (!totals.ok()) return QString(); // shown blank rather than as a wrong figure
     const headBalances::HeadTexts t = headBalances::texts(*totals);
     s.receiptsText = t.receiptsText;
     s.paymentsText = t.paymentsText;
@@ -393,80 +384,57 @@ QString CashBookView::headBalance(int /*month*/, QString& code) {
 }
 
 void CashBookView::loadCashOpening(QString& code) {
-    if (code.trimmed().isEmpty())
-        code = QStringLiteral("C");
-    if (code.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
-        return;
+    if (code.trimmed().isEmpty()) code = QStringLiteral("C");
+    if (code.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) != 0) return;
     db::Connection* conn = balanceConnection(nullptr);
-    if (!conn)
-        return;
+    if (!conn) return;
     auto o = headBalances::cashOpening(*conn);
-    if (!o.ok())
-        return;
-    if (o->hasOpening)
-        S().cashOpening = o->opening;
-    if (o->hasAll)
-        S().cashOpeningAll = o->openingAll;
+    if (!o.ok()) return;
+    if (o->hasOpening) S().cashOpening = o->opening;
+    if (o->hasAll) S().cashOpeningAll = o->openingAll;
 }
 
 void CashBookView::refreshBalanceLabels() {
     const SessionState& s = S();
-    if (m_w.lblCredit)
-        m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-    if (m_w.lblDebit)
-        m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-    if (m_w.lblBal)
-        m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
-    if (m_w.lblCashBal)
-        m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
+    if (m_w.lblCredit) m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
+    if (m_w.lblDebit) m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
+    if (m_w.lblBal) m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+    if (m_w.lblCashBal) m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
     placeCashLabel();
 }
 
 void CashBookView::showRowDetails(int row) {
     FlexGrid* g = m_w.fgData;
     SessionState& s = S();
-    if (!g || row < 1 || row >= g->rows())
-        return;
+    if (!g || row < 1 || row >= g->rows()) return;
     const QString sl = g->textMatrix(row, colSl);
     if (gMain::val(sl) > 0) {
-        if (s.editLoading)
-            return;
+        if (s.editLoading) return;
         const QString code = g->textMatrix(row, colCode);
-        if (m_w.lblHead1)
-            m_w.lblHead1->setText(g->textMatrix(row, colHead));
-        if (m_w.lblCode1)
-            m_w.lblCode1->setText(code);
+        if (m_w.lblHead1) m_w.lblHead1->setText(g->textMatrix(row, colHead));
+        if (m_w.lblCode1) m_w.lblCode1->setText(code);
         if (m_w.lblDesc1)
-            m_w.lblDesc1->setText(g->textMatrix(row, colDesc).replace(QLatin1Char('&'),
-                                                                      QStringLiteral("&&")));
-        if (m_w.lblDate1)
-            m_w.lblDate1->setText(g->textMatrix(row, colRDate));
+            m_w.lblDesc1->setText(
+                g->textMatrix(row, colDesc).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        if (m_w.lblDate1) m_w.lblDate1->setText(g->textMatrix(row, colRDate));
         s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
         QString c = s.codeFrom;
         s.headBalanceText = headBalance(s.curMonth, c);
-        if (m_w.lblCredit)
-            m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-        if (m_w.lblDebit)
-            m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-        if (m_w.lblBal)
-            m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+        if (m_w.lblCredit) m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
+        if (m_w.lblDebit) m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
+        if (m_w.lblBal) m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
         if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 && m_w.lblCashBal) {
             m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.headBalanceText);
             placeCashLabel();
         }
         return;
     }
-    if (sl == entryMark())
-        return;
+    if (sl == entryMark()) return;
     for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})
-        if (l)
-            l->clear();
-    if (m_w.lblCredit)
-        m_w.lblCredit->setText(QStringLiteral("Cr. "));
-    if (m_w.lblDebit)
-        m_w.lblDebit->setText(QStringLiteral("Dr. "));
-    if (m_w.lblBal)
-        m_w.lblBal->setText(QStringLiteral("Bal. "));
+        if (l) l->clear();
+    if (m_w.lblCredit) m_w.lblCredit->setText(QStringLiteral("Cr. "));
+    if (m_w.lblDebit) m_w.lblDebit->setText(QStringLiteral("Dr. "));
+    if (m_w.lblBal) m_w.lblBal->setText(QStringLiteral("Bal. "));
 }
 
 // ---- posting ----
@@ -474,8 +442,7 @@ void CashBookView::showRowDetails(int row) {
 Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) {
     Q_UNUSED(shift);
     SessionState& s = S();
-    if (keyCode != 13 || !s.postingFromDayBook)
-        return Status::success();
+    if (keyCode != 13 || !s.postingFromDayBook) return Status::success();
     keyCode = 0;
     FlexGrid* g = m_w.fgData;
 
@@ -527,12 +494,10 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     const cashPosting::PostResult& p = *posted;
     {
         GridBusy busy;
-        g->setRows(g->rows() + 1);  // keeps the number of spare rows
+        g->setRows(g->rows() + 1); // keeps the number of spare rows
         g->setTextMatrix(row, colSl, QString::number(p.rec));
-        if (p.receiptNo > 0)
-            g->setTextMatrix(row, colRptNo, QString::number(p.receiptNo));
-        if (p.voucherNo > 0)
-            g->setTextMatrix(row, colVrNo, QString::number(p.voucherNo));
+        if (p.receiptNo > 0) g->setTextMatrix(row, colRptNo, QString::number(p.receiptNo));
+        if (p.voucherNo > 0) g->setTextMatrix(row, colVrNo, QString::number(p.voucherNo));
     }
     s.lastRec = static_cast<qint32>(p.after.lastRec);
     s.lastReceiptNo = static_cast<qint32>(p.after.lastReceiptNo);
@@ -552,8 +517,7 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
 
     s.entryActive = false;
     selectWholeRow(row + 1);
-    if (m_w.clearEntryBoxes)
-        m_w.clearEntryBoxes();
+    if (m_w.clearEntryBoxes) m_w.clearEntryBoxes();
     g->setFocus();
     return Status::success();
 }

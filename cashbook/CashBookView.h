@@ -18,8 +18,20 @@ class CashBookView : public CashBookHooks {
 public:
     // Column indexes of the day grid.
     enum Column {
-        colSl = 0, colRDate, colCode, colHead, colDesc, colChNo, colChDate, colRptNo, colVrNo,
-        colReceipts, colPayments, colDBookId, colCashId, columnCount
+        colSl = 0,
+        colRDate,
+        colCode,
+        colHead,
+        colDesc,
+        colChNo,
+        colChDate,
+        colRptNo,
+        colVrNo,
+        colReceipts,
+        colPayments,
+        colDBookId,
+        colCashId,
+        columnCount
     };
 
     static QString captions();

@@ -10,24 +10,24 @@ namespace cashPosting {
 namespace {
 
 bool allDigits(const QString& s) {
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     for (const QChar c : s)
-        if (!c.isDigit() || c.unicode() >= 128)
-            return false;
+        if (!c.isDigit() || c.unicode() >= 128) return false;
     return true;
 }
 
-template <typename T> Result<T> refuse(const QString& text) { return Result<T>::fail(text); }
+template <typename T> Result<T> refuse(const QString& text) {
+    return Result<T>::fail(text);
+}
 
 } // namespace
 
 Result<QDate> parseChequeDate(const QString& typed) {
     QString t = typed.trimmed();
-    if (t.isEmpty())
-        return QDate();
+    if (t.isEmpty()) return QDate();
     // The Day Book joins instrument and date with "/", which can leave one in front.
-    if (t.contains(QLatin1Char('-')) && t.contains(QLatin1Char('/')) && t.startsWith(QLatin1Char('/')))
+    if (t.contains(QLatin1Char('-')) && t.contains(QLatin1Char('/')) &&
+        t.startsWith(QLatin1Char('/')))
         t = t.mid(1).trimmed();
     QChar sep = QLatin1Char('.');
     if (t.contains(QLatin1Char('-')))
@@ -36,17 +36,15 @@ Result<QDate> parseChequeDate(const QString& typed) {
         sep = QLatin1Char('/');
     const QStringList parts = t.split(sep);
     const QString bad = QStringLiteral("Invalid Cheque Date: %1").arg(typed.trimmed());
-    if (parts.size() != 3)
-        return refuse<QDate>(bad);
+    if (parts.size() != 3) return refuse<QDate>(bad);
     const QString day = parts[0].trimmed();
     const QString month = parts[1].trimmed();
     const QString year = parts[2].trimmed();
-    if (!allDigits(day) || !allDigits(month) || !allDigits(year) || day.size() > 2
-        || month.size() > 2 || year.size() != 4)
+    if (!allDigits(day) || !allDigits(month) || !allDigits(year) || day.size() > 2 ||
+        month.size() > 2 || year.size() != 4)
         return refuse<QDate>(bad);
     const QDate d(year.toInt(), month.toInt(), day.toInt());
-    if (!d.isValid())
-        return refuse<QDate>(bad);
+    if (!d.isValid()) return refuse<QDate>(bad);
     return d;
 }
 
@@ -57,14 +55,15 @@ Result<PostResult> postRow(db::Connection& conn, const PostingRow& row, const Co
     if (!date.isValid())
         return refuse<PostResult>(QStringLiteral("Invalid Entry Date: %1").arg(row.date.trimmed()));
     const auto chequeDate = parseChequeDate(row.chequeDate);
-    if (!chequeDate.ok())
-        return refuse<PostResult>(chequeDate.error());
+    if (!chequeDate.ok()) return refuse<PostResult>(chequeDate.error());
     const auto receipts = paise::fromText(row.receipts);
     if (!receipts)
-        return refuse<PostResult>(QStringLiteral("Invalid Receipt Amount: %1").arg(row.receipts.trimmed()));
+        return refuse<PostResult>(
+            QStringLiteral("Invalid Receipt Amount: %1").arg(row.receipts.trimmed()));
     const auto payments = paise::fromText(row.payments);
     if (!payments)
-        return refuse<PostResult>(QStringLiteral("Invalid Payment Amount: %1").arg(row.payments.trimmed()));
+        return refuse<PostResult>(
+            QStringLiteral("Invalid Payment Amount: %1").arg(row.payments.trimmed()));
     if (*receipts <= 0 && *payments <= 0)
         return refuse<PostResult>(QStringLiteral("Invalid or Empty Record."));
     if (row.code.trimmed().isEmpty())
@@ -76,16 +75,13 @@ Result<PostResult> postRow(db::Connection& conn, const PostingRow& row, const Co
     out.receipts = *receipts;
     out.payments = *payments;
     out.after = counters;
-    if (out.receipts > 0)
-        out.receiptNo = counters.lastReceiptNo + 1;
-    if (out.payments > 0)
-        out.voucherNo = counters.lastVoucherNo + 1;
+    if (out.receipts > 0) out.receiptNo = counters.lastReceiptNo + 1;
+    if (out.payments > 0) out.voucherNo = counters.lastVoucherNo + 1;
 
     db::Transaction tx(conn);
-    if (!tx.ok())
-        return refuse<PostResult>(tx.status().error());
+    if (!tx.ok()) return refuse<PostResult>(tx.status().error());
 
-    const QVariant noNumber;  // stored as NULL: the column is left empty
+    const QVariant noNumber; // stored as NULL: the column is left empty
     const QVariant noDate;
     Status st = conn.exec(
         QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, Narration, Cheque, Receipt_No,"
@@ -96,27 +92,23 @@ Result<PostResult> postRow(db::Connection& conn, const PostingRow& row, const Co
          out.voucherNo > 0 ? QVariant(out.voucherNo) : noNumber, paise::toDouble(out.receipts),
          paise::toDouble(out.payments), row.dBookId, row.cashId,
          chequeDate->isValid() ? QVariant(chequeDate->toString(Qt::ISODate)) : noDate});
-    if (!st.ok())
-        return refuse<PostResult>(st.error());
+    if (!st.ok()) return refuse<PostResult>(st.error());
     if (failAfterInsert) {
         st = failAfterInsert();
-        if (!st.ok())
-            return refuse<PostResult>(st.error());
+        if (!st.ok()) return refuse<PostResult>(st.error());
     }
 
     // A payment to a deposit ledger opens its row in the deposit register.
     if (out.payments > 0 && row.code.trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) {
         // MAX + 1: a count would repeat a number after a deletion.
         auto top = conn.scalar(QStringLiteral("SELECT MAX(Rec) FROM FDs"));
-        if (!top.ok())
-            return refuse<PostResult>(top.error());
+        if (!top.ok()) return refuse<PostResult>(top.error());
         out.depositRec = static_cast<qint64>(top->toDouble()) + 1;
         st = conn.exec(
             QStringLiteral("INSERT INTO FDs (Code, Amount, Rec, TransRec) VALUES (?, ?, ?, ?)"),
             {row.code, paise::toDouble(out.payments), double(out.depositRec),
              date.toString(QStringLiteral("yyyyMMdd")) + QString::number(out.rec)});
-        if (!st.ok())
-            return refuse<PostResult>(st.error());
+        if (!st.ok()) return refuse<PostResult>(st.error());
         out.depositRowAdded = true;
     }
 
@@ -126,26 +118,22 @@ Result<PostResult> postRow(db::Connection& conn, const PostingRow& row, const Co
         st = conn.exec(QStringLiteral("UPDATE Titles SET LockData = ?"
                                       " WHERE rowid = (SELECT MIN(rowid) FROM Titles)"),
                        {lock});
-        if (!st.ok())
-            return refuse<PostResult>(st.error());
+        if (!st.ok()) return refuse<PostResult>(st.error());
         if (conn.changes() != 1)
-            return refuse<PostResult>(QStringLiteral("The lock point could not be stored: the file has no title row."));
+            return refuse<PostResult>(
+                QStringLiteral("The lock point could not be stored: the file has no title row."));
         out.lockMoved = true;
         out.after.lockRec = lock;
     }
 
     st = tx.commit();
-    if (!st.ok())
-        return refuse<PostResult>(st.error());
+    if (!st.ok()) return refuse<PostResult>(st.error());
 
     out.after.lastRec = out.rec;
-    if (out.receiptNo > 0)
-        out.after.lastReceiptNo = out.receiptNo;
-    if (out.voucherNo > 0)
-        out.after.lastVoucherNo = out.voucherNo;
+    if (out.receiptNo > 0) out.after.lastReceiptNo = out.receiptNo;
+    if (out.voucherNo > 0) out.after.lastVoucherNo = out.voucherNo;
     // A back-dated entry must not move the last entry's date back.
-    if (!counters.lastDate.isValid() || date > counters.lastDate)
-        out.after.lastDate = date;
+    if (!counters.lastDate.isValid() || date > counters.lastDate) out.after.lastDate = date;
     out.after.newMonth = false;
     return out;
 }

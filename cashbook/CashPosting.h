@@ -18,15 +18,15 @@ namespace cashPosting {
 
 // The grid row as the Day Book's Accept leaves it (texts of its cells).
 struct PostingRow {
-    QString date;        // col 1, dd-mm-yyyy
-    QString code;        // col 2
-    QString narration;   // col 4
-    QString cheque;      // col 5
-    QString chequeDate;  // col 6, as typed; empty for none
-    QString receipts;    // col 9, amount text
-    QString payments;    // col 10, amount text
-    QString dBookId;     // col 11
-    QString cashId;      // col 12
+    QString date;       // col 1, dd-mm-yyyy
+    QString code;       // col 2
+    QString narration;  // col 4
+    QString cheque;     // col 5
+    QString chequeDate; // col 6, as typed; empty for none
+    QString receipts;   // col 9, amount text
+    QString payments;   // col 10, amount text
+    QString dBookId;    // col 11
+    QString cashId;     // col 12
 };
 
 // The session's counters before the post.
@@ -34,7 +34,7 @@ struct Counters {
     qint64 lastRec = 0;
     qint64 lastReceiptNo = 0;
     qint64 lastVoucherNo = 0;
-    QDate lastDate;        // latest entry date of the file
+    QDate lastDate; // latest entry date of the file
     qint64 lockRec = 0;
     bool newMonth = false;
 };
@@ -42,14 +42,14 @@ struct Counters {
 struct PostResult {
     qint64 rec = 0;
     QDate date;
-    qint64 receipts = 0;   // paise
-    qint64 payments = 0;   // paise
-    qint64 receiptNo = 0;  // 0: none given
+    qint64 receipts = 0;  // paise
+    qint64 payments = 0;  // paise
+    qint64 receiptNo = 0; // 0: none given
     qint64 voucherNo = 0;
     bool depositRowAdded = false;
     qint64 depositRec = 0;
     bool lockMoved = false;
-    Counters after;        // the counters to adopt (only once the post has committed)
+    Counters after; // the counters to adopt (only once the post has committed)
 };
 
 // The typed cheque date turned round into a date: "12/05/2007", "12-05-2007",

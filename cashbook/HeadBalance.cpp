@@ -21,12 +21,9 @@ qint64 balanceOf(const QString& code, const QString& nature, qint64 opening, qin
     const qint64 n = paise::leadingNumber(code);
     const QString c = code.trimmed().toUpper();
     const QString kind = nature.trimmed().toUpper();
-    if (kind == QLatin1String("C") || n > 100)
-        return opening + receipts - payments;
-    if (c == QLatin1String("C"))
-        return opening + payments - receipts;
-    if (kind == QLatin1String("D") && n == 0)
-        return opening + payments - receipts;
+    if (kind == QLatin1String("C") || n > 100) return opening + receipts - payments;
+    if (c == QLatin1String("C")) return opening + payments - receipts;
+    if (kind == QLatin1String("D") && n == 0) return opening + payments - receipts;
     return opening + receipts - payments;
 }
 
@@ -35,19 +32,17 @@ Result<HeadTotals> compute(db::Connection& conn, const QString& code) {
     t.code = code.trimmed().isEmpty() ? QStringLiteral("C") : code;
 
     auto head = conn.query(QString::fromLatin1(kHead), {t.code});
-    if (!head.ok())
-        return Result<HeadTotals>::fail(head.error());
+    if (!head.ok()) return Result<HeadTotals>::fail(head.error());
     if (!head->isEmpty()) {
         const db::Row& r = head->first();
         t.headFound = true;
-        t.opening = paise::fromDouble(r.number(QStringLiteral("OBalance")))
-                    + paise::fromDouble(r.number(QStringLiteral("CBalance")));
+        t.opening = paise::fromDouble(r.number(QStringLiteral("OBalance"))) +
+                    paise::fromDouble(r.number(QStringLiteral("CBalance")));
         t.nature = r.text(QStringLiteral("Cr_Dr"));
     }
 
     auto sums = conn.query(QString::fromLatin1(kSums), {t.code});
-    if (!sums.ok())
-        return Result<HeadTotals>::fail(sums.error());
+    if (!sums.ok()) return Result<HeadTotals>::fail(sums.error());
     if (!sums->isEmpty()) {
         t.receipts = sums->first().value(0).toLongLong();
         t.payments = sums->first().value(1).toLongLong();
@@ -71,13 +66,12 @@ HeadTexts texts(const HeadTotals& totals) {
 
 Result<CashOpening> cashOpening(db::Connection& conn) {
     auto rows = conn.query(
-        QStringLiteral("SELECT OBalance, CBalance FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral(
+            "SELECT OBalance, CBalance FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1"),
         {QStringLiteral("C")});
-    if (!rows.ok())
-        return Result<CashOpening>::fail(rows.error());
+    if (!rows.ok()) return Result<CashOpening>::fail(rows.error());
     CashOpening out;
-    if (rows->isEmpty())
-        return out;
+    if (rows->isEmpty()) return out;
     const db::Row& r = rows->first();
     if (!r.isNull(0)) {
         out.hasOpening = true;

@@ -14,13 +14,13 @@ class Connection;
 namespace headBalances {
 
 struct HeadTotals {
-    QString code;            // the code looked at ("C" for an empty one)
-    bool headFound = false;  // a Heads row exists for it
-    QString nature;          // its Cr_Dr
-    qint64 opening = 0;      // OBalance + CBalance, paise
-    qint64 receipts = 0;     // sum of Receipts, paise
-    qint64 payments = 0;     // sum of Payments, paise
-    qint64 balance = 0;      // paise
+    QString code;           // the code looked at ("C" for an empty one)
+    bool headFound = false; // a Heads row exists for it
+    QString nature;         // its Cr_Dr
+    qint64 opening = 0;     // OBalance + CBalance, paise
+    qint64 receipts = 0;    // sum of Receipts, paise
+    qint64 payments = 0;    // sum of Payments, paise
+    qint64 balance = 0;     // paise
 };
 
 // Reads the head and totals its rows: one query on Heads, one grouped query
@@ -44,9 +44,9 @@ HeadTexts texts(const HeadTotals& totals);
 // unset so the caller keeps what it had.
 struct CashOpening {
     bool hasOpening = false;
-    double opening = 0.0;     // OBalance
+    double opening = 0.0; // OBalance
     bool hasAll = false;
-    double openingAll = 0.0;  // OBalance + CBalance
+    double openingAll = 0.0; // OBalance + CBalance
 };
 Result<CashOpening> cashOpening(db::Connection& conn);
 

@@ -11,9 +11,13 @@
 namespace paise {
 
 // Rounded half away from zero, as the amount texts are.
-inline qint64 fromDouble(double amount) { return gMain::toPaise(amount); }
+inline qint64 fromDouble(double amount) {
+    return gMain::toPaise(amount);
+}
 
-inline double toDouble(qint64 value) { return gMain::fromPaise(value); }
+inline double toDouble(qint64 value) {
+    return gMain::fromPaise(value);
+}
 
 // The amount text of the grid and the labels (no "Rs. ", zero blank unless kept).
 inline QString text(qint64 value, bool keepZero = false) {
@@ -31,8 +35,7 @@ constexpr qint64 maxRowAmount = 9'999'999'999'999LL;
 inline std::optional<qint64> fromText(const QString& text) {
     QString t = text.trimmed();
     t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return qint64(0);
+    if (t.isEmpty()) return qint64(0);
     int digits = 0;
     int points = 0;
     for (const QChar c : t) {
@@ -43,12 +46,10 @@ inline std::optional<qint64> fromText(const QString& text) {
         else
             return std::nullopt;
     }
-    if (digits == 0 || points > 1)
-        return std::nullopt;
+    if (digits == 0 || points > 1) return std::nullopt;
     bool ok = false;
     const double value = t.toDouble(&ok);
-    if (!ok || value < 0 || value > toDouble(maxRowAmount))
-        return std::nullopt;
+    if (!ok || value < 0 || value > toDouble(maxRowAmount)) return std::nullopt;
     return fromDouble(value);
 }
 
@@ -56,11 +57,9 @@ inline std::optional<qint64> fromText(const QString& text) {
 inline qint64 leadingNumber(const QString& text) {
     qint64 n = 0;
     for (const QChar c : text.trimmed()) {
-        if (!c.isDigit() || c.unicode() >= 128)
-            break;
+        if (!c.isDigit() || c.unicode() >= 128) break;
         n = n * 10 + (c.unicode() - '0');
-        if (n > 1'000'000'000'000LL)
-            break;
+        if (n > 1'000'000'000'000LL) break;
     }
     return n;
 }

@@ -17,16 +17,16 @@ class QWidget;
 // The main window's controls the cash book writes. Any pointer may be null
 // (tests, or a window that lacks the control); the cash book then skips it.
 struct CashBookWidgets {
-    FlexGrid* fgData = nullptr;      // the day grid
-    QWidget* pbStat = nullptr;       // cash-book status panel; places lblCashBal
-    QLabel* lblCredit = nullptr;     // "Cr.  " + receipts
-    QLabel* lblDebit = nullptr;      // "Dr.  " + payments
-    QLabel* lblBal = nullptr;        // "Bal.  " + balance of the selected head
-    QLabel* lblCashBal = nullptr;    // "Cash: " + cash balance
-    QLabel* lblDate1 = nullptr;      // lblDate(1): the shown day, dd-mm-yyyy
-    QLabel* lblCode1 = nullptr;      // lblCode(1): code of the selected row
-    QLabel* lblHead1 = nullptr;      // lblHead(1): head of the selected row
-    QLabel* lblDesc1 = nullptr;      // lblDesc(1): narration of the selected row
+    FlexGrid* fgData = nullptr;   // the day grid
+    QWidget* pbStat = nullptr;    // cash-book status panel; places lblCashBal
+    QLabel* lblCredit = nullptr;  // "Cr.  " + receipts
+    QLabel* lblDebit = nullptr;   // "Dr.  " + payments
+    QLabel* lblBal = nullptr;     // "Bal.  " + balance of the selected head
+    QLabel* lblCashBal = nullptr; // "Cash: " + cash balance
+    QLabel* lblDate1 = nullptr;   // lblDate(1): the shown day, dd-mm-yyyy
+    QLabel* lblCode1 = nullptr;   // lblCode(1): code of the selected row
+    QLabel* lblHead1 = nullptr;   // lblHead(1): head of the selected row
+    QLabel* lblDesc1 = nullptr;   // lblDesc(1): narration of the selected row
 
     // Shows a message in the blinking status label lblTmr, placed 360 twips
     // from the window's right edge, and starts it blinking.
@@ -84,6 +84,10 @@ inline CashBookHooks*& hooksSlot() {
     static CashBookHooks* hooks = nullptr;
     return hooks;
 }
-inline CashBookHooks* hooks() { return hooksSlot(); }
-inline void installHooks(CashBookHooks* hooks) { hooksSlot() = hooks; }
+inline CashBookHooks* hooks() {
+    return hooksSlot();
+}
+inline void installHooks(CashBookHooks* hooks) {
+    hooksSlot() = hooks;
+}
 } // namespace cashBook

@@ -42,7 +42,8 @@ protected:
 
         auto c = m_year.open();
         ASSERT_TRUE(c);
-        ASSERT_TRUE(c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2007, 1)").ok());
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2007, 1)").ok());
         addHead(*c, "A001", "Fees", "C");
         addTx(*c, {1, "2007-05-02", "A001", 500, 0, 1, 0});
         addTx(*c, {2, "2007-05-02", "C", 0, -75, 0, 1});

@@ -39,16 +39,34 @@ TEST_F(CashBookServices, CountersFollowTheLatestRowsThatCarryANumber) {
     const std::vector<CounterCase> cases = {
         {"empty year", {}, false, 0, 0, 0, QDate(), QDate()},
         {"voucher carried by an earlier row",
-         {{10, "2007-05-02", "A001", 0, 100, 0, 5}, {11, "2007-05-02", "C", 50, 0, 7, 0},
-          {12, "2007-05-03", "A002", 0, 20, 0, 3}, {13, "2007-05-03", "B001", 10, 0, 0, 0}},
-         true, 13, 7, 3, QDate(2007, 5, 3), QDate(2007, 5, 3)},
+         {{10, "2007-05-02", "A001", 0, 100, 0, 5},
+          {11, "2007-05-02", "C", 50, 0, 7, 0},
+          {12, "2007-05-03", "A002", 0, 20, 0, 3},
+          {13, "2007-05-03", "B001", 10, 0, 0, 0}},
+         true,
+         13,
+         7,
+         3,
+         QDate(2007, 5, 3),
+         QDate(2007, 5, 3)},
         {"mixed receipts and payments, rows stored out of Rec order",
-         {{3, "2007-04-10", "A001", 10, 0, 2, 0}, {1, "2007-04-09", "A001", 10, 0, 9, 0},
+         {{3, "2007-04-10", "A001", 10, 0, 2, 0},
+          {1, "2007-04-09", "A001", 10, 0, 9, 0},
           {2, "2007-04-09", "A002", 0, 10, 0, 4}},
-         true, 3, 2, 4, QDate(2007, 4, 10), QDate(2007, 4, 10)},
+         true,
+         3,
+         2,
+         4,
+         QDate(2007, 4, 10),
+         QDate(2007, 4, 10)},
         {"back-dated last row: the latest date stays",
          {{1, "2007-06-10", "A001", 10, 0, 1, 0}, {2, "2007-06-01", "A001", 0, 5, 0, 1}},
-         true, 2, 1, 1, QDate(2007, 6, 1), QDate(2007, 6, 10)},
+         true,
+         2,
+         1,
+         1,
+         QDate(2007, 6, 1),
+         QDate(2007, 6, 10)},
     };
     for (const CounterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +100,8 @@ TEST_F(CashBookServices, ReadFailuresTellAnOldFormatFileFromOthers) {
 
 TEST_F(CashBookServices, DayRowsComeInRecOrderWithTheirHeads) {
     addHead(*conn, QStringLiteral("A001"), QStringLiteral("Fees"), QStringLiteral("C"));
-    addHead(*conn, QStringLiteral("A001"), QStringLiteral("Second head, same code"), QStringLiteral("C"));
+    addHead(*conn, QStringLiteral("A001"), QStringLiteral("Second head, same code"),
+            QStringLiteral("C"));
     addTx(*conn, {5, "2007-05-02", "A001", 1500.5, 0, 3, 0, "late fee", "CHQ 12", "2007-05-01"});
     addTx(*conn, {4, "2007-05-02", "Z999", 0, 20, 0, 2});
     addTx(*conn, {6, "2007-05-03", "A001", 1, 0, 4, 0});
@@ -90,7 +109,7 @@ TEST_F(CashBookServices, DayRowsComeInRecOrderWithTheirHeads) {
     ASSERT_TRUE(day.ok()) << day.error().toStdString();
     ASSERT_EQ(day->size(), 2);
     EXPECT_EQ(day->at(0).rec, 4);
-    EXPECT_EQ(day->at(0).head, QString());  // no head row for the code
+    EXPECT_EQ(day->at(0).head, QString()); // no head row for the code
     EXPECT_EQ(day->at(0).voucherNo, 2);
     EXPECT_EQ(day->at(1).rec, 5);
     EXPECT_EQ(day->at(1).head, QStringLiteral("Fees"));
@@ -105,21 +124,25 @@ TEST_F(CashBookServices, DayRowsComeInRecOrderWithTheirHeads) {
 struct BalanceCase {
     const char* name;
     QString code;
-    QString crDr;      // "-" : no head row
+    QString crDr; // "-" : no head row
     double opening, second;
     double receipts, payments;
-    qint64 balance;    // paise
+    qint64 balance; // paise
     QString receiptsText, paymentsText, balanceText;
 };
 
 TEST_F(CashBookServices, HeadBalanceRulesApplyInOrder) {
     const std::vector<BalanceCase> cases = {
-        {"group letter, nature D", "A001", "D", 1000, 0, 300, 800, 150000, "300.00", "800.00", "1,500.00"},
-        {"numeric above 100 counts as credit", "150", "D", 0, 0, 500, 200, 30000, "500.00", "200.00", "300.00"},
-        {"numeric up to 100 with nature D", "50", "D", 0, 0, 500, 200, 30000, "500.00", "200.00", "300.00"},
+        {"group letter, nature D", "A001", "D", 1000, 0, 300, 800, 150000, "300.00", "800.00",
+         "1,500.00"},
+        {"numeric above 100 counts as credit", "150", "D", 0, 0, 500, 200, 30000, "500.00",
+         "200.00", "300.00"},
+        {"numeric up to 100 with nature D", "50", "D", 0, 0, 500, 200, 30000, "500.00", "200.00",
+         "300.00"},
         {"nature C", "B001", "C", 100, 0, 500, 200, 40000, "500.00", "200.00", "400.00"},
         {"cash account", "C", "D", 2000, 500, 200, 700, 300000, "200.00", "700.00", "3,000.00"},
-        {"empty code is the cash account", "", "D", 2000, 500, 200, 700, 300000, "200.00", "700.00", "3,000.00"},
+        {"empty code is the cash account", "", "D", 2000, 500, 200, 700, 300000, "200.00", "700.00",
+         "3,000.00"},
         {"head without rows", "A009", "D", 1234.5, 0, 0, 0, 123450, "0", "0", "1,234.50"},
         {"head without rows or opening", "A010", "D", 0, 0, 0, 0, 0, "0", "0", "0.00"},
         {"receipts only: the blank side", "A011", "C", 0, 0, 500, 0, 50000, "500.00", "", "500.00"},
@@ -156,13 +179,15 @@ TEST_F(CashBookServices, HeadBalanceRulesApplyInOrder) {
 }
 
 TEST_F(CashBookServices, CashOpeningTakesOnlyStoredValues) {
-    addHead(*conn, QStringLiteral("C"), QStringLiteral("Cash Account"), QStringLiteral("D"), 2000.0, 500.0);
+    addHead(*conn, QStringLiteral("C"), QStringLiteral("Cash Account"), QStringLiteral("D"), 2000.0,
+            500.0);
     auto o = headBalances::cashOpening(*conn);
     ASSERT_TRUE(o.ok());
     EXPECT_TRUE(o->hasOpening);
     EXPECT_DOUBLE_EQ(o->opening, 2000.0);
     EXPECT_DOUBLE_EQ(o->openingAll, 2500.0);
-    ASSERT_TRUE(conn->exec(QStringLiteral("UPDATE Heads SET OBalance = NULL, CBalance = NULL")).ok());
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral("UPDATE Heads SET OBalance = NULL, CBalance = NULL")).ok());
     o = headBalances::cashOpening(*conn);
     ASSERT_TRUE(o.ok());
     EXPECT_FALSE(o->hasOpening);
@@ -189,11 +214,15 @@ class Posting : public CashBookServices {
 protected:
     void SetUp() override {
         CashBookServices::SetUp();
-        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Titles (Title, LockData) VALUES ('Inst', 0)")).ok());
-        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES ('officer')")).ok());
+        ASSERT_TRUE(
+            conn->exec(QStringLiteral("INSERT INTO Titles (Title, LockData) VALUES ('Inst', 0)"))
+                .ok());
+        ASSERT_TRUE(
+            conn->exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES ('officer')")).ok());
     }
     db::Row txRow(qint64 rec) {
-        auto rows = conn->query(QStringLiteral("SELECT * FROM Transactions WHERE Rec = ?"), {double(rec)});
+        auto rows =
+            conn->query(QStringLiteral("SELECT * FROM Transactions WHERE Rec = ?"), {double(rec)});
         EXPECT_TRUE(rows.ok());
         EXPECT_EQ(rows->size(), 1);
         return rows->isEmpty() ? db::Row() : rows->first();
@@ -210,11 +239,11 @@ TEST_F(Posting, BatchContinuesTheCountersAndNumbersEachSideApart) {
         QString receipts, payments;
         qint64 rec, receiptNo, voucherNo;
     };
-    const std::vector<Step> steps = {{"1,000.00", "", 153, 41, 0},
-                                     {"", "250.00", 154, 0, 18},
-                                     {"75.50", "", 155, 42, 0}};
+    const std::vector<Step> steps = {
+        {"1,000.00", "", 153, 41, 0}, {"", "250.00", 154, 0, 18}, {"75.50", "", 155, 42, 0}};
     for (const Step& s : steps) {
-        auto p = cashPosting::postRow(*conn, rowOf("06-12-2007", "A001", s.receipts, s.payments), c);
+        auto p =
+            cashPosting::postRow(*conn, rowOf("06-12-2007", "A001", s.receipts, s.payments), c);
         ASSERT_TRUE(p.ok()) << p.error().toStdString();
         EXPECT_EQ(p->rec, s.rec);
         EXPECT_EQ(p->receiptNo, s.receiptNo);
@@ -240,7 +269,9 @@ TEST_F(Posting, BatchContinuesTheCountersAndNumbersEachSideApart) {
 }
 
 TEST_F(Posting, PaymentToADepositLedgerOpensARegisterRow) {
-    ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO FDs (Code, Rec) VALUES ('D001', 1), ('D001', 5)")).ok());
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral("INSERT INTO FDs (Code, Rec) VALUES ('D001', 1), ('D001', 5)"))
+            .ok());
     cashPosting::Counters c;
     c.lastRec = 152;
     // A receipt to a deposit ledger adds nothing.
@@ -257,7 +288,7 @@ TEST_F(Posting, PaymentToADepositLedgerOpensARegisterRow) {
     ASSERT_EQ(fd->size(), 1);
     EXPECT_DOUBLE_EQ(fd->first().number("Amount"), 50000.0);
     EXPECT_EQ(fd->first().text("TransRec"), QStringLiteral("20071206153"));
-    EXPECT_DOUBLE_EQ(fd->first().number("Rec"), 6.0);  // after the highest, not the count
+    EXPECT_DOUBLE_EQ(fd->first().number("Rec"), 6.0); // after the highest, not the count
     EXPECT_TRUE(fd->first().isNull("FDNumber"));
 }
 
@@ -278,21 +309,28 @@ TEST_F(Posting, NewMonthLocksEarlierRowsOnce) {
     ASSERT_TRUE(lock.ok());
     ASSERT_EQ(lock->size(), 2);
     EXPECT_EQ(lock->at(0).integer("LockData"), 299);
-    EXPECT_TRUE(lock->at(1).isNull("LockData"));  // the officer's row is not touched
+    EXPECT_TRUE(lock->at(1).isNull("LockData")); // the officer's row is not touched
 }
 
 TEST_F(Posting, ChequeDatesAreTurnedRoundOrRefused) {
     struct Case {
         QString typed;
         bool ok;
-        QString stored;  // yyyy-mm-dd, empty for none
+        QString stored; // yyyy-mm-dd, empty for none
     };
     const std::vector<Case> cases = {
-        {"12/05/2007", true, "2007-05-12"}, {"12-05-2007", true, "2007-05-12"},
-        {"12.05.2007", true, "2007-05-12"}, {"/05-06-2007", true, "2007-06-05"},
-        {" 5 - 6 - 2007 ", true, "2007-06-05"}, {"", true, ""},
-        {"31-02-2007", false, ""}, {"12-2007", false, ""}, {"12052007", false, ""},
-        {"ab-cd-efgh", false, ""}, {"12-05-07", false, ""}, {"00-05-2007", false, ""},
+        {"12/05/2007", true, "2007-05-12"},
+        {"12-05-2007", true, "2007-05-12"},
+        {"12.05.2007", true, "2007-05-12"},
+        {"/05-06-2007", true, "2007-06-05"},
+        {" 5 - 6 - 2007 ", true, "2007-06-05"},
+        {"", true, ""},
+        {"31-02-2007", false, ""},
+        {"12-2007", false, ""},
+        {"12052007", false, ""},
+        {"ab-cd-efgh", false, ""},
+        {"12-05-07", false, ""},
+        {"00-05-2007", false, ""},
     };
     cashPosting::Counters c;
     for (const Case& k : cases) {
@@ -321,7 +359,8 @@ TEST_F(Posting, AmountsAreCheckedBeforeAnythingIsWritten) {
         bool receiptNumbered, voucherNumbered;
     };
     const std::vector<Case> cases = {
-        {"Indian grouping read through", "06-12-2007", "12,34,567.50", "", true, 1234567.5, 0, true, false},
+        {"Indian grouping read through", "06-12-2007", "12,34,567.50", "", true, 1234567.5, 0, true,
+         false},
         {"0.00 is no amount", "06-12-2007", "0.00", "1,000.00", true, 0, 1000, false, true},
         {"third decimal rounded", "06-12-2007", "10.005", "", true, 10.01, 0, true, false},
         {"both sides numbered", "06-12-2007", "5", "7", true, 5, 7, true, true},
@@ -365,9 +404,17 @@ TEST_F(Posting, AFailureAfterTheInsertLeavesNothingBehind) {
         QString code;
     };
     const std::vector<Case> cases = {
-        {"injected after the Transactions row", [] {}, [] { return Status::fail("disk full"); }, "D001"},
-        {"register table missing", [this] { ASSERT_TRUE(conn->exec("DROP TABLE FDs").ok()); }, {}, "D001"},
-        {"no title row for the lock", [this] { ASSERT_TRUE(conn->exec("DELETE FROM Titles").ok()); }, {}, "A001"},
+        {"injected after the Transactions row", [] {}, [] { return Status::fail("disk full"); },
+         "D001"},
+        {"register table missing",
+         [this] { ASSERT_TRUE(conn->exec("DROP TABLE FDs").ok()); },
+         {},
+         "D001"},
+        {"no title row for the lock",
+         [this] { ASSERT_TRUE(conn->exec("DELETE FROM Titles").ok()); },
+         {},
+         "A001"},
+        {"code too long for its column", [] {}, {}, QString(30, QLatin1Char('A'))},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -378,7 +425,7 @@ TEST_F(Posting, AFailureAfterTheInsertLeavesNothingBehind) {
         EXPECT_EQ(count(*conn, "Transactions"), before);
         EXPECT_FALSE(conn->inTransaction());
     }
-    EXPECT_EQ(c.lastRec, 10);  // the caller's counters are its own until a post commits
+    EXPECT_EQ(c.lastRec, 10); // the caller's counters are its own until a post commits
     auto ok = cashPosting::postRow(*conn, rowOf("06-12-2007", "A001", "", "100"),
                                    {10, 4, 6, QDate(), 0, false});
     ASSERT_TRUE(ok.ok()) << ok.error().toStdString();

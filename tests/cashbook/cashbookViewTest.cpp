@@ -1,8 +1,8 @@
 // The day grid, its loading and posting, driven over a real grid offscreen.
 
+#include "CashBookView.h"
 #include "AppSettings.h"
 #include "CashBookTestData.h"
-#include "CashBookView.h"
 #include "Db.h"
 #include "FlexGrid.h"
 #include "MsgService.h"
@@ -61,7 +61,7 @@ protected:
         window.show();
     }
     void TearDown() override {
-        gMain::resetState();  // drops the session's connections to the file
+        gMain::resetState(); // drops the session's connections to the file
         appSettings::useFile(QString());
     }
 
@@ -122,8 +122,10 @@ TEST_F(DayGrid, SavedWidthsAreUsedUnlessTheirCountIsWrong) {
         QString colWid;
         int codeWidth;
     };
-    for (const Case& k : {Case{"saved list in use", "650,0,1200,3100,2200,1100,1100,650,650,1450,1450,0,0", 1200},
-                          Case{"twelve entries replaced", "650,0,1200,3100,2200,1100,1100,650,650,1450,1450,0", 950}}) {
+    for (const Case& k :
+         {Case{"saved list in use", "650,0,1200,3100,2200,1100,1100,650,650,1450,1450,0,0", 1200},
+          Case{"twelve entries replaced", "650,0,1200,3100,2200,1100,1100,650,650,1450,1450,0",
+               950}}) {
         SCOPED_TRACE(k.name);
         appSettings::set("Settings", "ColWidOrg", org);
         appSettings::set("Settings", "ColWid", k.colWid);
@@ -136,7 +138,8 @@ TEST_F(DayGrid, SavedWidthsAreUsedUnlessTheirCountIsWrong) {
 
 TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     addTx(*conn, {1, "2007-05-02", "A001", 500, 0, 1, 0});
-    addTx(*conn, {2, "2007-05-03", "A001", 1234567.5, 0, 2, 0, "fee & fine", "CHQ 77", "2007-05-01"});
+    addTx(*conn,
+          {2, "2007-05-03", "A001", 1234567.5, 0, 2, 0, "fee & fine", "CHQ 77", "2007-05-01"});
     addTx(*conn, {3, "2007-05-03", "C", 0, -500, 0, 1});
     addTx(*conn, {4, "2007-05-03", "Z9", 0, 200, 0, 2});
     gMain::state().lockRec = 2;
@@ -157,13 +160,14 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(s.curMonth, 5);
     EXPECT_EQ(grid->rows(), 40 + 3);
 
-    const QStringList row1 = {"2", "03-05-2007", "A001", "Fees", "fee & fine", "CHQ 77",
-                              "01-05-2007", "2", "", "12,34,567.50", "", "0712061010", ""};
+    const QStringList row1 = {"2",      "03-05-2007", "A001", "Fees", "fee & fine",
+                              "CHQ 77", "01-05-2007", "2",    "",     "12,34,567.50",
+                              "",       "0712061010", ""};
     for (int c = 0; c < 13; ++c)
         EXPECT_EQ(cell(1, c), row1[c]) << "column " << c;
     EXPECT_EQ(cell(2, 10), "-500.00");
-    EXPECT_EQ(cell(3, 3), "");  // no head for the code
-    EXPECT_EQ(cell(4, 1), "");  // spare rows have no date
+    EXPECT_EQ(cell(3, 3), ""); // no head for the code
+    EXPECT_EQ(cell(4, 1), ""); // spare rows have no date
     EXPECT_EQ(grid->cellForeColor(1, 0), CashBookView::lockedRowColor());
     EXPECT_NE(grid->cellForeColor(3, 0), CashBookView::lockedRowColor());
     EXPECT_EQ(grid->cellForeColor(2, 10), QColor(Qt::red));
@@ -182,7 +186,7 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(lblCredit->text(), "Cr.  12,35,067.50");
     EXPECT_EQ(lblDebit->text(), "Dr.  ");
     EXPECT_EQ(lblBal->text(), "Bal.  12,35,067.50");
-    view.showRowDetails(2);  // the cash account also shows in the cash label
+    view.showRowDetails(2); // the cash account also shows in the cash label
     EXPECT_EQ(lblCashBal->text(), "Cash: 2,000.00");
     view.showRowDetails(10);
     EXPECT_EQ(lblCode1->text(), "");
@@ -217,7 +221,8 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(day, "05-05-2007");
     EXPECT_EQ(cell(1, 0), "2");
-    EXPECT_EQ(status, QStringList({"No Records Found on 03-05-2007", "No Records Found on 04-05-2007"}));
+    EXPECT_EQ(status,
+              QStringList({"No Records Found on 03-05-2007", "No Records Found on 04-05-2007"}));
 
     // Next after the last entry's day: a beep and the message, the empty day stays.
     status.clear();
@@ -289,7 +294,8 @@ TEST_F(DayGrid, OldFormatAndUnreadableFilesGetTheirOwnMessages) {
 
 // Writes a group into the first spare row as the Day Book's Accept does.
 void placeEntry(FlexGrid* g, int row, const QString& date, const QString& code,
-                const QString& receipts, const QString& payments, const QString& chDate = QString()) {
+                const QString& receipts, const QString& payments,
+                const QString& chDate = QString()) {
     const SessionState& s = gMain::state();
     g->setTextMatrix(row, 0, QString::number(s.lastRec + 1));
     g->setTextMatrix(row, 1, date);
@@ -365,13 +371,15 @@ TEST_F(DayGrid, AFailedPostLeavesGridFileAndCountersAlone) {
     };
     const std::vector<Case> cases = {
         {"failure after the insert", "100", "", "100", true, "The entry could not be saved."},
-        {"impossible cheque date", "100", "31-02-2007", "100", false, "The entry could not be saved."},
+        {"impossible cheque date", "100", "31-02-2007", "100", false,
+         "The entry could not be saved."},
         {"empty editor", "100", "", "", false, "Invalid or Empty Record."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        view.setFailAfterInsert(k.inject ? std::function<Status()>([] { return Status::fail("injected"); })
-                                         : std::function<Status()>());
+        view.setFailAfterInsert(
+            k.inject ? std::function<Status()>([] { return Status::fail("injected"); })
+                     : std::function<Status()>());
         const int rows = grid->rows();
         placeEntry(grid, 2, "06-12-2007", "A001", k.receipts, "", k.chDate);
         s.postingRow = 2;
