@@ -128,6 +128,13 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     dirOpen->header()->hide();
     dirOpen->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 4575), tw(this, 1920));
     dirOpen->installEventFilter(this);
+    // The model reads folders in the background: bring the current folder
+    // into view as its parents arrive.
+    connect(dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QModelIndex current = dirOpen->currentIndex();
+        if (current.isValid() && m_folder.startsWith(loaded))
+            dirOpen->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
     connect(dirOpen->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
                 if (index.isValid())
