@@ -15,23 +15,43 @@ ctrl_Button::ctrl_Button(QWidget* parent) : QWidget(parent) {
     resize(sizeHint());
 }
 
-QSize ctrl_Button::sizeHint() const { return QSize(75, 25); }
+QSize ctrl_Button::sizeHint() const {
+    return QSize(75, 25);
+}
 
 void ctrl_Button::setCaption(const QString& text) {
     m_caption = text;
     drawButton(0);
 }
 
-void ctrl_Button::setForeColor(const QColor& c) { m_foreColor = c; }
+void ctrl_Button::setForeColor(const QColor& c) {
+    m_foreColor = c;
+}
 
-int ctrl_Button::Left() const { return twips(x()); }
-void ctrl_Button::setLeft(int tw) { move(px(tw), y()); }
-int ctrl_Button::Top() const { return twips(y()); }
-void ctrl_Button::setTop(int tw) { move(x(), px(tw)); }
-int ctrl_Button::Width() const { return twips(width()); }
-void ctrl_Button::setWidth(int tw) { resize(px(tw), height()); }
-int ctrl_Button::Height() const { return twips(height()); }
-void ctrl_Button::setHeight(int tw) { resize(width(), px(tw)); }
+int ctrl_Button::Left() const {
+    return twips(x());
+}
+void ctrl_Button::setLeft(int tw) {
+    move(px(tw), y());
+}
+int ctrl_Button::Top() const {
+    return twips(y());
+}
+void ctrl_Button::setTop(int tw) {
+    move(x(), px(tw));
+}
+int ctrl_Button::Width() const {
+    return twips(width());
+}
+void ctrl_Button::setWidth(int tw) {
+    resize(px(tw), height());
+}
+int ctrl_Button::Height() const {
+    return twips(height());
+}
+void ctrl_Button::setHeight(int tw) {
+    resize(width(), px(tw));
+}
 
 QColor ctrl_Button::shadeColor(const QColor& colour, int d) {
     const int r0 = colour.red(), g0 = colour.green(), b0 = colour.blue();
@@ -57,8 +77,7 @@ void ctrl_Button::drawLine(int x1, int y1, int x2, int y2, const QColor& colour)
     // One-pixel line from the first point towards the second, which is left out.
     const int dx = x2 - x1, dy = y2 - y1;
     const int steps = qMax(std::abs(dx), std::abs(dy));
-    if (steps == 0)
-        return;
+    if (steps == 0) return;
     const QRgb rgb = colour.rgb();
     for (int k = 0; k < steps; ++k) {
         const int x = x1 + (dx * k) / steps;
@@ -69,17 +88,14 @@ void ctrl_Button::drawLine(int x1, int y1, int x2, int y2, const QColor& colour)
 }
 
 void ctrl_Button::drawButton(int state) {
-    if (m_h == 0 || m_w == 0)
-        return;
-    if (m_surface.size() != QSize(m_w, m_h))
-        m_surface = QImage(m_w, m_h, QImage::Format_RGB32);
+    if (m_h == 0 || m_w == 0) return;
+    if (m_surface.size() != QSize(m_w, m_h)) m_surface = QImage(m_w, m_h, QImage::Format_RGB32);
     const int W = m_w, H = m_h;
     const QColor base = baseColor();
     fillBox(0, 0, W, H, base, false);
     const QColor P = shadeColor(base, 48);
     auto pixel = [this](int x, int y, const QColor& c) {
-        if (x >= 0 && y >= 0 && x < m_w && y < m_h)
-            m_surface.setPixel(x, y, c.rgb());
+        if (x >= 0 && y >= 0 && x < m_w && y < m_h) m_surface.setPixel(x, y, c.rgb());
     };
     auto border = [&](const QColor& line, const QColor& corner) {
         drawLine(2, 0, W - 2, 0, line);
@@ -164,10 +180,8 @@ void ctrl_Button::changeEvent(QEvent* e) {
 }
 
 void ctrl_Button::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton)
-        m_leftDown = true;
-    if (e->button() != Qt::RightButton)
-        drawButton(2);
+    if (e->button() == Qt::LeftButton) m_leftDown = true;
+    if (e->button() != Qt::RightButton) drawButton(2);
     emit MouseDown(vbButton(e->button()), vbShift(e->modifiers()), int(e->position().x()),
                    int(e->position().y()));
 }
@@ -185,8 +199,7 @@ void ctrl_Button::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void ctrl_Button::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::RightButton)
-        drawButton(0);
+    if (e->button() != Qt::RightButton) drawButton(0);
     emit MouseUp(vbButton(e->button()), vbShift(e->modifiers()), int(e->position().x()),
                  int(e->position().y()));
     // A click is a left press and release over the button.

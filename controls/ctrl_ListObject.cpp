@@ -13,12 +13,14 @@
 using namespace ctrlSkin;
 
 namespace {
-constexpr int kBarPx = 24;       // 360 twips
-constexpr int kItemLeftPx = 16;  // 240 twips
-constexpr int kItemTopPx = 5;    // 75 twips
+constexpr int kBarPx = 24;      // 360 twips
+constexpr int kItemLeftPx = 16; // 240 twips
+constexpr int kItemTopPx = 5;   // 75 twips
 constexpr int kRowTop = 0, kRowBody = 24, kRowHover = 48, kRowPressed = 72, kRowBottom = 96;
 
-QList<StripCopy> rowCopies(double widthPx) { return tiledStrip(widthPx, 0, 20, 23, 20, 44, 23); }
+QList<StripCopy> rowCopies(double widthPx) {
+    return tiledStrip(widthPx, 0, 20, 23, 20, 44, 23);
+}
 
 QFont itemFont(bool bold) {
     QFont f(QStringLiteral("Tahoma"));
@@ -35,9 +37,8 @@ void setTextColour(QLabel* l, const QColor& c) {
 } // namespace
 
 ctrl_ListObject::ctrl_ListObject(QWidget* parent)
-    : QWidget(parent),
-      m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-                 QStringLiteral("\\Skins\\Titanium")) {
+    : QWidget(parent), m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                                  QStringLiteral("\\Skins\\Titanium")) {
     setObjectName(QStringLiteral("ctrl_ListObject"));
     auto piece = [this](QWidget* parentPiece, const char* name) {
         auto* p = new ctrl_PictureBox(parentPiece);
@@ -96,9 +97,15 @@ QLabel* ctrl_ListObject::newItemLabel() {
     return l;
 }
 
-void ctrl_ListObject::setSkinPath(const QString& path) { m_skinPath = path; }
-QString ctrl_ListObject::SkinID() const { return QString::number(m_skinId); }
-void ctrl_ListObject::setSkinID(const QString& id) { m_skinId = skinIdFromText(id); }
+void ctrl_ListObject::setSkinPath(const QString& path) {
+    m_skinPath = path;
+}
+QString ctrl_ListObject::SkinID() const {
+    return QString::number(m_skinId);
+}
+void ctrl_ListObject::setSkinID(const QString& id) {
+    m_skinId = skinIdFromText(id);
+}
 
 void ctrl_ListObject::setForeColor(const QColor& c) {
     m_foreColor = c;
@@ -111,16 +118,34 @@ void ctrl_ListObject::setMouseMoveColor(const QColor& c) {
     setTextColour(lbl_MouseMove, c);
 }
 
-void ctrl_ListObject::setMouseDownColor(const QColor& c) { m_mouseDownColor = c; }
+void ctrl_ListObject::setMouseDownColor(const QColor& c) {
+    m_mouseDownColor = c;
+}
 
-int ctrl_ListObject::Left() const { return twips(x()); }
-void ctrl_ListObject::setLeft(int tw) { move(px(tw), y()); }
-int ctrl_ListObject::Top() const { return twips(y()); }
-void ctrl_ListObject::setTop(int tw) { move(x(), px(tw)); }
-int ctrl_ListObject::Width() const { return twips(width()); }
-void ctrl_ListObject::setWidth(int tw) { resize(px(tw), height()); }
-int ctrl_ListObject::Height() const { return twips(height()); }
-void ctrl_ListObject::setHeight(int tw) { resize(width(), px(tw)); }
+int ctrl_ListObject::Left() const {
+    return twips(x());
+}
+void ctrl_ListObject::setLeft(int tw) {
+    move(px(tw), y());
+}
+int ctrl_ListObject::Top() const {
+    return twips(y());
+}
+void ctrl_ListObject::setTop(int tw) {
+    move(x(), px(tw));
+}
+int ctrl_ListObject::Width() const {
+    return twips(width());
+}
+void ctrl_ListObject::setWidth(int tw) {
+    resize(px(tw), height());
+}
+int ctrl_ListObject::Height() const {
+    return twips(height());
+}
+void ctrl_ListObject::setHeight(int tw) {
+    resize(width(), px(tw));
+}
 
 void ctrl_ListObject::drawBar(ctrl_PictureBox* bar, int rowY) {
     drawStrip(bar->surface(), 0, pic_Source->surface(), rowY, kBarPx, rowCopies(bar->width()));
@@ -143,15 +168,13 @@ void ctrl_ListObject::drawParts(bool fresh) {
     pic_UpBorder->show();
     // bottom bar
     pic_DownBorder->setGeometry(0, H - kBarPx, W, kBarPx);
-    if (fresh)
-        pic_DownBorder->clear();
+    if (fresh) pic_DownBorder->clear();
     img_MoveDown->move(0, 0);
     drawBar(pic_DownBorder, kRowBottom);
     // body rows, grey where no row is drawn
     const int bodyH = qMax(1, H - 2 * kBarPx);
     pic_Viewport->setGeometry(0, kBarPx, W, bodyH);
-    if (fresh)
-        pic_Viewport->clear();
+    if (fresh) pic_Viewport->clear();
     {
         QPixmap& s = pic_Viewport->surface();
         s.fill(QColor(0x80, 0x80, 0x80));
@@ -175,11 +198,12 @@ void ctrl_ListObject::DrawMenu() {
     drawParts(true);
 }
 
-void ctrl_ListObject::Refresh() { drawParts(false); }
+void ctrl_ListObject::Refresh() {
+    drawParts(false);
+}
 
 void ctrl_ListObject::resizeEvent(QResizeEvent*) {
-    if (m_stripTaken && size() != m_drawnSize)
-        Refresh();
+    if (m_stripTaken && size() != m_drawnSize) Refresh();
     for (QLabel* l : lbl_Item)
         l->resize(width(), kBarPx - kItemTopPx);
 }
@@ -201,10 +225,8 @@ void ctrl_ListObject::AddItem(const QString& m_Item) {
 
 void ctrl_ListObject::RemoveItem(int i_Item) {
     // Removes the item asked for; the items below it move up one row.
-    if (m_count == 0)
-        return;
-    if (i_Item < 0 || i_Item >= m_count)
-        i_Item = m_count - 1;
+    if (m_count == 0) return;
+    if (i_Item < 0 || i_Item >= m_count) i_Item = m_count - 1;
     for (int i = i_Item; i < m_count - 1; ++i)
         lbl_Item[i]->setText(lbl_Item[i + 1]->text());
     if (m_count > 1) {
@@ -219,8 +241,7 @@ void ctrl_ListObject::RemoveItem(int i_Item) {
 }
 
 void ctrl_ListObject::Clear() {
-    if (m_count == 0)
-        return;
+    if (m_count == 0) return;
     while (lbl_Item.size() > 1)
         delete lbl_Item.takeLast();
     m_count = 0;
@@ -233,8 +254,7 @@ void ctrl_ListObject::Clear() {
 }
 
 QString ctrl_ListObject::Caption(int i_Item) const {
-    if (i_Item < 0 || i_Item >= m_count)
-        return QString();
+    if (i_Item < 0 || i_Item >= m_count) return QString();
     return lbl_Item[i_Item]->text();
 }
 
@@ -299,8 +319,7 @@ bool ctrl_ListObject::eventFilter(QObject* watched, QEvent* event) {
             const bool chosen = m_barPressed && inside && e->button() == Qt::LeftButton;
             m_barPressed = false;
             emit MouseUp(m_mouseIndex, vbButton(e->button()), shift, barW, barTop);
-            if (chosen && m_mouseIndex >= 0)
-                emit Click(m_mouseIndex);
+            if (chosen && m_mouseIndex >= 0) emit Click(m_mouseIndex);
         } else if (t == QEvent::MouseMove && e->buttons() == Qt::NoButton) {
             // Leaving the bar onto another item moves the bar there.
             const QPoint vp = lbl_MouseMove->mapTo(pic_Viewport, e->position().toPoint());
@@ -316,8 +335,7 @@ bool ctrl_ListObject::eventFilter(QObject* watched, QEvent* event) {
     }
     const int index = lbl_Item.indexOf(static_cast<QLabel*>(w));
     if (index >= 0 && index < m_count) {
-        if (t == QEvent::MouseMove)
-            hoverOver(index, e);
+        if (t == QEvent::MouseMove) hoverOver(index, e);
         return true;
     }
     return w != pic_Viewport && w != pic_UpBorder && w != pic_DownBorder

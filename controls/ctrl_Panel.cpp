@@ -20,29 +20,50 @@ QPixmap blank(int w, int h) {
 } // namespace
 
 ctrl_Panel::ctrl_Panel(QWidget* parent)
-    : QWidget(parent),
-      m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-                 QStringLiteral("\\Skins\\Titanium")) {
+    : QWidget(parent), m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                                  QStringLiteral("\\Skins\\Titanium")) {
     setObjectName(QStringLiteral("ctrl_Panel"));
 }
 
-void ctrl_Panel::setSkinPath(const QString& path) { m_skinPath = path; }
-QString ctrl_Panel::SkinID() const { return QString::number(m_skinId); }
-void ctrl_Panel::setSkinID(const QString& id) { m_skinId = skinIdFromText(id); }
+void ctrl_Panel::setSkinPath(const QString& path) {
+    m_skinPath = path;
+}
+QString ctrl_Panel::SkinID() const {
+    return QString::number(m_skinId);
+}
+void ctrl_Panel::setSkinID(const QString& id) {
+    m_skinId = skinIdFromText(id);
+}
 
 void ctrl_Panel::setBackColor(const QColor& c) {
     m_backColor = c;
     update();
 }
 
-int ctrl_Panel::Left() const { return twips(x()); }
-void ctrl_Panel::setLeft(int tw) { move(px(tw), y()); }
-int ctrl_Panel::Top() const { return twips(y()); }
-void ctrl_Panel::setTop(int tw) { move(x(), px(tw)); }
-int ctrl_Panel::Width() const { return twips(width()); }
-void ctrl_Panel::setWidth(int tw) { resize(px(tw), height()); }
-int ctrl_Panel::Height() const { return twips(height()); }
-void ctrl_Panel::setHeight(int tw) { resize(width(), px(tw)); }
+int ctrl_Panel::Left() const {
+    return twips(x());
+}
+void ctrl_Panel::setLeft(int tw) {
+    move(px(tw), y());
+}
+int ctrl_Panel::Top() const {
+    return twips(y());
+}
+void ctrl_Panel::setTop(int tw) {
+    move(x(), px(tw));
+}
+int ctrl_Panel::Width() const {
+    return twips(width());
+}
+void ctrl_Panel::setWidth(int tw) {
+    resize(px(tw), height());
+}
+int ctrl_Panel::Height() const {
+    return twips(height());
+}
+void ctrl_Panel::setHeight(int tw) {
+    resize(width(), px(tw));
+}
 
 void ctrl_Panel::DrawPanel() {
     m_source = ctrlSkinPictures::panelPicture(skinSet(m_skinId));
@@ -50,8 +71,7 @@ void ctrl_Panel::DrawPanel() {
 }
 
 void ctrl_Panel::Refresh() {
-    if (m_source.isNull())
-        return;
+    if (m_source.isNull()) return;
     drawBorders(10, false);
 }
 
@@ -90,8 +110,7 @@ void ctrl_Panel::paintEvent(QPaintEvent*) {
     p.setClipRegion(bg);
     p.fillRect(inner, m_backColor);
     p.setClipping(false);
-    if (m_source.isNull())
-        return;
+    if (m_source.isNull()) return;
     // Corner squares: the panel colour inside the rounded edge only.
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -108,6 +127,5 @@ void ctrl_Panel::paintEvent(QPaintEvent*) {
 void ctrl_Panel::resizeEvent(QResizeEvent*) {
     // A resize delivered late (at the first show) for the size already drawn
     // changes nothing.
-    if (size() != m_drawnSize)
-        Refresh();
+    if (size() != m_drawnSize) Refresh();
 }

@@ -34,8 +34,7 @@ QPixmap& ctrl_PictureBox::surface() {
 void ctrl_PictureBox::fitSurface() {
     // A hidden widget gets its resize event only when shown, so the bitmap
     // follows the size here, keeping what is drawn.
-    if (size().isEmpty() || m_surface.size() == size())
-        return;
+    if (size().isEmpty() || m_surface.size() == size()) return;
     QPixmap fitted(size());
     fitted.fill(Qt::transparent);
     if (!m_surface.isNull()) {
@@ -47,10 +46,11 @@ void ctrl_PictureBox::fitSurface() {
 }
 
 void ctrl_PictureBox::paintEvent(QPaintEvent*) {
-    if (m_surface.isNull())
-        return;
+    if (m_surface.isNull()) return;
     QPainter p(this);
     p.drawPixmap(0, 0, m_surface);
 }
 
-void ctrl_PictureBox::resizeEvent(QResizeEvent*) { fitSurface(); }
+void ctrl_PictureBox::resizeEvent(QResizeEvent*) {
+    fitSurface();
+}

@@ -10,9 +10,13 @@ int roundHalfEven(double v) {
     return static_cast<int>(r);
 }
 
-int px(double tw) { return roundHalfEven(tw / kTwipsPerPixel); }
+int px(double tw) {
+    return roundHalfEven(tw / kTwipsPerPixel);
+}
 
-int twips(int pixels) { return pixels * kTwipsPerPixel; }
+int twips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
 
 QList<StripCopy> tiledStrip(double widthPx, int leftSrcX, int leftW, int tileSrcX, int tileW,
                             int capSrcX, int capW) {
@@ -28,8 +32,7 @@ QList<StripCopy> tiledStrip(double widthPx, int leftSrcX, int leftW, int tileSrc
 }
 
 void blit(QPixmap& dest, const QPoint& destPos, const QPixmap& src, const QRect& srcRect) {
-    if (dest.isNull() || src.isNull())
-        return;
+    if (dest.isNull() || src.isNull()) return;
     QPainter p(&dest);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (&dest == &src) {
@@ -42,8 +45,7 @@ void blit(QPixmap& dest, const QPoint& destPos, const QPixmap& src, const QRect&
 
 void drawStrip(QPixmap& dest, int destY, const QPixmap& src, int srcY, int height,
                const QList<StripCopy>& copies) {
-    if (dest.isNull() || src.isNull())
-        return;
+    if (dest.isNull() || src.isNull()) return;
     QPainter p(&dest);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const StripCopy& c : copies)
@@ -73,35 +75,30 @@ int vbButton(Qt::MouseButton b) {
 
 int vbButtons(Qt::MouseButtons b) {
     int r = 0;
-    if (b & Qt::LeftButton)
-        r |= 1;
-    if (b & Qt::RightButton)
-        r |= 2;
-    if (b & Qt::MiddleButton)
-        r |= 4;
+    if (b & Qt::LeftButton) r |= 1;
+    if (b & Qt::RightButton) r |= 2;
+    if (b & Qt::MiddleButton) r |= 4;
     return r;
 }
 
 int vbShift(Qt::KeyboardModifiers m) {
     int r = 0;
-    if (m & Qt::ShiftModifier)
-        r |= 1;
-    if (m & Qt::ControlModifier)
-        r |= 2;
-    if (m & Qt::AltModifier)
-        r |= 4;
+    if (m & Qt::ShiftModifier) r |= 1;
+    if (m & Qt::ControlModifier) r |= 2;
+    if (m & Qt::AltModifier) r |= 4;
     return r;
 }
 
-int skinSet(int skinId) { return (skinId >= 1 && skinId <= 7) ? skinId : 2; }
+int skinSet(int skinId) {
+    return (skinId >= 1 && skinId <= 7) ? skinId : 2;
+}
 
 int skinIdFromText(const QString& text) {
     // The text is taken as the number at its start, as the property did.
     const QString t = text.trimmed();
     int i = 0;
     bool neg = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        neg = t[i++] == u'-';
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
     qint64 v = 0;
     while (i < t.size() && t[i].isDigit() && v < 100000)
         v = v * 10 + t[i++].digitValue();

@@ -19,12 +19,9 @@ const QColor kOutline(0x1d, 0x2f, 0x45);
 
 // Caption bar colour of row y (0..47).
 QColor captionRow(int y) {
-    if (y == 0)
-        return kOutline;
-    if (y == 1)
-        return QColor(0xb4, 0xcb, 0xe4);
-    if (y == 47)
-        return QColor(0x1f, 0x34, 0x50);
+    if (y == 0) return kOutline;
+    if (y == 1) return QColor(0xb4, 0xcb, 0xe4);
+    if (y == 47) return QColor(0x1f, 0x34, 0x50);
     if (y < 24) { // glossy upper half
         const double t = (y - 2) / 21.0;
         return QColor::fromRgbF(0.50 - 0.10 * t, 0.64 - 0.10 * t, 0.80 - 0.08 * t);
@@ -35,11 +32,16 @@ QColor captionRow(int y) {
 
 // Side border colour of column c (0 outermost .. 9 innermost).
 QColor sideColumn(int c) {
-    static const QColor cols[10] = {kOutline,           QColor(0x9a, 0xb4, 0xd3),
-                                    QColor(0x5f, 0x80, 0xa8), QColor(0x56, 0x77, 0x9f),
-                                    QColor(0x4d, 0x6e, 0x96), QColor(0x46, 0x66, 0x8d),
-                                    QColor(0x3f, 0x5e, 0x84), QColor(0x38, 0x56, 0x7b),
-                                    QColor(0x2a, 0x44, 0x65), QColor(0x1a, 0x2b, 0x40)};
+    static const QColor cols[10] = {kOutline,
+                                    QColor(0x9a, 0xb4, 0xd3),
+                                    QColor(0x5f, 0x80, 0xa8),
+                                    QColor(0x56, 0x77, 0x9f),
+                                    QColor(0x4d, 0x6e, 0x96),
+                                    QColor(0x46, 0x66, 0x8d),
+                                    QColor(0x3f, 0x5e, 0x84),
+                                    QColor(0x38, 0x56, 0x7b),
+                                    QColor(0x2a, 0x44, 0x65),
+                                    QColor(0x1a, 0x2b, 0x40)};
     return cols[qBound(0, c, 9)];
 }
 
@@ -52,15 +54,13 @@ QImage captionPiece(int width, int side /* -1 left, 0 centre, 1 right */) {
         for (int x = 0; x < width; ++x)
             img.setPixelColor(x, y, c);
     }
-    if (side == 0)
-        return img;
+    if (side == 0) return img;
     // Outer edge: outline and highlight columns, as the side borders below.
     for (int y = 1; y < 48; ++y) {
         const int xo = side < 0 ? 0 : width - 1;
         const int xh = side < 0 ? 1 : width - 2;
         img.setPixelColor(xo, y, kOutline);
-        if (y > 1 && y < 47)
-            img.setPixelColor(xh, y, captionRow(y).lighter(125));
+        if (y > 1 && y < 47) img.setPixelColor(xh, y, captionRow(y).lighter(125));
     }
     // Round the outer top corner (radius 6).
     const int r = 6;
@@ -155,9 +155,9 @@ QImage borderStrip() {
     img.fill(Qt::transparent);
     for (int y = 0; y < 10; ++y)
         for (int c = 0; c < 10; ++c) {
-            img.setPixelColor(0 + c, y, sideColumn(c));         // left side
-            img.setPixelColor(39 - c, y, sideColumn(c));        // right side
-            img.setPixelColor(20 + c, 9 - y, sideColumn(y));    // bottom edge: rows
+            img.setPixelColor(0 + c, y, sideColumn(c));      // left side
+            img.setPixelColor(39 - c, y, sideColumn(c));     // right side
+            img.setPixelColor(20 + c, 9 - y, sideColumn(y)); // bottom edge: rows
         }
     // Corners: the nearer of the two edges wins, outer corner rounded.
     for (int y = 0; y < 10; ++y)
@@ -219,9 +219,9 @@ QImage buttonStripImage() {
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    buttonLook(p, 0, 71, 0);     // normal: caps at 0 and 55 (16 wide)
-    buttonLook(p, 72, 144, 1);   // hover: 72, tile 83, cap 128
-    buttonLook(p, 144, 218, 2);  // pressed: 144, tile 159, cap 202
+    buttonLook(p, 0, 71, 0);    // normal: caps at 0 and 55 (16 wide)
+    buttonLook(p, 72, 144, 1);  // hover: 72, tile 83, cap 128
+    buttonLook(p, 144, 218, 2); // pressed: 144, tile 159, cap 202
     return img;
 }
 
@@ -345,19 +345,16 @@ QImage panelImage() {
 
 // Other sets are hue-turned copies of set 2.
 QImage tinted(const QImage& src, int set) {
-    if (set == 2)
-        return src;
+    if (set == 2) return src;
     static const int shift[8] = {0, 200, 0, 120, 330, 30, 160, 270};
     QImage img = src.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             QColor c = img.pixelColor(x, y);
-            if (c.alpha() == 0)
-                continue;
+            if (c.alpha() == 0) continue;
             int h, s, l, a;
             c.getHsl(&h, &s, &l, &a);
-            if (h >= 0)
-                c.setHsl((h + shift[set]) % 360, s, l, a);
+            if (h >= 0) c.setHsl((h + shift[set]) % 360, s, l, a);
             img.setPixelColor(x, y, c);
         }
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -367,18 +364,15 @@ const int kLeftWidths[8] = {98, 80, 98, 90, 80, 25, 80, 60};
 const int kRightWidths[8] = {96, 105, 96, 96, 100, 95, 96, 90};
 
 QSize imageSize(int list, int set) {
-    if (set == 7)
-        return {20, 15};
-    if (set == 3)
-        return list == 6 ? QSize(20, 19) : QSize(19, 19);
+    if (set == 7) return {20, 15};
+    if (set == 3) return list == 6 ? QSize(20, 19) : QSize(19, 19);
     return {19, 20};
 }
 
 QPixmap cached(quint32 key, const std::function<QImage()>& make) {
     static QHash<quint32, QPixmap> cache;
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, QPixmap::fromImage(make()));
+    if (it == cache.end()) it = cache.insert(key, QPixmap::fromImage(make()));
     return *it;
 }
 

@@ -26,9 +26,8 @@ constexpr LookCells kPressed{144, 159, 202};
 } // namespace
 
 ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent)
-    : QWidget(parent),
-      m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-                 QStringLiteral("\\Skins\\Titanium")) {
+    : QWidget(parent), m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                                  QStringLiteral("\\Skins\\Titanium")) {
     setObjectName(QStringLiteral("ctrl_SkinableButton"));
     pic_Button = new ctrl_PictureBox(this);
     pic_Button->setObjectName(QStringLiteral("pic_Button"));
@@ -55,11 +54,19 @@ ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent)
     resize(sizeHint());
 }
 
-QSize ctrl_SkinableButton::sizeHint() const { return QSize(75, kSurfaceHeightPx); }
+QSize ctrl_SkinableButton::sizeHint() const {
+    return QSize(75, kSurfaceHeightPx);
+}
 
-void ctrl_SkinableButton::setSkinPath(const QString& path) { m_skinPath = path; }
-QString ctrl_SkinableButton::SkinID() const { return QString::number(m_skinId); }
-void ctrl_SkinableButton::setSkinID(const QString& id) { m_skinId = skinIdFromText(id); }
+void ctrl_SkinableButton::setSkinPath(const QString& path) {
+    m_skinPath = path;
+}
+QString ctrl_SkinableButton::SkinID() const {
+    return QString::number(m_skinId);
+}
+void ctrl_SkinableButton::setSkinID(const QString& id) {
+    m_skinId = skinIdFromText(id);
+}
 
 void ctrl_SkinableButton::setCaption(const QString& text) {
     m_caption = text;
@@ -75,14 +82,30 @@ void ctrl_SkinableButton::setForeColor(const QColor& c) {
     lbl_Caption->setPalette(pal);
 }
 
-int ctrl_SkinableButton::Left() const { return twips(x()); }
-void ctrl_SkinableButton::setLeft(int tw) { move(px(tw), y()); }
-int ctrl_SkinableButton::Top() const { return twips(y()); }
-void ctrl_SkinableButton::setTop(int tw) { move(x(), px(tw)); }
-int ctrl_SkinableButton::Width() const { return twips(width()); }
-void ctrl_SkinableButton::setWidth(int tw) { resize(px(tw), height()); }
-int ctrl_SkinableButton::Height() const { return twips(height()); }
-void ctrl_SkinableButton::setHeight(int tw) { resize(width(), px(tw)); }
+int ctrl_SkinableButton::Left() const {
+    return twips(x());
+}
+void ctrl_SkinableButton::setLeft(int tw) {
+    move(px(tw), y());
+}
+int ctrl_SkinableButton::Top() const {
+    return twips(y());
+}
+void ctrl_SkinableButton::setTop(int tw) {
+    move(x(), px(tw));
+}
+int ctrl_SkinableButton::Width() const {
+    return twips(width());
+}
+void ctrl_SkinableButton::setWidth(int tw) {
+    resize(px(tw), height());
+}
+int ctrl_SkinableButton::Height() const {
+    return twips(height());
+}
+void ctrl_SkinableButton::setHeight(int tw) {
+    resize(width(), px(tw));
+}
 
 void ctrl_SkinableButton::LoadSkin() {
     pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSet(m_skinId)));
@@ -97,7 +120,7 @@ void ctrl_SkinableButton::Refresh() {
 void ctrl_SkinableButton::drawLook(Look look) {
     if (pic_Buttons->surface().isNull() || pic_Buttons->surface().width() < 288)
         pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSet(m_skinId)));
-    const LookCells cells = look == Look::Normal ? kNormal
+    const LookCells cells = look == Look::Normal  ? kNormal
                             : look == Look::Hover ? kHover
                                                   : kPressed;
     pic_Button->setGeometry(0, 0, qMax(1, width()), kSurfaceHeightPx);
@@ -109,13 +132,11 @@ void ctrl_SkinableButton::drawLook(Look look) {
 }
 
 void ctrl_SkinableButton::hover(int button, int shift, double x, double y) {
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     drawLook(Look::Hover);
     setForeColor(m_foreColor);
     emit MouseMove(button, shift, x, y);
-    if (!tmrRefresh->isActive())
-        tmrRefresh->start();
+    if (!tmrRefresh->isActive()) tmrRefresh->start();
 }
 
 void ctrl_SkinableButton::tmrRefresh_Timer() {
@@ -132,39 +153,35 @@ bool ctrl_SkinableButton::eventFilter(QObject* watched, QEvent* event) {
     const QPointF pos = static_cast<QWidget*>(watched)->mapTo(this, e->position().toPoint());
     const double x = twips(int(pos.x())), y = twips(int(pos.y()));
     const int shift = vbShift(e->modifiers());
-    if (!isEnabled())
-        return true;
+    if (!isEnabled()) return true;
     if (watched == pic_Button) {
-        if (t == QEvent::MouseMove && !m_pressed)
-            hover(vbButtons(e->buttons()), shift, x, y);
+        if (t == QEvent::MouseMove && !m_pressed) hover(vbButtons(e->buttons()), shift, x, y);
         return true;
     }
     // the caption label
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
-        if (e->button() != Qt::LeftButton)
-            return true;
+        if (e->button() != Qt::LeftButton) return true;
         m_pressed = true;
         drawLook(Look::Pressed);
         setForeColor(m_foreColor);
         emit MouseDown(1, shift, x, y);
     } else if (t == QEvent::MouseButtonRelease) {
-        if (e->button() != Qt::LeftButton || !m_pressed)
-            return true;
+        if (e->button() != Qt::LeftButton || !m_pressed) return true;
         m_pressed = false;
         // The release counts wherever the pointer is.
         hover(1, shift, x, y);
         emit MouseUp(1, shift, x, y);
-        if (isEnabled())
-            emit Click();
-        if (!tmrRefresh->isActive())
-            tmrRefresh->start();
+        if (isEnabled()) emit Click();
+        if (!tmrRefresh->isActive()) tmrRefresh->start();
     } else if (t == QEvent::MouseMove && !m_pressed) {
         hover(vbButtons(e->buttons()), shift, x, y);
     }
     return true;
 }
 
-void ctrl_SkinableButton::resizeEvent(QResizeEvent*) { Refresh(); }
+void ctrl_SkinableButton::resizeEvent(QResizeEvent*) {
+    Refresh();
+}
 
 void ctrl_SkinableButton::changeEvent(QEvent* e) {
     if (e->type() == QEvent::EnabledChange) {

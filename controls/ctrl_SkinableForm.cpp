@@ -15,10 +15,10 @@
 using namespace ctrlSkin;
 
 namespace {
-constexpr int kSideBorderPx = 10;  // 150 twips
-constexpr int kImageRightPx = 5;   // 75 twips
-constexpr int kImageTopPx = 3;     // 45 twips
-constexpr int kCaptionLeftPx = 6;  // 90 twips
+constexpr int kSideBorderPx = 10; // 150 twips
+constexpr int kImageRightPx = 5;  // 75 twips
+constexpr int kImageTopPx = 3;    // 45 twips
+constexpr int kCaptionLeftPx = 6; // 90 twips
 constexpr int kCaptionHeightPx = 48;
 
 QString defaultSkinPath() {
@@ -72,8 +72,7 @@ ctrl_SkinableForm::ctrl_SkinableForm(QWidget* parent)
 }
 
 ctrl_SkinableForm::~ctrl_SkinableForm() {
-    if (m_form)
-        m_form->removeEventFilter(this);
+    if (m_form) m_form->removeEventFilter(this);
 }
 
 ctrl_SkinableForm* ctrl_SkinableForm::dialogFrame(QWidget* window, const QString& caption) {
@@ -94,29 +93,44 @@ QMargins ctrl_SkinableForm::contentMargins() {
     return QMargins(kSideBorderPx, kCaptionHeightPx, kSideBorderPx, kSideBorderPx);
 }
 
-void ctrl_SkinableForm::setMaximizeBtn(bool on) { m_maximizeBtn = on; }
-void ctrl_SkinableForm::setMinimizeBtn(bool on) { m_minimizeBtn = on; }
+void ctrl_SkinableForm::setMaximizeBtn(bool on) {
+    m_maximizeBtn = on;
+}
+void ctrl_SkinableForm::setMinimizeBtn(bool on) {
+    m_minimizeBtn = on;
+}
 
 void ctrl_SkinableForm::setCaption(const QString& text) {
     m_caption = text;
     lbl_Caption->setText(text);
     fitCaptionLabel();
     // The window keeps the frame's caption as its title (task bar, printouts).
-    if (m_form)
-        m_form->setWindowTitle(text);
+    if (m_form) m_form->setWindowTitle(text);
 }
 
-void ctrl_SkinableForm::setSkinPath(const QString& path) { m_skinPath = path; }
+void ctrl_SkinableForm::setSkinPath(const QString& path) {
+    m_skinPath = path;
+}
 
-QString ctrl_SkinableForm::SkinID() const { return QString::number(m_skinId); }
+QString ctrl_SkinableForm::SkinID() const {
+    return QString::number(m_skinId);
+}
 
-void ctrl_SkinableForm::setSkinID(const QString& id) { m_skinId = skinIdFromText(id); }
+void ctrl_SkinableForm::setSkinID(const QString& id) {
+    m_skinId = skinIdFromText(id);
+}
 
-void ctrl_SkinableForm::setBackColor(const QColor& c) { m_backColor = c; }
+void ctrl_SkinableForm::setBackColor(const QColor& c) {
+    m_backColor = c;
+}
 
-void ctrl_SkinableForm::setForeColor(const QColor& c) { m_foreColor = c; }
+void ctrl_SkinableForm::setForeColor(const QColor& c) {
+    m_foreColor = c;
+}
 
-void ctrl_SkinableForm::setCaptionTop(int tw) { m_captionTop = tw; }
+void ctrl_SkinableForm::setCaptionTop(int tw) {
+    m_captionTop = tw;
+}
 
 void ctrl_SkinableForm::setCaptionColor(const QColor& c) {
     m_captionColor = c;
@@ -145,9 +159,9 @@ void ctrl_SkinableForm::placeImages() {
     img_CloseBtn->move(rw - cw - kImageRightPx, kImageTopPx);
     img_RestoreBtn->move(rw - img_RestoreBtn->width() - cw - kImageRightPx, kImageTopPx);
     img_MaximizeBtn->move(rw - img_MaximizeBtn->width() - cw - kImageRightPx, kImageTopPx);
-    const int mx = m_maximizeBtn
-                       ? rw - img_MinimizeBtn->width() - img_MaximizeBtn->width() - cw - kImageRightPx
-                       : rw - img_MinimizeBtn->width() - cw - kImageRightPx;
+    const int mx = m_maximizeBtn ? rw - img_MinimizeBtn->width() - img_MaximizeBtn->width() - cw -
+                                       kImageRightPx
+                                 : rw - img_MinimizeBtn->width() - cw - kImageRightPx;
     img_MinimizeBtn->move(mx, kImageTopPx);
     const bool maximized = m_form && m_form->isMaximized();
     img_MaximizeBtn->setVisible(m_maximizeBtn && !maximized);
@@ -157,22 +171,18 @@ void ctrl_SkinableForm::placeImages() {
 }
 
 void ctrl_SkinableForm::LoadSkin(QWidget* m_Form) {
-    if (!m_Form)
-        return;
+    if (!m_Form) return;
     if (m_form != m_Form) {
-        if (m_form)
-            m_form->removeEventFilter(this);
+        if (m_form) m_form->removeEventFilter(this);
         m_form = m_Form;
-        if (parentWidget() != m_Form)
-            setParent(m_Form);
+        if (parentWidget() != m_Form) setParent(m_Form);
         m_Form->installEventFilter(this);
     }
     // Our caption bar replaces the platform's frame.
     if (!(m_Form->windowFlags() & Qt::FramelessWindowHint)) {
         const bool wasVisible = m_Form->isVisible();
         m_Form->setWindowFlag(Qt::FramelessWindowHint, true);
-        if (wasVisible)
-            m_Form->show();
+        if (wasVisible) m_Form->show();
     }
     QPalette pal = m_Form->palette();
     pal.setColor(QPalette::Window, m_backColor);
@@ -184,8 +194,7 @@ void ctrl_SkinableForm::LoadSkin(QWidget* m_Form) {
 }
 
 void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
-    if (!m_form || m_layingOut)
-        return;
+    if (!m_form || m_layingOut) return;
     m_layingOut = true;
     const int set = skinSet(m_skinId);
     const int W = m_form->width();
@@ -254,8 +263,8 @@ void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
         blit(s, QPoint(roundHalfEven(W - 10.0), 0), strip, QRect(40, 0, 10, 10));
     }
     // 2. show the pieces
-    for (auto* p : {pic_LeftCaption, pic_RightCaption, pic_LeftBorder, pic_RightBorder,
-                    pic_DownBorder})
+    for (auto* p :
+         {pic_LeftCaption, pic_RightCaption, pic_LeftBorder, pic_RightBorder, pic_DownBorder})
         p->show();
     for (auto* p : {pic_LeftCaption, pic_CenterCaption, pic_RightCaption, pic_LeftBorder,
                     pic_RightBorder, pic_DownBorder})
@@ -267,8 +276,7 @@ void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
 }
 
 void ctrl_SkinableForm::imageClicked(QWidget* image) {
-    if (!m_form)
-        return;
+    if (!m_form) return;
     // The images act on the window this frame belongs to, whichever is active.
     if (image == img_CloseBtn) {
         m_form->close();
@@ -288,12 +296,10 @@ void ctrl_SkinableForm::imageClicked(QWidget* image) {
 }
 
 bool ctrl_SkinableForm::handleDrag(QWidget* part, QMouseEvent* e) {
-    if (!m_form)
-        return false;
+    if (!m_form) return false;
     const QPointF local = part->mapTo(pic_CenterCaption, e->position().toPoint());
     if (e->type() == QEvent::MouseButtonPress) {
-        if (e->button() != Qt::LeftButton)
-            return false;
+        if (e->button() != Qt::LeftButton) return false;
         m_dragStart = local;
         m_dragging = true;
         if (!m_form->isMaximized() && m_form->windowHandle() &&
@@ -302,8 +308,7 @@ bool ctrl_SkinableForm::handleDrag(QWidget* part, QMouseEvent* e) {
         return true;
     }
     if (e->type() == QEvent::MouseMove) {
-        if (!m_dragging || !(e->buttons() & Qt::LeftButton) || m_form->isMaximized())
-            return false;
+        if (!m_dragging || !(e->buttons() & Qt::LeftButton) || m_form->isMaximized()) return false;
         const QPointF d = local - m_dragStart;
         m_form->move(m_form->pos() + d.toPoint());
         return true;
@@ -337,8 +342,7 @@ bool ctrl_SkinableForm::eventFilter(QObject* watched, QEvent* event) {
         else if (t == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
             const bool wasPressed = w->property("pressed").toBool();
             w->setProperty("pressed", false);
-            if (wasPressed && w->rect().contains(e->position().toPoint()))
-                imageClicked(w);
+            if (wasPressed && w->rect().contains(e->position().toPoint())) imageClicked(w);
         }
         return true;
     }

@@ -34,15 +34,16 @@ void ctrl_TimerLabel::setCaption(const QString& text) {
     Refresh();
 }
 
-void ctrl_TimerLabel::setForeColor(const QColor& c) { m_foreColor = c; }
+void ctrl_TimerLabel::setForeColor(const QColor& c) {
+    m_foreColor = c;
+}
 
 void ctrl_TimerLabel::setEnabled(bool on) {
     m_enabled = on;
     if (on) {
         lblTmr->setVisible(true);
         // A cycle already running keeps its count.
-        if (!tmrLabel->isActive())
-            tmrLabel->start();
+        if (!tmrLabel->isActive()) tmrLabel->start();
     }
     // Paint now rather than run pending events: input queued meanwhile must
     // not start anything while the caller's operation is still going.
@@ -56,8 +57,7 @@ void ctrl_TimerLabel::setFont(const QFont& f) {
 }
 
 void ctrl_TimerLabel::Refresh() {
-    if (m_refreshing)
-        return;
+    if (m_refreshing) return;
     m_refreshing = true;
     lblTmr->setText(m_caption);
     QPalette pal = lblTmr->palette();
@@ -69,18 +69,36 @@ void ctrl_TimerLabel::Refresh() {
     m_refreshing = false;
 }
 
-int ctrl_TimerLabel::Left() const { return twips(x()); }
-void ctrl_TimerLabel::setLeft(int tw) { move(px(tw), y()); }
-int ctrl_TimerLabel::Top() const { return twips(y()); }
-void ctrl_TimerLabel::setTop(int tw) { move(x(), px(tw)); }
-int ctrl_TimerLabel::Width() const { return twips(width()); }
-int ctrl_TimerLabel::Height() const { return twips(height()); }
+int ctrl_TimerLabel::Left() const {
+    return twips(x());
+}
+void ctrl_TimerLabel::setLeft(int tw) {
+    move(px(tw), y());
+}
+int ctrl_TimerLabel::Top() const {
+    return twips(y());
+}
+void ctrl_TimerLabel::setTop(int tw) {
+    move(x(), px(tw));
+}
+int ctrl_TimerLabel::Width() const {
+    return twips(width());
+}
+int ctrl_TimerLabel::Height() const {
+    return twips(height());
+}
 
-bool ctrl_TimerLabel::isBlinking() const { return tmrLabel->isActive(); }
+bool ctrl_TimerLabel::isBlinking() const {
+    return tmrLabel->isActive();
+}
 
-bool ctrl_TimerLabel::textShown() const { return lblTmr->isVisibleTo(this); }
+bool ctrl_TimerLabel::textShown() const {
+    return lblTmr->isVisibleTo(this);
+}
 
-void ctrl_TimerLabel::resizeEvent(QResizeEvent*) { Refresh(); }
+void ctrl_TimerLabel::resizeEvent(QResizeEvent*) {
+    Refresh();
+}
 
 void ctrl_TimerLabel::tmrLabel_Timer() {
     if (m_counter > 8) {
@@ -109,6 +127,5 @@ void ctrl_TimerLabel::tmrLabel_Timer() {
 }
 
 void ctrl_TimerLabel::paintNow() {
-    if (isVisible())
-        repaint();
+    if (isVisible()) repaint();
 }

@@ -12,23 +12,19 @@ namespace {
 // Finds name in folder without regard to case.
 QString findFileNoCase(const QString& folder, const QString& name) {
     QDir dir(folder);
-    if (!dir.exists())
-        return QString();
+    if (!dir.exists()) return QString();
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return QString();
 }
 
 // The profile read: the value of key in section (both without regard to
 // case), at most 254 characters, empty when missing.
 QString profileString(const QString& file, const QString& section, const QString& key) {
-    if (file.isEmpty())
-        return QString();
+    if (file.isEmpty()) return QString();
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
     QTextStream in(&f);
     bool inSection = false;
     while (!in.atEnd()) {
@@ -39,15 +35,12 @@ QString profileString(const QString& file, const QString& section, const QString
                         line.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (!inSection || line.startsWith(u';'))
-            continue;
+        if (!inSection || line.startsWith(u';')) continue;
         const int eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
+        if (eq <= 0) continue;
         if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
             QString v = line.mid(eq + 1).trimmed();
-            if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
-                v = v.mid(1, v.size() - 2);
+            if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"')) v = v.mid(1, v.size() - 2);
             return v.left(254);
         }
     }
@@ -59,8 +52,7 @@ qint64 leadingNumber(const QString& text) {
     const QString t = text.trimmed();
     int i = 0;
     bool neg = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        neg = t[i++] == u'-';
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
     qint64 v = 0;
     while (i < t.size() && t[i].isDigit() && v < (qint64(1) << 40))
         v = v * 10 + t[i++].digitValue();
@@ -89,15 +81,13 @@ QString ctrl_TransparetForm::TrimString(QString& m_Str) {
     int end = m_Str.size();
     while (end > 0 && m_Str[end - 1] == u' ')
         --end;
-    if (end > 0)
-        --end; // the end marker
+    if (end > 0) --end; // the end marker
     m_Str.truncate(end);
     return m_Str;
 }
 
 void ctrl_TransparetForm::ShapeForm(QWidget* m_Form, const QString& m_SkinPath, bool m_Active) {
-    if (!m_Form)
-        return;
+    if (!m_Form) return;
     if (!m_Active) {
         m_points.clear();
         m_Form->clearMask();
@@ -124,8 +114,7 @@ void ctrl_TransparetForm::ShapeForm(QWidget* m_Form, const QString& m_SkinPath, 
     m_points = pts;
     m_Form->setMask(QRegion(pts, Qt::WindingFill));
     // The outline is drawn over the window's own controls.
-    if (parentWidget() != m_Form)
-        setParent(m_Form);
+    if (parentWidget() != m_Form) setParent(m_Form);
     setGeometry(m_Form->rect());
     m_Form->installEventFilter(this);
     show();
@@ -140,8 +129,7 @@ bool ctrl_TransparetForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ctrl_TransparetForm::paintEvent(QPaintEvent*) {
-    if (m_points.size() < 3)
-        return;
+    if (m_points.size() < 3) return;
     QPainter p(this);
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(Qt::NoBrush);

@@ -17,10 +17,10 @@ TEST(GradientButton, shadeColorTable) {
         {QColor(200, 200, 255), 48, QColor(248, 248, 255)},  // blue clamps at 255
         {QColor(248, 248, 255), -24, QColor(224, 224, 224)}, // 255 - 6120/192 (31) = 224
         {QColor(248, 248, 255), -104, QColor(144, 144, 117)},
-        {QColor(248, 248, 255), -84, QColor(164, 164, 144)},  // 255 - 111
-        {QColor(100, 50, 96), 10, QColor(110, 60, 101)},      // 96 + 960/192
-        {QColor(100, 50, 96), -1, QColor(99, 49, 96)},        // -96/192 truncates to 0
-        {QColor(10, 20, 200), -300, QColor(0, 0, 0)},          // every part clamps at 0
+        {QColor(248, 248, 255), -84, QColor(164, 164, 144)}, // 255 - 111
+        {QColor(100, 50, 96), 10, QColor(110, 60, 101)},     // 96 + 960/192
+        {QColor(100, 50, 96), -1, QColor(99, 49, 96)},       // -96/192 truncates to 0
+        {QColor(10, 20, 200), -300, QColor(0, 0, 0)},        // every part clamps at 0
     };
     for (const ShadeCase& c : cases)
         EXPECT_EQ(ctrl_Button::shadeColor(c.in, c.d).name(), c.out.name())

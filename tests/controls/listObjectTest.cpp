@@ -22,10 +22,9 @@ struct ListFixture : ::testing::Test {
         list->DrawMenu();
         QObject::connect(list, &ctrl_ListObject::Click,
                          [this](int i) { log << QStringLiteral("Click %1").arg(i); });
-        QObject::connect(list, &ctrl_ListObject::MouseDown,
-                         [this](int b, int, double x, double y) {
-                             log << QStringLiteral("Down %1 %2 %3").arg(b).arg(x).arg(y);
-                         });
+        QObject::connect(list, &ctrl_ListObject::MouseDown, [this](int b, int, double x, double y) {
+            log << QStringLiteral("Down %1 %2 %3").arg(b).arg(x).arg(y);
+        });
         QObject::connect(list, &ctrl_ListObject::MouseUp,
                          [this](int i, int b, int, double x, double y) {
                              log << QStringLiteral("Up %1 %2 %3 %4").arg(i).arg(b).arg(x).arg(y);
@@ -45,14 +44,12 @@ struct ListFixture : ::testing::Test {
     QList<QLabel*> visibleItems() const {
         QList<QLabel*> r;
         for (QLabel* l : items())
-            if (l->isVisible())
-                r << l;
+            if (l->isVisible()) r << l;
         return r;
     }
     QLabel* itemWithText(const QString& t) const {
         for (QLabel* l : items())
-            if (l->isVisible() && l->text() == t)
-                return l;
+            if (l->isVisible() && l->text() == t) return l;
         return nullptr;
     }
     void fill() {

@@ -11,8 +11,7 @@ namespace {
 
 bool sameColumn(const QImage& a, int ax, const QImage& b, int bx, int rows) {
     for (int y = 0; y < rows; ++y)
-        if (a.pixel(ax, y) != b.pixel(bx, y))
-            return false;
+        if (a.pixel(ax, y) != b.pixel(bx, y)) return false;
     return true;
 }
 

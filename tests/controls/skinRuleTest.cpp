@@ -37,16 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, TiledStripRule,
     ::testing::Values(
         // A panel 2295 twips wide: 153 px, 8 tiles at 20..160, right corner at 133.
-        StripCase{"panel 153", 153, 0, 20, 20, 20, 53, 20, {20, 40, 60, 80, 100, 120, 140, 160},
-                  133},
+        StripCase{
+            "panel 153", 153, 0, 20, 20, 20, 53, 20, {20, 40, 60, 80, 100, 120, 140, 160}, 133},
         // Push button 75 px, normal row.
         StripCase{"button 75", 75, 0, 15, 15, 15, 55, 16, {15, 30, 45, 60, 75}, 59},
         // 2.5 tiles round to 2 and 3.5 to 4 (halves to even).
         StripCase{"half down", 50, 0, 20, 23, 20, 44, 23, {20, 40}, 27},
         StripCase{"half up", 70, 0, 20, 23, 20, 44, 23, {20, 40, 60, 80}, 47},
         // A fractional width: 100.5 - 16 = 84.5 rounds to 84.
-        StripCase{"cap half", 100.5, 72, 15, 83, 15, 128, 16,
-                  {15, 30, 45, 60, 75, 90, 105}, 84},
+        StripCase{"cap half", 100.5, 72, 15, 83, 15, 128, 16, {15, 30, 45, 60, 75, 90, 105}, 84},
         // Narrower than the two caps: the cap still ends at the right edge.
         StripCase{"narrow", 10, 0, 15, 15, 15, 55, 16, {15}, -6}));
 

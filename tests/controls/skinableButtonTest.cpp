@@ -1,5 +1,5 @@
-#include "ctrl_SkinPictures.h"
 #include "ctrl_PictureBox.h"
+#include "ctrl_SkinPictures.h"
 #include "ctrl_SkinableButton.h"
 
 #include <QLabel>
@@ -46,12 +46,9 @@ struct SkinableButtonFixture : ::testing::Test {
     QString look() {
         const QImage strip = ctrlSkinPictures::buttonStrip(2).toImage();
         const QRgb p = surface->surface().toImage().pixel(45, 12);
-        if (p == strip.pixel(15, 12))
-            return "normal";
-        if (p == strip.pixel(83, 12))
-            return "hover";
-        if (p == strip.pixel(159, 12))
-            return "pressed";
+        if (p == strip.pixel(15, 12)) return "normal";
+        if (p == strip.pixel(83, 12)) return "hover";
+        if (p == strip.pixel(159, 12)) return "pressed";
         return "other";
     }
     void send(QWidget* w, QEvent::Type t, QPoint pos, Qt::MouseButton button,
@@ -109,7 +106,8 @@ TEST_F(SkinableButtonFixture, rightButtonDoesNothing) {
 TEST_F(SkinableButtonFixture, disabledButtonGreysAndNeverClicks) {
     b->setEnabled(false);
     EXPECT_FALSE(b->Enabled());
-    EXPECT_NE(caption->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::black));
+    EXPECT_NE(caption->palette().color(QPalette::Disabled, QPalette::WindowText),
+              QColor(Qt::black));
     QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(20, 8));
     send(caption, QEvent::MouseButtonPress, QPoint(20, 8), Qt::LeftButton, Qt::LeftButton);
     send(caption, QEvent::MouseButtonRelease, QPoint(20, 8), Qt::LeftButton, Qt::NoButton);

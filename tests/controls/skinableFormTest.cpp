@@ -22,7 +22,8 @@ void send(QWidget* w, QEvent::Type t, QPoint pos, Qt::MouseButton button,
 TEST(SkinableForm, dialogShowsItsCaptionAndClosesFromTheCloseImage) {
     QDialog dlg;
     dlg.resize(400, 260);
-    ctrl_SkinableForm* frame = ctrl_SkinableForm::dialogFrame(&dlg, QStringLiteral("Verify Ledger"));
+    ctrl_SkinableForm* frame =
+        ctrl_SkinableForm::dialogFrame(&dlg, QStringLiteral("Verify Ledger"));
     QSignalSpy finished(&dlg, &QDialog::finished);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -169,7 +170,8 @@ TEST(SkinableForm, windowControlsStayAboveTheFrame) {
     dlg.resize(300, 200);
     auto* label = new QLabel(QStringLiteral("x"), &dlg); // made before the frame
     ctrl_SkinableForm* frame = ctrl_SkinableForm::dialogFrame(&dlg, QStringLiteral("Order"));
-    label->move(ctrl_SkinableForm::contentMargins().left(), ctrl_SkinableForm::contentMargins().top());
+    label->move(ctrl_SkinableForm::contentMargins().left(),
+                ctrl_SkinableForm::contentMargins().top());
     dlg.show();
     EXPECT_EQ(dlg.childAt(label->pos() + QPoint(1, 1)), label);
     EXPECT_EQ(dlg.children().indexOf(frame), 0);

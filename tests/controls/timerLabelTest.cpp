@@ -88,7 +88,8 @@ TEST_F(TimerLabelFixture, enablingRunsNoPendingInput) {
     start.show();
     QSignalSpy clicks(&start, &QPushButton::clicked);
     bool queuedRan = false;
-    QMetaObject::invokeMethod(&host, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &host, [&] { queuedRan = true; }, Qt::QueuedConnection);
     label->setEnabled(true);
     EXPECT_FALSE(queuedRan);
     EXPECT_TRUE(label->textShown());
