@@ -134,7 +134,14 @@ void noteLogin(const QString& dataFolder, const QString& filePrefix)
 bool dropLoginForOtherInstitution()
 {
     SessionState& st = gMain::state();
-    if (!st.loggedIn || loginCovers(st.dataFolder, st.filePrefix))
+    if (!st.loggedIn)
+        return false;
+    if (!g_loginNoted) {
+        // A login granted without this window: it belongs to the file open now.
+        noteLogin(st.dataFolder, st.filePrefix);
+        return false;
+    }
+    if (loginCovers(st.dataFolder, st.filePrefix))
         return false;
     // Rights granted for one institution do not carry to another one's files.
     st.loggedIn = false;

@@ -14,6 +14,7 @@
 #include "SessionState.h"
 #include "YearLoader.h"
 #include "CalculatorPanel.h"
+#include "FileMaintenance.h"
 #include "frmLock.h"
 #include "frmLogin.h"
 #include "frmOpen.h"
@@ -426,6 +427,16 @@ void frmMain::registerCoreActions() {
         [](int) { frmLogin::showChangePassword(frmMain::instance()); });
     add(MainDispatch::itemKey(tools, QStringLiteral("Open Cash Book")),
         [](int) { frmOpen::showModeless(frmMain::instance()); });
+    add(MainDispatch::itemKey(tools, QStringLiteral("Compact Database")),
+        [](int) { fileMaintenance::toolsCompactDatabase(); });
+    add(MainDispatch::itemKey(tools, QStringLiteral("Init. Column Width")),
+        [](int) { fileMaintenance::toolsInitColumnWidth(); });
+    add(MainDispatch::itemKey(tools, QStringLiteral("Update Cheque Date")), [](int) {
+        fileMaintenance::toolsUpdateChequeDate([] {
+            if (frmMain* w = frmMain::instance())
+                w->loadDataFile();
+        });
+    });
     add(MainDispatch::itemKey(tools, QStringLiteral("Calculator")), [](int) {
         frmMain* w = frmMain::instance();
         if (!w)
