@@ -112,3 +112,41 @@ RegionalCheck checkRegionalFormat(RegionalStore& store) {
 }
 
 } // namespace gMain
+
+namespace gRegMod {
+
+namespace {
+QString& storePath() {
+    static QString p;
+    return p;
+}
+bool currentUser(const QString& rootKey) { return rootKey.compare(QLatin1String(CurrentUser), Qt::CaseInsensitive) == 0; }
+} // namespace
+
+void useFile(const QString& iniPath) { storePath() = iniPath; }
+
+QVariant queryValue(const QString& rootKey, const QString& subkey, const QString& name) {
+    return currentUser(rootKey) ? RegionalStore(storePath()).queryValue(subkey, name) : QVariant();
+}
+
+void setValue(const QString& rootKey, const QString& subkey, const QString& name, int type, const QVariant& value) {
+    if (currentUser(rootKey))
+        RegionalStore(storePath()).setValue(subkey, name, type, value);
+}
+
+void createKey(const QString& rootKey, const QString& subkey) {
+    if (currentUser(rootKey))
+        RegionalStore(storePath()).createKey(subkey);
+}
+
+void deleteValue(const QString& rootKey, const QString& subkey, const QString& name) {
+    if (currentUser(rootKey))
+        RegionalStore(storePath()).deleteValue(subkey, name);
+}
+
+void deleteKey(const QString& rootKey, const QString& subkey, const QString& childName) {
+    if (currentUser(rootKey))
+        RegionalStore(storePath()).deleteKey(subkey, childName);
+}
+
+} // namespace gRegMod

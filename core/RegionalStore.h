@@ -49,3 +49,16 @@ enum class RegionalCheck { Passed, Rewritten };
 RegionalCheck checkRegionalFormat(RegionalStore& store);
 
 } // namespace gMain
+
+// The registry operations by their original names, over the per-user store.
+// Only the current user's root ("HKEY_CURRENT_USER") is kept; other roots read
+// empty and write nothing.
+namespace gRegMod {
+inline constexpr const char* CurrentUser = "HKEY_CURRENT_USER";
+void useFile(const QString& iniPath);  // "" = the per-user store
+QVariant queryValue(const QString& rootKey, const QString& subkey, const QString& name);
+void setValue(const QString& rootKey, const QString& subkey, const QString& name, int type, const QVariant& value);
+void createKey(const QString& rootKey, const QString& subkey);
+void deleteValue(const QString& rootKey, const QString& subkey, const QString& name);
+void deleteKey(const QString& rootKey, const QString& subkey, const QString& childName);
+} // namespace gRegMod
