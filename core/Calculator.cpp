@@ -8,23 +8,19 @@ namespace calculator {
 
 namespace {
 
-double percent(double v)
-{
+double percent(double v) {
     return v / 100.0;
 }
 
 } // namespace
 
-Result<double> evaluate(const QString& expression)
-{
+Result<double> evaluate(const QString& expression) {
     QString text;
     text.reserve(expression.size());
     for (const QChar c : expression) {
-        if (!c.isSpace())
-            text.append(c);
+        if (!c.isSpace()) text.append(c);
     }
-    if (text.isEmpty())
-        return Result<double>::fail(QStringLiteral("Expression is empty."));
+    if (text.isEmpty()) return Result<double>::fail(QStringLiteral("Expression is empty."));
     // A comma would be read as a list of expressions (or as a thousands separator
     // by the user): neither is a calculation.
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';')))
@@ -37,7 +33,8 @@ Result<double> evaluate(const QString& expression)
         if (parser.GetNumResults() != 1)
             return Result<double>::fail(QStringLiteral("Syntax error."));
         if (!std::isfinite(v))
-            return Result<double>::fail(QStringLiteral("Division by zero or a value out of range."));
+            return Result<double>::fail(
+                QStringLiteral("Division by zero or a value out of range."));
         return v == 0.0 ? 0.0 : v; // no "-0"
     } catch (const mu::Parser::exception_type& e) {
         return Result<double>::fail(QString::fromStdString(e.GetMsg()));
@@ -46,16 +43,13 @@ Result<double> evaluate(const QString& expression)
     }
 }
 
-QString formatValue(double value)
-{
+QString formatValue(double value) {
     return QString::number(value, 'g', 15);
 }
 
-Result<QString> solve(const QString& expression)
-{
+Result<QString> solve(const QString& expression) {
     const Result<double> v = evaluate(expression);
-    if (!v)
-        return Result<QString>::fail(v.error());
+    if (!v) return Result<QString>::fail(v.error());
     return formatValue(v.value());
 }
 

@@ -14,38 +14,31 @@ namespace {
 DialogService* g_installed = nullptr;
 }
 
-DialogService& DialogService::instance()
-{
+DialogService& DialogService::instance() {
     static QtDialogService real;
     return g_installed ? *g_installed : real;
 }
 
-void DialogService::install(DialogService* service)
-{
+void DialogService::install(DialogService* service) {
     g_installed = service;
 }
 
-std::optional<QString> QtDialogService::fileName(const FileDialogRequest& request)
-{
+std::optional<QString> QtDialogService::fileName(const FileDialogRequest& request) {
     QFileDialog dlg(QApplication::activeWindow(), request.title);
     dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!request.nameFilters.isEmpty())
-        dlg.setNameFilters(request.nameFilters);
-    if (!request.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(request.defaultSuffix);
-    if (!request.initDir.isEmpty())
-        dlg.setDirectory(request.initDir);
+    if (!request.nameFilters.isEmpty()) dlg.setNameFilters(request.nameFilters);
+    if (!request.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(request.defaultSuffix);
+    if (!request.initDir.isEmpty()) dlg.setDirectory(request.initDir);
     // A pattern such as "*.xls" is not a name to preselect.
     if (!request.fileName.isEmpty() && !request.fileName.contains(QLatin1Char('*')))
         dlg.selectFile(request.fileName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().constFirst();
 }
 
-std::optional<PrintDialogAnswer> QtDialogService::print(const PrintDialogRequest& request, QPrinter* printer)
-{
+std::optional<PrintDialogAnswer> QtDialogService::print(const PrintDialogRequest& request,
+                                                        QPrinter* printer) {
     QPrinter fallback;
     QPrinter* p = printer ? printer : &fallback;
     p->setCopyCount(qMax(1, request.copies));
@@ -55,8 +48,7 @@ std::optional<PrintDialogAnswer> QtDialogService::print(const PrintDialogRequest
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
         p->setFromTo(request.fromPage, request.toPage);
     }
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     PrintDialogAnswer a;
     if (p->printRange() == QPrinter::PageRange) {
         a.fromPage = p->fromPage();
@@ -70,63 +62,51 @@ std::optional<PrintDialogAnswer> QtDialogService::print(const PrintDialogRequest
     return a;
 }
 
-std::optional<QColor> QtDialogService::color(const QColor& initial)
-{
+std::optional<QColor> QtDialogService::color(const QColor& initial) {
     const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
-    if (!c.isValid())
-        return std::nullopt;
+    if (!c.isValid()) return std::nullopt;
     return c;
 }
 
-std::optional<QFont> QtDialogService::font(const QFont& initial)
-{
+std::optional<QFont> QtDialogService::font(const QFont& initial) {
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return f;
 }
 
-bool QtDialogService::help(const QString& helpFile)
-{
-    if (!QFileInfo::exists(helpFile))
-        return false;
+bool QtDialogService::help(const QString& helpFile) {
+    if (!QFileInfo::exists(helpFile)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
 }
 
-template <typename T> static std::optional<T> takeFirst(QList<std::optional<T>>& queue)
-{
-    if (queue.isEmpty())
-        return std::nullopt;
+template <typename T> static std::optional<T> takeFirst(QList<std::optional<T>>& queue) {
+    if (queue.isEmpty()) return std::nullopt;
     return queue.takeFirst();
 }
 
-std::optional<QString> ScriptedDialogService::fileName(const FileDialogRequest& request)
-{
+std::optional<QString> ScriptedDialogService::fileName(const FileDialogRequest& request) {
     fileRequests.append(request);
     return takeFirst(m_files);
 }
 
-std::optional<PrintDialogAnswer> ScriptedDialogService::print(const PrintDialogRequest& request, QPrinter*)
-{
+std::optional<PrintDialogAnswer> ScriptedDialogService::print(const PrintDialogRequest& request,
+                                                              QPrinter*) {
     printRequests.append(request);
     return takeFirst(m_prints);
 }
 
-std::optional<QColor> ScriptedDialogService::color(const QColor& initial)
-{
+std::optional<QColor> ScriptedDialogService::color(const QColor& initial) {
     colorRequests.append(initial);
     return takeFirst(m_colors);
 }
 
-std::optional<QFont> ScriptedDialogService::font(const QFont& initial)
-{
+std::optional<QFont> ScriptedDialogService::font(const QFont& initial) {
     fontRequests.append(initial);
     return takeFirst(m_fonts);
 }
 
-bool ScriptedDialogService::help(const QString& helpFile)
-{
+bool ScriptedDialogService::help(const QString& helpFile) {
     helpRequests.append(helpFile);
     return true;
 }

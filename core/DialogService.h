@@ -15,7 +15,7 @@ class QWidget;
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString fileName;      // initial name or pattern
+    QString fileName;        // initial name or pattern
     QStringList nameFilters; // Qt form: "Excel Files (*.xls *.XLS)"
     QString defaultSuffix;   // without the dot
     QString initDir;
@@ -42,7 +42,8 @@ public:
 
     // Each gives no value when the user cancelled.
     virtual std::optional<QString> fileName(const FileDialogRequest& request) = 0;
-    virtual std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request, QPrinter* printer) = 0;
+    virtual std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request,
+                                                   QPrinter* printer) = 0;
     virtual std::optional<QColor> color(const QColor& initial) = 0;
     virtual std::optional<QFont> font(const QFont& initial) = 0;
     // Opens a help file; false when it could not be shown.
@@ -57,7 +58,8 @@ public:
 class QtDialogService : public DialogService {
 public:
     std::optional<QString> fileName(const FileDialogRequest& request) override;
-    std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request, QPrinter* printer) override;
+    std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request,
+                                           QPrinter* printer) override;
     std::optional<QColor> color(const QColor& initial) override;
     std::optional<QFont> font(const QFont& initial) override;
     bool help(const QString& helpFile) override;
@@ -73,7 +75,8 @@ public:
     void queueFont(std::optional<QFont> answer) { m_fonts.append(answer); }
 
     std::optional<QString> fileName(const FileDialogRequest& request) override;
-    std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request, QPrinter* printer) override;
+    std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request,
+                                           QPrinter* printer) override;
     std::optional<QColor> color(const QColor& initial) override;
     std::optional<QFont> font(const QFont& initial) override;
     bool help(const QString& helpFile) override;

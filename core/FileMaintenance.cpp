@@ -23,20 +23,16 @@ struct BusyCursor {
 };
 
 // dd-mm-yyyy with a separator in characters 3 and 6, and a real date.
-std::optional<QDate> dayMonthYear(const QString& text)
-{
+std::optional<QDate> dayMonthYear(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^(\\d\\d)[-/.](\\d\\d)[-/.](\\d{4})$"));
     const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
     const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    if (!d.isValid())
-        return std::nullopt;
+    if (!d.isValid()) return std::nullopt;
     return d;
 }
 
-bool closeIfOpen(const std::shared_ptr<db::Connection>& c)
-{
+bool closeIfOpen(const std::shared_ptr<db::Connection>& c) {
     if (c && c->isOpen()) {
         c->close();
         return true;
@@ -46,8 +42,7 @@ bool closeIfOpen(const std::shared_ptr<db::Connection>& c)
 
 } // namespace
 
-bool CompactDB()
-{
+bool CompactDB() {
     SessionState& st = gMain::state();
     // The engine can't compact a file that this process holds open.
     const bool hadConn = closeIfOpen(st.conn);
@@ -59,10 +54,8 @@ bool CompactDB()
         s = db::compactFile(st.dataFile, st.dbPassword);
     }
     QCoreApplication::processEvents();
-    if (hadConn)
-        gMain::openConnection(st.connStr);
-    if (hadConn2)
-        gMain::openConnection2(st.connStr2.isEmpty() ? st.connStr : st.connStr2);
+    if (hadConn) gMain::openConnection(st.connStr);
+    if (hadConn2) gMain::openConnection2(st.connStr2.isEmpty() ? st.connStr : st.connStr2);
     if (!s.ok()) {
         gMain::beepMsg(s.error(), msgCode::Information, QStringLiteral("Compact Error"));
         return false;
@@ -70,42 +63,36 @@ bool CompactDB()
     return true;
 }
 
-void toolsCompactDatabase()
-{
+void toolsCompactDatabase() {
     CompactDB();
 }
 
-QStringList columnWidthKeys()
-{
+QStringList columnWidthKeys() {
     // Every width list a grid reads (cash-book grid and reports), and the ledger keys
     // that the grids write as well.
     QStringList keys;
-    for (const char* k : {"ColWid", "ColWidRCB", "ColWidRRP", "ColWidRS", "ColWidRRL", "ColWidRL", "ColWidRLW",
-                          "ColWidRBank"}) {
+    for (const char* k : {"ColWid", "ColWidRCB", "ColWidRRP", "ColWidRS", "ColWidRRL", "ColWidRL",
+                          "ColWidRLW", "ColWidRBank"}) {
         keys << QString::fromLatin1(k) << QString::fromLatin1(k) + QStringLiteral("Org");
     }
     return keys;
 }
 
-void toolsInitColumnWidth()
-{
-    const int answer = gMain::beepMsg(QStringLiteral("Are you sure to initialize the column width?"),
-                                      msgCode::Question + msgCode::YesNo);
-    if (answer != msgCode::Yes)
-        return;
+void toolsInitColumnWidth() {
+    const int answer =
+        gMain::beepMsg(QStringLiteral("Are you sure to initialize the column width?"),
+                       msgCode::Question + msgCode::YesNo);
+    if (answer != msgCode::Yes) return;
     for (const QString& key : columnWidthKeys())
         appSettings::set(QStringLiteral("Settings"), key, QString());
 }
 
-std::optional<ChequeSplit> splitCheque(const QString& cheque)
-{
-    if (cheque.isEmpty())
-        return std::nullopt;
+std::optional<ChequeSplit> splitCheque(const QString& cheque) {
+    if (cheque.isEmpty()) return std::nullopt;
     const qsizetype slash = cheque.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
         const std::optional<QDate> d = dayMonthYear(cheque.mid(slash + 1));
-        if (!d)
-            return std::nullopt;
+        if (!d) return std::nullopt;
         return ChequeSplit{cheque.left(slash), gMain::isoDate(*d)};
     }
     if (gMain::val(cheque) > 0) {
@@ -115,41 +102,36 @@ std::optional<ChequeSplit> splitCheque(const QString& cheque)
     return std::nullopt;
 }
 
-Result<int> updateChequeDates(db::Connection& conn)
-{
+Result<int> updateChequeDates(db::Connection& conn) {
     if (!conn.hasColumn(QStringLiteral("Transactions"), QStringLiteral("Ch_Date"))) {
-        const Status added = gNewMDB::addColumn(conn, QStringLiteral("Transactions"),
-                                                gNewMDB::ColumnDef{QStringLiteral("Ch_Date"), gNewMDB::daoDate, 0});
-        if (!added.ok())
-            return Result<int>::fail(added.error());
+        const Status added =
+            gNewMDB::addColumn(conn, QStringLiteral("Transactions"),
+                               gNewMDB::ColumnDef{QStringLiteral("Ch_Date"), gNewMDB::daoDate, 0});
+        if (!added.ok()) return Result<int>::fail(added.error());
     }
-    const Result<db::Rows> rows = conn.query(QStringLiteral("SELECT rowid, Cheque FROM Transactions ORDER BY rowid"));
-    if (!rows.ok())
-        return Result<int>::fail(rows.error());
+    const Result<db::Rows> rows =
+        conn.query(QStringLiteral("SELECT rowid, Cheque FROM Transactions ORDER BY rowid"));
+    if (!rows.ok()) return Result<int>::fail(rows.error());
     db::Transaction tx(conn);
-    if (!tx.ok())
-        return Result<int>::fail(tx.status().error());
+    if (!tx.ok()) return Result<int>::fail(tx.status().error());
     int changed = 0;
     for (const db::Row& r : rows.value()) {
-        if (r.isNull(QStringLiteral("Cheque")))
-            continue;
+        if (r.isNull(QStringLiteral("Cheque"))) continue;
         const std::optional<ChequeSplit> split = splitCheque(r.text(QStringLiteral("Cheque")));
-        if (!split)
-            continue;
+        if (!split) continue;
         // A row that can't be written keeps its values; the pass goes on.
-        if (conn.exec(QStringLiteral("UPDATE Transactions SET Cheque = ?, Ch_Date = ? WHERE rowid = ?"),
+        if (conn.exec(QStringLiteral(
+                          "UPDATE Transactions SET Cheque = ?, Ch_Date = ? WHERE rowid = ?"),
                       {split->cheque, split->chDateIso, r.rowId()})
                 .ok())
             ++changed;
     }
     const Status c = tx.commit();
-    if (!c.ok())
-        return Result<int>::fail(c.error());
+    if (!c.ok()) return Result<int>::fail(c.error());
     return changed;
 }
 
-void toolsUpdateChequeDate(const std::function<void()>& reload)
-{
+void toolsUpdateChequeDate(const std::function<void()>& reload) {
     SessionState& st = gMain::state();
     Result<int> done = Result<int>::fail(QString());
     {
@@ -168,8 +150,7 @@ void toolsUpdateChequeDate(const std::function<void()>& reload)
         return;
     }
     CompactDB();
-    if (reload)
-        reload();
+    if (reload) reload();
 }
 
 } // namespace fileMaintenance

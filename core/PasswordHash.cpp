@@ -8,8 +8,7 @@
 
 namespace {
 
-bool sodiumReady()
-{
+bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
@@ -22,51 +21,41 @@ constexpr size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 namespace passwordHash {
 
-QString make(const QString& password)
-{
-    if (!sodiumReady())
-        return {};
+QString make(const QString& password) {
+    if (!sodiumReady()) return {};
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          kOpsLimit, kMemLimit)
-        != 0)
+                          kOpsLimit, kMemLimit) != 0)
         return {};
     return QString::fromLatin1(out);
 }
 
-bool isHash(const QString& stored)
-{
-    return stored.startsWith(QLatin1String("$argon2id$"))
-        || stored.startsWith(QLatin1String("$argon2i$"));
+bool isHash(const QString& stored) {
+    return stored.startsWith(QLatin1String("$argon2id$")) ||
+           stored.startsWith(QLatin1String("$argon2i$"));
 }
 
-Check verify(const QString& stored, const QString& typed)
-{
+Check verify(const QString& stored, const QString& typed) {
     Check c;
-    if (stored.isEmpty() || typed.isEmpty())
-        return c;
+    if (stored.isEmpty() || typed.isEmpty()) return c;
     if (!isHash(stored)) {
         c.match = (stored == typed);
         c.needsRehash = c.match;
         return c;
     }
-    if (!sodiumReady())
-        return c;
+    if (!sodiumReady()) return c;
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = typed.toUtf8();
-    if (hash.size() >= crypto_pwhash_STRBYTES)
-        return c;
+    if (hash.size() >= crypto_pwhash_STRBYTES) return c;
     c.match = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                       static_cast<unsigned long long>(utf8.size()))
-        == 0;
+                                       static_cast<unsigned long long>(utf8.size())) == 0;
     if (c.match)
         c.needsRehash = crypto_pwhash_str_needs_rehash(hash.constData(), kOpsLimit, kMemLimit) != 0;
     return c;
 }
 
-static QString randomPassword()
-{
+static QString randomPassword() {
     static const char letters[] = "abcdefghjkmnpqrstuvwxyz23456789";
     QString out;
     for (int i = 0; i < 8; ++i)
@@ -74,13 +63,11 @@ static QString randomPassword()
     return out;
 }
 
-QString initialOperatorPassword()
-{
+QString initialOperatorPassword() {
     return appSettings::secret(QStringLiteral("InitialOperatorPassword"), randomPassword);
 }
 
-QString initialOfficerPassword()
-{
+QString initialOfficerPassword() {
     return appSettings::secret(QStringLiteral("InitialOfficerPassword"), randomPassword);
 }
 

@@ -12,8 +12,7 @@
 
 namespace {
 
-bool isIdentifier(const QString& s)
-{
+bool isIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
 }
@@ -27,16 +26,12 @@ constexpr int errQuery = 3061;
 
 cls_AutoComplete::cls_AutoComplete(QObject* parent) : QObject(parent) {}
 
-cls_AutoComplete::~cls_AutoComplete()
-{
-    if (m_box)
-        m_box->removeEventFilter(this);
+cls_AutoComplete::~cls_AutoComplete() {
+    if (m_box) m_box->removeEventFilter(this);
 }
 
-void cls_AutoComplete::setTheTextbox(QLineEdit* box)
-{
-    if (m_box == box)
-        return;
+void cls_AutoComplete::setTheTextbox(QLineEdit* box) {
+    if (m_box == box) return;
     if (m_box) {
         m_box->removeEventFilter(this);
         disconnect(m_box, nullptr, this, nullptr);
@@ -48,27 +43,25 @@ void cls_AutoComplete::setTheTextbox(QLineEdit* box)
     }
 }
 
-bool cls_AutoComplete::eventFilter(QObject* watched, QEvent* event)
-{
+bool cls_AutoComplete::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_box && event->type() == QEvent::KeyPress)
         CheckKey(static_cast<QKeyEvent*>(event)->key());
     return QObject::eventFilter(watched, event);
 }
 
-bool cls_AutoComplete::CheckKey(int TheKey)
-{
-    m_suppressNext = TheKey == 8 || TheKey == 46 || TheKey == Qt::Key_Backspace || TheKey == Qt::Key_Delete;
+bool cls_AutoComplete::CheckKey(int TheKey) {
+    m_suppressNext =
+        TheKey == 8 || TheKey == 46 || TheKey == Qt::Key_Backspace || TheKey == Qt::Key_Delete;
     return m_suppressNext;
 }
 
-void cls_AutoComplete::showError(int number, const QString& description) const
-{
-    gMain::beepMsg(QStringLiteral("Unexpected Error #") + QString::number(number) + QLatin1Char(' ') + description,
+void cls_AutoComplete::showError(int number, const QString& description) const {
+    gMain::beepMsg(QStringLiteral("Unexpected Error #") + QString::number(number) +
+                       QLatin1Char(' ') + description,
                    msgCode::Exclamation, QStringLiteral("Error!"));
 }
 
-QStringList cls_AutoComplete::normalizeValues(const QStringList& values)
-{
+QStringList cls_AutoComplete::normalizeValues(const QStringList& values) {
     QStringList sorted = values;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -81,19 +74,16 @@ QStringList cls_AutoComplete::normalizeValues(const QStringList& values)
     return out;
 }
 
-std::optional<QString> cls_AutoComplete::findCompletion(const QStringList& sortedValues, const QString& typed)
-{
-    if (typed.isEmpty())
-        return std::nullopt;
+std::optional<QString> cls_AutoComplete::findCompletion(const QStringList& sortedValues,
+                                                        const QString& typed) {
+    if (typed.isEmpty()) return std::nullopt;
     for (const QString& v : sortedValues) {
-        if (v.startsWith(typed, Qt::CaseInsensitive))
-            return v;
+        if (v.startsWith(typed, Qt::CaseInsensitive)) return v;
     }
     return std::nullopt;
 }
 
-bool cls_AutoComplete::Init()
-{
+bool cls_AutoComplete::Init() {
     m_values.clear();
     m_ready = false;
     m_initError.clear();
@@ -113,43 +103,38 @@ bool cls_AutoComplete::Init()
         return false;
     }
     // Names come from the program's constants (checked above), never from the user.
-    QString sql = QStringLiteral("SELECT DISTINCT ") + db::quoteName(m_field) + QStringLiteral(" FROM ")
-        + db::quoteName(m_table);
-    if (!m_where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_where;
+    QString sql = QStringLiteral("SELECT DISTINCT ") + db::quoteName(m_field) +
+                  QStringLiteral(" FROM ") + db::quoteName(m_table);
+    if (!m_where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + m_where;
     const Result<db::Rows> rows = conn.query(sql);
     if (!rows.ok()) {
-        m_initErrorNumber = rows.error().contains(QLatin1String("no such table"), Qt::CaseInsensitive) ? errNoTable : errQuery;
+        m_initErrorNumber =
+            rows.error().contains(QLatin1String("no such table"), Qt::CaseInsensitive) ? errNoTable
+                                                                                       : errQuery;
         m_initError = rows.error();
         showError(m_initErrorNumber, m_initError);
         return false;
     }
     QStringList values;
     for (const db::Row& r : rows.value()) {
-        if (!r.isNull(0))
-            values.append(r.value(0).toString());
+        if (!r.isNull(0)) values.append(r.value(0).toString());
     }
     m_values = normalizeValues(values);
     m_ready = true;
     return true;
 }
 
-bool cls_AutoComplete::AutoComplete()
-{
-    if (!m_box)
-        return false;
+bool cls_AutoComplete::AutoComplete() {
+    if (!m_box) return false;
     const QString typed = m_box->text();
-    if (typed.isEmpty() || m_suppressNext)
-        return false;
+    if (typed.isEmpty() || m_suppressNext) return false;
     if (!m_ready) {
         // A source that could not be opened says so again at each attempt.
-        if (!m_initError.isEmpty())
-            showError(m_initErrorNumber, m_initError);
+        if (!m_initError.isEmpty()) showError(m_initErrorNumber, m_initError);
         return false;
     }
     const std::optional<QString> found = findCompletion(m_values, typed);
-    if (!found)
-        return false;
+    if (!found) return false;
     const int len = int(typed.size());
     const QString full = typed + found->mid(len); // the typed part keeps the user's case
     m_box->setText(full);

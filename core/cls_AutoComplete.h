@@ -50,7 +50,8 @@ public:
 
     // The first value that starts with typed, comparing without regard to case and
     // taking every character literally; none for an empty text.
-    static std::optional<QString> findCompletion(const QStringList& sortedValues, const QString& typed);
+    static std::optional<QString> findCompletion(const QStringList& sortedValues,
+                                                 const QString& typed);
     // Distinct (case-blind) and sorted case-blind.
     static QStringList normalizeValues(const QStringList& values);
 

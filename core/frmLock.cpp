@@ -4,9 +4,9 @@
 #include "FlexGrid.h"
 #include "MsgService.h"
 #include "SessionState.h"
-#include "gMain.h"
 #include "ctrl_SkinableButton.h"
 #include "ctrl_SkinableForm.h"
+#include "gMain.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,46 +18,39 @@
 
 namespace recordLock {
 
-std::optional<qint64> acceptedValue(const QString& typed, qint64 lockRec, qint64 lastRec)
-{
+std::optional<qint64> acceptedValue(const QString& typed, qint64 lockRec, qint64 lastRec) {
     const double v = gMain::val(typed);
-    if (!std::isfinite(v) || v > 9.0e15)
-        return std::nullopt;
+    if (!std::isfinite(v) || v > 9.0e15) return std::nullopt;
     const qint64 whole = static_cast<qint64>(std::floor(v));
-    if (whole <= lockRec || whole > lastRec)
-        return std::nullopt;
+    if (whole <= lockRec || whole > lastRec) return std::nullopt;
     return whole;
 }
 
-Status storeLockPoint(db::Connection& conn, qint64 lockRec)
-{
-    const Result<QVariant> first = conn.scalar(QStringLiteral("SELECT rowid FROM Titles ORDER BY rowid LIMIT 1"));
-    if (!first.ok())
-        return Status::fail(first.error());
+Status storeLockPoint(db::Connection& conn, qint64 lockRec) {
+    const Result<QVariant> first =
+        conn.scalar(QStringLiteral("SELECT rowid FROM Titles ORDER BY rowid LIMIT 1"));
+    if (!first.ok()) return Status::fail(first.error());
     if (first->isNull())
         return conn.exec(QStringLiteral("INSERT INTO Titles (LockData) VALUES (?)"), {lockRec});
-    return conn.exec(QStringLiteral("UPDATE Titles SET LockData = ? WHERE rowid = ?"), {lockRec, first->toLongLong()});
+    return conn.exec(QStringLiteral("UPDATE Titles SET LockData = ? WHERE rowid = ?"),
+                     {lockRec, first->toLongLong()});
 }
 
-void paintLockedRows(FlexGrid* grid, qint64 lockRec)
-{
-    if (!grid)
-        return;
+void paintLockedRows(FlexGrid* grid, qint64 lockRec) {
+    if (!grid) return;
     SessionState& st = gMain::state();
     const bool wasBusy = st.gridBusy;
     st.gridBusy = true;
     for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
         const double rec = gMain::val(grid->textMatrix(r, 0));
-        if (rec > 0 && rec <= double(lockRec))
-            grid->setCellForeColor(r, 0, lockedRowColor());
+        if (rec > 0 && rec <= double(lockRec)) grid->setCellForeColor(r, 0, lockedRowColor());
     }
     st.gridBusy = wasBusy;
 }
 
 } // namespace recordLock
 
-frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid)
-{
+frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid) {
     setObjectName(QStringLiteral("frmLock"));
     resize(330, 150);
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Lock Records"));
@@ -72,7 +65,8 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
     tbRec->setGeometry(m.left() + 14, m.top() + 38, 290, 24);
     tbRec->setText(QString::number(st.lockRec));
     lblRec->setBuddy(tbRec);
-    const QString tip = QStringLiteral("Enter Higher then Record No. ") + QString::number(st.lockRec);
+    const QString tip =
+        QStringLiteral("Enter Higher then Record No. ") + QString::number(st.lockRec);
     tbRec->setToolTip(tip);
     lblRec->setToolTip(tip);
     tbRec->installEventFilter(this);
@@ -98,8 +92,7 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
 
 frmLock::~frmLock() = default;
 
-frmLock* frmLock::showLock(FlexGrid* grid, QWidget* parent)
-{
+frmLock* frmLock::showLock(FlexGrid* grid, QWidget* parent) {
     auto* dlg = new frmLock(grid, parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->show();
@@ -107,22 +100,22 @@ frmLock* frmLock::showLock(FlexGrid* grid, QWidget* parent)
     return dlg;
 }
 
-bool frmLock::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmLock::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tbRec && event->type() == QEvent::FocusIn && !tbRec->text().isEmpty())
         QTimer::singleShot(0, tbRec, [box = tbRec] { box->selectAll(); });
     return QDialog::eventFilter(watched, event);
 }
 
-void frmLock::skCBOk_Click()
-{
+void frmLock::skCBOk_Click() {
     SessionState& st = gMain::state();
     const double typed = gMain::val(tbRec->text());
-    const std::optional<qint64> v = recordLock::acceptedValue(tbRec->text(), st.lockRec, st.lastRec);
+    const std::optional<qint64> v =
+        recordLock::acceptedValue(tbRec->text(), st.lockRec, st.lastRec);
     if (!v) {
         // A lock beyond the last record would lock rows not yet written.
         if (typed > double(st.lastRec) && typed > double(st.lockRec))
-            gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(st.lastRec) + QStringLiteral("."),
+            gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(st.lastRec) +
+                               QStringLiteral("."),
                            msgCode::Exclamation, QStringLiteral("Error"));
         tbRec->setText(QString::number(st.lockRec));
         tbRec->setFocus();
@@ -133,12 +126,12 @@ void frmLock::skCBOk_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     db::Connection conn;
     Status s = conn.openConnectionString(st.connStr);
-    if (s.ok())
-        s = recordLock::storeLockPoint(conn, *v);
+    if (s.ok()) s = recordLock::storeLockPoint(conn, *v);
     conn.close();
     if (!s.ok()) {
         QApplication::restoreOverrideCursor();
-        gMain::beepMsg(QStringLiteral("Records not locked.\r\n") + s.error(), msgCode::Exclamation, QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("Records not locked.\r\n") + s.error(), msgCode::Exclamation,
+                       QStringLiteral("Error"));
         tbRec->setText(QString::number(st.lockRec));
         return;
     }
@@ -148,7 +141,6 @@ void frmLock::skCBOk_Click()
     close();
 }
 
-void frmLock::skCBCancel_Click()
-{
+void frmLock::skCBCancel_Click() {
     close();
 }

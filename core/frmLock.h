@@ -22,7 +22,9 @@ class Connection;
 namespace recordLock {
 
 // The colour of the record number of a locked row.
-inline QColor lockedRowColor() { return QColor(125, 0, 0); }
+inline QColor lockedRowColor() {
+    return QColor(125, 0, 0);
+}
 
 // The new lock point the typed text asks for, or no value when it is refused: it must
 // be a whole number above the current lock point and not above the last record.

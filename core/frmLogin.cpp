@@ -20,37 +20,29 @@ QString g_loginFolder;
 QString g_loginPrefix;
 bool g_loginNoted = false;
 
-bool matches(const QString& stored, const QString& entry, bool* rehash)
-{
+bool matches(const QString& stored, const QString& entry, bool* rehash) {
     const passwordHash::Check c = passwordHash::verify(stored, entry);
-    if (rehash)
-        *rehash = c.match && c.needsRehash;
+    if (rehash) *rehash = c.match && c.needsRehash;
     return c.match;
 }
 } // namespace
 
-QString officerPassFor(const Inputs& in)
-{
-    if (!in.stored.readOk)
-        return in.previousOfficerPass;
-    if (in.stored.rows < 2)
-        return in.initialOfficer;
-    if (!in.stored.officer.isEmpty())
-        return in.stored.officer;
+QString officerPassFor(const Inputs& in) {
+    if (!in.stored.readOk) return in.previousOfficerPass;
+    if (in.stored.rows < 2) return in.initialOfficer;
+    if (!in.stored.officer.isEmpty()) return in.stored.officer;
     return in.previousOfficerPass;
 }
 
-Decision decide(const Inputs& in, const QString& typed)
-{
+Decision decide(const Inputs& in, const QString& typed) {
     Decision d;
     const QString entry = typed.trimmed();
-    if (entry.isEmpty() || !in.stored.readOk)
-        return d;
+    if (entry.isEmpty() || !in.stored.readOk) return d;
 
     bool rehash = false;
     const bool userOk = in.stored.user.isEmpty()
-        ? (!in.initialOperator.isEmpty() && entry == in.initialOperator)
-        : matches(in.stored.user, entry, &rehash);
+                            ? (!in.initialOperator.isEmpty() && entry == in.initialOperator)
+                            : matches(in.stored.user, entry, &rehash);
     if (userOk) {
         d.role = Role::Operator;
         d.rehashUser = rehash;
@@ -67,12 +59,11 @@ Decision decide(const Inputs& in, const QString& typed)
     return d;
 }
 
-Stored readStored(db::Connection& conn)
-{
+Stored readStored(db::Connection& conn) {
     Stored s;
-    const Result<db::Rows> rows = conn.query(QStringLiteral("SELECT rowid, LogIn FROM Titles ORDER BY rowid"));
-    if (!rows.ok())
-        return s;
+    const Result<db::Rows> rows =
+        conn.query(QStringLiteral("SELECT rowid, LogIn FROM Titles ORDER BY rowid"));
+    if (!rows.ok()) return s;
     s.readOk = true;
     s.rows = int(rows->size());
     if (s.rows >= 1) {
@@ -86,19 +77,16 @@ Stored readStored(db::Connection& conn)
     return s;
 }
 
-Status storePassword(db::Connection& conn, bool officer, const QString& newPassword, QString* hashOut)
-{
+Status storePassword(db::Connection& conn, bool officer, const QString& newPassword,
+                     QString* hashOut) {
     const QString entry = newPassword.trimmed();
-    if (entry.isEmpty())
-        return Status::fail(QStringLiteral("An empty password can't be used."));
+    if (entry.isEmpty()) return Status::fail(QStringLiteral("An empty password can't be used."));
     const QString hash = passwordHash::make(entry);
-    if (hash.isEmpty())
-        return Status::fail(QStringLiteral("The password could not be encoded."));
-    if (hashOut)
-        *hashOut = hash;
-    const Result<db::Rows> rows = conn.query(QStringLiteral("SELECT rowid FROM Titles ORDER BY rowid"));
-    if (!rows.ok())
-        return Status::fail(rows.error());
+    if (hash.isEmpty()) return Status::fail(QStringLiteral("The password could not be encoded."));
+    if (hashOut) *hashOut = hash;
+    const Result<db::Rows> rows =
+        conn.query(QStringLiteral("SELECT rowid FROM Titles ORDER BY rowid"));
+    if (!rows.ok()) return Status::fail(rows.error());
     const int n = int(rows->size());
     if (officer) {
         if (n >= 2)
@@ -106,43 +94,37 @@ Status storePassword(db::Connection& conn, bool officer, const QString& newPassw
                              {hash, rows->last().rowId()});
         // One row (or none) is the operator's: the officer gets a row of its own.
         if (n == 0) {
-            const Status s = conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {QString()});
-            if (!s.ok())
-                return s;
+            const Status s =
+                conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {QString()});
+            if (!s.ok()) return s;
         }
         return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {hash});
     }
-    if (n == 0)
-        return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {hash});
+    if (n == 0) return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {hash});
     return conn.exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"),
                      {hash, rows->first().rowId()});
 }
 
-bool loginCovers(const QString& dataFolder, const QString& filePrefix)
-{
-    return gMain::state().loggedIn && g_loginNoted && g_loginFolder == dataFolder
-        && g_loginPrefix.compare(filePrefix, Qt::CaseInsensitive) == 0;
+bool loginCovers(const QString& dataFolder, const QString& filePrefix) {
+    return gMain::state().loggedIn && g_loginNoted && g_loginFolder == dataFolder &&
+           g_loginPrefix.compare(filePrefix, Qt::CaseInsensitive) == 0;
 }
 
-void noteLogin(const QString& dataFolder, const QString& filePrefix)
-{
+void noteLogin(const QString& dataFolder, const QString& filePrefix) {
     g_loginNoted = true;
     g_loginFolder = dataFolder;
     g_loginPrefix = filePrefix;
 }
 
-bool dropLoginForOtherInstitution()
-{
+bool dropLoginForOtherInstitution() {
     SessionState& st = gMain::state();
-    if (!st.loggedIn)
-        return false;
+    if (!st.loggedIn) return false;
     if (!g_loginNoted) {
         // A login granted without this window: it belongs to the file open now.
         noteLogin(st.dataFolder, st.filePrefix);
         return false;
     }
-    if (loginCovers(st.dataFolder, st.filePrefix))
-        return false;
+    if (loginCovers(st.dataFolder, st.filePrefix)) return false;
     // Rights granted for one institution do not carry to another one's files.
     st.loggedIn = false;
     st.officerLogin = false;
@@ -152,8 +134,7 @@ bool dropLoginForOtherInstitution()
 
 } // namespace loginRules
 
-frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
-{
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));
     resize(330, 150);
     const QMargins m = ctrl_SkinableForm::contentMargins();
@@ -183,23 +164,20 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 
 frmLogin::~frmLogin() = default;
 
-bool frmLogin::showLogin(QWidget* parent)
-{
+bool frmLogin::showLogin(QWidget* parent) {
     frmLogin dlg(parent);
     dlg.exec();
     return gMain::state().loggedIn;
 }
 
-frmLogin* frmLogin::showChangePassword(QWidget* parent)
-{
+frmLogin* frmLogin::showChangePassword(QWidget* parent) {
     auto* dlg = new frmLogin(parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->newPass();
     return dlg;
 }
 
-void frmLogin::newPass()
-{
+void frmLogin::newPass() {
     m_newPassMode = true;
     lblPass->setText(QStringLiteral("Enter New Password"));
     cbOk->setCaption(QStringLiteral("Ok"));
@@ -207,17 +185,14 @@ void frmLogin::newPass()
     show();
 }
 
-Result<std::unique_ptr<db::Connection>> frmLogin::openFile() const
-{
+Result<std::unique_ptr<db::Connection>> frmLogin::openFile() const {
     auto conn = std::make_unique<db::Connection>();
     const Status s = conn->openConnectionString(gMain::state().connStr);
-    if (!s.ok())
-        return Result<std::unique_ptr<db::Connection>>::fail(s.error());
+    if (!s.ok()) return Result<std::unique_ptr<db::Connection>>::fail(s.error());
     return conn;
 }
 
-void frmLogin::showEvent(QShowEvent* e)
-{
+void frmLogin::showEvent(QShowEvent* e) {
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
@@ -226,12 +201,10 @@ void frmLogin::showEvent(QShowEvent* e)
     tbPass->setFocus();
 }
 
-void frmLogin::Form_Load()
-{
+void frmLogin::Form_Load() {
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Login Info."));
     skinForm->lower();
-    if (m_newPassMode)
-        return;
+    if (m_newPassMode) return;
     SessionState& st = gMain::state();
     st.loggedIn = false;
     m_inputs = {};
@@ -240,14 +213,12 @@ void frmLogin::Form_Load()
     m_inputs.initialOfficer = passwordHash::initialOfficerPassword();
     // A file that can't be read admits nobody (readOk stays false).
     auto conn = openFile();
-    if (conn.ok())
-        m_inputs.stored = loginRules::readStored(*conn.value());
+    if (conn.ok()) m_inputs.stored = loginRules::readStored(*conn.value());
     st.officerPass = loginRules::officerPassFor(m_inputs);
     tbPass_Change();
 }
 
-void frmLogin::tbPass_Change()
-{
+void frmLogin::tbPass_Change() {
     // The colour tells only whether something is typed, never whether it matches.
     QColor c;
     if (m_newPassMode)
@@ -259,18 +230,19 @@ void frmLogin::tbPass_Change()
     tbPass->setPalette(p);
 }
 
-void frmLogin::cbOk_Click()
-{
+void frmLogin::cbOk_Click() {
     SessionState& st = gMain::state();
     const QString entry = tbPass->text().trimmed();
 
     if (m_newPassMode) {
         if (entry.isEmpty()) {
-            gMain::beepMsg(QStringLiteral("Enter the New Password."), msgCode::Exclamation, QStringLiteral("Error"));
+            gMain::beepMsg(QStringLiteral("Enter the New Password."), msgCode::Exclamation,
+                           QStringLiteral("Error"));
             tbPass->setFocus();
             return;
         }
-        gMain::beepMsg(QStringLiteral("Make a Note for the New Password."), msgCode::Exclamation, QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("Make a Note for the New Password."), msgCode::Exclamation,
+                       QStringLiteral("Error"));
         Status s = Status::fail(QString());
         QString newHash;
         auto conn = openFile();
@@ -279,12 +251,11 @@ void frmLogin::cbOk_Click()
         else
             s = Status::fail(conn.error());
         if (!s.ok()) {
-            gMain::beepMsg(QStringLiteral("Password not changed.\r\n") + s.error(), msgCode::Exclamation,
-                           QStringLiteral("Error"));
+            gMain::beepMsg(QStringLiteral("Password not changed.\r\n") + s.error(),
+                           msgCode::Exclamation, QStringLiteral("Error"));
             return;
         }
-        if (st.officerLogin)
-            st.officerPass = newHash;
+        if (st.officerLogin) st.officerPass = newHash;
         accept();
         return;
     }
@@ -292,24 +263,28 @@ void frmLogin::cbOk_Click()
     st.loggedIn = false;
     const loginRules::Decision d = loginRules::decide(m_inputs, entry);
     if (d.role == loginRules::Role::None) {
-        gMain::beepMsg(QStringLiteral("Invalid Password."), msgCode::Exclamation, QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("Invalid Password."), msgCode::Exclamation,
+                       QStringLiteral("Error"));
         tbPass->setFocus();
         tbPass->selectAll();
         return;
     }
     st.loggedIn = true;
-    if (d.role == loginRules::Role::Officer)
-        st.officerLogin = true;
+    if (d.role == loginRules::Role::Officer) st.officerLogin = true;
     loginRules::noteLogin(st.dataFolder, st.filePrefix);
     if (d.rehashUser || d.rehashOfficer) {
         // An older file kept the password in clear: keep it only as a hash from now on.
         auto conn = openFile();
         if (conn.ok()) {
-            const qint64 rowId = d.rehashUser ? m_inputs.stored.userRowId : m_inputs.stored.officerRowId;
+            const qint64 rowId =
+                d.rehashUser ? m_inputs.stored.userRowId : m_inputs.stored.officerRowId;
             const QString hash = passwordHash::make(entry);
-            if (!hash.isEmpty()
-                && conn.value()->exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"), {hash, rowId}).ok()
-                && d.rehashOfficer)
+            if (!hash.isEmpty() &&
+                conn.value()
+                    ->exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"),
+                           {hash, rowId})
+                    .ok() &&
+                d.rehashOfficer)
                 st.officerPass = hash;
         }
     }
@@ -317,8 +292,7 @@ void frmLogin::cbOk_Click()
     accept();
 }
 
-void frmLogin::cbCancel_Click()
-{
+void frmLogin::cbCancel_Click() {
     if (m_newPassMode) {
         close();
         return;
@@ -326,17 +300,14 @@ void frmLogin::cbCancel_Click()
     endProgram();
 }
 
-void frmLogin::endProgram()
-{
-    if (m_ending)
-        return;
+void frmLogin::endProgram() {
+    if (m_ending) return;
     m_ending = true;
     appControl::quit(0);
     QDialog::reject();
 }
 
-void frmLogin::reject()
-{
+void frmLogin::reject() {
     // Esc and the frame's close box: without a login the program ends.
     if (!m_newPassMode && !gMain::state().loggedIn) {
         endProgram();
@@ -345,10 +316,8 @@ void frmLogin::reject()
     QDialog::reject();
 }
 
-void frmLogin::closeEvent(QCloseEvent* e)
-{
-    if (!m_newPassMode && !gMain::state().loggedIn && result() != QDialog::Accepted)
-        endProgram();
+void frmLogin::closeEvent(QCloseEvent* e) {
+    if (!m_newPassMode && !gMain::state().loggedIn && result() != QDialog::Accepted) endProgram();
     e->accept();
     QDialog::closeEvent(e);
 }

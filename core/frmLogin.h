@@ -24,8 +24,8 @@ namespace loginRules {
 struct Stored {
     bool readOk = false;
     int rows = 0;
-    QString user;     // row 1 LogIn ("" when empty or null)
-    QString officer;  // row 2 LogIn ("" when empty or null, or no row 2)
+    QString user;    // row 1 LogIn ("" when empty or null)
+    QString officer; // row 2 LogIn ("" when empty or null, or no row 2)
     qint64 userRowId = -1;
     qint64 officerRowId = -1;
 };

@@ -42,8 +42,7 @@ const NamedKey kNamedKeys[] = {
     {"UP", 38, Qt::Key_Up, ""},
 };
 
-bool namedKey(const QString& name, KeyStroke& out)
-{
+bool namedKey(const QString& name, KeyStroke& out) {
     for (const NamedKey& k : kNamedKeys) {
         if (name == QLatin1String(k.name)) {
             out.vk = k.vk;
@@ -64,13 +63,16 @@ bool namedKey(const QString& name, KeyStroke& out)
     return false;
 }
 
-Qt::KeyboardModifiers modifierOf(QChar c)
-{
+Qt::KeyboardModifiers modifierOf(QChar c) {
     switch (c.unicode()) {
-    case '+': return Qt::ShiftModifier;
-    case '^': return Qt::ControlModifier;
-    case '%': return Qt::AltModifier;
-    default: return Qt::NoModifier;
+    case '+':
+        return Qt::ShiftModifier;
+    case '^':
+        return Qt::ControlModifier;
+    case '%':
+        return Qt::AltModifier;
+    default:
+        return Qt::NoModifier;
     }
 }
 
@@ -80,8 +82,7 @@ const char kShiftedPunct[] = "~_+{}|:\"<>?";
 const int kPunctVk[] = {192, 189, 187, 219, 221, 220, 186, 222, 188, 190, 191};
 
 // A character outside braces, by its position on a US keyboard.
-KeyStroke charStroke(QChar c)
-{
+KeyStroke charStroke(QChar c) {
     KeyStroke s;
     s.text = QString(c);
     const ushort u = c.unicode();
@@ -93,8 +94,7 @@ KeyStroke charStroke(QChar c)
     if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
         s.vk = QChar(u).toUpper().unicode();
         s.key = s.vk;
-        if (u <= 'Z')
-            s.modifiers = Qt::ShiftModifier;
+        if (u <= 'Z') s.modifiers = Qt::ShiftModifier;
         return s;
     }
     if (u < 128) {
@@ -122,8 +122,7 @@ KeyStroke charStroke(QChar c)
     return s;
 }
 
-void parseInto(QString text, QList<KeyStroke>& out)
-{
+void parseInto(QString text, QList<KeyStroke>& out) {
     while (!text.isEmpty()) {
         Qt::KeyboardModifiers mod = modifierOf(text.at(0));
         QString rest = mod == Qt::NoModifier ? text : text.mid(1);
@@ -131,8 +130,7 @@ void parseInto(QString text, QList<KeyStroke>& out)
         const qsizetype open = rest.indexOf(QLatin1Char('{'));
         if (open >= 0) {
             const qsizetype close = rest.indexOf(QLatin1Char('}'), open + 1);
-            if (close < 0)
-                return;
+            if (close < 0) return;
             KeyStroke s;
             if (!namedKey(rest.mid(open + 1, close - open - 1), s))
                 return; // not a key name: nothing more is typed
@@ -145,11 +143,9 @@ void parseInto(QString text, QList<KeyStroke>& out)
         if (mod != Qt::NoModifier) {
             if (rest.startsWith(QLatin1Char('('))) {
                 const qsizetype close = rest.indexOf(QLatin1Char(')'));
-                if (close > 0)
-                    rest = rest.mid(1, close - 1) + rest.mid(close + 1);
+                if (close > 0) rest = rest.mid(1, close - 1) + rest.mid(close + 1);
             }
-            if (rest.isEmpty())
-                return;
+            if (rest.isEmpty()) return;
             const QChar first = rest.at(0);
             KeyStroke s = charStroke(first);
             if (first.isLetterOrNumber() && first.unicode() < 128)
@@ -163,48 +159,44 @@ void parseInto(QString text, QList<KeyStroke>& out)
     }
 }
 
-int modifierKey(Qt::KeyboardModifiers m)
-{
-    if (m & Qt::ControlModifier)
-        return Qt::Key_Control;
-    if (m & Qt::AltModifier)
-        return Qt::Key_Alt;
+int modifierKey(Qt::KeyboardModifiers m) {
+    if (m & Qt::ControlModifier) return Qt::Key_Control;
+    if (m & Qt::AltModifier) return Qt::Key_Alt;
     return Qt::Key_Shift;
 }
 
 } // namespace
 
-QList<KeyStroke> parseKeys(const QString& keys)
-{
+QList<KeyStroke> parseKeys(const QString& keys) {
     QList<KeyStroke> out;
     parseInto(keys, out);
     return out;
 }
 
-std::vector<std::unique_ptr<QKeyEvent>> keyEvents(const QList<KeyStroke>& strokes)
-{
+std::vector<std::unique_ptr<QKeyEvent>> keyEvents(const QList<KeyStroke>& strokes) {
     std::vector<std::unique_ptr<QKeyEvent>> ev;
     for (const KeyStroke& s : strokes) {
         const bool withMod = s.modifiers != Qt::NoModifier;
         if (withMod)
-            ev.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, modifierKey(s.modifiers), s.modifiers));
+            ev.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, modifierKey(s.modifiers),
+                                                     s.modifiers));
         ev.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, s.key, s.modifiers, s.text));
         if (withMod)
-            ev.push_back(std::make_unique<QKeyEvent>(QEvent::KeyRelease, modifierKey(s.modifiers), Qt::NoModifier));
-        ev.push_back(std::make_unique<QKeyEvent>(QEvent::KeyRelease, s.key, Qt::NoModifier, s.text));
+            ev.push_back(std::make_unique<QKeyEvent>(QEvent::KeyRelease, modifierKey(s.modifiers),
+                                                     Qt::NoModifier));
+        ev.push_back(
+            std::make_unique<QKeyEvent>(QEvent::KeyRelease, s.key, Qt::NoModifier, s.text));
     }
     return ev;
 }
 
-void sendKeys(const QString& keys)
-{
+void sendKeys(const QString& keys) {
     const QList<KeyStroke> strokes = parseKeys(keys);
     for (const KeyStroke& s : strokes) {
         for (auto& e : keyEvents({s})) {
             // The focus may move while a key is handled; each event goes to whoever has it now.
             QWidget* target = QApplication::focusWidget();
-            if (!target)
-                return;
+            if (!target) return;
             QApplication::sendEvent(target, e.get());
         }
         QCoreApplication::processEvents();
@@ -219,15 +211,13 @@ namespace {
 std::array<quint32, 127> g_scan{};
 bool g_scanReady = false;
 
-void setRow(const char* chars, quint32 first)
-{
+void setRow(const char* chars, quint32 first) {
     for (quint32 i = 0; chars[i]; ++i)
         g_scan[static_cast<unsigned char>(chars[i])] = first + i;
 }
 } // namespace
 
-void initScanCodes()
-{
+void initScanCodes() {
     g_scan.fill(0);
     g_scan[8] = 0x0E;  // backspace
     g_scan[9] = 0x0F;  // tab
@@ -248,29 +238,22 @@ void initScanCodes()
     g_scanReady = true;
 }
 
-quint32 scanCode(QChar c)
-{
-    if (!g_scanReady)
-        initScanCodes();
+quint32 scanCode(QChar c) {
+    if (!g_scanReady) initScanCodes();
     const ushort u = c.unicode();
-    if (u > 126)
-        return 0x38;
+    if (u > 126) return 0x38;
     return u < g_scan.size() ? g_scan[u] : 0;
 }
 
-int safeAsc(const QString& text)
-{
+int safeAsc(const QString& text) {
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }
 
-void postChars(QWidget* window, const QString& text)
-{
-    if (!window)
-        return;
+void postChars(QWidget* window, const QString& text) {
+    if (!window) return;
     QPointer<QWidget> target(window);
     for (const QChar c : text) {
-        if (!target)
-            return;
+        if (!target) return;
         // A character message: the widget types the text; the key code is the character's own.
         QKeyEvent* ev = new QKeyEvent(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier,
                                       scanCode(c), 0, 0, QString(c), false, 1);

@@ -15,13 +15,12 @@ namespace gSendKeysNN {
 // One key press: a key-down then a key-up of the same key, with its modifier held
 // around it when it has one.
 struct KeyStroke {
-    int vk = 0;                       // the key's code on a US keyboard (VK_ numbering)
-    int key = 0;                      // Qt::Key
-    Qt::KeyboardModifiers modifiers;  // Shift, Control or Alt held
-    QString text;                     // the character the key types, if any
+    int vk = 0;                      // the key's code on a US keyboard (VK_ numbering)
+    int key = 0;                     // Qt::Key
+    Qt::KeyboardModifiers modifiers; // Shift, Control or Alt held
+    QString text;                    // the character the key types, if any
 
-    bool operator==(const KeyStroke& o) const
-    {
+    bool operator==(const KeyStroke& o) const {
         return vk == o.vk && key == o.key && modifiers == o.modifiers && text == o.text;
     }
 };

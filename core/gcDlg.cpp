@@ -8,41 +8,36 @@
 
 namespace gcDlg {
 
-Settings& settings()
-{
+Settings& settings() {
     static Settings s;
     return s;
 }
 
-QPrinter& printer()
-{
+QPrinter& printer() {
     static QPrinter p;
     return p;
 }
 
-QString stripNull(const QString& text)
-{
+QString stripNull(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);
 }
 
-static QString bothCases(const QString& patterns)
-{
+static QString bothCases(const QString& patterns) {
     QStringList out;
     // Windows lists patterns with ";"; Qt separates them with blanks.
-    const QStringList parts = QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '))
+    const QStringList parts = QString(patterns)
+                                  .replace(QLatin1Char(';'), QLatin1Char(' '))
                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& p : parts) {
         for (const QString& v : {p, p.toLower(), p.toUpper()}) {
-            if (!out.contains(v))
-                out.append(v);
+            if (!out.contains(v)) out.append(v);
         }
     }
     return out.join(QLatin1Char(' '));
 }
 
-QStringList convertFilter(const QString& filter)
-{
+QStringList convertFilter(const QString& filter) {
     QString f = filter;
     f.replace(QChar(0), QLatin1Char('|'));
     const QStringList parts = f.split(QLatin1Char('|'));
@@ -50,28 +45,26 @@ QStringList convertFilter(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString desc = parts.at(i).trimmed();
         const QString pats = bothCases(parts.at(i + 1));
-        if (pats.isEmpty())
-            continue;
+        if (pats.isEmpty()) continue;
         out.append((desc.isEmpty() ? pats : desc) + QLatin1String(" (") + pats + QLatin1Char(')'));
     }
     return out;
 }
 
-static void cancelled(Settings& s)
-{
+static void cancelled(Settings& s) {
     // Qt's dialogs report no extended error: a failed dialog is a cancel.
     s.dlgCancelled = true;
 }
 
-static void showFile(Settings& s, bool save)
-{
+static void showFile(Settings& s, bool save) {
     s.dlgAction = save ? ActionSave : ActionOpen;
     FileDialogRequest r;
     r.save = save;
     r.title = s.dlgDialogTitle;
     r.fileName = stripNull(s.dlgFileName).left(s.dlgMaxFileSize - 2).trimmed();
     r.nameFilters = convertFilter(s.dlgFilter);
-    r.defaultSuffix = s.dlgDefaultExt.startsWith(QLatin1Char('.')) ? s.dlgDefaultExt.mid(1) : s.dlgDefaultExt;
+    r.defaultSuffix =
+        s.dlgDefaultExt.startsWith(QLatin1Char('.')) ? s.dlgDefaultExt.mid(1) : s.dlgDefaultExt;
     r.initDir = s.dlgInitDir;
     const std::optional<QString> path = DialogService::instance().fileName(r);
     if (!path || path->isEmpty()) {
@@ -86,8 +79,7 @@ static void showFile(Settings& s, bool save)
     s.dlgFileTitle = QFileInfo(chosen).fileName();
 }
 
-static void showPrinter(Settings& s)
-{
+static void showPrinter(Settings& s) {
     s.dlgAction = ActionPrint;
     PrintDialogRequest r;
     r.fromPage = s.dlgFromPage;
@@ -111,10 +103,10 @@ static void showPrinter(Settings& s)
     s.dlgPrinterName = p.printerName();
 }
 
-static void showColor(Settings& s)
-{
+static void showColor(Settings& s) {
     s.dlgAction = ActionColor;
-    const std::optional<QColor> c = DialogService::instance().color(s.dlgColor.isValid() ? s.dlgColor : QColor(Qt::white));
+    const std::optional<QColor> c =
+        DialogService::instance().color(s.dlgColor.isValid() ? s.dlgColor : QColor(Qt::white));
     if (!c) {
         cancelled(s);
         return;
@@ -122,14 +114,11 @@ static void showColor(Settings& s)
     s.dlgColor = *c;
 }
 
-static void showFont(Settings& s)
-{
+static void showFont(Settings& s) {
     s.dlgAction = ActionFont;
     QFont initial;
-    if (!s.dlgFontName.isEmpty())
-        initial.setFamily(s.dlgFontName);
-    if (s.dlgFontSize > 0)
-        initial.setPointSizeF(s.dlgFontSize);
+    if (!s.dlgFontName.isEmpty()) initial.setFamily(s.dlgFontName);
+    if (s.dlgFontSize > 0) initial.setPointSizeF(s.dlgFontSize);
     initial.setBold(s.dlgFontBold);
     initial.setItalic(s.dlgFontItalic);
     initial.setUnderline(s.dlgFontUnderline);
@@ -142,10 +131,8 @@ static void showFont(Settings& s)
     double size = f->pointSizeF();
     if (s.dlgMin > 0 || s.dlgMax > 0) {
         s.dlgFlags |= cdlCFLimitSize;
-        if (s.dlgMin > 0 && size < s.dlgMin)
-            size = s.dlgMin;
-        if (s.dlgMax > 0 && size > s.dlgMax)
-            size = s.dlgMax;
+        if (s.dlgMin > 0 && size < s.dlgMin) size = s.dlgMin;
+        if (s.dlgMax > 0 && size > s.dlgMax) size = s.dlgMax;
     }
     s.dlgFontName = f->family();
     s.dlgFontSize = size;
@@ -155,29 +142,38 @@ static void showFont(Settings& s)
     s.dlgFontStrikethru = f->strikeOut();
 }
 
-static void showHelp(Settings& s)
-{
+static void showHelp(Settings& s) {
     s.dlgAction = ActionHelp;
-    if (s.dlgHelpFile.isEmpty())
-        return;
-    if (!DialogService::instance().help(s.dlgHelpFile))
-        cancelled(s);
+    if (s.dlgHelpFile.isEmpty()) return;
+    if (!DialogService::instance().help(s.dlgHelpFile)) cancelled(s);
 }
 
-void showCommonDialog(int action)
-{
+void showCommonDialog(int action) {
     Settings& s = settings();
     s.dlgAction = ActionNone;
     s.dlgMaxFileSize = 1024;
     s.dlgCancelled = false;
     switch (action) {
-    case ActionOpen: showFile(s, false); break;
-    case ActionSave: showFile(s, true); break;
-    case ActionColor: showColor(s); break;
-    case ActionFont: showFont(s); break;
-    case ActionPrint: showPrinter(s); break;
-    case ActionHelp: showHelp(s); break;
-    default: break;
+    case ActionOpen:
+        showFile(s, false);
+        break;
+    case ActionSave:
+        showFile(s, true);
+        break;
+    case ActionColor:
+        showColor(s);
+        break;
+    case ActionFont:
+        showFont(s);
+        break;
+    case ActionPrint:
+        showPrinter(s);
+        break;
+    case ActionHelp:
+        showHelp(s);
+        break;
+    default:
+        break;
     }
 }
 

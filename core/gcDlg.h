@@ -10,14 +10,21 @@ class QPrinter;
 
 namespace gcDlg {
 
-enum DialogAction : short { ActionNone = 0, ActionOpen = 1, ActionSave = 2, ActionColor = 3,
-                            ActionFont = 4, ActionPrint = 5, ActionHelp = 6 };
+enum DialogAction : short {
+    ActionNone = 0,
+    ActionOpen = 1,
+    ActionSave = 2,
+    ActionColor = 3,
+    ActionFont = 4,
+    ActionPrint = 5,
+    ActionHelp = 6
+};
 
 // Flags of the original dialogs that callers still pass and that we honour.
-constexpr qint32 cdlPDCollate = 0x10;       // print: collated copies
-constexpr qint32 cdlCFPrinterFonts = 0x2;   // font: printer fonts
-constexpr qint32 cdlCFEffects = 0x100;      // font: with effects (colour, underline, strike)
-constexpr qint32 cdlCFLimitSize = 0x2000;   // font: minimum and maximum size apply
+constexpr qint32 cdlPDCollate = 0x10;     // print: collated copies
+constexpr qint32 cdlCFPrinterFonts = 0x2; // font: printer fonts
+constexpr qint32 cdlCFEffects = 0x100;    // font: with effects (colour, underline, strike)
+constexpr qint32 cdlCFLimitSize = 0x2000; // font: minimum and maximum size apply
 
 struct Settings {
     short dlgAction = 0;

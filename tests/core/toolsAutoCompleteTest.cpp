@@ -8,20 +8,33 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(ToolsAutoComplete, MatchingIsACaseBlindLiteralPrefix)
-{
+TEST(ToolsAutoComplete, MatchingIsACaseBlindLiteralPrefix) {
     const QStringList values = cls_AutoComplete::normalizeValues(
-        {QStringLiteral("salary"), QStringLiteral("Rent paid"), QStringLiteral("SALARY"), QStringLiteral("Sal*ry advance"),
-         QStringLiteral("O'Brien & Co"), QStringLiteral("[draft]"), QStringLiteral("#12 cheque"), QStringLiteral("a?b")});
+        {QStringLiteral("salary"), QStringLiteral("Rent paid"), QStringLiteral("SALARY"),
+         QStringLiteral("Sal*ry advance"), QStringLiteral("O'Brien & Co"),
+         QStringLiteral("[draft]"), QStringLiteral("#12 cheque"), QStringLiteral("a?b")});
     EXPECT_EQ(values.size(), 7) << "salary/SALARY are one value";
-    struct Case { const char* typed; const char* found; }; // "" none
+    struct Case {
+        const char* typed;
+        const char* found;
+    }; // "" none
     const Case cases[] = {
         {"sal", "Sal*ry advance"}, // sorted first: "*" comes before letters
-        {"SALA", "salary"}, {"sala", "salary"}, {"Sal*", "Sal*ry advance"},
-        {"s*", ""},        // "*" is a character, not a wildcard
-        {"a?", "a?b"}, {"?", ""}, {"#", "#12 cheque"}, {"#1", "#12 cheque"}, {"1", ""},
-        {"[", "[draft]"}, {"[d", "[draft]"},
-        {"o'b", "O'Brien & Co"}, {"rent paid", "Rent paid"}, {"rent paid!", ""}, {"", ""},
+        {"SALA", "salary"},
+        {"sala", "salary"},
+        {"Sal*", "Sal*ry advance"},
+        {"s*", ""}, // "*" is a character, not a wildcard
+        {"a?", "a?b"},
+        {"?", ""},
+        {"#", "#12 cheque"},
+        {"#1", "#12 cheque"},
+        {"1", ""},
+        {"[", "[draft]"},
+        {"[d", "[draft]"},
+        {"o'b", "O'Brien & Co"},
+        {"rent paid", "Rent paid"},
+        {"rent paid!", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         const auto f = cls_AutoComplete::findCompletion(values, QString::fromUtf8(c.typed));
@@ -31,16 +44,17 @@ TEST(ToolsAutoComplete, MatchingIsACaseBlindLiteralPrefix)
 
 class AutoCompleteBox : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gMain::resetState();
         ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
         fx.installInSession();
         auto conn = fx.open();
         ASSERT_TRUE(conn);
         int rec = 1;
-        for (const char* n : {"Salary for April", "salary for April", "Sale of scrap", "Rent", "50% advance", "[old]"})
-            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, Narration) VALUES (?, ?)"),
+        for (const char* n : {"Salary for April", "salary for April", "Sale of scrap", "Rent",
+                              "50% advance", "[old]"})
+            ASSERT_TRUE(conn->exec(QStringLiteral(
+                                       "INSERT INTO Transactions (Rec, Narration) VALUES (?, ?)"),
                                    {rec++, QString::fromUtf8(n)})
                             .ok());
         ac.setDatabasePathName(fx.path());
@@ -58,11 +72,11 @@ protected:
     ScriptedMsgService msgs;
 };
 
-TEST_F(AutoCompleteBox, TypingCompletesAndBackspaceDoesNotCompleteAgain)
-{
+TEST_F(AutoCompleteBox, TypingCompletesAndBackspaceDoesNotCompleteAgain) {
     ASSERT_TRUE(ac.Init());
-    EXPECT_EQ(ac.values(), QStringList({QStringLiteral("50% advance"), QStringLiteral("[old]"), QStringLiteral("Rent"),
-                                        QStringLiteral("Salary for April"), QStringLiteral("Sale of scrap")}));
+    EXPECT_EQ(ac.values(), QStringList({QStringLiteral("50% advance"), QStringLiteral("[old]"),
+                                        QStringLiteral("Rent"), QStringLiteral("Salary for April"),
+                                        QStringLiteral("Sale of scrap")}));
     QTest::keyClicks(&box, QStringLiteral("sa"));
     EXPECT_EQ(box.text(), QStringLiteral("salary for April")) << "typed part keeps its case";
     EXPECT_EQ(box.selectionStart(), 2);
@@ -93,7 +107,10 @@ TEST_F(AutoCompleteBox, TypingCompletesAndBackspaceDoesNotCompleteAgain)
 
     // Values added after Init appear only after the next Init.
     auto conn = fx.open();
-    ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, Narration) VALUES (9, 'Water bill')")).ok());
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral(
+                       "INSERT INTO Transactions (Rec, Narration) VALUES (9, 'Water bill')"))
+            .ok());
     box.clear();
     QTest::keyClicks(&box, QStringLiteral("wa"));
     EXPECT_EQ(box.text(), QStringLiteral("wa"));
@@ -103,8 +120,7 @@ TEST_F(AutoCompleteBox, TypingCompletesAndBackspaceDoesNotCompleteAgain)
     EXPECT_EQ(box.text(), QStringLiteral("water bill"));
 }
 
-TEST_F(AutoCompleteBox, ConditionAndMissingTable)
-{
+TEST_F(AutoCompleteBox, ConditionAndMissingTable) {
     ac.setConditionWhere(QStringLiteral("Rec > 3"));
     ASSERT_TRUE(ac.Init());
     EXPECT_EQ(ac.values().size(), 3);
@@ -117,7 +133,8 @@ TEST_F(AutoCompleteBox, ConditionAndMissingTable)
     other.setTheTextbox(&box2);
     EXPECT_FALSE(other.Init());
     ASSERT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().prompt.startsWith(QStringLiteral("Unexpected Error #3078 "))) << msgs.last().prompt.toStdString();
+    EXPECT_TRUE(msgs.last().prompt.startsWith(QStringLiteral("Unexpected Error #3078 ")))
+        << msgs.last().prompt.toStdString();
     EXPECT_EQ(msgs.last().title, QStringLiteral("Error!"));
     EXPECT_EQ(msgs.last().icon, msgCode::Exclamation);
     QTest::keyClicks(&box2, QStringLiteral("a"));

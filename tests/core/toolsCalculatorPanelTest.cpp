@@ -9,8 +9,7 @@
 
 namespace {
 struct Panel {
-    Panel()
-    {
+    Panel() {
         host.resize(260, 260);
         calc = new CalculatorPanel(&host);
         calc->setGeometry(0, 0, 240, 240);
@@ -28,8 +27,7 @@ struct Panel {
 };
 } // namespace
 
-TEST(ToolsCalculatorPanel, KeysBuildTheExpressionAndEqualsSolves)
-{
+TEST(ToolsCalculatorPanel, KeysBuildTheExpressionAndEqualsSolves) {
     ScriptedMsgService msgs;
     Panel p;
     // 12+3*2 through the key pad

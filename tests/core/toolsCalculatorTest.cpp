@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(ToolsCalculator, ExpressionsGiveTheirValue)
-{
-    struct Case { const char* expr; const char* shown; };
+TEST(ToolsCalculator, ExpressionsGiveTheirValue) {
+    struct Case {
+        const char* expr;
+        const char* shown;
+    };
     const Case cases[] = {
         {"12 + 3 * 2", "18"},
-        {"1 2+3", "15"},          // blanks inside numbers go too
+        {"1 2+3", "15"}, // blanks inside numbers go too
         {"(1+2)*3", "9"},
         {"10/4", "2.5"},
         {"0.1+0.2", "0.3"},
@@ -26,10 +28,9 @@ TEST(ToolsCalculator, ExpressionsGiveTheirValue)
     }
 }
 
-TEST(ToolsCalculator, BadExpressionsAreErrorsNeverInfOrNan)
-{
-    const char* cases[] = {"5+", "", "   ", "1,234", "1,2", "5/0", "0/0", "1e400", "(1+2",
-                           "abc", "2**3", "1;2", "sqrt(-1)"};
+TEST(ToolsCalculator, BadExpressionsAreErrorsNeverInfOrNan) {
+    const char* cases[] = {"5+",    "",     "   ", "1,234", "1,2", "5/0",     "0/0",
+                           "1e400", "(1+2", "abc", "2**3",  "1;2", "sqrt(-1)"};
     for (const char* c : cases) {
         const auto r = calculator::evaluate(QString::fromUtf8(c));
         EXPECT_FALSE(r.ok()) << c;

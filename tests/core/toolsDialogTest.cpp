@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(ToolsDialog, FilterTextBecomesQtFiltersInBothCases)
-{
-    struct Case { QString in; QStringList out; };
+TEST(ToolsDialog, FilterTextBecomesQtFiltersInBothCases) {
+    struct Case {
+        QString in;
+        QStringList out;
+    };
     const Case cases[] = {
-        {QStringLiteral("A|*.a|B|*.b"), {QStringLiteral("A (*.a *.A)"), QStringLiteral("B (*.b *.B)")}},
-        {QStringLiteral("Excel Files(*.xls)|*.xls") + QChar(0) + QStringLiteral("Comma Seperated Files(*.csv)|*.csv"),
+        {QStringLiteral("A|*.a|B|*.b"),
+         {QStringLiteral("A (*.a *.A)"), QStringLiteral("B (*.b *.B)")}},
+        {QStringLiteral("Excel Files(*.xls)|*.xls") + QChar(0) +
+             QStringLiteral("Comma Seperated Files(*.csv)|*.csv"),
          {QStringLiteral("Excel Files(*.xls) (*.xls *.XLS)"),
           QStringLiteral("Comma Seperated Files(*.csv) (*.csv *.CSV)")}},
         {QStringLiteral("Data|*.MDB;*.dat"), {QStringLiteral("Data (*.MDB *.mdb *.dat *.DAT)")}},
@@ -20,8 +24,7 @@ TEST(ToolsDialog, FilterTextBecomesQtFiltersInBothCases)
         EXPECT_EQ(gcDlg::convertFilter(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(ToolsDialog, SaveCancelKeepsTheNameAndSaveAnswerAddsTheExtension)
-{
+TEST(ToolsDialog, SaveCancelKeepsTheNameAndSaveAnswerAddsTheExtension) {
     ScriptedDialogService dialogs;
     DialogServiceGuard guard(&dialogs);
     auto& s = gcDlg::settings();
@@ -55,8 +58,7 @@ TEST(ToolsDialog, SaveCancelKeepsTheNameAndSaveAnswerAddsTheExtension)
     EXPECT_FALSE(dialogs.fileRequests.last().save);
 }
 
-TEST(ToolsDialog, PrintColourFontAndUnknownAction)
-{
+TEST(ToolsDialog, PrintColourFontAndUnknownAction) {
     ScriptedDialogService dialogs;
     DialogServiceGuard guard(&dialogs);
     auto& s = gcDlg::settings();

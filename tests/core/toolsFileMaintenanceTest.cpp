@@ -13,9 +13,13 @@
 
 using fileMaintenance::splitCheque;
 
-TEST(ToolsFileMaintenance, ChequeSplitTable)
-{
-    struct Case { const char* in; bool change; const char* cheque; const char* date; };
+TEST(ToolsFileMaintenance, ChequeSplitTable) {
+    struct Case {
+        const char* in;
+        bool change;
+        const char* cheque;
+        const char* date;
+    };
     const Case cases[] = {
         {"123456/15-05-2023", true, "123456", "2023-05-15"},
         {"123456/15/05/2023", true, "123456", "2023-05-15"},
@@ -42,8 +46,7 @@ TEST(ToolsFileMaintenance, ChequeSplitTable)
 
 class MaintenanceFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gMain::resetState();
         ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
         fx.installInSession();
@@ -51,19 +54,21 @@ protected:
         ASSERT_TRUE(conn);
         db::Transaction tx(*conn);
         for (int i = 1; i <= 300; ++i)
-            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, Narration, Cheque) VALUES (?, ?, ?)"),
-                                   {i, QStringLiteral("row %1").arg(i),
-                                    i % 3 == 0 ? QVariant(QStringLiteral("%1/15-05-2023").arg(1000 + i))
-                                               : i % 3 == 1 ? QVariant(QStringLiteral("%1").arg(2000 + i))
-                                                            : QVariant()})
-                            .ok());
+            ASSERT_TRUE(
+                conn->exec(
+                        QStringLiteral(
+                            "INSERT INTO Transactions (Rec, Narration, Cheque) VALUES (?, ?, ?)"),
+                        {i, QStringLiteral("row %1").arg(i),
+                         i % 3 == 0   ? QVariant(QStringLiteral("%1/15-05-2023").arg(1000 + i))
+                         : i % 3 == 1 ? QVariant(QStringLiteral("%1").arg(2000 + i))
+                                      : QVariant()})
+                    .ok());
         ASSERT_TRUE(tx.commit().ok());
         ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions WHERE Rec > 200")).ok());
         conn.reset();
     }
     void TearDown() override { gMain::resetState(); }
-    qint64 count(const QString& sql)
-    {
+    qint64 count(const QString& sql) {
         auto c = fx.open();
         auto v = c->scalar(sql);
         EXPECT_TRUE(v.ok()) << v.error().toStdString();
@@ -74,8 +79,7 @@ protected:
     ScriptedMsgService msgs;
 };
 
-TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile)
-{
+TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile) {
     const QString temp = db::compactTempPath(fx.path());
     for (bool stale : {false, true}) {
         if (stale) {
@@ -84,7 +88,8 @@ TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile)
             f.write("left over from an interrupted run");
         }
         ASSERT_TRUE(gMain::openConnection(gMain::state().connStr).ok());
-        EXPECT_TRUE(fileMaintenance::CompactDB()) << (msgs.count() ? msgs.last().prompt.toStdString() : "");
+        EXPECT_TRUE(fileMaintenance::CompactDB())
+            << (msgs.count() ? msgs.last().prompt.toStdString() : "");
         EXPECT_EQ(msgs.count(), 0);
         EXPECT_FALSE(QFileInfo::exists(temp)) << "stale=" << stale;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions")), 200);
@@ -95,8 +100,7 @@ TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile)
     EXPECT_TRUE(temp.endsWith(QStringLiteral("TEST2007_TEMP.MDB")));
 }
 
-TEST_F(MaintenanceFile, CompactionFailureSaysSoAndKeepsTheFile)
-{
+TEST_F(MaintenanceFile, CompactionFailureSaysSoAndKeepsTheFile) {
     gMain::state().dbPassword = QStringLiteral("not-the-key");
     EXPECT_FALSE(fileMaintenance::CompactDB());
     ASSERT_EQ(msgs.count(), 1);
@@ -106,14 +110,16 @@ TEST_F(MaintenanceFile, CompactionFailureSaysSoAndKeepsTheFile)
     EXPECT_FALSE(QFileInfo::exists(db::compactTempPath(fx.path())));
 }
 
-TEST_F(MaintenanceFile, ChequeDatesMoveOnceThenNothingChanges)
-{
+TEST_F(MaintenanceFile, ChequeDatesMoveOnceThenNothingChanges) {
     int reloads = 0;
     fileMaintenance::toolsUpdateChequeDate([&] { ++reloads; });
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(msgs.count(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Ch_Date = '2023-05-15'")), 66);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Cheque LIKE '%/%'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Ch_Date = '2023-05-15'")),
+        66);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Cheque LIKE '%/%'")),
+              0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Cheque = '1003'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Cheque = '2001'")), 1);
 
@@ -123,8 +129,7 @@ TEST_F(MaintenanceFile, ChequeDatesMoveOnceThenNothingChanges)
     EXPECT_EQ(again.value(), 0);
 }
 
-TEST(ToolsColumnWidth, NoKeepsWidthsYesEmptiesThem)
-{
+TEST(ToolsColumnWidth, NoKeepsWidthsYesEmptiesThem) {
     QTemporaryDir dir;
     appSettings::useFile(dir.filePath(QStringLiteral("s.ini")));
     for (const QString& k : fileMaintenance::columnWidthKeys())
@@ -137,15 +142,18 @@ TEST(ToolsColumnWidth, NoKeepsWidthsYesEmptiesThem)
     EXPECT_EQ(msgs.last().icon, msgCode::Question);
     EXPECT_EQ(msgs.last().buttons, msgCode::YesNo);
     for (const QString& k : fileMaintenance::columnWidthKeys())
-        EXPECT_EQ(appSettings::getText(QStringLiteral("Settings"), k), QStringLiteral("100,200")) << k.toStdString();
+        EXPECT_EQ(appSettings::getText(QStringLiteral("Settings"), k), QStringLiteral("100,200"))
+            << k.toStdString();
 
     msgs.answer(msgCode::Yes);
     fileMaintenance::toolsInitColumnWidth();
     const QStringList keys = fileMaintenance::columnWidthKeys();
-    for (const char* must : {"ColWid", "ColWidOrg", "ColWidRCB", "ColWidRCBOrg", "ColWidRRP", "ColWidRRPOrg", "ColWidRS",
-                             "ColWidRSOrg", "ColWidRL", "ColWidRLW", "ColWidRBank"})
+    for (const char* must :
+         {"ColWid", "ColWidOrg", "ColWidRCB", "ColWidRCBOrg", "ColWidRRP", "ColWidRRPOrg",
+          "ColWidRS", "ColWidRSOrg", "ColWidRL", "ColWidRLW", "ColWidRBank"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(must))) << must;
     for (const QString& k : keys)
-        EXPECT_TRUE(appSettings::getText(QStringLiteral("Settings"), k).isEmpty()) << k.toStdString();
+        EXPECT_TRUE(appSettings::getText(QStringLiteral("Settings"), k).isEmpty())
+            << k.toStdString();
     appSettings::useFile(QString());
 }

@@ -10,13 +10,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(ToolsLock, ValuesRefusedAndAccepted)
-{
-    struct Case { const char* typed; qint64 want; }; // -1 refused
+TEST(ToolsLock, ValuesRefusedAndAccepted) {
+    struct Case {
+        const char* typed;
+        qint64 want;
+    }; // -1 refused
     const Case cases[] = {
-        {"120", -1}, {"50", -1}, {"abc", -1}, {"", -1}, {"-5", -1},
-        {"121", 121}, {"121.9", 121}, {"200", 200}, {"1 2 5", 125},
-        {"201", -1},      // beyond the last record
+        {"120", -1},    {"50", -1},   {"abc", -1},    {"", -1},    {"-5", -1}, {"121", 121},
+        {"121.9", 121}, {"200", 200}, {"1 2 5", 125}, {"201", -1}, // beyond the last record
         {"40000", -1},
     };
     for (const Case& c : cases) {
@@ -29,8 +30,7 @@ TEST(ToolsLock, ValuesRefusedAndAccepted)
 
 class LockWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gMain::resetState();
         ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
         fx.installInSession();
@@ -45,13 +45,11 @@ protected:
         st.lockRec = 120;
         st.lastRec = 130;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         conn.reset();
         gMain::resetState();
     }
-    void enter(frmLock* w, const QString& text)
-    {
+    void enter(frmLock* w, const QString& text) {
         w->tbRec->selectAll();
         QTest::keyClicks(w->tbRec, text);
         QTest::keyClick(w->tbRec, Qt::Key_Return);
@@ -62,8 +60,7 @@ protected:
     ScriptedMsgService msgs;
 };
 
-TEST_F(LockWindow, RefusedValueRestoresTheBoxSilently)
-{
+TEST_F(LockWindow, RefusedValueRestoresTheBoxSilently) {
     frmLock* w = frmLock::showLock(&grid);
     EXPECT_EQ(w->tbRec->text(), QStringLiteral("120"));
     EXPECT_EQ(w->tbRec->toolTip(), QStringLiteral("Enter Higher then Record No. 120"));
@@ -77,8 +74,7 @@ TEST_F(LockWindow, RefusedValueRestoresTheBoxSilently)
     w->close();
 }
 
-TEST_F(LockWindow, AcceptedValueIsStoredAndLockedRowsRepainted)
-{
+TEST_F(LockWindow, AcceptedValueIsStoredAndLockedRowsRepainted) {
     // An empty Titles table gets a first row holding the lock point.
     ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Titles")).ok());
     frmLock* w = frmLock::showLock(&grid);

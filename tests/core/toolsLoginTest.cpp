@@ -18,17 +18,14 @@ using loginRules::Role;
 namespace {
 
 // A hash made once: hashing is slow on purpose.
-const QString& hashOf(const char* pw)
-{
+const QString& hashOf(const char* pw) {
     static QHash<QString, QString> cache;
     const QString key = QString::fromUtf8(pw);
-    if (!cache.contains(key))
-        cache.insert(key, passwordHash::make(key));
+    if (!cache.contains(key)) cache.insert(key, passwordHash::make(key));
     return cache[key];
 }
 
-loginRules::Inputs inputs(bool readOk, int rows, QString user, QString officer)
-{
+loginRules::Inputs inputs(bool readOk, int rows, QString user, QString officer) {
     loginRules::Inputs in;
     in.stored.readOk = readOk;
     in.stored.rows = rows;
@@ -42,8 +39,7 @@ loginRules::Inputs inputs(bool readOk, int rows, QString user, QString officer)
 
 } // namespace
 
-TEST(ToolsLogin, DecisionsTable)
-{
+TEST(ToolsLogin, DecisionsTable) {
     const QString op = hashOf("clerk"), off = hashOf("boss");
     struct Case {
         const char* what;
@@ -61,16 +57,26 @@ TEST(ToolsLogin, DecisionsTable)
         {"empty", inputs(true, 2, op, off), "", Role::None, false, false},
         {"blanks only", inputs(true, 2, op, off), "   ", Role::None, false, false},
         {"trimmed", inputs(true, 2, op, off), "  boss ", Role::Officer, false, false},
-        {"legacy operator", inputs(true, 2, QStringLiteral("clerk"), off), "clerk", Role::Operator, true, false},
-        {"legacy officer", inputs(true, 2, op, QStringLiteral("boss")), "boss", Role::Officer, false, true},
-        {"read failure refuses", inputs(false, 0, QString(), QString()), "initop", Role::None, false, false},
-        {"read failure, officer", inputs(false, 0, QString(), QString()), "earlier", Role::None, false, false},
-        {"one row: initial officer", inputs(true, 1, op, QString()), "initoff", Role::Officer, false, false},
-        {"one row: operator", inputs(true, 1, op, QString()), "clerk", Role::Operator, false, false},
-        {"empty operator: any text refused", inputs(true, 2, QString(), off), "whatever", Role::None, false, false},
-        {"empty operator: initial password", inputs(true, 2, QString(), off), "initop", Role::Operator, false, false},
-        {"empty officer row keeps earlier", inputs(true, 2, op, QString()), "earlier", Role::Officer, false, false},
-        {"same password: operator first", inputs(true, 2, op, op), "clerk", Role::Operator, false, false},
+        {"legacy operator", inputs(true, 2, QStringLiteral("clerk"), off), "clerk", Role::Operator,
+         true, false},
+        {"legacy officer", inputs(true, 2, op, QStringLiteral("boss")), "boss", Role::Officer,
+         false, true},
+        {"read failure refuses", inputs(false, 0, QString(), QString()), "initop", Role::None,
+         false, false},
+        {"read failure, officer", inputs(false, 0, QString(), QString()), "earlier", Role::None,
+         false, false},
+        {"one row: initial officer", inputs(true, 1, op, QString()), "initoff", Role::Officer,
+         false, false},
+        {"one row: operator", inputs(true, 1, op, QString()), "clerk", Role::Operator, false,
+         false},
+        {"empty operator: any text refused", inputs(true, 2, QString(), off), "whatever",
+         Role::None, false, false},
+        {"empty operator: initial password", inputs(true, 2, QString(), off), "initop",
+         Role::Operator, false, false},
+        {"empty officer row keeps earlier", inputs(true, 2, op, QString()), "earlier",
+         Role::Officer, false, false},
+        {"same password: operator first", inputs(true, 2, op, op), "clerk", Role::Operator, false,
+         false},
     };
     for (const Case& c : cases) {
         const auto d = loginRules::decide(c.in, QString::fromUtf8(c.typed));
@@ -82,32 +88,32 @@ TEST(ToolsLogin, DecisionsTable)
 
 class LoginWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(ini.isValid());
         appSettings::useFile(ini.filePath(QStringLiteral("settings.ini")));
-        appSettings::set(QStringLiteral("Security"), QStringLiteral("InitialOperatorPassword"), QStringLiteral("initop"));
-        appSettings::set(QStringLiteral("Security"), QStringLiteral("InitialOfficerPassword"), QStringLiteral("initoff"));
+        appSettings::set(QStringLiteral("Security"), QStringLiteral("InitialOperatorPassword"),
+                         QStringLiteral("initop"));
+        appSettings::set(QStringLiteral("Security"), QStringLiteral("InitialOfficerPassword"),
+                         QStringLiteral("initoff"));
         gMain::resetState();
         ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
         fx.installInSession();
         conn = fx.open();
         ASSERT_TRUE(conn);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         conn.reset();
         gMain::resetState();
         appSettings::useFile(QString());
     }
-    void rows(const QStringList& logins)
-    {
+    void rows(const QStringList& logins) {
         ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Titles")).ok());
         for (const QString& l : logins)
-            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Titles (Title, LogIn) VALUES ('T', ?)"), {l}).ok());
+            ASSERT_TRUE(
+                conn->exec(QStringLiteral("INSERT INTO Titles (Title, LogIn) VALUES ('T', ?)"), {l})
+                    .ok());
     }
-    QStringList stored()
-    {
+    QStringList stored() {
         QStringList out;
         auto r = conn->query(QStringLiteral("SELECT LogIn FROM Titles ORDER BY rowid"));
         EXPECT_TRUE(r.ok());
@@ -115,8 +121,7 @@ protected:
             out << row.text(QStringLiteral("LogIn"));
         return out;
     }
-    static void type(frmLogin& w, const QString& text)
-    {
+    static void type(frmLogin& w, const QString& text) {
         w.tbPass->clear();
         QTest::keyClicks(w.tbPass, text);
         QTest::keyClick(w.tbPass, Qt::Key_Return);
@@ -129,8 +134,7 @@ protected:
     RecordingAppControl app;
 };
 
-TEST_F(LoginWindow, WrongThenLegacyClearTextLogsInAndRewritesAsHash)
-{
+TEST_F(LoginWindow, WrongThenLegacyClearTextLogsInAndRewritesAsHash) {
     rows({QStringLiteral("clerk"), QStringLiteral("boss")});
     frmLogin w;
     w.show();
@@ -159,8 +163,7 @@ TEST_F(LoginWindow, WrongThenLegacyClearTextLogsInAndRewritesAsHash)
     EXPECT_EQ(s[1], QStringLiteral("boss")); // only the row that was used is rewritten
 }
 
-TEST_F(LoginWindow, ColourShowsOnlyWhetherTextIsTyped)
-{
+TEST_F(LoginWindow, ColourShowsOnlyWhetherTextIsTyped) {
     rows({hashOf("clerk")});
     frmLogin w;
     w.show();
@@ -173,8 +176,7 @@ TEST_F(LoginWindow, ColourShowsOnlyWhetherTextIsTyped)
     EXPECT_EQ(w.tbPass->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
-TEST_F(LoginWindow, OneRowFileAdmitsInitialOfficer)
-{
+TEST_F(LoginWindow, OneRowFileAdmitsInitialOfficer) {
     rows({hashOf("clerk")});
     frmLogin w;
     w.show();
@@ -183,19 +185,18 @@ TEST_F(LoginWindow, OneRowFileAdmitsInitialOfficer)
     EXPECT_TRUE(gMain::state().officerLogin);
 }
 
-TEST_F(LoginWindow, UnreadableFileRefusesEveryPassword)
-{
+TEST_F(LoginWindow, UnreadableFileRefusesEveryPassword) {
     gMain::state().connStr = db::makeConnectionString(fx.path(), QStringLiteral("wrong-key"));
     frmLogin w;
     w.show();
     type(w, QStringLiteral("initop"));
     type(w, QStringLiteral("initoff"));
     EXPECT_FALSE(gMain::state().loggedIn);
-    EXPECT_EQ(msgs.prompts(), QStringList({QStringLiteral("Invalid Password."), QStringLiteral("Invalid Password.")}));
+    EXPECT_EQ(msgs.prompts(), QStringList({QStringLiteral("Invalid Password."),
+                                           QStringLiteral("Invalid Password.")}));
 }
 
-TEST_F(LoginWindow, CancelAndCloseEndTheProgram)
-{
+TEST_F(LoginWindow, CancelAndCloseEndTheProgram) {
     rows({hashOf("clerk")});
     {
         frmLogin w;
@@ -212,8 +213,7 @@ TEST_F(LoginWindow, CancelAndCloseEndTheProgram)
     }
 }
 
-TEST_F(LoginWindow, PasswordChangeWritesHashToTheRightRow)
-{
+TEST_F(LoginWindow, PasswordChangeWritesHashToTheRightRow) {
     struct Case {
         const char* what;
         QStringList before;
@@ -235,12 +235,14 @@ TEST_F(LoginWindow, PasswordChangeWritesHashToTheRightRow)
         type(*w, QStringLiteral("   "));
         EXPECT_EQ(stored(), c.before) << c.what << ": empty new password refused";
         type(*w, QStringLiteral("fresh1"));
-        EXPECT_TRUE(msgs.prompts().contains(QStringLiteral("Make a Note for the New Password."))) << c.what;
+        EXPECT_TRUE(msgs.prompts().contains(QStringLiteral("Make a Note for the New Password.")))
+            << c.what;
         const QStringList after = stored();
         ASSERT_EQ(after.size(), c.rowsAfter) << c.what;
         for (int i = 0; i < after.size(); ++i) {
             if (i == c.changedRow)
-                EXPECT_TRUE(passwordHash::verify(after[i], QStringLiteral("fresh1")).match) << c.what;
+                EXPECT_TRUE(passwordHash::verify(after[i], QStringLiteral("fresh1")).match)
+                    << c.what;
             else
                 EXPECT_EQ(after[i], c.before.value(i)) << c.what << " row " << i;
         }
@@ -249,8 +251,7 @@ TEST_F(LoginWindow, PasswordChangeWritesHashToTheRightRow)
     }
 }
 
-TEST(ToolsLoginScope, AnotherInstitutionAsksForItsLoginAgain)
-{
+TEST(ToolsLoginScope, AnotherInstitutionAsksForItsLoginAgain) {
     gMain::resetState();
     auto& st = gMain::state();
     st.loggedIn = true;

@@ -13,8 +13,7 @@ struct Vk {
     int vk;
     Qt::KeyboardModifiers mods;
 };
-std::vector<Vk> codes(const QString& keys)
-{
+std::vector<Vk> codes(const QString& keys) {
     std::vector<Vk> out;
     for (const KeyStroke& s : parseKeys(keys))
         out.push_back({s.vk, s.modifiers});
@@ -22,11 +21,13 @@ std::vector<Vk> codes(const QString& keys)
 }
 } // namespace
 
-TEST(ToolsSendKeys, KeyTextsGiveTheirCodesAndModifiers)
-{
+TEST(ToolsSendKeys, KeyTextsGiveTheirCodesAndModifiers) {
     const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
                                 ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
-    struct Case { const char* keys; std::vector<Vk> want; };
+    struct Case {
+        const char* keys;
+        std::vector<Vk> want;
+    };
     const Case cases[] = {
         {"{END}", {{35, none}}},
         {"^{END}", {{35, ctrl}}},
@@ -35,20 +36,31 @@ TEST(ToolsSendKeys, KeyTextsGiveTheirCodesAndModifiers)
         {"{BS}", {{8, none}}},
         {"{BKSP}{BACKSPACE}", {{8, none}, {8, none}}},
         {"{UP}{DOWN}{PGUP}{PGDN}", {{38, none}, {40, none}, {33, none}, {34, none}}},
-        {"{up}", {}},                      // names are matched exactly
+        {"{up}", {}},                       // names are matched exactly
         {"{DOWN}{nope}{UP}", {{40, none}}}, // an unknown name ends the text
         {"{F1}{F16}{F17}", {{112, none}, {127, none}}},
-        {"{DEL}{INS}{HOME}{ESC}{ENTER}", {{46, none}, {45, none}, {36, none}, {27, none}, {13, none}}},
-        {"ab{END}", {{35, none}}},          // text before a brace is not typed
+        {"{DEL}{INS}{HOME}{ESC}{ENTER}",
+         {{46, none}, {45, none}, {36, none}, {27, none}, {13, none}}},
+        {"ab{END}", {{35, none}}}, // text before a brace is not typed
         {"a9", {{65, none}, {57, none}}},
         {"A", {{65, shift}}},
         {"(", {{57, shift}}},
         {")!", {{48, shift}, {49, shift}}},
         {"?", {{191, shift}}},
         {"/", {{191, none}}},
-        {"`-=[]\\;',.", {{192, none}, {189, none}, {187, none}, {219, none}, {221, none},
-                         {220, none}, {186, none}, {222, none}, {188, none}, {190, none}}},
-        {"~_:\"<>", {{192, shift}, {189, shift}, {186, shift}, {222, shift}, {188, shift}, {190, shift}}},
+        {"`-=[]\\;',.",
+         {{192, none},
+          {189, none},
+          {187, none},
+          {219, none},
+          {221, none},
+          {220, none},
+          {186, none},
+          {222, none},
+          {188, none},
+          {190, none}}},
+        {"~_:\"<>",
+         {{192, shift}, {189, shift}, {186, shift}, {222, shift}, {188, shift}, {190, shift}}},
         {"^a", {{65, ctrl}}},
         {"^(ab)c", {{65, ctrl}, {66, none}, {67, none}}},
         {" ", {{32, none}}},
@@ -64,8 +76,7 @@ TEST(ToolsSendKeys, KeyTextsGiveTheirCodesAndModifiers)
     }
 }
 
-TEST(ToolsSendKeys, EventsComeModifierDownKeyDownModifierUpKeyUp)
-{
+TEST(ToolsSendKeys, EventsComeModifierDownKeyDownModifierUpKeyUp) {
     const auto ev = gSendKeysNN::keyEvents(parseKeys(QStringLiteral("^{END}")));
     ASSERT_EQ(ev.size(), 4u);
     EXPECT_EQ(ev[0]->type(), QEvent::KeyPress);
@@ -84,8 +95,7 @@ TEST(ToolsSendKeys, EventsComeModifierDownKeyDownModifierUpKeyUp)
     EXPECT_EQ(plain[1]->type(), QEvent::KeyRelease);
 }
 
-TEST(ToolsSendKeys, KeysReachTheFocusedLineEdit)
-{
+TEST(ToolsSendKeys, KeysReachTheFocusedLineEdit) {
     QLineEdit box;
     box.setText(QStringLiteral("hello"));
     box.show();
@@ -107,8 +117,7 @@ TEST(ToolsSendKeys, KeysReachTheFocusedLineEdit)
     gSendKeysN::postChars(nullptr, QStringLiteral("zz")); // nothing, no crash
 }
 
-TEST(ToolsSendKeys, ScanCodesAndSafeAsc)
-{
+TEST(ToolsSendKeys, ScanCodesAndSafeAsc) {
     gSendKeysN::initScanCodes();
     EXPECT_EQ(gSendKeysN::scanCode(QLatin1Char('a')), 0x1Eu);
     EXPECT_EQ(gSendKeysN::scanCode(QLatin1Char('A')), 0x1Eu);
