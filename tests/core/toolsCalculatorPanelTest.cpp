@@ -16,7 +16,7 @@ struct Panel {
         calc->setPanel(&host);
         host.show();
         QApplication::setActiveWindow(&host);
-        QTest::qWaitForWindowActive(&host);
+        (void)QTest::qWaitForWindowActive(&host);
         calc->showCalculator();
     }
     QLineEdit* expr() const { return calc->tbCalc[0]; }
