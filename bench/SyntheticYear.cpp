@@ -15,8 +15,7 @@ const QString groupLetters = QStringLiteral("ABDEFGHIJKLMNOPQRSTU");
 
 QStringList syntheticHeadCodes(int heads) {
     QStringList codes;
-    if (heads <= 0)
-        return codes;
+    if (heads <= 0) return codes;
     codes.append(QStringLiteral("C"));
     const int groups = qMin<int>(groupLetters.size(), qMax(0, heads - 1));
     for (int g = 0; g < groups; ++g)
@@ -32,10 +31,8 @@ Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYea
     out.codes = syntheticHeadCodes(spec.heads);
     out.firstDay = QDate(spec.finYear, 4, 1);
     for (const QString& c : std::as_const(out.codes))
-        if (c.size() > 1)
-            out.ledgers.append(c);
-    if (out.ledgers.isEmpty())
-        out.ledgers = out.codes;
+        if (c.size() > 1) out.ledgers.append(c);
+    if (out.ledgers.isEmpty()) out.ledgers = out.codes;
     if (out.ledgers.isEmpty() || spec.days <= 0)
         return Result<SyntheticYear>::fail(QStringLiteral("Nothing to post to."));
 
@@ -43,17 +40,16 @@ Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYea
     timer.start();
     std::mt19937 rng(spec.seed);
     db::Transaction tx(conn);
-    if (!tx.ok())
-        return Result<SyntheticYear>::fail(tx.status().error());
+    if (!tx.ok()) return Result<SyntheticYear>::fail(tx.status().error());
     auto check = [](const Status& s) { return s.ok(); };
 
     const QString title = QStringLiteral("INSERT INTO Titles (Title, Year, Address, Phone, EMail, "
                                          "LogIn, LockData) VALUES (?, ?, ?, ?, ?, ?, ?)");
     if (!check(conn.exec(title, {QStringLiteral("Synthetic Institution"), spec.finYear,
                                  QStringLiteral("1 Main Road"), QStringLiteral("0471-123456"),
-                                 QStringLiteral("office@example.org"), QString(), 0}))
-        || !check(conn.exec(title, {QString(), QVariant(), QString(), QString(), QString(),
-                                    QString(), QVariant()})))
+                                 QStringLiteral("office@example.org"), QString(), 0})) ||
+        !check(conn.exec(title, {QString(), QVariant(), QString(), QString(), QString(), QString(),
+                                 QVariant()})))
         return Result<SyntheticYear>::fail(conn.lastError());
 
     const QString head = QStringLiteral(
@@ -63,12 +59,13 @@ Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYea
     for (const QString& code : std::as_const(out.codes)) {
         const bool group = code.size() == 1;
         const QString groupCode = group ? QString() : code.left(1);
-        if (!check(conn.exec(head, {code, QStringLiteral("Head %1").arg(code),
-                                    group ? QStringLiteral("G") : QStringLiteral("D"),
-                                    (code.at(0).unicode() % 2) ? QStringLiteral("D") : QStringLiteral("C"),
-                                    groupCode, group ? 1 : 2, balance(rng) / 100.0, 0.0,
-                                    (code.at(0).unicode() % 3) ? QStringLiteral("IE") : QString(),
-                                    (code.at(0).unicode() % 3) ? QString() : QStringLiteral("AL")})))
+        if (!check(conn.exec(
+                head, {code, QStringLiteral("Head %1").arg(code),
+                       group ? QStringLiteral("G") : QStringLiteral("D"),
+                       (code.at(0).unicode() % 2) ? QStringLiteral("D") : QStringLiteral("C"),
+                       groupCode, group ? 1 : 2, balance(rng) / 100.0, 0.0,
+                       (code.at(0).unicode() % 3) ? QStringLiteral("IE") : QString(),
+                       (code.at(0).unicode() % 3) ? QString() : QStringLiteral("AL")})))
             return Result<SyntheticYear>::fail(conn.lastError());
     }
 
@@ -85,18 +82,17 @@ Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYea
         const bool receipt = isReceipt(rng);
         const double value = amount(rng) / 100.0;
         const QString stamp = day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("1000");
-        if (!check(conn.exec(entry, {double(i + 1), day, out.ledgers.at(pick(rng)),
-                                     QStringLiteral("Entry %1 of the synthetic year").arg(i + 1),
-                                     byCheque(rng) ? QStringLiteral("Chq %1").arg(100000 + i) : QString(),
-                                     receipt ? QVariant(++receiptNo) : QVariant(qint64(0)),
-                                     receipt ? QVariant(qint64(0)) : QVariant(++voucherNo),
-                                     receipt ? value : 0.0, receipt ? 0.0 : value, stamp,
-                                     QString()})))
+        if (!check(conn.exec(entry,
+                             {double(i + 1), day, out.ledgers.at(pick(rng)),
+                              QStringLiteral("Entry %1 of the synthetic year").arg(i + 1),
+                              byCheque(rng) ? QStringLiteral("Chq %1").arg(100000 + i) : QString(),
+                              receipt ? QVariant(++receiptNo) : QVariant(qint64(0)),
+                              receipt ? QVariant(qint64(0)) : QVariant(++voucherNo),
+                              receipt ? value : 0.0, receipt ? 0.0 : value, stamp, QString()})))
             return Result<SyntheticYear>::fail(conn.lastError());
     }
     const Status c = tx.commit();
-    if (!c)
-        return Result<SyntheticYear>::fail(c.error());
+    if (!c) return Result<SyntheticYear>::fail(c.error());
     out.transactions = spec.transactions;
     out.seconds = timer.nsecsElapsed() / 1e9;
     return out;
@@ -105,12 +101,10 @@ Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYea
 Result<SyntheticYear> createSyntheticYear(const QString& path, const QString& password,
                                           const SyntheticYearSpec& spec) {
     const Status s = gNewMDB::createDataFile(path, password);
-    if (!s)
-        return Result<SyntheticYear>::fail(s.error());
+    if (!s) return Result<SyntheticYear>::fail(s.error());
     db::Connection conn;
     const Status o = conn.open(path, password);
-    if (!o)
-        return Result<SyntheticYear>::fail(o.error());
+    if (!o) return Result<SyntheticYear>::fail(o.error());
     return fillSyntheticYear(conn, spec);
 }
 

@@ -16,20 +16,20 @@ class Connection;
 namespace bench {
 
 struct SyntheticYearSpec {
-    int heads = 2000;            // cash account + groups + ledgers
+    int heads = 2000; // cash account + groups + ledgers
     int transactions = 200000;
-    int days = 365;              // from 1 April of finYear
+    int days = 365; // from 1 April of finYear
     int finYear = 2007;
     unsigned seed = 20070401;
 };
 
 struct SyntheticYear {
     QString path;
-    QStringList codes;    // every head code, cash first, then groups, then ledgers
-    QStringList ledgers;  // the codes that carry entries
+    QStringList codes;   // every head code, cash first, then groups, then ledgers
+    QStringList ledgers; // the codes that carry entries
     QDate firstDay;
     int transactions = 0;
-    double seconds = 0;   // time the fill took (heads and transactions, one transaction)
+    double seconds = 0; // time the fill took (heads and transactions, one transaction)
 };
 
 // The code of head i (0 = cash "C"; then group letters; then group letter + number).

@@ -17,10 +17,10 @@ struct SharedYear {
     bench::SyntheticYear year;
     bool ok = false;
     SharedYear() {
-        auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("BENCH2007.MDB")), benchKey);
+        auto y =
+            bench::createSyntheticYear(dir.filePath(QStringLiteral("BENCH2007.MDB")), benchKey);
         ok = y.ok();
-        if (ok)
-            year = *y;
+        if (ok) year = *y;
     }
 };
 
@@ -35,7 +35,8 @@ void BM_WriteSyntheticYear(benchmark::State& state) {
     qint64 rows = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("W2007.MDB")), benchKey, spec);
+        auto y =
+            bench::createSyntheticYear(dir.filePath(QStringLiteral("W2007.MDB")), benchKey, spec);
         if (!y) {
             state.SkipWithError(y.error().toUtf8().constData());
             return;
@@ -45,9 +46,14 @@ void BM_WriteSyntheticYear(benchmark::State& state) {
     state.SetItemsProcessed(rows);
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WriteSyntheticYear)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WriteSyntheticYear)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
-void readRows(benchmark::State& state, const QString& sql, const std::function<QVariantList()>& params) {
+void readRows(benchmark::State& state, const QString& sql,
+              const std::function<QVariantList()>& params) {
     SharedYear& y = sharedYear();
     if (!y.ok) {
         state.SkipWithError("no synthetic year");
@@ -79,16 +85,15 @@ void readRows(benchmark::State& state, const QString& sql, const std::function<Q
 
 void BM_ReadOneDay(benchmark::State& state) {
     int i = 0;
-    readRows(state, QStringLiteral("SELECT * FROM Transactions WHERE RDate = ? ORDER BY Rec"), [&] {
-        return QVariantList{sharedYear().year.firstDay.addDays(100 + (i++ % 100))};
-    });
+    readRows(state, QStringLiteral("SELECT * FROM Transactions WHERE RDate = ? ORDER BY Rec"),
+             [&] { return QVariantList{sharedYear().year.firstDay.addDays(100 + (i++ % 100))}; });
 }
 BENCHMARK(BM_ReadOneDay)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadOneHeadsYear(benchmark::State& state) {
     int i = 0;
-    readRows(state,
-             QStringLiteral("SELECT * FROM Transactions WHERE Code = ? ORDER BY RDate, Rec"), [&] {
+    readRows(state, QStringLiteral("SELECT * FROM Transactions WHERE Code = ? ORDER BY RDate, Rec"),
+             [&] {
                  const QStringList& l = sharedYear().year.ledgers;
                  return QVariantList{l.at((i++ * 37) % l.size())};
              });

@@ -19,8 +19,7 @@ QString connectionString(const QString& path, const QString& password) {
 }
 
 Status reopenConnection(std::shared_ptr<db::Connection>& conn, const QString& connectionString) {
-    if (!conn)
-        conn = std::make_shared<db::Connection>();
+    if (!conn) conn = std::make_shared<db::Connection>();
     conn->close();
     return conn->openConnectionString(connectionString);
 }
@@ -42,16 +41,14 @@ Status openOtherConnection() {
 }
 
 bool fileExists(const QString& path) {
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     const QFileInfo fi(path);
     return fi.isFile() && fi.size() > 0;
 }
 
 Status createJetTable(db::Connection& conn, const QString& definition) {
     const auto table = gNewMDB::parseJetTableDefinition(definition);
-    if (!table)
-        return Status::fail(table.error());
+    if (!table) return Status::fail(table.error());
     if (conn.hasTable(table->name))
         return Status::fail(QStringLiteral("table %1 already exists").arg(table->name));
     return gNewMDB::createTable(conn, *table);
@@ -63,21 +60,19 @@ bool createTable(const QString& definition) {
     s.dataFileUpper = s.dataFile;
     s.connStr2 = connectionString(s.dataFileUpper);
     db::Connection conn;
-    if (!conn.openConnectionString(s.connStr2))
-        return false;
+    if (!conn.openConnectionString(s.connStr2)) return false;
     return createJetTable(conn, definition).ok();
 }
 
 namespace {
 
 bool isYearFileName(const QString& name, const QString& prefix, int* year) {
-    if (name.size() != prefix.size() + 8 || !name.startsWith(prefix)
-        || !name.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
+    if (name.size() != prefix.size() + 8 || !name.startsWith(prefix) ||
+        !name.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
         return false;
     const QString digits = name.mid(prefix.size(), 4);
     for (const QChar c : digits)
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
     *year = digits.toInt();
     return true;
 }
@@ -102,13 +97,11 @@ QStringList yearsInFolder(const QString& folder, const QString& prefix) {
 QString yearFilePath(const QString& folder, const QString& prefix, int year) {
     const QString wanted = prefix + QString::number(year) + QStringLiteral(".MDB");
     const QString exact = QDir(folder).filePath(wanted);
-    if (QFileInfo::exists(exact))
-        return exact;
+    if (QFileInfo::exists(exact)) return exact;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         int y = 0;
-        if (isYearFileName(name, prefix, &y) && y == year)
-            return QDir(folder).filePath(name);
+        if (isYearFileName(name, prefix, &y) && y == year) return QDir(folder).filePath(name);
     }
     return exact;
 }
@@ -121,12 +114,13 @@ void loadYearList() {
 QStringList sortCollection(const QStringList& items, int compareMode) {
     QStringList out = items;
     const Qt::CaseSensitivity cs = compareMode == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    std::stable_sort(out.begin(), out.end(), [cs](const QString& a, const QString& b) {
-        return a.compare(b, cs) < 0;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [cs](const QString& a, const QString& b) { return a.compare(b, cs) < 0; });
     return out;
 }
 
-QStringList sortCollection(int compareMode) { return sortCollection(state().yearList, compareMode); }
+QStringList sortCollection(int compareMode) {
+    return sortCollection(state().yearList, compareMode);
+}
 
 } // namespace gMain

@@ -48,6 +48,6 @@ QStringList yearsInFolder(const QString& folder, const QString& prefix);
 QString yearFilePath(const QString& folder, const QString& prefix, int year);
 // Items sorted ascending by text: compareMode 1 case-blind, 0 case-sensitive.
 QStringList sortCollection(const QStringList& items, int compareMode);
-QStringList sortCollection(int compareMode);  // of the session's yearList
+QStringList sortCollection(int compareMode); // of the session's yearList
 
 } // namespace gMain

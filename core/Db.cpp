@@ -37,22 +37,21 @@ void parseDeclaredType(const QString& declared, ColumnInfo& info) {
     int size = 0;
     if (m.hasMatch()) {
         base = m.captured(1).trimmed().toUpper();
-        if (!m.captured(2).isEmpty())
-            size = m.captured(2).toInt();
+        if (!m.captured(2).isEmpty()) size = m.captured(2).toInt();
     }
     info.type = base;
     info.size = 0;
-    if (base == u"TEXT" || base == u"VARCHAR" || base == u"CHAR" || base == u"NVARCHAR"
-        || base == u"CHARACTER") {
+    if (base == u"TEXT" || base == u"VARCHAR" || base == u"CHAR" || base == u"NVARCHAR" ||
+        base == u"CHARACTER") {
         info.size = size;
         info.daoType = size > 0 ? 10 : 12;
     } else if (base == u"MEMO" || base == u"LONGTEXT") {
         info.daoType = 12;
-    } else if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT" || base == u"SHORT"
-               || base == u"LONG" || base == u"BIGINT") {
+    } else if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT" || base == u"SHORT" ||
+               base == u"LONG" || base == u"BIGINT") {
         info.daoType = 3;
-    } else if (base == u"DOUBLE" || base == u"REAL" || base == u"FLOAT" || base == u"NUMBER"
-               || base == u"NUMERIC") {
+    } else if (base == u"DOUBLE" || base == u"REAL" || base == u"FLOAT" || base == u"NUMBER" ||
+               base == u"NUMERIC") {
         info.daoType = 7;
     } else if (base == u"DATETIME" || base == u"DATE") {
         info.daoType = 8;
@@ -62,10 +61,9 @@ void parseDeclaredType(const QString& declared, ColumnInfo& info) {
 }
 
 QString quoteValue(const QString& v) {
-    const bool needs = v.contains(u';') || v.contains(u'"') || v.contains(u'\'')
-        || (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
-    if (!needs)
-        return v;
+    const bool needs = v.contains(u';') || v.contains(u'"') || v.contains(u'\'') ||
+                       (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+    if (!needs) return v;
     QString out = v;
     out.replace(u'"', QStringLiteral("\"\""));
     return u'"' + out + u'"';
@@ -74,14 +72,13 @@ QString quoteValue(const QString& v) {
 bool fsyncPath(const QString& path, bool directory) {
     const QByteArray p = QFile::encodeName(path);
     const int fd = ::open(p.constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- Row
 
@@ -94,29 +91,29 @@ const QStringList& Row::names() const {
 }
 
 int Row::indexOf(const QString& name) const {
-    if (!m_names)
-        return -1;
+    if (!m_names) return -1;
     for (int i = 0; i < m_names->size(); ++i)
-        if (m_names->at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_names->at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
 QVariant Row::value(int index) const {
-    if (index < 0 || index >= m_values.size())
-        return {};
+    if (index < 0 || index >= m_values.size()) return {};
     return m_values.at(index);
 }
 
-QVariant Row::value(const QString& name) const { return value(indexOf(name)); }
+QVariant Row::value(const QString& name) const {
+    return value(indexOf(name));
+}
 
 bool Row::isNull(int index) const {
-    if (index < 0 || index >= m_values.size())
-        return true;
+    if (index < 0 || index >= m_values.size()) return true;
     return m_values.at(index).isNull();
 }
 
-bool Row::isNull(const QString& name) const { return isNull(indexOf(name)); }
+bool Row::isNull(const QString& name) const {
+    return isNull(indexOf(name));
+}
 
 QString Row::text(const QString& name) const {
     const QVariant v = value(name);
@@ -135,25 +132,23 @@ qint64 Row::integer(const QString& name) const {
 
 QDate Row::date(const QString& name) const {
     const QString t = text(name);
-    if (t.isEmpty())
-        return {};
+    if (t.isEmpty()) return {};
     return QDate::fromString(t.left(10), Qt::ISODate);
 }
 
 qint64 Row::rowId() const {
     const int i = indexOf(QStringLiteral("rowid"));
-    if (i < 0 || m_values.at(i).isNull())
-        return -1;
+    if (i < 0 || m_values.at(i).isNull()) return -1;
     return m_values.at(i).toLongLong();
 }
 
 // ---------------------------------------------------------------- connection strings
 
 QString makeConnectionString(const QString& path, const QString& password) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=")
-        + quoteValue(path) + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;")
-        + QStringLiteral("Jet OLEDB:Database Password=") + quoteValue(password)
-        + QStringLiteral(";") + QStringLiteral("Jet OLEDB:Engine Type=5");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") +
+           quoteValue(path) + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;") +
+           QStringLiteral("Jet OLEDB:Database Password=") + quoteValue(password) +
+           QStringLiteral(";") + QStringLiteral("Jet OLEDB:Engine Type=5");
 }
 
 Result<ConnectionString> parseConnectionString(const QString& text) {
@@ -167,7 +162,7 @@ Result<ConnectionString> parseConnectionString(const QString& text) {
         int j = i;
         while (j < n && text.at(j) != u';' && text.at(j) != u'=')
             ++j;
-        if (j >= n || text.at(j) == u';') {  // a segment without "=" ("MS Access")
+        if (j >= n || text.at(j) == u';') { // a segment without "=" ("MS Access")
             i = j + 1;
             continue;
         }
@@ -205,9 +200,9 @@ Result<ConnectionString> parseConnectionString(const QString& text) {
         if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0) {
             out.dataSource = value;
             haveSource = true;
-        } else if (key.compare(u"Jet OLEDB:Database Password", Qt::CaseInsensitive) == 0
-                   || key.compare(u"PWD", Qt::CaseInsensitive) == 0
-                   || key.compare(u"Password", Qt::CaseInsensitive) == 0) {
+        } else if (key.compare(u"Jet OLEDB:Database Password", Qt::CaseInsensitive) == 0 ||
+                   key.compare(u"PWD", Qt::CaseInsensitive) == 0 ||
+                   key.compare(u"Password", Qt::CaseInsensitive) == 0) {
             out.password = value;
         }
     }
@@ -221,7 +216,9 @@ Result<ConnectionString> parseConnectionString(const QString& text) {
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 Status Connection::fail(const QString& what) {
     m_lastError = what;
@@ -262,8 +259,7 @@ Status Connection::create(const QString& path, const QString& password) {
 
 Status Connection::openHandle(const QString& path, const QString& password, bool create) {
     close();
-    if (path.isEmpty())
-        return fail(QStringLiteral("No data file is named."));
+    if (path.isEmpty()) return fail(QStringLiteral("No data file is named."));
     const QFileInfo fi(path);
     if (create) {
         if (fi.exists() || fi.isSymLink())
@@ -273,8 +269,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     } else {
         if (!fi.exists())
             return fail(QStringLiteral("The data file \"%1\" does not exist.").arg(path));
-        if (!fi.isFile())
-            return fail(QStringLiteral("\"%1\" is not a data file.").arg(path));
+        if (!fi.isFile()) return fail(QStringLiteral("\"%1\" is not a data file.").arg(path));
     }
 
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
@@ -302,12 +297,11 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     // wrong password or a foreign file fails here and not at some later read.
     sqlite3_stmt* probe = nullptr;
     int tables = -1;
-    int prc = sqlite3_prepare_v2(
-        h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &probe, nullptr);
+    int prc = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1,
+                                 &probe, nullptr);
     if (prc == SQLITE_OK) {
         prc = sqlite3_step(probe);
-        if (prc == SQLITE_ROW)
-            tables = sqlite3_column_int(probe, 0);
+        if (prc == SQLITE_ROW) tables = sqlite3_column_int(probe, 0);
     }
     sqlite3_finalize(probe);
     if (tables < 0) {
@@ -323,9 +317,8 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
 
     sqlite3_busy_timeout(h, 2000);
     char* err = nullptr;
-    if (sqlite3_exec(h, "PRAGMA synchronous = FULL; PRAGMA cache_size = -16000;", nullptr,
-                     nullptr, &err)
-        != SQLITE_OK) {
+    if (sqlite3_exec(h, "PRAGMA synchronous = FULL; PRAGMA cache_size = -16000;", nullptr, nullptr,
+                     &err) != SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : engineText(h);
         sqlite3_free(err);
         sqlite3_close_v2(h);
@@ -425,8 +418,7 @@ Result<sqlite3_stmt*> Connection::prepare(const QString& sql, const QVariantList
 }
 
 void Connection::release(sqlite3_stmt* stmt) {
-    if (!stmt)
-        return;
+    if (!stmt) return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
@@ -439,8 +431,7 @@ void Connection::release(sqlite3_stmt* stmt) {
 
 Status Connection::exec(const QString& sql, const QVariantList& params) {
     auto st = prepare(sql, params);
-    if (!st)
-        return Status::fail(st.error());
+    if (!st) return Status::fail(st.error());
     sqlite3_stmt* stmt = *st;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -455,8 +446,7 @@ Status Connection::exec(const QString& sql, const QVariantList& params) {
 }
 
 Status Connection::execScript(const QString& sql) {
-    if (!m_db)
-        return fail(QStringLiteral("The connection is closed."));
+    if (!m_db) return fail(QStringLiteral("The connection is closed."));
     clearCache();
     char* err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -470,8 +460,7 @@ Status Connection::execScript(const QString& sql) {
 Status Connection::forEach(const QString& sql, const QVariantList& params,
                            const std::function<bool(const Row&)>& fn) {
     auto st = prepare(sql, params);
-    if (!st)
-        return Status::fail(st.error());
+    if (!st) return Status::fail(st.error());
     sqlite3_stmt* stmt = *st;
     const int cols = sqlite3_column_count(stmt);
     auto names = std::make_shared<QStringList>();
@@ -527,8 +516,7 @@ Result<Rows> Connection::query(const QString& sql, const QVariantList& params) {
         rows.append(r);
         return true;
     });
-    if (!s)
-        return Result<Rows>::fail(s.error());
+    if (!s) return Result<Rows>::fail(s.error());
     return rows;
 }
 
@@ -538,8 +526,7 @@ Result<QVariant> Connection::scalar(const QString& sql, const QVariantList& para
         out = r.value(0);
         return false;
     });
-    if (!s)
-        return Result<QVariant>::fail(s.error());
+    if (!s) return Result<QVariant>::fail(s.error());
     return out;
 }
 
@@ -547,15 +534,18 @@ qint64 Connection::lastInsertRowId() const {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int Connection::changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
-bool Connection::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+bool Connection::inTransaction() const {
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
 
 Result<QList<ColumnInfo>> Connection::columns(const QString& table) {
     // PRAGMA arguments can't be bound; the name is quoted as an identifier.
     auto rows = query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
-    if (!rows)
-        return Result<QList<ColumnInfo>>::fail(rows.error());
+    if (!rows) return Result<QList<ColumnInfo>>::fail(rows.error());
     if (rows->isEmpty()) {
         m_lastError = QStringLiteral("no such table: %1").arg(table);
         return Result<QList<ColumnInfo>>::fail(m_lastError);
@@ -580,11 +570,9 @@ bool Connection::hasTable(const QString& table) {
 
 bool Connection::hasColumn(const QString& table, const QString& column) {
     const auto cols = columns(table);
-    if (!cols)
-        return false;
+    if (!cols) return false;
     for (const ColumnInfo& c : *cols)
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -604,10 +592,10 @@ namespace {
 
 // Savepoint statements bypass the statement cache: each name is used once.
 Status runSavepointSql(Connection& conn, const QString& sql) {
-    if (!conn.handle())
-        return Status::fail(QStringLiteral("The connection is closed."));
+    if (!conn.handle()) return Status::fail(QStringLiteral("The connection is closed."));
     char* err = nullptr;
-    if (sqlite3_exec(conn.handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(conn.handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) !=
+        SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : engineText(conn.handle());
         sqlite3_free(err);
         return Status::fail(text);
@@ -625,8 +613,7 @@ Transaction::Transaction(Connection& conn) : m_conn(conn) {
 }
 
 Transaction::~Transaction() {
-    if (m_active)
-        rollback();
+    if (m_active) rollback();
 }
 
 Status Transaction::commit() {
@@ -634,17 +621,14 @@ Status Transaction::commit() {
         return Status::fail(m_status.ok() ? QStringLiteral("The transaction has ended.")
                                           : m_status.error());
     const Status s = runSavepointSql(m_conn, QStringLiteral("RELEASE ") + m_name);
-    if (s)
-        m_active = false;
+    if (s) m_active = false;
     return s;
 }
 
 void Transaction::rollback() {
-    if (!m_active)
-        return;
+    if (!m_active) return;
     m_active = false;
-    if (!m_conn.isOpen())
-        return;
+    if (!m_conn.isOpen()) return;
     runSavepointSql(m_conn, QStringLiteral("ROLLBACK TO ") + m_name);
     runSavepointSql(m_conn, QStringLiteral("RELEASE ") + m_name);
 }
@@ -661,7 +645,8 @@ Status compactFile(const QString& path, const QString& password) {
     const QString temp = compactTempPath(path);
     // A copy left by an interrupted compaction is stale; the file itself is untouched.
     if (QFileInfo::exists(temp) && !QFile::remove(temp))
-        return Status::fail(QStringLiteral("The old temporary file \"%1\" can't be removed.").arg(temp));
+        return Status::fail(
+            QStringLiteral("The old temporary file \"%1\" can't be removed.").arg(temp));
 
     auto removeTemp = [&temp] { QFile::remove(temp); };
     QStringList tables;
@@ -669,13 +654,11 @@ Status compactFile(const QString& path, const QString& password) {
     {
         Connection src;
         Status s = src.open(path, password);
-        if (!s)
-            return s;
+        if (!s) return s;
         tables = src.tables();
         for (const QString& t : std::as_const(tables)) {
             auto n = src.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(t)));
-            if (!n)
-                return Status::fail(n.error());
+            if (!n) return Status::fail(n.error());
             counts.append(n->toLongLong());
         }
         // The connection was opened without the create flag, which ATTACH inherits:
@@ -691,8 +674,8 @@ Status compactFile(const QString& path, const QString& password) {
             return s;
         }
         if (!password.isEmpty())
-            s = src.exec(QStringLiteral("PRAGMA compacted.cipher_page_size = ")
-                         + QLatin1String(kCipherPageSize));
+            s = src.exec(QStringLiteral("PRAGMA compacted.cipher_page_size = ") +
+                         QLatin1String(kCipherPageSize));
         auto e = s ? src.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"))
                    : Result<QVariant>::fail(s.error());
         const Status d = src.exec(QStringLiteral("DETACH DATABASE compacted"));
@@ -709,9 +692,11 @@ Status compactFile(const QString& path, const QString& password) {
         if (s && copy.tables() != tables)
             s = Status::fail(QStringLiteral("The compacted copy lacks tables."));
         for (int i = 0; s && i < tables.size(); ++i) {
-            auto n = copy.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(tables[i])));
+            auto n =
+                copy.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(tables[i])));
             if (!n || n->toLongLong() != counts[i])
-                s = Status::fail(QStringLiteral("The compacted copy lacks rows of %1.").arg(tables[i]));
+                s = Status::fail(
+                    QStringLiteral("The compacted copy lacks rows of %1.").arg(tables[i]));
         }
         if (!s) {
             copy.close();
@@ -726,7 +711,8 @@ Status compactFile(const QString& path, const QString& password) {
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString err = QString::fromLocal8Bit(std::strerror(errno));
         removeTemp();
-        return Status::fail(QStringLiteral("The compacted copy can't replace the file: %1").arg(err));
+        return Status::fail(
+            QStringLiteral("The compacted copy can't replace the file: %1").arg(err));
     }
     fsyncPath(QFileInfo(path).absolutePath(), true);
     return Status::success();
@@ -738,4 +724,4 @@ QString quoteName(const QString& name) {
     return u'"' + n + u'"';
 }
 
-}  // namespace db
+} // namespace db

@@ -27,10 +27,10 @@ namespace db {
 // One column of a table as its schema declares it.
 struct ColumnInfo {
     QString name;
-    QString type;      // declared base type in capitals: TEXT, INTEGER, DOUBLE, DATETIME, ...
-    int size = 0;      // characters for TEXT(n); 0 for other types and for unsized text
-    int position = 0;  // 0-based column order in the table
-    int daoType = 0;   // the matching DAO type number: 10 text, 3 integer, 7 double, 8 date, 12 memo
+    QString type;     // declared base type in capitals: TEXT, INTEGER, DOUBLE, DATETIME, ...
+    int size = 0;     // characters for TEXT(n); 0 for other types and for unsized text
+    int position = 0; // 0-based column order in the table
+    int daoType = 0;  // the matching DAO type number: 10 text, 3 integer, 7 double, 8 date, 12 memo
 };
 
 // One result row. Field lookup by name ignores case, as the old engine did.
@@ -41,7 +41,7 @@ public:
 
     int count() const { return m_values.size(); }
     const QStringList& names() const;
-    int indexOf(const QString& name) const;  // -1 when the row has no such field
+    int indexOf(const QString& name) const; // -1 when the row has no such field
     bool has(const QString& name) const { return indexOf(name) >= 0; }
 
     // An invalid QVariant for a missing field; a null QVariant for a NULL value.
@@ -51,13 +51,13 @@ public:
     QVariant operator[](const QString& name) const { return value(name); }
 
     bool isNull(int index) const;
-    bool isNull(const QString& name) const;  // true for a missing field too
+    bool isNull(const QString& name) const; // true for a missing field too
 
     // Convenience reads: NULL or missing gives the empty/zero value.
     QString text(const QString& name) const;
     double number(const QString& name) const;
     qint64 integer(const QString& name) const;
-    QDate date(const QString& name) const;  // stored yyyy-mm-dd; invalid when empty
+    QDate date(const QString& name) const; // stored yyyy-mm-dd; invalid when empty
 
     // The value of a selected "rowid" column ("SELECT rowid, * FROM ..."); -1 when not selected.
     qint64 rowId() const;
@@ -110,13 +110,13 @@ public:
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
 
     qint64 lastInsertRowId() const;
-    int changes() const;  // rows changed by the last statement
+    int changes() const; // rows changed by the last statement
     QString lastError() const { return m_lastError; }
 
     Result<QList<ColumnInfo>> columns(const QString& table);
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
-    QStringList tables();  // user tables in creation order
+    QStringList tables(); // user tables in creation order
     bool inTransaction() const;
 
     sqlite3* handle() const { return m_db; }
@@ -143,7 +143,7 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    const Status& status() const { return m_status; }  // failure of the begin
+    const Status& status() const { return m_status; } // failure of the begin
     bool ok() const { return m_status.ok(); }
     Status commit();
     void rollback();
@@ -164,4 +164,4 @@ Status compactFile(const QString& path, const QString& password);
 // Quotes an identifier taken from a constant or from the schema ("Code" -> "\"Code\"").
 QString quoteName(const QString& name);
 
-}  // namespace db
+} // namespace db

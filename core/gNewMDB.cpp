@@ -12,10 +12,18 @@ namespace gNewMDB {
 
 namespace {
 
-ColumnDef text(const char* name, int size) { return {QString::fromLatin1(name), daoText, size}; }
-ColumnDef integer(const char* name) { return {QString::fromLatin1(name), daoInteger, 0}; }
-ColumnDef dbl(const char* name) { return {QString::fromLatin1(name), daoDouble, 0}; }
-ColumnDef date(const char* name) { return {QString::fromLatin1(name), daoDate, 0}; }
+ColumnDef text(const char* name, int size) {
+    return {QString::fromLatin1(name), daoText, size};
+}
+ColumnDef integer(const char* name) {
+    return {QString::fromLatin1(name), daoInteger, 0};
+}
+ColumnDef dbl(const char* name) {
+    return {QString::fromLatin1(name), daoDouble, 0};
+}
+ColumnDef date(const char* name) {
+    return {QString::fromLatin1(name), daoDate, 0};
+}
 
 // Indexes on the columns the day grid and the reports filter by; they change no result.
 struct IndexDef {
@@ -30,15 +38,13 @@ constexpr IndexDef yearIndexes[] = {
 
 Status createIndexes(db::Connection& conn, const QString& table) {
     for (const IndexDef& ix : yearIndexes) {
-        if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString name = QStringLiteral("ix_%1_%2").arg(QLatin1String(ix.table),
-                                                             QLatin1String(ix.column));
+        if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0) continue;
+        const QString name =
+            QStringLiteral("ix_%1_%2").arg(QLatin1String(ix.table), QLatin1String(ix.column));
         const Status s = conn.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                        .arg(db::quoteName(name), db::quoteName(table),
                                             db::quoteName(QLatin1String(ix.column))));
-        if (!s)
-            return s;
+        if (!s) return s;
     }
     return Status::success();
 }
@@ -49,8 +55,7 @@ Result<QString> tableSql(const QString& name, const QList<ColumnDef>& columns) {
     QStringList parts;
     for (const ColumnDef& c : columns) {
         const auto sql = columnSql(c);
-        if (!sql)
-            return sql;
+        if (!sql) return sql;
         parts.append(*sql);
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteName(name), parts.join(u", "));
@@ -58,42 +63,37 @@ Result<QString> tableSql(const QString& name, const QList<ColumnDef>& columns) {
 
 // Rebuilds table with the columns newColumns; source[i] names the old column whose
 // values fill newColumns[i] (empty: the new column starts as Null).
-Status rebuildTable(db::Connection& conn, const QString& table,
-                    const QList<ColumnDef>& newColumns, const QStringList& source) {
+Status rebuildTable(db::Connection& conn, const QString& table, const QList<ColumnDef>& newColumns,
+                    const QStringList& source) {
     db::Transaction tx(conn);
-    if (!tx.ok())
-        return tx.status();
+    if (!tx.ok()) return tx.status();
 
     // The indexes go with the old table; keep their text to make them again.
     QStringList indexSql;
     {
-        auto rows = conn.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
-                                              "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
-                               {table});
-        if (!rows)
-            return Status::fail(rows.error());
+        auto rows =
+            conn.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
+                                      "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                       {table});
+        if (!rows) return Status::fail(rows.error());
         for (const db::Row& r : std::as_const(*rows))
             indexSql.append(r.text(QStringLiteral("sql")));
     }
     auto realName = conn.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
                                                "'table' AND name = ? COLLATE NOCASE"),
                                 {table});
-    if (!realName)
-        return Status::fail(realName.error());
+    if (!realName) return Status::fail(realName.error());
     const QString name = realName->toString();
     const QString temp = name + QStringLiteral("_rebuild");
 
     const auto create = tableSql(temp, newColumns);
-    if (!create)
-        return Status::fail(create.error());
+    if (!create) return Status::fail(create.error());
     Status s = conn.exec(*create);
-    if (!s)
-        return s;
+    if (!s) return s;
 
     QStringList to, from;
     for (int i = 0; i < newColumns.size(); ++i) {
-        if (source.value(i).isEmpty())
-            continue;
+        if (source.value(i).isEmpty()) continue;
         to.append(db::quoteName(newColumns[i].name));
         from.append(db::quoteName(source[i]));
     }
@@ -102,28 +102,23 @@ Status rebuildTable(db::Connection& conn, const QString& table,
                            to.isEmpty() ? QString() : QStringLiteral(", ") + to.join(u", "),
                            from.isEmpty() ? QString() : QStringLiteral(", ") + from.join(u", "),
                            db::quoteName(name)));
-    if (!s)
-        return s;
+    if (!s) return s;
     s = conn.exec(QStringLiteral("DROP TABLE %1").arg(db::quoteName(name)));
-    if (!s)
-        return s;
+    if (!s) return s;
     s = conn.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                       .arg(db::quoteName(temp), db::quoteName(name)));
-    if (!s)
-        return s;
+    if (!s) return s;
     for (const QString& sql : std::as_const(indexSql)) {
         // An index on a dropped column can't come back; the others must.
         const Status ix = conn.exec(sql);
-        if (!ix && !ix.error().contains(QStringLiteral("no such column")))
-            return ix;
+        if (!ix && !ix.error().contains(QStringLiteral("no such column"))) return ix;
     }
     return tx.commit();
 }
 
 Result<QList<ColumnDef>> currentColumns(db::Connection& conn, const QString& table) {
     auto info = conn.columns(table);
-    if (!info)
-        return Result<QList<ColumnDef>>::fail(info.error());
+    if (!info) return Result<QList<ColumnDef>>::fail(info.error());
     QList<ColumnDef> out;
     for (const db::ColumnInfo& c : std::as_const(*info))
         out.append(fromInfo(c));
@@ -132,8 +127,7 @@ Result<QList<ColumnDef>> currentColumns(db::Connection& conn, const QString& tab
 
 int findColumn(const QList<ColumnDef>& cols, const QString& name) {
     for (int i = 0; i < cols.size(); ++i)
-        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -142,7 +136,7 @@ void removeHalfMadeFile(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-}  // namespace
+} // namespace
 
 const QList<TableDef>& yearTables() {
     static const QList<TableDef> tables = {
@@ -155,28 +149,27 @@ const QList<TableDef>& yearTables() {
           integer("Rec"), text("DBookID", 10), text("RStat", 1)}},
         {QStringLiteral("Heads"),
          {text("Code", 10), text("Head_AC", 100), text("G_D", 1), text("Cr_Dr", 1),
-          text("Groups", 1), integer("Level"), dbl("OBalance"), dbl("CBalance"),
-          text("Type_IE", 3), text("Type_AL", 3), text("Address", 150), text("Phone", 30),
-          text("Purpose", 100), text("Operator", 100), text("BankID", 6), text("AC_Type", 15),
-          text("IFSC", 25), text("OBReqd", 5)}},
+          text("Groups", 1), integer("Level"), dbl("OBalance"), dbl("CBalance"), text("Type_IE", 3),
+          text("Type_AL", 3), text("Address", 150), text("Phone", 30), text("Purpose", 100),
+          text("Operator", 100), text("BankID", 6), text("AC_Type", 15), text("IFSC", 25),
+          text("OBReqd", 5)}},
         {QStringLiteral("Transactions"),
-         {dbl("Rec"), date("RDate"), text("Code", 10), text("Narration", 100),
-          text("Cheque", 60), integer("Receipt_No"), integer("Voucher_No"), dbl("Receipts"),
-          dbl("Payments"), text("DBookID", 10), text("CashID", 20), date("Ch_Date"),
-          text("RRCon", 3), text("PRCon", 3), text("Remarks", 100)}},
+         {dbl("Rec"), date("RDate"), text("Code", 10), text("Narration", 100), text("Cheque", 60),
+          integer("Receipt_No"), integer("Voucher_No"), dbl("Receipts"), dbl("Payments"),
+          text("DBookID", 10), text("CashID", 20), date("Ch_Date"), text("RRCon", 3),
+          text("PRCon", 3), text("Remarks", 100)}},
         {QStringLiteral("FDs"),
          {text("Code", 10), text("FDCode", 25), text("FDNumber", 25), dbl("Amount"), dbl("ROI"),
-          dbl("MaturityAmt"), dbl("ReceivedAmt"), dbl("DifferenceAmt"), dbl("TDS"),
-          date("DepDate"), date("MatDate"), date("WDrwDate"), text("Status", 5),
-          text("Custody", 50), text("Remarks", 100), dbl("Rec"), text("TransRec", 20)}},
+          dbl("MaturityAmt"), dbl("ReceivedAmt"), dbl("DifferenceAmt"), dbl("TDS"), date("DepDate"),
+          date("MatDate"), date("WDrwDate"), text("Status", 5), text("Custody", 50),
+          text("Remarks", 100), dbl("Rec"), text("TransRec", 20)}},
     };
     return tables;
 }
 
 Result<QString> columnSql(const ColumnDef& column) {
     const QString name = column.name.trimmed();
-    if (name.isEmpty())
-        return Result<QString>::fail(QStringLiteral("A field has no name."));
+    if (name.isEmpty()) return Result<QString>::fail(QStringLiteral("A field has no name."));
     const QString q = db::quoteName(name);
     switch (column.daoType) {
     case daoText: {
@@ -211,7 +204,7 @@ ColumnDef fromInfo(const db::ColumnInfo& info) {
     c.name = info.name;
     c.daoType = info.daoType;
     c.size = info.daoType == daoText ? info.size : 0;
-    if (c.daoType == 0)  // a type we did not make; keep its values as they are
+    if (c.daoType == 0) // a type we did not make; keep its values as they are
         c.daoType = daoMemo;
     return c;
 }
@@ -225,25 +218,24 @@ Result<ColumnDef> parseJetType(const QString& name, const QString& jetType) {
     const QString base = m.captured(1).toUpper();
     const int size = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
     ColumnDef c{name.trimmed(), daoText, 0};
-    if (base == u"TEXT" || base == u"VARCHAR" || base == u"CHAR" || base == u"STRING"
-        || base == u"ALPHANUMERIC") {
+    if (base == u"TEXT" || base == u"VARCHAR" || base == u"CHAR" || base == u"STRING" ||
+        base == u"ALPHANUMERIC") {
         c.daoType = daoText;
         c.size = size > 0 ? size : 255;
     } else if (base == u"MEMO" || base == u"LONGTEXT") {
         c.daoType = daoMemo;
     } else if (base == u"DATETIME" || base == u"DATE" || base == u"TIME") {
         c.daoType = daoDate;
-    } else if (base == u"NUMBER" || base == u"DOUBLE" || base == u"FLOAT" || base == u"REAL"
-               || base == u"SINGLE" || base == u"CURRENCY" || base == u"MONEY") {
+    } else if (base == u"NUMBER" || base == u"DOUBLE" || base == u"FLOAT" || base == u"REAL" ||
+               base == u"SINGLE" || base == u"CURRENCY" || base == u"MONEY") {
         c.daoType = daoDouble;
-    } else if (base == u"INTEGER" || base == u"INT" || base == u"SHORT" || base == u"SMALLINT"
-               || base == u"LONG" || base == u"BYTE" || base == u"BIT" || base == u"YESNO") {
+    } else if (base == u"INTEGER" || base == u"INT" || base == u"SHORT" || base == u"SMALLINT" ||
+               base == u"LONG" || base == u"BYTE" || base == u"BIT" || base == u"YESNO") {
         c.daoType = daoInteger;
     } else {
         return Result<ColumnDef>::fail(QStringLiteral("Unknown field type \"%1\".").arg(jetType));
     }
-    if (c.name.isEmpty())
-        return Result<ColumnDef>::fail(QStringLiteral("A field has no name."));
+    if (c.name.isEmpty()) return Result<ColumnDef>::fail(QStringLiteral("A field has no name."));
     return c;
 }
 
@@ -264,8 +256,7 @@ Result<QList<ColumnDef>> parseColumnLists(const QString& names, const QString& t
             return Result<QList<ColumnDef>>::fail(
                 QStringLiteral("The field %1 has no type number.").arg(c.name));
         c.size = s.value(i).trimmed().toInt();
-        if (!columnSql(c))
-            return Result<QList<ColumnDef>>::fail(columnSql(c).error());
+        if (!columnSql(c)) return Result<QList<ColumnDef>>::fail(columnSql(c).error());
         out.append(c);
     }
     return out;
@@ -279,8 +270,7 @@ Result<TableDef> parseJetTableDefinition(const QString& definition) {
             QStringLiteral("The table definition \"%1\" can't be read.").arg(definition));
     TableDef t;
     t.name = definition.left(open).trimmed();
-    if (t.name.startsWith(u'[') && t.name.endsWith(u']'))
-        t.name = t.name.mid(1, t.name.size() - 2);
+    if (t.name.startsWith(u'[') && t.name.endsWith(u']')) t.name = t.name.mid(1, t.name.size() - 2);
     if (t.name.isEmpty())
         return Result<TableDef>::fail(QStringLiteral("The table definition names no table."));
     // Split the column list at commas outside parentheses.
@@ -301,15 +291,15 @@ Result<TableDef> parseJetTableDefinition(const QString& definition) {
         }
     }
     items.append(cur);
-    static const QRegularExpression re(QStringLiteral("^\\s*\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?\\s+(.+)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?\\s+(.+)$"));
     for (const QString& item : std::as_const(items)) {
         const auto m = re.match(item.trimmed());
         if (!m.hasMatch())
             return Result<TableDef>::fail(
                 QStringLiteral("The field definition \"%1\" can't be read.").arg(item.trimmed()));
         const auto c = parseJetType(m.captured(1), m.captured(2));
-        if (!c)
-            return Result<TableDef>::fail(c.error());
+        if (!c) return Result<TableDef>::fail(c.error());
         t.columns.append(*c);
     }
     return t;
@@ -317,28 +307,22 @@ Result<TableDef> parseJetTableDefinition(const QString& definition) {
 
 Status createTable(db::Connection& conn, const TableDef& table) {
     const auto sql = tableSql(table.name, table.columns);
-    if (!sql)
-        return Status::fail(sql.error());
+    if (!sql) return Status::fail(sql.error());
     db::Transaction tx(conn);
-    if (!tx.ok())
-        return tx.status();
+    if (!tx.ok()) return tx.status();
     Status s = conn.exec(*sql);
-    if (!s)
-        return s;
+    if (!s) return s;
     s = createIndexes(conn, table.name);
-    if (!s)
-        return s;
+    if (!s) return s;
     return tx.commit();
 }
 
 Status createDataTables(db::Connection& conn) {
     db::Transaction tx(conn);
-    if (!tx.ok())
-        return tx.status();
+    if (!tx.ok()) return tx.status();
     for (const TableDef& t : yearTables()) {
         const Status s = createTable(conn, t);
-        if (!s)
-            return s;
+        if (!s) return s;
     }
     return tx.commit();
 }
@@ -351,19 +335,16 @@ Status createDataFile(const QString& path, const QString& password) {
     db::Connection conn;
     // Only remove what this call made: a file already at path is the user's.
     const QFileInfo before(path);
-    if (before.exists() || before.isSymLink())
-        return conn.create(path, password);
+    if (before.exists() || before.isSymLink()) return conn.create(path, password);
     Status s = conn.create(path, password);
     if (!s) {
         conn.close();
-        if (QFileInfo::exists(path))
-            removeHalfMadeFile(path);
+        if (QFileInfo::exists(path)) removeHalfMadeFile(path);
         return s;
     }
     s = createDataTables(conn);
     conn.close();
-    if (!s)
-        removeHalfMadeFile(path);
+    if (!s) removeHalfMadeFile(path);
     return s;
 }
 
@@ -372,25 +353,20 @@ Status addTableDef(const QString& databasePath, const QString& tableName, const 
     return addTableDef(databasePath, gMain::state().dbPassword, tableName, names, types, sizes);
 }
 
-Status addTableDef(const QString& databasePath, const QString& password,
-                   const QString& tableName, const QString& names, const QString& types,
-                   const QString& sizes) {
+Status addTableDef(const QString& databasePath, const QString& password, const QString& tableName,
+                   const QString& names, const QString& types, const QString& sizes) {
     const auto cols = parseColumnLists(names, types, sizes);
-    if (!cols)
-        return Status::fail(cols.error());
+    if (!cols) return Status::fail(cols.error());
     db::Connection conn;
     const Status s = conn.open(databasePath, password);
-    if (!s)
-        return s;
+    if (!s) return s;
     return createTable(conn, TableDef{tableName.trimmed(), *cols});
 }
 
 Status addColumn(db::Connection& conn, const QString& table, const ColumnDef& column) {
     const auto sql = columnSql(column);
-    if (!sql)
-        return Status::fail(sql.error());
-    if (!conn.hasTable(table))
-        return Status::fail(QStringLiteral("no such table: %1").arg(table));
+    if (!sql) return Status::fail(sql.error());
+    if (!conn.hasTable(table)) return Status::fail(QStringLiteral("no such table: %1").arg(table));
     if (conn.hasColumn(table, column.name))
         return Status::fail(QStringLiteral("duplicate column name: %1").arg(column.name));
     return conn.exec(
@@ -398,46 +374,37 @@ Status addColumn(db::Connection& conn, const QString& table, const ColumnDef& co
 }
 
 Status alterColumn(db::Connection& conn, const QString& table, const ColumnDef& column) {
-    if (const auto sql = columnSql(column); !sql)
-        return Status::fail(sql.error());
+    if (const auto sql = columnSql(column); !sql) return Status::fail(sql.error());
     auto cols = currentColumns(conn, table);
-    if (!cols)
-        return Status::fail(cols.error());
+    if (!cols) return Status::fail(cols.error());
     const int at = findColumn(*cols, column.name);
-    if (at < 0)
-        return Status::fail(QStringLiteral("no such column: %1").arg(column.name));
+    if (at < 0) return Status::fail(QStringLiteral("no such column: %1").arg(column.name));
     QStringList source;
     for (const ColumnDef& c : std::as_const(*cols))
         source.append(c.name);
     ColumnDef changed = column;
-    changed.name = (*cols)[at].name;  // the name keeps its stored spelling
+    changed.name = (*cols)[at].name; // the name keeps its stored spelling
     (*cols)[at] = changed;
     return rebuildTable(conn, table, *cols, source);
 }
 
-Status widenColumn(db::Connection& conn, const QString& table, const QString& column,
-                   int newSize) {
+Status widenColumn(db::Connection& conn, const QString& table, const QString& column, int newSize) {
     auto cols = currentColumns(conn, table);
-    if (!cols)
-        return Status::fail(cols.error());
+    if (!cols) return Status::fail(cols.error());
     const int at = findColumn(*cols, column);
-    if (at < 0)
-        return Status::fail(QStringLiteral("no such column: %1").arg(column));
+    if (at < 0) return Status::fail(QStringLiteral("no such column: %1").arg(column));
     const ColumnDef& c = (*cols)[at];
     if (c.daoType != daoText && c.daoType != daoMemo)
         return Status::fail(QStringLiteral("The field %1 is not a text field.").arg(c.name));
-    if (c.daoType == daoMemo || c.size >= newSize)
-        return Status::success();
+    if (c.daoType == daoMemo || c.size >= newSize) return Status::success();
     return alterColumn(conn, table, ColumnDef{c.name, daoText, newSize});
 }
 
 Status dropColumn(db::Connection& conn, const QString& table, const QString& column) {
     auto cols = currentColumns(conn, table);
-    if (!cols)
-        return Status::fail(cols.error());
+    if (!cols) return Status::fail(cols.error());
     const int at = findColumn(*cols, column);
-    if (at < 0)
-        return Status::fail(QStringLiteral("no such column: %1").arg(column));
+    if (at < 0) return Status::fail(QStringLiteral("no such column: %1").arg(column));
     if (cols->size() == 1)
         return Status::fail(QStringLiteral("The last field of %1 can't be removed.").arg(table));
     cols->removeAt(at);
@@ -447,4 +414,4 @@ Status dropColumn(db::Connection& conn, const QString& table, const QString& col
     return rebuildTable(conn, table, *cols, source);
 }
 
-}  // namespace gNewMDB
+} // namespace gNewMDB

@@ -10,7 +10,7 @@
 namespace db {
 class Connection;
 struct ColumnInfo;
-}  // namespace db
+} // namespace db
 
 namespace gNewMDB {
 
@@ -34,7 +34,7 @@ inline constexpr int logInSize = 128;
 struct ColumnDef {
     QString name;
     int daoType = daoText;
-    int size = 0;  // characters, for text only
+    int size = 0; // characters, for text only
 };
 
 struct TableDef {
@@ -73,9 +73,8 @@ Status createDataTables(db::Connection& conn);
 // DAO type numbers and sizes (size matters only for text).
 Status addTableDef(const QString& databasePath, const QString& tableName, const QString& names,
                    const QString& types, const QString& sizes);
-Status addTableDef(const QString& databasePath, const QString& password,
-                   const QString& tableName, const QString& names, const QString& types,
-                   const QString& sizes);
+Status addTableDef(const QString& databasePath, const QString& password, const QString& tableName,
+                   const QString& names, const QString& types, const QString& sizes);
 
 // Column primitives. A table without ALTER COLUMN is rebuilt in one transaction (nested
 // in the caller's when one is open), keeping column order, rowids and indexes.
@@ -83,8 +82,7 @@ Status addColumn(db::Connection& conn, const QString& table, const ColumnDef& co
 // Changes the type or size of a column found by name (case-blind).
 Status alterColumn(db::Connection& conn, const QString& table, const ColumnDef& column);
 // Makes a text column at least newSize characters wide; a wider column is left alone.
-Status widenColumn(db::Connection& conn, const QString& table, const QString& column,
-                   int newSize);
+Status widenColumn(db::Connection& conn, const QString& table, const QString& column, int newSize);
 Status dropColumn(db::Connection& conn, const QString& table, const QString& column);
 
-}  // namespace gNewMDB
+} // namespace gNewMDB

@@ -29,9 +29,9 @@ protected:
 TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
     QTemporaryDir dir;
     const QString names[] = {
-        "ABC2009.MDB", "ABC2007.mdb", "ABC2008.Mdb", "ABC1980.MDB", "ABC1981.MDB", "ABC20a7.MDB",
-        "ABCabcd.MDB", "ABC 2010.MDB", "ABC2011.MDB.bak", "XYZ2012.MDB", "abc2013.MDB",
-        "ABC2014.txt", "ABC0000.MDB", "ABC2007.MDB",
+        "ABC2009.MDB", "ABC2007.mdb", "ABC2008.Mdb",  "ABC1980.MDB",     "ABC1981.MDB",
+        "ABC20a7.MDB", "ABCabcd.MDB", "ABC 2010.MDB", "ABC2011.MDB.bak", "XYZ2012.MDB",
+        "abc2013.MDB", "ABC2014.txt", "ABC0000.MDB",  "ABC2007.MDB",
     };
     for (const QString& n : names)
         touch(dir.filePath(n));
@@ -48,10 +48,14 @@ TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
     gMain::loadYearList();
     EXPECT_TRUE(s.yearList.isEmpty());
 
-    EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2008), dir.filePath("ABC2008.Mdb"));
-    EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2009), dir.filePath("ABC2009.MDB"));
-    EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 1), (QStringList{"A", "a", "b", "C"}));
-    EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 0), (QStringList{"A", "C", "a", "b"}));
+    EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2008),
+              dir.filePath("ABC2008.Mdb"));
+    EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2009),
+              dir.filePath("ABC2009.MDB"));
+    EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 1),
+              (QStringList{"A", "a", "b", "C"}));
+    EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 0),
+              (QStringList{"A", "C", "a", "b"}));
 }
 
 TEST_F(DbAccess, FileExistsOnlyForNonEmptyFiles) {
@@ -62,9 +66,12 @@ TEST_F(DbAccess, FileExistsOnlyForNonEmptyFiles) {
         QString path;
         bool exists;
     } cases[] = {
-        {dir.filePath("full.MDB"), true},   {dir.filePath("empty.MDB"), false},
-        {dir.filePath("none.MDB"), false},  {QString(), false},
-        {dir.path(), false},                {QStringLiteral("/no/such/dir/x.MDB"), false},
+        {dir.filePath("full.MDB"), true},
+        {dir.filePath("empty.MDB"), false},
+        {dir.filePath("none.MDB"), false},
+        {QString(), false},
+        {dir.path(), false},
+        {QStringLiteral("/no/such/dir/x.MDB"), false},
         {dir.filePath("FULL.MDB"), false},
     };
     for (const Case& c : cases)
@@ -86,7 +93,9 @@ TEST_F(DbAccess, SharedConnectionsOpenOnTheSessionsFiles) {
     EXPECT_EQ(s.conn->path(), fx.path());
     EXPECT_EQ(s.conn3->path(), fx.pathFor(2007));
     // Two connections on one file see each other's committed rows.
-    ASSERT_TRUE(s.conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")}).ok());
+    ASSERT_TRUE(
+        s.conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")})
+            .ok());
     EXPECT_EQ(s.conn2->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 1);
 
     // A holder of the shared object sees the reopen.
@@ -116,7 +125,8 @@ TEST_F(DbAccess, CreateTableMakesTheDepositRegisterOnce) {
     fx.installInSession();
     const QString def = QStringLiteral(
         "FDs (Code varchar(10), FDCode varchar(25), FDNumber varchar(25), Amount number, "
-        "DepDate date, MatDate date, ROI number, Status varchar(5), Remarks varchar(100),Rec number)");
+        "DepDate date, MatDate date, ROI number, Status varchar(5), Remarks varchar(100),Rec "
+        "number)");
     EXPECT_TRUE(gMain::createTable(def));
     EXPECT_EQ(gMain::state().connStr2, gMain::state().connStr) << "the path keeps its case";
     auto conn = fx.open();
@@ -128,7 +138,9 @@ TEST_F(DbAccess, CreateTableMakesTheDepositRegisterOnce) {
     EXPECT_EQ(got, (QStringList{"Code:10:10", "FDCode:10:25", "FDNumber:10:25", "Amount:7:0",
                                 "DepDate:8:0", "MatDate:8:0", "ROI:7:0", "Status:10:5",
                                 "Remarks:10:100", "Rec:7:0"}));
-    ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO FDs (Code) VALUES (?)"), {QStringLiteral("D1")}).ok());
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral("INSERT INTO FDs (Code) VALUES (?)"), {QStringLiteral("D1")})
+            .ok());
     conn->close();
 
     EXPECT_FALSE(gMain::createTable(def)) << "the table exists";

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString tempPath(const QTemporaryDir& dir, const QString& name) { return dir.filePath(name); }
+QString tempPath(const QTemporaryDir& dir, const QString& name) {
+    return dir.filePath(name);
+}
 
 } // namespace
 
@@ -31,11 +33,8 @@ TEST(DbOpen, MissingOrForeignFilesFailAtOpenAndNothingIsCreated) {
         const char* what;
         QString path;
     } cases[] = {
-        {"missing", missing},
-        {"zero length", empty},
-        {"not a database", textFile},
-        {"a folder", dir.path()},
-        {"no path", QString()},
+        {"missing", missing},     {"zero length", empty}, {"not a database", textFile},
+        {"a folder", dir.path()}, {"no path", QString()},
     };
     for (const Case& c : cases) {
         db::Connection conn;
@@ -91,8 +90,8 @@ TEST(DbStatements, ValuesAreBoundAndComeBackAsStored) {
     const QString hostile = QStringLiteral("x'); DROP TABLE Heads; --");
     ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, Narration, "
                                           "Receipt_No, Receipts, Ch_Date) VALUES (?,?,?,?,?,?,?)"),
-                           {1.0, QDate(2007, 4, 2), QStringLiteral("A1"), hostile,
-                            qint64(70000), 1234.5, QVariant()})
+                           {1.0, QDate(2007, 4, 2), QStringLiteral("A1"), hostile, qint64(70000),
+                            1234.5, QVariant()})
                     .ok())
         << conn->lastError().toStdString();
     const qint64 id = conn->lastInsertRowId();
@@ -142,7 +141,8 @@ TEST(DbStatements, ReentrantQueriesOfTheSameTextDoNotClash) {
         return true;
     });
     ASSERT_TRUE(s.ok()) << s.error().toStdString();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("A3"), QStringLiteral("B2"), QStringLiteral("C1")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("A3"), QStringLiteral("B2"), QStringLiteral("C1")}));
 }
 
 TEST(DbTransaction, RollsBackUnlessCommittedAndNests) {
@@ -217,7 +217,8 @@ TEST(DbConnectionString, RoundTripsPathAndPassword) {
     ASSERT_TRUE(dao.ok());
     EXPECT_EQ(dao->dataSource, QStringLiteral("/d/F_TEMP.MDB"));
     EXPECT_EQ(dao->password, QStringLiteral("k"));
-    const auto pwd = db::parseConnectionString(QStringLiteral("MS Access;PWD=k2;data source=/d/G.MDB"));
+    const auto pwd =
+        db::parseConnectionString(QStringLiteral("MS Access;PWD=k2;data source=/d/G.MDB"));
     ASSERT_TRUE(pwd.ok());
     EXPECT_EQ(pwd->password, QStringLiteral("k2"));
     EXPECT_FALSE(db::parseConnectionString(QStringLiteral("MS Access;PWD=k")).ok());

@@ -34,11 +34,21 @@ QString describe(const QList<db::ColumnInfo>& cols) {
     for (const db::ColumnInfo& c : cols) {
         QString kind;
         switch (c.daoType) {
-        case 10: kind = QStringLiteral("T") + QString::number(c.size); break;
-        case 3: kind = QStringLiteral("I"); break;
-        case 7: kind = QStringLiteral("D"); break;
-        case 8: kind = QStringLiteral("W"); break;
-        default: kind = QStringLiteral("?") + c.type; break;
+        case 10:
+            kind = QStringLiteral("T") + QString::number(c.size);
+            break;
+        case 3:
+            kind = QStringLiteral("I");
+            break;
+        case 7:
+            kind = QStringLiteral("D");
+            break;
+        case 8:
+            kind = QStringLiteral("W");
+            break;
+        default:
+            kind = QStringLiteral("?") + c.type;
+            break;
         }
         out.append(c.name + u':' + kind);
     }
@@ -91,8 +101,7 @@ TEST(DbSchema, TextLengthsAreEnforcedAndEmptyTextAccepted) {
         const auto cols = conn->columns(table);
         ASSERT_TRUE(cols.ok());
         for (const db::ColumnInfo& c : *cols) {
-            if (c.daoType != 10)
-                continue;
+            if (c.daoType != 10) continue;
             const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, c.name);
             const std::string where = (table + u'.' + c.name).toStdString();
             EXPECT_TRUE(conn->exec(sql, {QString()}).ok()) << where;
@@ -119,11 +128,12 @@ TEST(DbSchema, CodesCompareAndSortWithoutRegardToCase) {
     ASSERT_TRUE(fx.ok());
     auto conn = fx.open();
     for (const char* code : {"b1", "C", "A2", "a1", "B2"})
-        conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QString::fromLatin1(code)});
-    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Code FROM Heads WHERE Code = ?"),
-                           {QStringLiteral("c")})
-                  ->toString(),
-              QStringLiteral("C"));
+        conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"),
+                   {QString::fromLatin1(code)});
+    EXPECT_EQ(
+        conn->scalar(QStringLiteral("SELECT Code FROM Heads WHERE Code = ?"), {QStringLiteral("c")})
+            ->toString(),
+        QStringLiteral("C"));
     EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT Code FROM Heads ORDER BY Code")),
               (QStringList{"a1", "A2", "b1", "B2", "C"}));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM Heads WHERE Code BETWEEN ? AND ?"),
@@ -131,7 +141,9 @@ TEST(DbSchema, CodesCompareAndSortWithoutRegardToCase) {
                   ->toInt(),
               4);
     // Two heads may share a code.
-    EXPECT_TRUE(conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("c")}).ok());
+    EXPECT_TRUE(
+        conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("c")})
+            .ok());
 }
 
 TEST(DbCreate, AFileAlreadyThereIsLeftAloneAndAHalfMadeFileIsRemoved) {
@@ -146,9 +158,9 @@ TEST(DbCreate, AFileAlreadyThereIsLeftAloneAndAHalfMadeFileIsRemoved) {
     ASSERT_TRUE(conn) << "the existing year file must survive";
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 1);
 
-    EXPECT_FALSE(gNewMDB::createDataFile(fx.folder() + QStringLiteral("/no/such/X2007.MDB"),
-                                         fx.password())
-                     .ok());
+    EXPECT_FALSE(
+        gNewMDB::createDataFile(fx.folder() + QStringLiteral("/no/such/X2007.MDB"), fx.password())
+            .ok());
     EXPECT_FALSE(QFile::exists(fx.folder() + QStringLiteral("/no")));
 
     // A disk that fills during creation: writes beyond a few pages fail.
@@ -199,7 +211,8 @@ TEST(DbCreate, AddTableDefMakesTypesFromCommaLists) {
                          .ok())
             << b.why;
     EXPECT_FALSE(gNewMDB::addTableDef(fx.path(), QStringLiteral("wrong"), QStringLiteral("T5"),
-                                      QStringLiteral("A"), QStringLiteral("10"), QStringLiteral("5"))
+                                      QStringLiteral("A"), QStringLiteral("10"),
+                                      QStringLiteral("5"))
                      .ok());
     conn = fx.open();
     EXPECT_EQ(conn->tables().size(), 6);
@@ -213,15 +226,17 @@ protected:
         ASSERT_TRUE(conn);
         db::Transaction tx(*conn);
         for (int i = 1; i <= 30; ++i)
-            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
-                                                  "Narration, Receipts) VALUES (?, ?, ?, ?, ?)"),
-                                   {double(i), QDate(2007, 4, 1).addDays(i), QStringLiteral("A%1").arg(i),
-                                    QString(100, QChar(u'a' + i % 26)), i * 10.0})
-                            .ok());
+            ASSERT_TRUE(
+                conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
+                                          "Narration, Receipts) VALUES (?, ?, ?, ?, ?)"),
+                           {double(i), QDate(2007, 4, 1).addDays(i), QStringLiteral("A%1").arg(i),
+                            QString(100, QChar(u'a' + i % 26)), i * 10.0})
+                    .ok());
         // Holes in the rowids: stored order must survive a rebuild exactly.
         conn->exec(QStringLiteral("DELETE FROM Transactions WHERE rowid IN (3, 7)"));
         ASSERT_TRUE(tx.commit().ok());
-        before = rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid"));
+        before =
+            rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid"));
     }
     QStringList names(const QString& table) {
         QStringList out;
@@ -230,9 +245,7 @@ protected:
             out.append(c.name);
         return out;
     }
-    int size(const QString& table, int position) {
-        return conn->columns(table)->at(position).size;
-    }
+    int size(const QString& table, int position) { return conn->columns(table)->at(position).size; }
     YearFixture fx;
     std::shared_ptr<db::Connection> conn;
     QStringList before;
@@ -253,9 +266,11 @@ TEST_F(DbColumns, WideningKeepsRowsRowidsOrderAndIndexes) {
         EXPECT_EQ(size(QStringLiteral("Transactions"), st.position), st.size);
     }
     EXPECT_EQ(names(QStringLiteral("Transactions")), order);
-    EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")), before);
+    EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")),
+              before);
 
-    const QString insert = QStringLiteral("INSERT INTO Transactions (Code, Narration) VALUES (?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO Transactions (Code, Narration) VALUES (?, ?)");
     EXPECT_TRUE(conn->exec(insert, {QString(20, u'c'), QString(200, u'n')}).ok());
     EXPECT_FALSE(conn->exec(insert, {QString(21, u'c'), QString()}).ok());
     EXPECT_FALSE(conn->exec(insert, {QString(), QString(201, u'n')}).ok());
@@ -269,11 +284,18 @@ TEST_F(DbColumns, WideningKeepsRowsRowidsOrderAndIndexes) {
                   ->toInt(),
               3);
     // Already wide enough: nothing changes; narrowing by widen is a no-op too.
-    EXPECT_TRUE(gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 15).ok());
+    EXPECT_TRUE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 15)
+            .ok());
     EXPECT_EQ(size(QStringLiteral("Transactions"), 2), 20);
-    EXPECT_FALSE(gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Receipts"), 15).ok());
-    EXPECT_FALSE(gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Nope"), 15).ok());
-    EXPECT_FALSE(gNewMDB::widenColumn(*conn, QStringLiteral("Nope"), QStringLiteral("Code"), 15).ok());
+    EXPECT_FALSE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Receipts"), 15)
+            .ok());
+    EXPECT_FALSE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Nope"), 15)
+            .ok());
+    EXPECT_FALSE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Nope"), QStringLiteral("Code"), 15).ok());
 }
 
 TEST_F(DbColumns, AFailedRebuildChangesNothing) {
@@ -283,13 +305,16 @@ TEST_F(DbColumns, AFailedRebuildChangesNothing) {
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(conn->inTransaction());
     EXPECT_EQ(size(QStringLiteral("Transactions"), 3), 100);
-    EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")), before);
+    EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")),
+              before);
     EXPECT_EQ(conn->tables().size(), 5);
 
     // Inside a caller's transaction that rolls back, a successful widening goes too.
     {
         db::Transaction tx(*conn);
-        ASSERT_TRUE(gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 20).ok());
+        ASSERT_TRUE(
+            gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 20)
+                .ok());
     }
     EXPECT_EQ(size(QStringLiteral("Transactions"), 2), 10);
 }
@@ -299,24 +324,38 @@ TEST_F(DbColumns, AddAndDropKeepTheOtherColumnsInOrder) {
     ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC) VALUES (?, ?)"),
                            {QStringLiteral("C"), QStringLiteral("Cash")})
                     .ok());
-    ASSERT_TRUE(gNewMDB::addColumn(*conn, QStringLiteral("Heads"), {QStringLiteral("Receipts"), gNewMDB::daoDouble, 0}).ok());
-    ASSERT_TRUE(gNewMDB::addColumn(*conn, QStringLiteral("Heads"), *gNewMDB::parseJetType(QStringLiteral("Payments"), QStringLiteral("TEXT (6)"))).ok());
-    EXPECT_FALSE(gNewMDB::addColumn(*conn, QStringLiteral("Heads"), {QStringLiteral("code"), gNewMDB::daoText, 5}).ok());
+    ASSERT_TRUE(gNewMDB::addColumn(*conn, QStringLiteral("Heads"),
+                                   {QStringLiteral("Receipts"), gNewMDB::daoDouble, 0})
+                    .ok());
+    ASSERT_TRUE(gNewMDB::addColumn(
+                    *conn, QStringLiteral("Heads"),
+                    *gNewMDB::parseJetType(QStringLiteral("Payments"), QStringLiteral("TEXT (6)")))
+                    .ok());
+    EXPECT_FALSE(gNewMDB::addColumn(*conn, QStringLiteral("Heads"),
+                                    {QStringLiteral("code"), gNewMDB::daoText, 5})
+                     .ok());
     EXPECT_EQ(names(QStringLiteral("Heads")), order + QStringList({"Receipts", "Payments"}));
-    EXPECT_FALSE(conn->exec(QStringLiteral("UPDATE Heads SET Payments = ?"), {QStringLiteral("1234567")}).ok());
+    EXPECT_FALSE(
+        conn->exec(QStringLiteral("UPDATE Heads SET Payments = ?"), {QStringLiteral("1234567")})
+            .ok());
 
-    ASSERT_TRUE(gNewMDB::dropColumn(*conn, QStringLiteral("Heads"), QStringLiteral("receipts")).ok());
-    ASSERT_TRUE(gNewMDB::dropColumn(*conn, QStringLiteral("Heads"), QStringLiteral("Payments")).ok());
+    ASSERT_TRUE(
+        gNewMDB::dropColumn(*conn, QStringLiteral("Heads"), QStringLiteral("receipts")).ok());
+    ASSERT_TRUE(
+        gNewMDB::dropColumn(*conn, QStringLiteral("Heads"), QStringLiteral("Payments")).ok());
     EXPECT_EQ(names(QStringLiteral("Heads")), order);
-    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Head_AC FROM Heads WHERE Code = 'c'"))->toString(),
-              QStringLiteral("Cash"));
+    EXPECT_EQ(
+        conn->scalar(QStringLiteral("SELECT Head_AC FROM Heads WHERE Code = 'c'"))->toString(),
+        QStringLiteral("Cash"));
 
-    ASSERT_TRUE(gNewMDB::dropColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code")).ok());
+    ASSERT_TRUE(
+        gNewMDB::dropColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code")).ok());
     order = names(QStringLiteral("Transactions"));
     EXPECT_FALSE(order.contains(QStringLiteral("Code")));
     EXPECT_EQ(order.at(2), QStringLiteral("Narration"));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM Transactions"))->toInt(), 28);
-    EXPECT_FALSE(gNewMDB::dropColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code")).ok());
+    EXPECT_FALSE(
+        gNewMDB::dropColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code")).ok());
 }
 
 TEST(DbJetTypes, TypeTextsOfTheUpgradeMapToColumns) {
@@ -325,9 +364,9 @@ TEST(DbJetTypes, TypeTextsOfTheUpgradeMapToColumns) {
         int dao;
         int size;
     } cases[] = {
-        {"DATETIME", 8, 0}, {"TEXT(15)", 10, 15}, {"TEXT (3)", 10, 3},  {"text (200)", 10, 200},
-        {"varchar(25)", 10, 25}, {"number", 7, 0}, {"date", 8, 0}, {"INTEGER", 3, 0},
-        {"TEXT", 10, 255},
+        {"DATETIME", 8, 0},      {"TEXT(15)", 10, 15},    {"TEXT (3)", 10, 3},
+        {"text (200)", 10, 200}, {"varchar(25)", 10, 25}, {"number", 7, 0},
+        {"date", 8, 0},          {"INTEGER", 3, 0},       {"TEXT", 10, 255},
     };
     for (const Case& c : cases) {
         const auto col = gNewMDB::parseJetType(QStringLiteral("X"), QLatin1String(c.text));

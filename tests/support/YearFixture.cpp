@@ -16,24 +16,29 @@ QString YearFixture::fileName() const {
     return m_prefix + QString::number(m_year) + QStringLiteral(".MDB");
 }
 
-QString YearFixture::path() const { return pathFor(m_year); }
+QString YearFixture::path() const {
+    return pathFor(m_year);
+}
 
 QString YearFixture::pathFor(int year) const {
     return m_dir.path() + u'/' + m_prefix + QString::number(year) + QStringLiteral(".MDB");
 }
 
-QString YearFixture::connStr() const { return db::makeConnectionString(path(), m_password); }
+QString YearFixture::connStr() const {
+    return db::makeConnectionString(path(), m_password);
+}
 
 Status YearFixture::createYear(int year) const {
     return gNewMDB::createDataFile(pathFor(year), m_password);
 }
 
-std::shared_ptr<db::Connection> YearFixture::open() const { return open(m_year); }
+std::shared_ptr<db::Connection> YearFixture::open() const {
+    return open(m_year);
+}
 
 std::shared_ptr<db::Connection> YearFixture::open(int year) const {
     auto conn = std::make_shared<db::Connection>();
-    if (!conn->open(pathFor(year), m_password))
-        return nullptr;
+    if (!conn->open(pathFor(year), m_password)) return nullptr;
     return conn;
 }
 

@@ -24,11 +24,11 @@ public:
     QString folder() const { return m_dir.path(); }
     QString prefix() const { return m_prefix; }
     int year() const { return m_year; }
-    QString fileName() const;                     // e.g. "TEST2007.MDB"
-    QString path() const;                         // folder + "/" + fileName
-    QString pathFor(int year) const;              // another year's file in the same folder
+    QString fileName() const;        // e.g. "TEST2007.MDB"
+    QString path() const;            // folder + "/" + fileName
+    QString pathFor(int year) const; // another year's file in the same folder
     QString password() const { return m_password; }
-    QString connStr() const;                      // connection-string text of path()
+    QString connStr() const; // connection-string text of path()
 
     // Makes another year's file in the same folder.
     Status createYear(int year) const;
