@@ -81,6 +81,8 @@ bool isYearFileName(const QString& name, const QString& prefix, int* year) {
 
 QStringList yearsInFolder(const QString& folder, const QString& prefix) {
     QList<int> years;
+    if (folder.isEmpty()) // not the working folder
+        return {};
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         int year = 0;

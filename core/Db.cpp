@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QMutex>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -76,6 +77,20 @@ bool fsyncPath(const QString& path, bool directory) {
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// The files this process holds open, so that compaction never replaces a file under a
+// live connection (its later writes would go to the replaced copy and be lost).
+QMutex openFilesLock;
+QHash<const Connection*, QString>& openFiles() {
+    static QHash<const Connection*, QString> files;
+    return files;
+}
+
+QString fileKey(const QString& path) {
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
 }
 
 } // namespace
@@ -236,6 +251,8 @@ void Connection::close() {
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        QMutexLocker lock(&openFilesLock);
+        openFiles().remove(this);
     }
     m_path.clear();
 }
@@ -328,6 +345,10 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     m_db = h;
     m_path = path;
     m_lastError.clear();
+    {
+        QMutexLocker lock(&openFilesLock);
+        openFiles().insert(this, fileKey(path));
+    }
     return Status::success();
 }
 
@@ -642,6 +663,15 @@ QString compactTempPath(const QString& path) {
 }
 
 Status compactFile(const QString& path, const QString& password) {
+    if (QFileInfo::exists(path)) {
+        QMutexLocker lock(&openFilesLock);
+        const QString key = fileKey(path);
+        for (const QString& open : std::as_const(openFiles()))
+            if (open == key)
+                return Status::fail(
+                    QStringLiteral("The file \"%1\" is still open; close it before compacting.")
+                        .arg(path));
+    }
     const QString temp = compactTempPath(path);
     // A copy left by an interrupted compaction is stale; the file itself is untouched.
     if (QFileInfo::exists(temp) && !QFile::remove(temp))

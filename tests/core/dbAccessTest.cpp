@@ -47,6 +47,8 @@ TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
     s.filePrefix = QStringLiteral("NONE");
     gMain::loadYearList();
     EXPECT_TRUE(s.yearList.isEmpty());
+    EXPECT_TRUE(gMain::yearsInFolder(QString(), QStringLiteral("ABC")).isEmpty())
+        << "no folder is not the working folder";
 
     EXPECT_EQ(gMain::yearFilePath(dir.path(), QStringLiteral("ABC"), 2008),
               dir.filePath("ABC2008.Mdb"));

@@ -254,4 +254,14 @@ TEST(DbCompaction, KeepsRowsAndKeyAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(wrong.open(fx.path(), QStringLiteral("other")).ok());
 
     EXPECT_FALSE(db::compactFile(fx.pathFor(1999), fx.password()).ok());
+
+    // A connection left open on the file would write into the replaced copy: refused.
+    const qint64 size = QFileInfo(fx.path()).size();
+    const Status busy = db::compactFile(fx.path(), fx.password());
+    EXPECT_FALSE(busy.ok());
+    EXPECT_TRUE(busy.error().contains(QStringLiteral("open"))) << busy.error().toStdString();
+    EXPECT_EQ(QFileInfo(fx.path()).size(), size);
+    EXPECT_FALSE(QFile::exists(temp));
+    conn->close();
+    EXPECT_TRUE(db::compactFile(fx.path(), fx.password()).ok());
 }
