@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <memory>
@@ -48,11 +50,27 @@ void remove(const QString& section, const QString& key) {
 
 bool contains(const QString& section, const QString& key) { return open()->contains(keyOf(section, key)); }
 
+QString installedDefault(const QString& section, const QString& key) {
+    // Shipped beside the executable, so every install starts from the same values and
+    // year files move between machines.
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/ledvora-defaults.ini");
+    if (!QFileInfo::exists(path))
+        return QString();
+    QSettings defaults(path, QSettings::IniFormat);
+    for (const QString& k : defaults.allKeys())
+        if (k.compare(section + QLatin1Char('/') + key, Qt::CaseInsensitive) == 0)
+            return defaults.value(k).toString();
+    return QString();
+}
+
 QString secret(const QString& key, const std::function<QString()>& firstValue) {
     const QString section = QStringLiteral("Security");
     if (contains(section, key))
         return getText(section, key);
-    const QString value = firstValue ? firstValue() : QString();
+    QString value = installedDefault(section, key);
+    if (value.isEmpty() && firstValue)
+        value = firstValue();
     set(section, key, value);
     return value;
 }

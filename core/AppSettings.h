@@ -16,11 +16,15 @@ void set(const QString& section, const QString& key, const QVariant& value);
 void remove(const QString& section, const QString& key);
 bool contains(const QString& section, const QString& key);
 
+// The value of [section] key in the defaults file installed beside the program
+// (ledvora-defaults.ini); empty when there is none.
+QString installedDefault(const QString& section, const QString& key);
+
 // A value the program needs that must not live in the source: read it, and on first
-// use store `firstValue` (computed only then) and return it.
+// use store the installed default (else `firstValue`, computed only then) and return it.
 QString secret(const QString& key, const std::function<QString()>& firstValue);
 
-// The database password every year file carries (first use: a new random key).
+// The database password every year file carries (first use: the installed default).
 QString dbPassword();
 
 // Where the store lives; tests point it at a temporary file ("" = the standard place).

@@ -23,9 +23,9 @@ bool isHash(const QString& stored);
 Check verify(const QString& stored, const QString& typed);
 
 // The initial passwords a new year file gets (and the officer password of a file with a
-// single Titles row). They live in the settings store, section "Security", keys
-// "InitialOperatorPassword" and "InitialOfficerPassword"; on first use each becomes a
-// random 8-character text written there, so none is built into the program.
+// single Titles row), from the settings store, section "Security", keys
+// "InitialOperatorPassword" and "InitialOfficerPassword" (first use: the installed
+// defaults, else a random text), so none is built into the program.
 QString initialOperatorPassword();
 QString initialOfficerPassword();
 

@@ -128,6 +128,17 @@ TEST_F(Settings, SecretsAreWrittenOnFirstUseOnly) {
     EXPECT_EQ(appSettings::dbPassword(), db);
 }
 
+TEST_F(Settings, SecretsStartFromTheInstalledDefaults) {
+    // Every install must start from the same key, or year files would not move between machines.
+    const QString shipped = appSettings::installedDefault(QStringLiteral("security"),
+                                                          QStringLiteral("databasepassword"));
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(appSettings::dbPassword(), shipped);
+    EXPECT_EQ(appSettings::secret(QStringLiteral("InitialOperatorPassword"), [] { return QStringLiteral("x"); }),
+              appSettings::installedDefault(QStringLiteral("Security"), QStringLiteral("InitialOperatorPassword")));
+    EXPECT_TRUE(appSettings::installedDefault(QStringLiteral("Security"), QStringLiteral("NoSuchKey")).isEmpty());
+}
+
 TEST(AppControlSeam, RecordsQuitAndRestart) {
     AppControl* before = appControl::current();
     {
