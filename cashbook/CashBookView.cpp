@@ -11,6 +11,7 @@
 #include "gMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -45,6 +46,13 @@ private:
 Result<std::shared_ptr<db::Connection>> ensureOpen(std::shared_ptr<db::Connection>& slot,
                                                    const QString& connStr) {
     if (!slot) slot = std::make_shared<db::Connection>();
+    // A connection left open on the file of another year (or institution) is
+    // moved to the one open now.
+    if (slot->isOpen() && !connStr.isEmpty()) {
+        const auto parts = db::parseConnectionString(connStr);
+        if (parts.ok() && QDir::cleanPath(parts->dataSource) != QDir::cleanPath(slot->path()))
+            slot->close();
+    }
     if (!slot->isOpen()) {
         if (connStr.isEmpty())
             return Result<std::shared_ptr<db::Connection>>::fail(
@@ -93,7 +101,8 @@ db::Connection* CashBookView::mainConnection(QString* error) {
 }
 
 db::Connection* CashBookView::balanceConnection(QString* error) {
-    auto c = ensureOpen(S().conn2, S().connStr2.isEmpty() ? S().connStr : S().connStr2);
+    // The balances read the open file (connStr2 may still name an earlier one).
+    auto c = ensureOpen(S().conn2, S().connStr);
     if (!c.ok()) {
         if (error) *error = c.error();
         return nullptr;
@@ -249,6 +258,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
         auto counters = cashBookDay::readCounters(*conn, &failure);
         if (!counters.ok()) {
             m_oldFormatFile = failure.oldFormat;
+            s.oldFormatFile = failure.oldFormat;
             if (failure.oldFormat) {
                 gMain::beepMsg(QStringLiteral("Previous version data file. Import and open."), 48,
                                0, QStringLiteral("Error"));
@@ -261,6 +271,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::fail(counters.error());
         }
         m_oldFormatFile = false;
+        s.oldFormatFile = false;
         if (!counters->hasRows) {
             const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
             s.curDate = s.lastDate = plainDate(first);

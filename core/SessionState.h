@@ -44,6 +44,14 @@ struct SessionState {
     bool loggedIn = false;
     bool officerLogin = false;
     QString officerPass;
+    // The institution (data folder and prefix) the login was given for: a file
+    // of another one asks for its own login, another year of the same does not.
+    struct LoginScope {
+        bool noted = false;
+        QString dataFolder;
+        QString filePrefix;
+    };
+    LoginScope loginScope;
     bool isCompiled = false;
     QString appTitle;
     QString appProduct;
@@ -75,6 +83,7 @@ struct SessionState {
     QString headBalanceText;
     qint16 dayGridRows = 0;
     bool gridBusy = false;
+    bool oldFormatFile = false; // the cash book met a file of the earlier format
 
     // Day book and cash book flags (cash book subsystem)
     QString addDate;

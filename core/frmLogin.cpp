@@ -9,17 +9,16 @@
 #include "ctrl_SkinableForm.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace loginRules {
 
 namespace {
-QString g_loginFolder;
-QString g_loginPrefix;
-bool g_loginNoted = false;
-
 bool matches(const QString& stored, const QString& entry, bool* rehash) {
     const passwordHash::Check c = passwordHash::verify(stored, entry);
     if (rehash) *rehash = c.match && c.needsRehash;
@@ -106,20 +105,24 @@ Status storePassword(db::Connection& conn, bool officer, const QString& newPassw
 }
 
 bool loginCovers(const QString& dataFolder, const QString& filePrefix) {
-    return gMain::state().loggedIn && g_loginNoted && g_loginFolder == dataFolder &&
-           g_loginPrefix.compare(filePrefix, Qt::CaseInsensitive) == 0;
+    const SessionState& st = gMain::state();
+    const SessionState::LoginScope& scope = st.loginScope;
+    return st.loggedIn && scope.noted &&
+           QDir::cleanPath(scope.dataFolder) == QDir::cleanPath(dataFolder) &&
+           scope.filePrefix.compare(filePrefix, Qt::CaseInsensitive) == 0;
 }
 
 void noteLogin(const QString& dataFolder, const QString& filePrefix) {
-    g_loginNoted = true;
-    g_loginFolder = dataFolder;
-    g_loginPrefix = filePrefix;
+    SessionState::LoginScope& scope = gMain::state().loginScope;
+    scope.noted = true;
+    scope.dataFolder = dataFolder;
+    scope.filePrefix = filePrefix;
 }
 
 bool dropLoginForOtherInstitution() {
     SessionState& st = gMain::state();
     if (!st.loggedIn) return false;
-    if (!g_loginNoted) {
+    if (!st.loginScope.noted) {
         // A login granted without this window: it belongs to the file open now.
         noteLogin(st.dataFolder, st.filePrefix);
         return false;
@@ -196,6 +199,13 @@ void frmLogin::showEvent(QShowEvent* e) {
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+        // In the middle of the window it belongs to, else of the screen.
+        QRect over;
+        if (QWidget* p = parentWidget(); p && p->isVisible())
+            over = p->window()->geometry();
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        if (over.isValid()) move(over.center() - rect().center());
     }
     QDialog::showEvent(e);
     tbPass->setFocus();

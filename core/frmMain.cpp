@@ -178,6 +178,25 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
 
     fgData = new FlexGrid(pic_Viewport);
     fgData->setObjectName(QStringLiteral("fgData"));
+    // The grid's cell editor is never shown: it only carries the amount of a posting.
+    tbCell = new QLineEdit(fgData);
+    tbCell->setObjectName(QStringLiteral("tbCell"));
+    tbCell->setFocusPolicy(Qt::NoFocus);
+    tbCell->hide();
+    connect(fgData, &FlexGrid::enterCell, this, [this] {
+        SessionState& st = gMain::state();
+        if (st.gridBusy)
+            return;
+        CashBookHooks* hooks = cashBook::hooks();
+        if (!hooks)
+            return;
+        const int row = fgData->row();
+        if (gMain::val(fgData->textMatrix(row, 0)) > 0)
+            st.entryActive = false;
+        else if (st.entryActive)
+            return; // the row being entered keeps the panel as it is
+        hooks->showRowDetails(row);
+    });
     pbStat = makeStrip(pic_Viewport, QStringLiteral("pbStat"), vb(0xEEEEEE));
     lblCredit = makeLabel(pbStat, QStringLiteral("lblCredit"));
     lblDebit = makeLabel(pbStat, QStringLiteral("lblDebit"));
@@ -193,6 +212,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     }
     cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
     cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
+    // Shown by the load once a file is open and someone has logged in.
+    cbAdd->hide();
+    cbEdit->hide();
     connect(cbAdd, &ctrl_Button::Click, this, [this] { dayAddRecord(0); });
     connect(cbEdit, &ctrl_Button::Click, this, [] {
         MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Daily Transactions"),
@@ -545,6 +567,8 @@ bool frmMain::Form_Load() {
     lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
     lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
     lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+    for (QLabel* l : {lblCredit, lblDebit, lblBal})
+        l->adjustSize();
     d->placeCashLabel();
     // 11.
     if (!s.curDate.isEmpty()) {
@@ -634,11 +658,17 @@ void frmMain::loadDataFile() {
         mvPick->setDateRange(y.monthMin, y.monthMax);
     lblDate[1]->setText(y.shownDate);
 
-    // The day of the last entry.
+    // The day of the last entry. A failed read has shown its message; the load
+    // goes on with what was read, except for a file of the earlier format.
     if (CashBookHooks* hooks = cashBook::hooks()) {
         hooks->reArrangeGrid();
         QString day;
-        hooks->loadCashBookDay(day);
+        s.oldFormatFile = false;
+        if (!hooks->loadCashBookDay(day) && s.oldFormatFile) {
+            s.gridBusy = wasBusy;
+            Form_Unload();
+            return;
+        }
     }
 
     coDataA->clear();
@@ -662,6 +692,9 @@ void frmMain::loadDataFile() {
     reArrangeGrid();
     if (s.loggedIn)
         fgData->show();
+    // The cash balance is the new file's, whoever opened it.
+    lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
+    d->placeCashLabel();
     Form_Resize();
     s.gridBusy = false;
 }
@@ -884,9 +917,34 @@ void frmMain::reArrangeGrid() {
         hooks->reArrangeGrid();
 }
 
-void frmMain::tbCell_KeyDown(int& keyCode, int shift) {
-    if (CashBookHooks* hooks = cashBook::hooks())
-        hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
+Status frmMain::tbCell_KeyDown(int& keyCode, int shift) {
+    CashBookHooks* hooks = cashBook::hooks();
+    if (!hooks) {
+        const QString text = QStringLiteral("The cash book is not available: the entry was not saved.");
+        gMain::beepMsg(text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        return Status::fail(text);
+    }
+    SessionState& s = gMain::state();
+    // The row moves on after a posting; the panel keeps the posted balances.
+    const bool wasBusy = s.gridBusy;
+    s.gridBusy = true;
+    // A failure has shown its own message; it goes back to the caller.
+    const Status posted = hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
+    s.gridBusy = wasBusy;
+    return posted;
+}
+
+void frmMain::showDayGrid() {
+    if (!gMain::state().loggedIn)
+        return;
+    reArrangeGrid();
+    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
+        l->show();
+    cbAdd->show();
+    cbEdit->show();
+    pic_Viewport->show();
+    fgData->show();
+    fgData->setFocus();
 }
 
 void frmMain::mvPick_KeyDown(int& keyCode, int shift) {
@@ -999,6 +1057,7 @@ void frmMain::Private::stepDay(int days) {
     QString text = gMain::displayDate(day);
     q->lblDate[1]->setText(text);
     if (CashBookHooks* hooks = cashBook::hooks()) {
+        // A failed read has shown its message; the grid shows the day as far as read.
         hooks->loadCashBookDay(text);
         hooks->reArrangeGrid();
     } else {

@@ -6,6 +6,8 @@
 // call its public routines; the windows behind its menu items are reached
 // through MainDispatch.
 
+#include "Result.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -55,7 +57,12 @@ public:
     void reArrangeReportGrid();
     void updateFGZoom(FlexGrid* fg);
     void dayAddRecord(int sCol);
-    void tbCell_KeyDown(int& keyCode, int shift);
+    // Posting mode (Enter with postingFromDayBook): posts row postingRow. A
+    // failure has shown its message and comes back so the caller stops.
+    Status tbCell_KeyDown(int& keyCode, int shift);
+    // Shows the cash-book grid and its panel once someone is logged in (after a
+    // login that a newly opened file asked for).
+    void showDayGrid();
     void mvPick_KeyDown(int& keyCode, int shift);
     void showVerifyLedger();
     void printLedger();
@@ -118,7 +125,7 @@ public:
     std::array<QLabel*, 2> lblDesc{};
     ctrl_Button* cbAdd = nullptr;
     ctrl_Button* cbEdit = nullptr;
-    QLineEdit* tbCell = nullptr;        // the cash-book cell editor (set by the cash book)
+    QLineEdit* tbCell = nullptr;        // the cash-book cell editor: hidden, carries a posting's amount
 
     // report view
     QWidget* pic_Report = nullptr;

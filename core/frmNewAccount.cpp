@@ -7,6 +7,7 @@
 #include "MsgService.h"
 #include "PasswordHash.h"
 #include "SessionState.h"
+#include "Startup.h"
 #include "gMain.h"
 #include "gNewMDB.h"
 
@@ -285,6 +286,8 @@ void frmNewAccount::cbOk_Click() {
                        QStringLiteral("Restarting the Application."),
                    64, QStringLiteral("New Account"));
     m_ending = true;
+    // The new copy must not find this one still holding the single-instance lock.
+    gMain::releaseInstanceLock();
     appControl::restart();
     done(QDialog::Accepted);
 }

@@ -9,6 +9,7 @@
 #include "MsgService.h"
 #include "SessionState.h"
 #include "YearLoader.h"
+#include "frmLogin.h"
 #include "frmMain.h"
 #include "frmNewAccount.h"
 #include "gMain.h"
@@ -347,6 +348,9 @@ void frmOpen::cbOk_Click() {
             s.dbPassword = databasePassword();
         s.connStr = gMain::connectionString(path, s.dbPassword);
         s.yearList = years;
+        // Another institution's file asks for its own login; its cash book
+        // stays hidden until then.
+        const bool loginAgain = loginRules::dropLoginForOtherInstitution();
 
         YearLoader::setOpenChecksPending(true);
         if (fileLoader())
@@ -358,11 +362,22 @@ void frmOpen::cbOk_Click() {
         YearLoader::setOpenChecksPending(false);
         if (appControl::quitRequested())
             return unloadDialog(QDialog::Rejected);
-        if (s.reportKind == 6)
-            MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
         last.year = year;
         last.prefix = prefix;
         last.path = path;
+        if (loginAgain) {
+            appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
+            // The login comes over the main window, not over this dialog. Without
+            // a good password it ends the program.
+            hide();
+            MainDispatch::instance().run(QString::fromLatin1(mainHook::login));
+            if (appControl::quitRequested() || !s.loggedIn)
+                return unloadDialog(QDialog::Rejected);
+            if (frmMain* m = frmMain::instance())
+                m->showDayGrid();
+        }
+        if (s.reportKind == 6)
+            MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
     }
     appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
     unloadDialog(QDialog::Accepted);

@@ -1,0 +1,430 @@
+// The user's first road through the real windows, started as the program
+// starts: an empty data folder, a new institution, the restart, opening its
+// file, the login and the main window with its day grid; then postings as
+// the Day Book hands them over, and the login that another institution's
+// file asks for.
+
+#include "openTestSupport.h"
+
+#include "AppControl.h"
+#include "AppSettings.h"
+#include "CashBookView.h"
+#include "Db.h"
+#include "FlexGrid.h"
+#include "ImportHooks.h"
+#include "MainDispatch.h"
+#include "MsgService.h"
+#include "PasswordHash.h"
+#include "SessionState.h"
+#include "Startup.h"
+#include "ctrl_Button.h"
+#include "ctrl_ListObject.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmNewAccount.h"
+#include "frmOpen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Runs fn on the modal window of type W once it is up (inside its exec).
+template <class W> void whenModal(std::function<void(W*)> fn, int tries = 1000) {
+    QTimer::singleShot(10, [fn, tries] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
+            fn(w);
+        else if (tries > 0)
+            whenModal<W>(fn, tries - 1);
+    });
+}
+
+void clickItem(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items[0]).center());
+}
+
+void typeLogin(frmLogin* w, const QString& text) {
+    w->tbPass->clear();
+    QTest::keyClicks(w->tbPass, text);
+    QTest::keyClick(w->tbPass, Qt::Key_Return);
+}
+
+QStringList listItems(ctrl_ListObject* list) {
+    QStringList items;
+    for (int i = 0; i < list->ListCount(); ++i)
+        items << list->Caption(i);
+    return items;
+}
+
+class MainRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_data.isValid() && m_run.isValid());
+        appSettings::useFile(m_run.filePath(QStringLiteral("settings.ini")));
+        m_oldCwd = QDir::currentPath();
+        // The program starts its open dialog in the folder it was started in.
+        QDir::setCurrent(m_data.path());
+        cleanSlate();
+        cashBook::installHooks(&m_view);
+        // Counts the logins the road asks for, then shows the real window.
+        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), [this](int) {
+            ++m_logins;
+            m_gridShownAtLogin = m_window && m_window->fgData->isVisible();
+            frmLogin::showLogin(frmMain::instance());
+        });
+        frmMain::registerCoreActions();
+    }
+    void TearDown() override {
+        m_window.reset();
+        cashBook::installHooks(nullptr);
+        cleanSlate();
+        QDir::setCurrent(m_oldCwd);
+        appSettings::useFile(QString());
+    }
+    static void cleanSlate() {
+        gMain::releaseInstanceLock();
+        gMain::resetState();
+        appControl::resetQuitRequest();
+        frmOpen::resetLastOpen();
+        frmOpen::setFileLoader({});
+        importHooks::install(nullptr);
+    }
+
+    // One start of the program as main() runs it: the start-up routine shows
+    // the main window, whose load runs the open dialog and the login.
+    bool start() {
+        m_window.reset();
+        gMain::releaseInstanceLock();
+        gMain::resetState();
+        appControl::resetQuitRequest();
+        frmOpen::resetLastOpen();
+        StartupOptions o;
+        o.lockDir = m_run.path();
+        o.regionalFile = m_run.filePath(QStringLiteral("regional.ini"));
+        bool loaded = false;
+        o.showMainWindow = [this, &loaded] {
+            m_window = std::make_unique<frmMain>();
+            loaded = m_window->Form_Load();
+        };
+        EXPECT_EQ(gMain::Main(o), StartResult::MainWindowShown);
+        if (loaded) m_window->resize(1200, 800);
+        return loaded;
+    }
+
+    // Opens a file of the start-up dialog and logs in with the password.
+    bool startAndOpen(const QString& fileName, const QString& password) {
+        whenModal<frmOpen>([fileName](frmOpen* d) {
+            clickItem(d->fileOpen, fileName);
+            QTest::keyClick(d->fileOpen, Qt::Key_Return);
+        });
+        whenModal<frmLogin>([password](frmLogin* w) { typeLogin(w, password); });
+        return start();
+    }
+
+    // What the Day Book's Accept does for one new group: fill the first spare
+    // row, put the amount into the cell editor and press Enter in posting mode.
+    Status post(const QString& date, const QString& code, const QString& narration,
+                const QString& receipt, const QString& payment) {
+        frmMain* w = m_window.get();
+        FlexGrid* g = w->fgData;
+        SessionState& s = gMain::state();
+        int row = 1;
+        while (row < g->rows() && !g->textMatrix(row, 1).trimmed().isEmpty())
+            ++row;
+        if (row >= g->rows()) g->setRows(g->rows() + 1);
+        g->setTextMatrix(row, 0, QString::number(s.lastRec + 1));
+        g->setTextMatrix(row, 1, date);
+        g->setTextMatrix(row, 2, code);
+        g->setTextMatrix(row, 4, narration);
+        g->setTextMatrix(row, 9, receipt);
+        g->setTextMatrix(row, 10, payment);
+        g->setTextMatrix(row, 11, s.dayBookId);
+        w->tbCell->setText(receipt.isEmpty() ? payment : receipt);
+        s.postingRow = row;
+        s.postingFromDayBook = true;
+        int key = 13;
+        const Status posted = w->tbCell_KeyDown(key, 0);
+        s.postingFromDayBook = false;
+        return posted;
+    }
+
+    void clickRow(int row) {
+        FlexGrid* g = m_window->fgData;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, 4).center());
+    }
+
+    static NewInstitution institution(const QString& title, const QString& prefix, int year,
+                                      double opening) {
+        NewInstitution n;
+        n.title = title;
+        n.address = QStringLiteral("Main Road");
+        n.prefix = prefix;
+        n.year = year;
+        n.openingBalance = opening;
+        return n;
+    }
+
+    QTemporaryDir m_data; // the data folder, empty at first
+    QTemporaryDir m_run;  // settings, lock and regional store of the runs
+    QString m_oldCwd;
+    ScriptedMsgService m_msgs;
+    RecordingAppControl m_app;
+    CashBookView m_view;
+    std::unique_ptr<frmMain> m_window;
+    int m_logins = 0;
+    bool m_gridShownAtLogin = false;
+};
+
+} // namespace
+
+TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
+    // First start: the open dialog on the empty folder; New creates the file.
+    bool sawEmptyFolder = false;
+    whenModal<frmOpen>([this, &sawEmptyFolder](frmOpen* d) {
+        sawEmptyFolder = d->fileOpen->count() == 0 && d->folder() == m_data.path();
+        whenModal<frmNewAccount>([](frmNewAccount* n) {
+            QTest::keyClicks(n->tbCompany, "Kovrin Public School");
+            QTest::keyClicks(n->tbAddress, "Main Road");
+            QTest::keyClicks(n->tbSTD, "080");
+            QTest::keyClicks(n->tbPhone, "2345678");
+            QTest::keyClicks(n->tbEmail, "office@kovrin");
+            QTest::keyClicks(n->tbPrefix, "KPS");
+            QTest::keyClicks(n->tbYear, "2024");
+            n->tbBal->selectAll();
+            QTest::keyClicks(n->tbBal, "1000");
+            QTest::keyClicks(n->tbPurpose, "Petty cash");
+            QTest::keyClicks(n->tbOperator, "Accountant");
+            openTest::click(n->cbOk);
+        });
+        openTest::click(d->cbNew);
+    });
+    EXPECT_FALSE(start()) << "no file is open: the run ends after the restart is asked for";
+    EXPECT_TRUE(sawEmptyFolder);
+    EXPECT_EQ(m_app.restarts, 1);
+    EXPECT_GE(m_app.quits, 1);
+    EXPECT_FALSE(gMain::instanceLockHeld()) << "the restarted copy must find the lock free";
+    ASSERT_TRUE(QFileInfo::exists(m_data.filePath("KPS2024.MDB")));
+    EXPECT_EQ(m_msgs.last().prompt,
+              "New Data File Created Successfully.\r\nRestarting the Application.");
+    EXPECT_EQ(m_logins, 0);
+
+    // Second start: open the new file; a wrong password, then the initial one.
+    m_msgs.clear();
+    bool listed = false;
+    whenModal<frmOpen>([&listed](frmOpen* d) {
+        listed = d->fileOpen->count() == 1;
+        clickItem(d->fileOpen, "KPS2024.MDB");
+        openTest::click(d->cbOk);
+    });
+    whenModal<frmLogin>([](frmLogin* w) {
+        typeLogin(w, "not-the-password");
+        typeLogin(w, passwordHash::initialOperatorPassword());
+    });
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(m_logins, 1);
+    EXPECT_FALSE(m_gridShownAtLogin) << "the cash book stays hidden behind the login";
+    EXPECT_EQ(m_msgs.prompts(), QStringList{"Invalid Password."});
+    frmMain* w = m_window.get();
+    const SessionState& s = gMain::state();
+    EXPECT_TRUE(s.loggedIn);
+    EXPECT_FALSE(s.officerLogin);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(listItems(w->lstMain), mainMenu::mainItems());
+    EXPECT_EQ(w->lblTitle->text(), "Kovrin Public School");
+    EXPECT_EQ(w->lblSTitle->text(), "Cash Book 2024-25");
+    EXPECT_EQ(w->lblDate[1]->text(), "01-04-2024");
+    FlexGrid* g = w->fgData;
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(g->rows(), 40);
+    EXPECT_EQ(g->textMatrix(0, 3), "Head of Account");
+    EXPECT_EQ(g->textMatrix(0, 9), "Receipts");
+    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,000.00");
+    EXPECT_EQ(w->lblCredit->text(), "Cr.  0");
+    EXPECT_EQ(w->lblDebit->text(), "Dr.  0");
+    EXPECT_TRUE(w->cbAdd->isVisible());
+    ASSERT_NE(w->tbCell, nullptr);
+    EXPECT_FALSE(w->tbCell->isVisible()) << "the cell editor only carries the amount";
+
+    // A receipt of fees and its cash side, as one Day Book batch posts them.
+    ASSERT_TRUE(post("01-04-2024", "F1", "Term fees", "500.00", "").ok());
+    ASSERT_TRUE(post("01-04-2024", "C", "Fees in cash", "", "500.00").ok());
+    EXPECT_EQ(m_msgs.count(), 1) << m_msgs.prompts().join('|').toStdString();
+    EXPECT_EQ(g->textMatrix(1, 0), "1");
+    EXPECT_EQ(g->textMatrix(1, 7), "1");
+    EXPECT_EQ(g->textMatrix(2, 0), "2");
+    EXPECT_EQ(g->textMatrix(2, 8), "1");
+    EXPECT_EQ(g->rows(), 42);
+    // The panel shows the balances after the last posting, not a spare row's blanks.
+    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
+    EXPECT_EQ(w->lblBal->text(), "Bal.  1,500.00");
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
+        const auto rows =
+            c.query("SELECT Rec, Code, Receipt_No, Voucher_No FROM Transactions ORDER BY Rec");
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows->size(), 2);
+        EXPECT_EQ(rows->at(0).text("Code"), "F1");
+        EXPECT_EQ(rows->at(0).integer("Receipt_No"), 1);
+        EXPECT_EQ(rows->at(1).text("Code"), "C");
+        EXPECT_EQ(rows->at(1).integer("Voucher_No"), 1);
+    }
+
+    // A posting without an amount: one box, from the cash book, and a failure back.
+    const int rowsBefore = g->rows();
+    const Status empty = post("01-04-2024", "F1", "Nothing", "", "");
+    EXPECT_FALSE(empty.ok());
+    EXPECT_EQ(m_msgs.count(), 2);
+    EXPECT_EQ(m_msgs.last().prompt, "Invalid or Empty Record.");
+    EXPECT_EQ(g->rows(), rowsBefore);
+    EXPECT_EQ(s.lastRec, 2);
+    g->setTextMatrix(3, 0, QString());
+    g->setTextMatrix(3, 1, QString());
+    g->setTextMatrix(3, 2, QString());
+    g->setTextMatrix(3, 4, QString());
+
+    // Selecting rows: the panel follows the row.
+    clickRow(1);
+    EXPECT_EQ(w->lblCode[1]->text(), "F1");
+    EXPECT_EQ(w->lblDesc[1]->text(), "Term fees");
+    EXPECT_EQ(w->lblCredit->text(), "Cr.  500.00");
+    EXPECT_EQ(w->lblDebit->text(), "Dr.  ");
+    EXPECT_EQ(w->lblBal->text(), "Bal.  500.00");
+    EXPECT_EQ(s.codeFrom, "F1");
+    clickRow(2);
+    EXPECT_EQ(w->lblCode[1]->text(), "C");
+    EXPECT_EQ(w->lblBal->text(), "Bal.  1,500.00");
+    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
+    clickRow(5);
+    EXPECT_EQ(w->lblCode[1]->text(), "");
+    EXPECT_EQ(w->lblCredit->text(), "Cr. ");
+    EXPECT_EQ(w->lblDebit->text(), "Dr. ");
+    EXPECT_EQ(w->lblBal->text(), "Bal. ");
+
+    // Third start: the dialog opens in the data folder and the day comes back.
+    m_msgs.clear();
+    ASSERT_TRUE(startAndOpen("KPS2024.MDB", passwordHash::initialOperatorPassword()));
+    w = m_window.get();
+    g = w->fgData;
+    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+    EXPECT_EQ(w->lblDate[1]->text(), "01-04-2024");
+    EXPECT_EQ(g->textMatrix(1, 2), "F1");
+    EXPECT_EQ(g->textMatrix(1, 9), "500.00");
+    EXPECT_EQ(g->textMatrix(2, 2), "C");
+    EXPECT_EQ(g->textMatrix(2, 10), "500.00");
+    EXPECT_EQ(g->rows(), 42);
+    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
+}
+
+TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString password = appSettings::dbPassword();
+    gMain::state().dbPassword = password;
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(
+        m_data.filePath("KPS2024.MDB"), institution("Kovrin Public School", "KPS", 2024, 1000)));
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(
+        m_data.filePath("KPS2025.MDB"), institution("Kovrin Public School", "KPS", 2025, 2000)));
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(other.filePath("ABC2024.MDB"),
+                                                     institution("Other Trust", "ABC", 2024, 50)));
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), password));
+        ASSERT_TRUE(c.exec(
+            "INSERT INTO Transactions (Rec, RDate, Code, Narration, Receipt_No, Receipts, Payments)"
+            " VALUES (1, '2024-06-03', 'F1', 'Fees', 1, 700, 0)"));
+    }
+
+    // The Accounts Officer logs in to the first institution.
+    ASSERT_TRUE(startAndOpen("KPS2024.MDB", passwordHash::initialOfficerPassword()));
+    frmMain* w = m_window.get();
+    SessionState& s = gMain::state();
+    EXPECT_EQ(m_logins, 1);
+    EXPECT_TRUE(s.officerLogin);
+    EXPECT_EQ(w->lblDate[1]->text(), "03-06-2024");
+    EXPECT_EQ(w->fgData->textMatrix(1, 2), "F1");
+
+    // Another year of the same institution keeps the login and shows that year's book.
+    const int index = w->coYear->findText("2025-26");
+    ASSERT_GE(index, 0);
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    EXPECT_EQ(m_logins, 1);
+    EXPECT_TRUE(s.loggedIn);
+    EXPECT_TRUE(s.officerLogin);
+    EXPECT_EQ(w->lblSTitle->text(), "Cash Book 2025-26");
+    EXPECT_EQ(w->lblDate[1]->text(), "01-04-2025");
+    EXPECT_EQ(w->fgData->textMatrix(1, 2), "") << "the earlier year's rows must not show";
+    EXPECT_EQ(w->lblCashBal->text(), "Cash: 2,000.00");
+    EXPECT_EQ(s.lastRec, 0);
+
+    // Tools, Open Cash Book, a file of another institution: its own login, and
+    // the officer's rights of the first one do not come along.
+    emit w->lstMain->Click(mainMenu::Tools);
+    emit w->lstTools->Click(0);
+    auto* d = w->findChild<frmOpen*>();
+    ASSERT_NE(d, nullptr);
+    d->setFolder(other.path());
+    clickItem(d->fileOpen, "ABC2024.MDB");
+    whenModal<frmLogin>([](frmLogin* login) {
+        typeLogin(login, passwordHash::initialOfficerPassword() + "x");
+        typeLogin(login, passwordHash::initialOperatorPassword());
+    });
+    m_msgs.clear();
+    openTest::click(d->cbOk);
+    EXPECT_EQ(m_logins, 2);
+    EXPECT_FALSE(m_gridShownAtLogin) << "another institution's book stays hidden until its login";
+    EXPECT_EQ(m_msgs.prompts(), QStringList{"Invalid Password."});
+    EXPECT_TRUE(s.loggedIn);
+    EXPECT_FALSE(s.officerLogin);
+    EXPECT_EQ(w->lblTitle->text(), "Other Trust");
+    EXPECT_TRUE(w->fgData->isVisible());
+    EXPECT_EQ(w->lblCashBal->text(), "Cash: 50.00");
+    EXPECT_EQ(m_app.quits, 0);
+
+    // The scope goes with the session.
+    EXPECT_TRUE(s.loginScope.noted);
+    gMain::resetState();
+    EXPECT_FALSE(gMain::state().loginScope.noted);
+    EXPECT_TRUE(gMain::state().loginScope.dataFolder.isEmpty());
+}
+
+TEST_F(MainRoad, CancellingTheLoginOfAnotherInstitutionEndsTheRun) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    gMain::state().dbPassword = appSettings::dbPassword();
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(
+        m_data.filePath("KPS2024.MDB"), institution("Kovrin Public School", "KPS", 2024, 0)));
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(other.filePath("ABC2024.MDB"),
+                                                     institution("Other Trust", "ABC", 2024, 0)));
+    ASSERT_TRUE(startAndOpen("KPS2024.MDB", passwordHash::initialOperatorPassword()));
+    frmMain* w = m_window.get();
+    emit w->lstMain->Click(mainMenu::Tools);
+    emit w->lstTools->Click(0);
+    auto* d = w->findChild<frmOpen*>();
+    ASSERT_NE(d, nullptr);
+    d->setFolder(other.path());
+    clickItem(d->fileOpen, "ABC2024.MDB");
+    whenModal<frmLogin>(
+        [](frmLogin* login) { QTest::mouseClick(login->cbCancel, Qt::LeftButton); });
+    openTest::click(d->cbOk);
+    EXPECT_EQ(m_logins, 2);
+    EXPECT_FALSE(gMain::state().loggedIn);
+    EXPECT_GE(m_app.quits, 1);
+    EXPECT_FALSE(w->fgData->isVisible());
+}
