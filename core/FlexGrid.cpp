@@ -17,35 +17,51 @@
 
 namespace twips {
 
-int toPx(int t, qreal dpi) { return qRound(qreal(t) * dpi / 1440.0); }
-int fromPx(int px, qreal dpi) { return dpi > 0 ? qRound(qreal(px) * 1440.0 / dpi) : 0; }
+int toPx(int t, qreal dpi) {
+    return qRound(qreal(t) * dpi / 1440.0);
+}
+int fromPx(int px, qreal dpi) {
+    return dpi > 0 ? qRound(qreal(px) * 1440.0 / dpi) : 0;
+}
 
 qreal dpiOf(const QWidget* widget) {
-    if (widget)
-        return widget->logicalDpiX();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return s->logicalDotsPerInchX();
+    if (widget) return widget->logicalDpiX();
+    if (const QScreen* s = QGuiApplication::primaryScreen()) return s->logicalDotsPerInchX();
     return 96.0;
 }
 
-int toPx(int t, const QWidget* widget) { return toPx(t, dpiOf(widget)); }
-int fromPx(int px, const QWidget* widget) { return fromPx(px, dpiOf(widget)); }
+int toPx(int t, const QWidget* widget) {
+    return toPx(t, dpiOf(widget));
+}
+int fromPx(int px, const QWidget* widget) {
+    return fromPx(px, dpiOf(widget));
+}
 
 } // namespace twips
 
 namespace flexAlign {
 Qt::Alignment toQt(int code) {
     switch (code) {
-    case LeftTop: return Qt::AlignLeft | Qt::AlignTop;
-    case LeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
-    case LeftBottom: return Qt::AlignLeft | Qt::AlignBottom;
-    case CenterTop: return Qt::AlignHCenter | Qt::AlignTop;
-    case CenterCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case CenterBottom: return Qt::AlignHCenter | Qt::AlignBottom;
-    case RightTop: return Qt::AlignRight | Qt::AlignTop;
-    case RightCenter: return Qt::AlignRight | Qt::AlignVCenter;
-    case RightBottom: return Qt::AlignRight | Qt::AlignBottom;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case LeftTop:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case LeftCenter:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case LeftBottom:
+        return Qt::AlignLeft | Qt::AlignBottom;
+    case CenterTop:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case CenterCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CenterBottom:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case RightTop:
+        return Qt::AlignRight | Qt::AlignTop;
+    case RightCenter:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case RightBottom:
+        return Qt::AlignRight | Qt::AlignBottom;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 } // namespace flexAlign
@@ -54,25 +70,26 @@ Qt::Alignment toQt(int code) {
 
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int FlexGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
-int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
 
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     const FlexCell* c = index.isValid() ? cell(index.row(), index.column()) : nullptr;
-    if (!c)
-        return QVariant();
+    if (!c) return QVariant();
     switch (role) {
-    case Qt::DisplayRole: return c->text;
+    case Qt::DisplayRole:
+        return c->text;
     case Qt::ForegroundRole:
-        if (c->hasFore)
-            return QColor::fromRgb(c->fore);
+        if (c->hasFore) return QColor::fromRgb(c->fore);
         return QVariant();
     case Qt::BackgroundRole:
-        if (c->hasBack)
-            return QColor::fromRgb(c->back);
-        if (index.row() < m_fixedRows || index.column() < m_fixedCols)
-            return m_fixedBack;
+        if (c->hasBack) return QColor::fromRgb(c->back);
+        if (index.row() < m_fixedRows || index.column() < m_fixedCols) return m_fixedBack;
         return QVariant();
     case Qt::FontRole:
         if (c->bold) {
@@ -85,15 +102,14 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         const int code = c->align >= 0 ? c->align : colAlignment(index.column());
         return QVariant::fromValue(flexAlign::toQt(code));
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
 Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.row() < m_fixedRows || index.column() < m_fixedCols)
-        return Qt::ItemIsEnabled;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (index.row() < m_fixedRows || index.column() < m_fixedCols) return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
@@ -117,8 +133,7 @@ void FlexGridModel::setRows(int rows) {
         m_rows.resize(rows);
         endRemoveRows();
     }
-    if (m_fixedRows > rows)
-        m_fixedRows = rows;
+    if (m_fixedRows > rows) m_fixedRows = rows;
 }
 
 void FlexGridModel::setCols(int cols) {
@@ -138,8 +153,7 @@ void FlexGridModel::setCols(int cols) {
         m_colAlign.resize(cols);
         endRemoveColumns();
     }
-    if (m_fixedCols > cols)
-        m_fixedCols = cols;
+    if (m_fixedCols > cols) m_fixedCols = cols;
 }
 
 void FlexGridModel::setFixedRows(int n) {
@@ -171,8 +185,7 @@ void FlexGridModel::cellChanged(int row, int col) {
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i);
     }
-    if (row < m_fixedRows)
-        emit fixedTextChanged(row);
+    if (row < m_fixedRows) emit fixedTextChanged(row);
 }
 
 QString FlexGridModel::text(int row, int col) const {
@@ -186,8 +199,7 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
         qWarning("FlexGrid: cell %d,%d out of range", row, col);
         return;
     }
-    if (c->text == text)
-        return;
+    if (c->text == text) return;
     c->text = text;
     cellChanged(row, col);
 }
@@ -197,8 +209,7 @@ int FlexGridModel::colAlignment(int col) const {
 }
 
 void FlexGridModel::setColAlignment(int col, int code) {
-    if (col < 0 || col >= m_colAlign.size())
-        return;
+    if (col < 0 || col >= m_colAlign.size()) return;
     m_colAlign[col] = code;
     if (m_redraw && !m_rows.isEmpty())
         emit dataChanged(index(0, col), index(int(m_rows.size()) - 1, col));
@@ -209,8 +220,7 @@ qint64 FlexGridModel::rowData(int row) const {
 }
 
 void FlexGridModel::setRowData(int row, qint64 value) {
-    if (row >= 0 && row < m_rows.size())
-        m_rows[row].data = value;
+    if (row >= 0 && row < m_rows.size()) m_rows[row].data = value;
 }
 
 int FlexGridModel::rowHeightTwips(int row) const {
@@ -218,13 +228,11 @@ int FlexGridModel::rowHeightTwips(int row) const {
 }
 
 void FlexGridModel::setRowHeightTwips(int row, int t) {
-    if (row >= 0 && row < m_rows.size())
-        m_rows[row].heightTwips = t;
+    if (row >= 0 && row < m_rows.size()) m_rows[row].heightTwips = t;
 }
 
 void FlexGridModel::addItem(const QString& tabText, int row) {
-    if (row < 0 || row > m_rows.size())
-        row = int(m_rows.size());
+    if (row < 0 || row > m_rows.size()) row = int(m_rows.size());
     Row r = makeRow();
     const QStringList parts = tabText.split(QLatin1Char('\t'));
     for (int c = 0; c < m_cols && c < parts.size(); ++c)
@@ -235,13 +243,11 @@ void FlexGridModel::addItem(const QString& tabText, int row) {
 }
 
 void FlexGridModel::removeItem(int row) {
-    if (row < 0 || row >= m_rows.size())
-        return;
+    if (row < 0 || row >= m_rows.size()) return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
     endRemoveRows();
-    if (m_fixedRows > m_rows.size())
-        m_fixedRows = int(m_rows.size());
+    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
 }
 
 void FlexGridModel::clearTexts() {
@@ -255,21 +261,19 @@ void FlexGridModel::clearTexts() {
 }
 
 void FlexGridModel::sortRows(int first, int last, int col, int mode) {
-    if (m_rows.isEmpty() || col < 0 || col >= m_cols)
-        return;
+    if (m_rows.isEmpty() || col < 0 || col >= m_cols) return;
     first = std::clamp(first, 0, int(m_rows.size()) - 1);
     last = std::clamp(last, 0, int(m_rows.size()) - 1);
-    if (first > last)
-        std::swap(first, last);
-    const bool descending = mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
-                            mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
+    if (first > last) std::swap(first, last);
+    const bool descending =
+        mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
+        mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
     auto numericOf = [](const QString& t, bool* isNumber) {
         QString s = t.trimmed();
         s.remove(QLatin1Char(','));
         bool ok = false;
         const double v = s.toDouble(&ok);
-        if (isNumber)
-            *isNumber = ok;
+        if (isNumber) *isNumber = ok;
         return ok ? v : gMain::val(s);
     };
     auto less = [&](const Row& a, const Row& b) {
@@ -277,20 +281,21 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
         const QString& y = b.cells[col].text;
         switch (mode) {
         case flexSort::NumericAscending:
-        case flexSort::NumericDescending: return numericOf(x, nullptr) < numericOf(y, nullptr);
+        case flexSort::NumericDescending:
+            return numericOf(x, nullptr) < numericOf(y, nullptr);
         case flexSort::StringNoCaseAscending:
-        case flexSort::StringNoCaseDescending: return x.compare(y, Qt::CaseInsensitive) < 0;
+        case flexSort::StringNoCaseDescending:
+            return x.compare(y, Qt::CaseInsensitive) < 0;
         case flexSort::StringAscending:
-        case flexSort::StringDescending: return x.compare(y, Qt::CaseSensitive) < 0;
+        case flexSort::StringDescending:
+            return x.compare(y, Qt::CaseSensitive) < 0;
         default: {
             // Generic: numbers before texts, numbers by value, texts by text.
             bool xn = false, yn = false;
             const double xv = numericOf(x, &xn);
             const double yv = numericOf(y, &yn);
-            if (xn && yn)
-                return xv < yv;
-            if (xn != yn)
-                return xn;
+            if (xn && yn) return xv < yv;
+            if (xn != yn) return xn;
             return x.compare(y, Qt::CaseInsensitive) < 0;
         }
         }
@@ -301,14 +306,12 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
         std::stable_sort(begin, end, [&](const Row& a, const Row& b) { return less(b, a); });
     else
         std::stable_sort(begin, end, less);
-    if (m_redraw)
-        emit dataChanged(index(first, 0), index(last, m_cols - 1));
+    if (m_redraw) emit dataChanged(index(first, 0), index(last, m_cols - 1));
     emit rowsSorted(first, last);
 }
 
 void FlexGridModel::setRedraw(bool on) {
-    if (m_redraw == on)
-        return;
+    if (m_redraw == on) return;
     m_redraw = on;
     if (on && !m_rows.isEmpty() && m_cols > 0)
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
@@ -337,14 +340,13 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         for (int r = first; r <= last; ++r)
             applyRowHeight(r);
     });
-    connect(m_model, &FlexGridModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int r = first; r <= last; ++r)
-            if (m_model->rowHeightTwips(r) >= 0)
-                applyRowHeight(r);
-    });
+    connect(m_model, &FlexGridModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+            });
     connect(m_model, &FlexGridModel::fixedTextChanged, this, [this](int) {
-        if (m_merge)
-            recomputeSpans();
+        if (m_merge) recomputeSpans();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
@@ -352,15 +354,18 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
 
 FlexGrid::~FlexGrid() = default;
 
-int FlexGrid::rows() const { return m_model->rows(); }
+int FlexGrid::rows() const {
+    return m_model->rows();
+}
 
 void FlexGrid::setRows(int rows) {
     m_model->setRows(rows);
-    if (m_row >= rows)
-        m_row = std::max(0, rows - 1);
+    if (m_row >= rows) m_row = std::max(0, rows - 1);
 }
 
-int FlexGrid::cols() const { return m_model->cols(); }
+int FlexGrid::cols() const {
+    return m_model->cols();
+}
 
 void FlexGrid::setCols(int cols) {
     const int before = m_model->cols();
@@ -370,35 +375,43 @@ void FlexGrid::setCols(int cols) {
         m_colWidthTwips[c] = -1;
         setColumnWidth(c, twips::toPx(m_defaultColTwips, this));
     }
-    if (m_col >= cols)
-        m_col = std::max(0, cols - 1);
+    if (m_col >= cols) m_col = std::max(0, cols - 1);
 }
 
-int FlexGrid::fixedRows() const { return m_model->fixedRows(); }
+int FlexGrid::fixedRows() const {
+    return m_model->fixedRows();
+}
 
 void FlexGrid::setFixedRows(int n) {
     m_model->setFixedRows(n);
-    if (m_row < m_model->fixedRows() && m_model->fixedRows() < rows())
-        m_row = m_model->fixedRows();
-    if (m_merge)
-        recomputeSpans();
+    if (m_row < m_model->fixedRows() && m_model->fixedRows() < rows()) m_row = m_model->fixedRows();
+    if (m_merge) recomputeSpans();
 }
 
-int FlexGrid::fixedCols() const { return m_model->fixedCols(); }
+int FlexGrid::fixedCols() const {
+    return m_model->fixedCols();
+}
 
 void FlexGrid::setFixedCols(int n) {
     m_model->setFixedCols(n);
-    if (m_col < m_model->fixedCols() && m_model->fixedCols() < cols())
-        m_col = m_model->fixedCols();
+    if (m_col < m_model->fixedCols() && m_model->fixedCols() < cols()) m_col = m_model->fixedCols();
 }
 
-QString FlexGrid::textMatrix(int row, int col) const { return m_model->text(row, col); }
+QString FlexGrid::textMatrix(int row, int col) const {
+    return m_model->text(row, col);
+}
 
-void FlexGrid::setTextMatrix(int row, int col, const QString& text) { m_model->setText(row, col, text); }
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    m_model->setText(row, col, text);
+}
 
-QString FlexGrid::text() const { return m_model->text(m_row, m_col); }
+QString FlexGrid::text() const {
+    return m_model->text(m_row, m_col);
+}
 
-void FlexGrid::setText(const QString& text) { m_model->setText(m_row, m_col, text); }
+void FlexGrid::setText(const QString& text) {
+    m_model->setText(m_row, m_col, text);
+}
 
 QColor FlexGrid::cellForeColor(int row, int col) const {
     const FlexCell* c = m_model->cell(row, col);
@@ -407,8 +420,7 @@ QColor FlexGrid::cellForeColor(int row, int col) const {
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color) {
     FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c)
-        return;
+    if (!c) return;
     c->hasFore = color.isValid();
     c->fore = color.isValid() ? color.rgb() : 0;
     m_model->cellChanged(row, col);
@@ -421,8 +433,7 @@ QColor FlexGrid::cellBackColor(int row, int col) const {
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {
     FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c)
-        return;
+    if (!c) return;
     c->hasBack = color.isValid();
     c->back = color.isValid() ? color.rgb() : 0;
     m_model->cellChanged(row, col);
@@ -435,8 +446,7 @@ bool FlexGrid::cellFontBold(int row, int col) const {
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold) {
     FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c)
-        return;
+    if (!c) return;
     c->bold = bold;
     m_model->cellChanged(row, col);
 }
@@ -448,15 +458,18 @@ int FlexGrid::cellAlignment(int row, int col) const {
 
 void FlexGrid::setCellAlignment(int row, int col, int code) {
     FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c)
-        return;
+    if (!c) return;
     c->align = qint8(code);
     m_model->cellChanged(row, col);
 }
 
-int FlexGrid::colAlignment(int col) const { return m_model->colAlignment(col); }
+int FlexGrid::colAlignment(int col) const {
+    return m_model->colAlignment(col);
+}
 
-void FlexGrid::setColAlignment(int col, int code) { m_model->setColAlignment(col, code); }
+void FlexGrid::setColAlignment(int col, int code) {
+    m_model->setColAlignment(col, code);
+}
 
 void FlexGrid::setRowForeColor(int row, const QColor& color) {
     for (int c = 0; c < cols(); ++c)
@@ -469,14 +482,12 @@ void FlexGrid::setRowFontBold(int row, bool bold) {
 }
 
 int FlexGrid::colWidth(int col) const {
-    if (col < 0 || col >= m_colWidthTwips.size())
-        return 0;
+    if (col < 0 || col >= m_colWidthTwips.size()) return 0;
     return m_colWidthTwips[col] < 0 ? m_defaultColTwips : m_colWidthTwips[col];
 }
 
 void FlexGrid::setColWidth(int col, int t) {
-    if (col < 0 || col >= m_colWidthTwips.size())
-        return;
+    if (col < 0 || col >= m_colWidthTwips.size()) return;
     t = std::max(0, t);
     m_colWidthTwips[col] = t;
     if (t == 0) {
@@ -493,8 +504,7 @@ int FlexGrid::rowHeight(int row) const {
 }
 
 void FlexGrid::setRowHeight(int row, int t) {
-    if (row < 0 || row >= rows())
-        return;
+    if (row < 0 || row >= rows()) return;
     m_model->setRowHeightTwips(row, std::max(0, t));
     applyRowHeight(row);
 }
@@ -505,33 +515,37 @@ void FlexGrid::setDefaultRowHeight(int t) {
     applyAllRowHeights();
 }
 
-bool FlexGrid::colIsHidden(int col) const { return isColumnHidden(col); }
+bool FlexGrid::colIsHidden(int col) const {
+    return isColumnHidden(col);
+}
 
-bool FlexGrid::rowIsHidden(int row) const { return isRowHidden(row); }
+bool FlexGrid::rowIsHidden(int row) const {
+    return isRowHidden(row);
+}
 
 void FlexGrid::applyRowHeight(int row) {
     const int t = m_model->rowHeightTwips(row);
     if (t == 0) {
-        if (!isRowHidden(row))
-            setRowHidden(row, true);
+        if (!isRowHidden(row)) setRowHidden(row, true);
         return;
     }
-    if (isRowHidden(row))
-        setRowHidden(row, false);
+    if (isRowHidden(row)) setRowHidden(row, false);
     const int px = std::max(1, twips::toPx(t < 0 ? m_defaultRowTwips : t, this));
-    if (QTableView::rowHeight(row) != px)
-        QTableView::setRowHeight(row, px);
+    if (QTableView::rowHeight(row) != px) QTableView::setRowHeight(row, px);
 }
 
 void FlexGrid::applyAllRowHeights() {
     for (int r = 0; r < rows(); ++r)
-        if (m_model->rowHeightTwips(r) >= 0)
-            applyRowHeight(r);
+        if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
 }
 
-qint64 FlexGrid::rowData(int row) const { return m_model->rowData(row); }
+qint64 FlexGrid::rowData(int row) const {
+    return m_model->rowData(row);
+}
 
-void FlexGrid::setRowData(int row, qint64 value) { m_model->setRowData(row, value); }
+void FlexGrid::setRowData(int row, qint64 value) {
+    m_model->setRowData(row, value);
+}
 
 void FlexGrid::setMergeCells(bool on) {
     m_merge = on;
@@ -540,31 +554,25 @@ void FlexGrid::setMergeCells(bool on) {
 
 void FlexGrid::setMergeRow(int row, bool on) {
     m_mergeRows.removeAll(row);
-    if (on)
-        m_mergeRows.append(row);
-    if (m_merge)
-        recomputeSpans();
+    if (on) m_mergeRows.append(row);
+    if (m_merge) recomputeSpans();
 }
 
 void FlexGrid::setMergeCol(int col, bool on) {
     m_mergeCols.removeAll(col);
-    if (on)
-        m_mergeCols.append(col);
-    if (m_merge)
-        recomputeSpans();
+    if (on) m_mergeCols.append(col);
+    if (m_merge) recomputeSpans();
 }
 
 void FlexGrid::recomputeSpans() {
     clearSpans();
-    if (!m_merge)
-        return;
+    if (!m_merge) return;
     const int fr = fixedRows();
     const int nc = cols();
     // Cells already inside a horizontal span.
     QVector<QVector<bool>> taken(fr, QVector<bool>(nc, false));
     for (int r : std::as_const(m_mergeRows)) {
-        if (r < 0 || r >= fr)
-            continue;
+        if (r < 0 || r >= fr) continue;
         int c = 0;
         while (c < nc) {
             int e = c + 1;
@@ -580,30 +588,38 @@ void FlexGrid::recomputeSpans() {
         }
     }
     for (int c : std::as_const(m_mergeCols)) {
-        if (c < 0 || c >= nc)
-            continue;
+        if (c < 0 || c >= nc) continue;
         int r = 0;
         while (r < fr) {
             int e = r + 1;
             const QString t = textMatrix(r, c);
             while (!taken[r][c] && e < fr && !taken[e][c] && !t.isEmpty() && textMatrix(e, c) == t)
                 ++e;
-            if (e - r > 1)
-                setSpan(r, c, e - r, 1);
+            if (e - r > 1) setSpan(r, c, e - r, 1);
             r = e;
         }
     }
 }
 
-void FlexGrid::setRow(int row) { moveCurrent(row, m_col, false); }
+void FlexGrid::setRow(int row) {
+    moveCurrent(row, m_col, false);
+}
 
-void FlexGrid::setCol(int col) { moveCurrent(m_row, col, false); }
+void FlexGrid::setCol(int col) {
+    moveCurrent(m_row, col, false);
+}
 
-void FlexGrid::setCurrentCell(int row, int col) { moveCurrent(row, col, false); }
+void FlexGrid::setCurrentCell(int row, int col) {
+    moveCurrent(row, col, false);
+}
 
-int FlexGrid::rowSel() const { return m_row; }
+int FlexGrid::rowSel() const {
+    return m_row;
+}
 
-int FlexGrid::colSel() const { return m_col; }
+int FlexGrid::colSel() const {
+    return m_col;
+}
 
 void FlexGrid::moveCurrent(int row, int col, bool fromView) {
     if (row < 0 || col < 0 || (row >= rows() && rows() > 0) || (col >= cols() && cols() > 0)) {
@@ -611,8 +627,7 @@ void FlexGrid::moveCurrent(int row, int col, bool fromView) {
         return;
     }
     if (row == m_row && col == m_col) {
-        if (!fromView)
-            syncViewCurrent();
+        if (!fromView) syncViewCurrent();
         return;
     }
     emit leaveCell();
@@ -620,26 +635,22 @@ void FlexGrid::moveCurrent(int row, int col, bool fromView) {
     m_col = col;
     emit rowColChange();
     emit enterCell();
-    if (!fromView)
-        syncViewCurrent();
+    if (!fromView) syncViewCurrent();
 }
 
 void FlexGrid::syncViewCurrent() {
     // One view update after a run of writes, and no scrolling: the caller sets the top row.
-    if (m_syncPending)
-        return;
+    if (m_syncPending) return;
     m_syncPending = true;
     QTimer::singleShot(0, this, [this] { flushSync(); });
 }
 
 void FlexGrid::flushSync() {
-    if (!m_syncPending)
-        return;
+    if (!m_syncPending) return;
     m_syncPending = false;
     {
         const QModelIndex i = m_model->index(m_row, m_col);
-        if (!i.isValid() || !selectionModel())
-            return;
+        if (!i.isValid() || !selectionModel()) return;
         m_syncing = true;
         const bool scroll = hasAutoScroll();
         setAutoScroll(false);
@@ -651,15 +662,13 @@ void FlexGrid::flushSync() {
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !current.isValid())
-        return;
+    if (m_syncing || !current.isValid()) return;
     moveCurrent(current.row(), current.column(), true);
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     QModelIndex i = QTableView::moveCursor(action, modifiers);
-    if (!i.isValid())
-        return i;
+    if (!i.isValid()) return i;
     // The current cell never enters the fixed rows or columns.
     const int r = std::max(i.row(), std::min(fixedRows(), rows() - 1));
     const int c = std::max(i.column(), std::min(fixedCols(), cols() - 1));
@@ -670,89 +679,84 @@ void FlexGrid::keyboardSearch(const QString&) {}
 
 int FlexGrid::topRow() const {
     const int r = rowAt(0);
-    if (r < 0)
-        return std::min(fixedRows(), std::max(0, rows() - 1));
+    if (r < 0) return std::min(fixedRows(), std::max(0, rows() - 1));
     return std::max(r, fixedRows());
 }
 
 void FlexGrid::setTopRow(int row) {
-    if (row < 0 || row >= rows())
-        return;
+    if (row < 0 || row >= rows()) return;
     int c = columnAt(0);
-    if (c < 0)
-        c = 0;
+    if (c < 0) c = 0;
     scrollTo(m_model->index(row, c), QAbstractItemView::PositionAtTop);
 }
 
 int FlexGrid::visibleRowCount() const {
     const int first = rowAt(0);
-    if (first < 0)
-        return 0;
+    if (first < 0) return 0;
     int last = rowAt(viewport()->height() - 1);
-    if (last < 0)
-        last = rows() - 1;
+    if (last < 0) last = rows() - 1;
     int n = 0;
     for (int r = first; r <= last; ++r)
-        if (!isRowHidden(r))
-            ++n;
+        if (!isRowHidden(r)) ++n;
     return n;
 }
 
-QRect FlexGrid::cellRect(int row, int col) const { return visualRect(m_model->index(row, col)); }
+QRect FlexGrid::cellRect(int row, int col) const {
+    return visualRect(m_model->index(row, col));
+}
 
-void FlexGrid::addItem(const QString& tabText, int row) { m_model->addItem(tabText, row); }
+void FlexGrid::addItem(const QString& tabText, int row) {
+    m_model->addItem(tabText, row);
+}
 
-void FlexGrid::removeItem(int row) { m_model->removeItem(row); }
+void FlexGrid::removeItem(int row) {
+    m_model->removeItem(row);
+}
 
-void FlexGrid::clear() { m_model->clearTexts(); }
+void FlexGrid::clear() {
+    m_model->clearTexts();
+}
 
-void FlexGrid::sortRows(int first, int last, int col, int mode) { m_model->sortRows(first, last, col, mode); }
+void FlexGrid::sortRows(int first, int last, int col, int mode) {
+    m_model->sortRows(first, last, col, mode);
+}
 
 void FlexGrid::setRedraw(bool on) {
     m_model->setRedraw(on);
     viewport()->setUpdatesEnabled(on);
-    if (on)
-        viewport()->update();
+    if (on) viewport()->update();
 }
 
-bool FlexGrid::redraw() const { return m_model->redraw(); }
+bool FlexGrid::redraw() const {
+    return m_model->redraw();
+}
 
 void FlexGrid::setLayout(const QString& captions, const QString& widths, const QString& aligns) {
     const QStringList caps = captions.split(QLatin1Char(','));
     const QStringList ws = widths.split(QLatin1Char(','));
     const QStringList as = aligns.split(QLatin1Char(','));
-    if (cols() < caps.size())
-        setCols(int(caps.size()));
-    if (rows() < 1)
-        setRows(1);
+    if (cols() < caps.size()) setCols(int(caps.size()));
+    if (rows() < 1) setRows(1);
     for (int c = 0; c < caps.size(); ++c) {
         setTextMatrix(0, c, caps[c]);
-        if (c < ws.size())
-            setColWidth(c, int(gMain::val(ws[c])));
-        if (c < as.size())
-            setColAlignment(c, int(gMain::val(as[c])));
+        if (c < ws.size()) setColWidth(c, int(gMain::val(ws[c])));
+        if (c < as.size()) setColAlignment(c, int(gMain::val(as[c])));
     }
 }
 
 static int shiftBits(Qt::KeyboardModifiers m) {
     int s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
     return s;
 }
 
 static int buttonBits(Qt::MouseButtons b) {
     int s = 0;
-    if (b & Qt::LeftButton)
-        s |= 1;
-    if (b & Qt::RightButton)
-        s |= 2;
-    if (b & Qt::MiddleButton)
-        s |= 4;
+    if (b & Qt::LeftButton) s |= 1;
+    if (b & Qt::RightButton) s |= 2;
+    if (b & Qt::MiddleButton) s |= 4;
     return s;
 }
 
@@ -834,8 +838,6 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     trackMouse(pos);
     m_clickArmed = false;
-    if (!(m_mouseRow >= 0 && m_mouseRow < fixedRows()))
-        QTableView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit gridDblClick();
+    if (!(m_mouseRow >= 0 && m_mouseRow < fixedRows())) QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit gridDblClick();
 }

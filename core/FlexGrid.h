@@ -16,7 +16,7 @@ namespace twips {
 // px = twips * dpi / 1440, rounded.
 int toPx(int twips, qreal dpi);
 int fromPx(int px, qreal dpi);
-qreal dpiOf(const QWidget* widget);  // logical horizontal dpi of the widget's screen
+qreal dpiOf(const QWidget* widget); // logical horizontal dpi of the widget's screen
 int toPx(int twips, const QWidget* widget);
 int fromPx(int px, const QWidget* widget);
 } // namespace twips
@@ -37,12 +37,12 @@ constexpr int GenericAscending = 1, GenericDescending = 2, NumericAscending = 3,
 
 struct FlexCell {
     QString text;
-    QRgb fore = 0;   // 0 = the grid's colour
+    QRgb fore = 0; // 0 = the grid's colour
     QRgb back = 0;
     bool hasFore = false;
     bool hasBack = false;
     bool bold = false;
-    qint8 align = -1;  // -1 = the column's
+    qint8 align = -1; // -1 = the column's
 };
 
 class FlexGridModel : public QAbstractTableModel {
@@ -66,7 +66,7 @@ public:
 
     bool valid(int row, int col) const;
     const FlexCell* cell(int row, int col) const;
-    FlexCell* cellForWrite(int row, int col);  // caller then calls cellChanged
+    FlexCell* cellForWrite(int row, int col); // caller then calls cellChanged
     void cellChanged(int row, int col);
 
     QString text(int row, int col) const;
@@ -81,7 +81,7 @@ public:
     // Inserts a row (cells from tab-separated text) before `row` (-1 = at the end).
     void addItem(const QString& tabText, int row = -1);
     void removeItem(int row);
-    void clearTexts();  // every cell's text, keeping layout
+    void clearTexts(); // every cell's text, keeping layout
 
     // Stable sort of rows first..last by column `col`.
     void sortRows(int first, int last, int col, int mode);
@@ -119,9 +119,9 @@ private:
 
 // Arguments of the key events; a handler sets key to 0 to consume it.
 struct FlexKey {
-    int key = 0;         // Qt::Key
-    int shift = 0;       // 1 Shift, 2 Ctrl, 4 Alt
-    QString text;        // the typed character, for keyPress
+    int key = 0;   // Qt::Key
+    int shift = 0; // 1 Shift, 2 Ctrl, 4 Alt
+    QString text;  // the typed character, for keyPress
 };
 
 class FlexGrid : public QTableView {
@@ -147,13 +147,13 @@ public:
     QString text() const;
     void setText(const QString& text);
 
-    QColor cellForeColor(int row, int col) const;  // invalid when not set
-    void setCellForeColor(int row, int col, const QColor& color);  // invalid = reset
+    QColor cellForeColor(int row, int col) const;                 // invalid when not set
+    void setCellForeColor(int row, int col, const QColor& color); // invalid = reset
     QColor cellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, const QColor& color);
     bool cellFontBold(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
-    int cellAlignment(int row, int col) const;  // -1 = the column's
+    int cellAlignment(int row, int col) const; // -1 = the column's
     void setCellAlignment(int row, int col, int code);
     int colAlignment(int col) const;
     void setColAlignment(int col, int code);
@@ -203,7 +203,7 @@ public:
 
     void addItem(const QString& tabText, int row = -1);
     void removeItem(int row);
-    void clear();  // every text, keeping layout
+    void clear(); // every text, keeping layout
     void sortRows(int first, int last, int col, int mode);
 
     void setRedraw(bool on);

@@ -29,7 +29,8 @@ TEST(Twips, ConvertAtTheScreenResolution) {
 
 TEST(FlexGridCells, KeepTextColoursBoldAndAlignment) {
     auto g = makeGrid(5, 4);
-    QAbstractItemModelTester tester(g->gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(g->gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     g->setTextMatrix(2, 1, QStringLiteral("Cash"));
     g->setCellForeColor(2, 1, QColor(125, 0, 0));
     g->setCellBackColor(2, 1, QColor(200, 255, 200));
@@ -54,8 +55,9 @@ TEST(FlexGridCells, KeepTextColoursBoldAndAlignment) {
     EXPECT_TRUE(m->data(m->index(2, 1), Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(m->data(m->index(4, 3), Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(m->data(m->index(2, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
-    EXPECT_TRUE(m->data(m->index(0, 1), Qt::BackgroundRole).isValid());  // fixed row shaded
+    EXPECT_EQ(m->data(m->index(2, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignCenter);
+    EXPECT_TRUE(m->data(m->index(0, 1), Qt::BackgroundRole).isValid()); // fixed row shaded
 
     // Out-of-range cells read empty and ignore writes.
     EXPECT_EQ(g->textMatrix(99, 0), QString());
@@ -87,7 +89,8 @@ TEST(FlexGridCells, HiddenColumnsAndRowsFollowTwips) {
 
 TEST(FlexGridCells, LayoutFromCommaLists) {
     FlexGrid g;
-    g.setLayout(QStringLiteral("Sl,RDate,Code"), QStringLiteral("500,0,800"), QStringLiteral("4,1,7"));
+    g.setLayout(QStringLiteral("Sl,RDate,Code"), QStringLiteral("500,0,800"),
+                QStringLiteral("4,1,7"));
     EXPECT_EQ(g.cols(), 3);
     EXPECT_EQ(g.textMatrix(0, 2), QStringLiteral("Code"));
     EXPECT_TRUE(g.colIsHidden(1));
@@ -107,7 +110,8 @@ TEST_P(FlexGridSort, SortsOnlyTheRowRange) {
     const SortCase& c = GetParam();
     const int n = int(c.in.size());
     auto g = makeGrid(n + 2, 3);
-    QAbstractItemModelTester tester(g->gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(g->gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     // Row 1 and the last row lie outside the sorted range.
     g->setTextMatrix(1, 0, QStringLiteral("first"));
     g->setTextMatrix(n + 2, 0, QStringLiteral("last"));
@@ -138,10 +142,18 @@ TEST_P(FlexGridSort, SortsOnlyTheRowRange) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, FlexGridSort,
     ::testing::Values(
-        SortCase{flexSort::NumericAscending, {"10", "9", "1,000.00", "-5", "2.5"}, {"-5", "2.5", "9", "10", "1,000.00"}},
-        SortCase{flexSort::NumericDescending, {"10", "9", "1,000.00", "-5"}, {"1,000.00", "10", "9", "-5"}},
-        SortCase{flexSort::StringNoCaseAscending, {"beta", "Alpha", "gamma", "alpha2"}, {"Alpha", "alpha2", "beta", "gamma"}},
-        SortCase{flexSort::StringNoCaseDescending, {"beta", "Alpha", "gamma"}, {"gamma", "beta", "Alpha"}},
+        SortCase{flexSort::NumericAscending,
+                 {"10", "9", "1,000.00", "-5", "2.5"},
+                 {"-5", "2.5", "9", "10", "1,000.00"}},
+        SortCase{flexSort::NumericDescending,
+                 {"10", "9", "1,000.00", "-5"},
+                 {"1,000.00", "10", "9", "-5"}},
+        SortCase{flexSort::StringNoCaseAscending,
+                 {"beta", "Alpha", "gamma", "alpha2"},
+                 {"Alpha", "alpha2", "beta", "gamma"}},
+        SortCase{flexSort::StringNoCaseDescending,
+                 {"beta", "Alpha", "gamma"},
+                 {"gamma", "beta", "Alpha"}},
         SortCase{flexSort::StringAscending, {"b", "B", "a", "A"}, {"A", "B", "a", "b"}},
         SortCase{flexSort::GenericAscending, {"b", "10", "a", "9"}, {"9", "10", "a", "b"}},
         // equal keys keep their order
@@ -151,7 +163,8 @@ TEST(SetCellText, WritesWithColourAndKeepsTheBusyFlag) {
     auto g = makeGrid(5, 4);
     gMain::resetState();
     bool busyInHandler = false;
-    QObject::connect(g.get(), &FlexGrid::enterCell, [&] { busyInHandler = gMain::state().gridBusy; });
+    QObject::connect(g.get(), &FlexGrid::enterCell,
+                     [&] { busyInHandler = gMain::state().gridBusy; });
 
     gMain::setCellText(g.get(), 2, 3, QStringLiteral("-1,234.00"), Qt::blue);
     EXPECT_EQ(g->textMatrix(2, 3), QStringLiteral("-1,234.00"));
@@ -179,8 +192,7 @@ TEST(FlexGridEvents, KeyDownCanConsumeTheKey) {
     bool consume = true;
     QObject::connect(g.get(), &FlexGrid::keyDown, [&](FlexKey& k) {
         ++downs;
-        if (consume && k.key == Qt::Key_Down)
-            k.key = 0;
+        if (consume && k.key == Qt::Key_Down) k.key = 0;
     });
     QTest::keyClick(g.get(), Qt::Key_Down);
     EXPECT_EQ(g->row(), 2);
@@ -200,7 +212,7 @@ TEST(FlexGridEvents, KeyDownCanConsumeTheKey) {
     QObject::connect(g.get(), &FlexGrid::keyPress, [&](FlexKey& k) { typed += k.text; });
     QTest::keyClicks(g.get(), QStringLiteral("ab"));
     EXPECT_EQ(typed, QStringLiteral("ab"));
-    EXPECT_EQ(g->row(), 1);  // typing does not search the rows
+    EXPECT_EQ(g->row(), 1); // typing does not search the rows
 }
 
 TEST(FlexGridEvents, ClicksMoveTheCurrentCellButNotIntoFixedRows) {
@@ -230,10 +242,12 @@ TEST(FlexGridMerge, JoinsEqualHeaderCells) {
     g.setCols(6);
     g.setRows(4);
     g.setFixedRows(2);
-    const QStringList top = {QStringLiteral("Code"), QStringLiteral("Month"), QStringLiteral("Receipts"),
-                             QStringLiteral("Receipts"), QStringLiteral("Payments"), QStringLiteral("Payments")};
-    const QStringList second = {QStringLiteral("Code"), QStringLiteral("Month"), QStringLiteral("Cash Book"),
-                                QStringLiteral("Ledger"), QStringLiteral("Cash Book"), QStringLiteral("Ledger")};
+    const QStringList top = {QStringLiteral("Code"),     QStringLiteral("Month"),
+                             QStringLiteral("Receipts"), QStringLiteral("Receipts"),
+                             QStringLiteral("Payments"), QStringLiteral("Payments")};
+    const QStringList second = {QStringLiteral("Code"),      QStringLiteral("Month"),
+                                QStringLiteral("Cash Book"), QStringLiteral("Ledger"),
+                                QStringLiteral("Cash Book"), QStringLiteral("Ledger")};
     for (int c = 0; c < 6; ++c) {
         g.setTextMatrix(0, c, top[c]);
         g.setTextMatrix(1, c, second[c]);
@@ -245,7 +259,7 @@ TEST(FlexGridMerge, JoinsEqualHeaderCells) {
     EXPECT_EQ(g.columnSpan(0, 4), 2);
     EXPECT_EQ(g.columnSpan(1, 2), 1);
     EXPECT_EQ(g.rowSpan(0, 0), 2);
-    EXPECT_EQ(g.rowSpan(0, 1), 1);  // column 1 is not a merge column
+    EXPECT_EQ(g.rowSpan(0, 1), 1); // column 1 is not a merge column
     // A changed caption splits the cell again.
     g.setTextMatrix(0, 3, QStringLiteral("Other"));
     EXPECT_EQ(g.columnSpan(0, 2), 1);
@@ -264,8 +278,7 @@ TEST(FlexGridScale, HoldsAHundredThousandRows) {
         g->setTextMatrix(r, 0, QString::number(r));
         for (int c = 1; c < Cols; ++c)
             g->setTextMatrix(r, c, QStringLiteral("cell text"));
-        if (r % 7 == 0)
-            g->setCellForeColor(r, 9, Qt::red);
+        if (r % 7 == 0) g->setCellForeColor(r, 9, Qt::red);
     }
     QTest::qWait(1);
     const qint64 fill = t.elapsed();
