@@ -12,6 +12,8 @@ using namespace ctrlSkin;
 ctrl_Button::ctrl_Button(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctrl_Button"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // MouseMove comes with no button held too.
+    setMouseTracking(true);
     resize(sizeHint());
 }
 
@@ -26,31 +28,6 @@ void ctrl_Button::setCaption(const QString& text) {
 
 void ctrl_Button::setForeColor(const QColor& c) {
     m_foreColor = c;
-}
-
-int ctrl_Button::Left() const {
-    return twips(x());
-}
-void ctrl_Button::setLeft(int tw) {
-    move(px(tw), y());
-}
-int ctrl_Button::Top() const {
-    return twips(y());
-}
-void ctrl_Button::setTop(int tw) {
-    move(x(), px(tw));
-}
-int ctrl_Button::Width() const {
-    return twips(width());
-}
-void ctrl_Button::setWidth(int tw) {
-    resize(px(tw), height());
-}
-int ctrl_Button::Height() const {
-    return twips(height());
-}
-void ctrl_Button::setHeight(int tw) {
-    resize(width(), px(tw));
 }
 
 QColor ctrl_Button::shadeColor(const QColor& colour, int d) {

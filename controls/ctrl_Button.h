@@ -5,11 +5,13 @@
 // shadeColor. Use QWidget::setEnabled, setVisible and setFont; the look
 // follows them.
 
+#include "ctrl_TwipsGeometry.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
-class ctrl_Button : public QWidget {
+class ctrl_Button : public QWidget, public ctrl_TwipsGeometry<ctrl_Button> {
     Q_OBJECT
 public:
     explicit ctrl_Button(QWidget* parent = nullptr);
@@ -20,18 +22,7 @@ public:
     // Recorded only; the next drawing uses it.
     void setForeColor(const QColor& c);
     bool Enabled() const { return isEnabled(); }
-    bool Visible() const { return isVisible(); }
     QFont Font() const { return font(); }
-
-    // Position and size in twips.
-    int Left() const;
-    void setLeft(int twips);
-    int Top() const;
-    void setTop(int twips);
-    int Width() const;
-    void setWidth(int twips);
-    int Height() const;
-    void setHeight(int twips);
 
     // R and G move by d, B by d scaled by its own value / 192; each clamped.
     static QColor shadeColor(const QColor& colour, int d);

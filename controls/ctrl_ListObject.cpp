@@ -4,8 +4,6 @@
 #include "ctrl_Skin.h"
 #include "ctrl_SkinPictures.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,9 +34,7 @@ void setTextColour(QLabel* l, const QColor& c) {
 }
 } // namespace
 
-ctrl_ListObject::ctrl_ListObject(QWidget* parent)
-    : QWidget(parent), m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-                                  QStringLiteral("\\Skins\\Titanium")) {
+ctrl_ListObject::ctrl_ListObject(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctrl_ListObject"));
     auto piece = [this](QWidget* parentPiece, const char* name) {
         auto* p = new ctrl_PictureBox(parentPiece);
@@ -97,16 +93,6 @@ QLabel* ctrl_ListObject::newItemLabel() {
     return l;
 }
 
-void ctrl_ListObject::setSkinPath(const QString& path) {
-    m_skinPath = path;
-}
-QString ctrl_ListObject::SkinID() const {
-    return QString::number(m_skinId);
-}
-void ctrl_ListObject::setSkinID(const QString& id) {
-    m_skinId = skinIdFromText(id);
-}
-
 void ctrl_ListObject::setForeColor(const QColor& c) {
     m_foreColor = c;
     for (QLabel* l : lbl_Item)
@@ -122,31 +108,6 @@ void ctrl_ListObject::setMouseDownColor(const QColor& c) {
     m_mouseDownColor = c;
 }
 
-int ctrl_ListObject::Left() const {
-    return twips(x());
-}
-void ctrl_ListObject::setLeft(int tw) {
-    move(px(tw), y());
-}
-int ctrl_ListObject::Top() const {
-    return twips(y());
-}
-void ctrl_ListObject::setTop(int tw) {
-    move(x(), px(tw));
-}
-int ctrl_ListObject::Width() const {
-    return twips(width());
-}
-void ctrl_ListObject::setWidth(int tw) {
-    resize(px(tw), height());
-}
-int ctrl_ListObject::Height() const {
-    return twips(height());
-}
-void ctrl_ListObject::setHeight(int tw) {
-    resize(width(), px(tw));
-}
-
 void ctrl_ListObject::drawBar(ctrl_PictureBox* bar, int rowY) {
     drawStrip(bar->surface(), 0, pic_Source->surface(), rowY, kBarPx, rowCopies(bar->width()));
     bar->update();
@@ -156,13 +117,13 @@ void ctrl_ListObject::drawParts(bool fresh) {
     const int W = width(), H = height();
     m_drawnSize = size();
     if (pic_Source->surface().isNull())
-        pic_Source->setPicture(ctrlSkinPictures::listStrip(skinSet(m_skinId)));
+        pic_Source->setPicture(ctrlSkinPictures::listStrip(skinSetInUse()));
     // top bar
     pic_UpBorder->setGeometry(0, 0, W, kBarPx);
-    if (fresh) {
-        img_Close->move(pic_UpBorder->width() - img_Close->width(), 0);
-        pic_UpBorder->clear();
-    }
+    // The close area follows the cross to the bar's right end on a resize
+    // too, or a list widened after DrawMenu would not close from it.
+    img_Close->move(pic_UpBorder->width() - img_Close->width(), 0);
+    if (fresh) pic_UpBorder->clear();
     img_MoveUp->move(0, 0);
     drawBar(pic_UpBorder, kRowTop);
     pic_UpBorder->show();
@@ -192,7 +153,7 @@ void ctrl_ListObject::drawParts(bool fresh) {
 }
 
 void ctrl_ListObject::DrawMenu() {
-    pic_Source->setPicture(ctrlSkinPictures::listStrip(skinSet(m_skinId)));
+    pic_Source->setPicture(ctrlSkinPictures::listStrip(skinSetInUse()));
     pic_Source->hide();
     m_stripTaken = true;
     drawParts(true);
@@ -320,16 +281,6 @@ bool ctrl_ListObject::eventFilter(QObject* watched, QEvent* event) {
             m_barPressed = false;
             emit MouseUp(m_mouseIndex, vbButton(e->button()), shift, barW, barTop);
             if (chosen && m_mouseIndex >= 0) emit Click(m_mouseIndex);
-        } else if (t == QEvent::MouseMove && e->buttons() == Qt::NoButton) {
-            // Leaving the bar onto another item moves the bar there.
-            const QPoint vp = lbl_MouseMove->mapTo(pic_Viewport, e->position().toPoint());
-            if (!pic_MouseMove->geometry().contains(vp)) {
-                for (int i = 0; i < m_count; ++i)
-                    if (lbl_Item[i]->geometry().contains(vp)) {
-                        hoverOver(i, e);
-                        break;
-                    }
-            }
         }
         return true;
     }

@@ -8,6 +8,9 @@
 // setMouseDownColor(...); DrawMenu(); AddItem(...); connect Click(index) and
 // KeyDown (27 from the close cross).
 
+#include "ctrl_SkinProperties.h"
+#include "ctrl_TwipsGeometry.h"
+
 #include <QColor>
 #include <QList>
 #include <QWidget>
@@ -15,23 +18,20 @@
 class QLabel;
 class ctrl_PictureBox;
 
-class ctrl_ListObject : public QWidget {
+class ctrl_ListObject : public QWidget,
+                        public ctrl_SkinProperties,
+                        public ctrl_TwipsGeometry<ctrl_ListObject> {
     Q_OBJECT
 public:
     explicit ctrl_ListObject(QWidget* parent = nullptr);
     ~ctrl_ListObject() override;
 
-    QString SkinPath() const { return m_skinPath; }
-    void setSkinPath(const QString& path);
-    QString SkinID() const;
-    void setSkinID(const QString& id);
     QColor ForeColor() const { return m_foreColor; }
     void setForeColor(const QColor& c);
     QColor MouseMoveColor() const { return m_mouseMoveColor; }
     void setMouseMoveColor(const QColor& c);
     QColor MouseDownColor() const { return m_mouseDownColor; }
     void setMouseDownColor(const QColor& c);
-    bool Visible() const { return isVisible(); }
 
     // Takes the strip of the current skin set and draws the bars and body.
     void DrawMenu();
@@ -44,16 +44,6 @@ public:
     // Text of item i_Item (0-based); empty when there is none.
     QString Caption(int i_Item) const;
     int ListCount() const { return m_count; }
-
-    // Position in twips.
-    int Left() const;
-    void setLeft(int twips);
-    int Top() const;
-    void setTop(int twips);
-    int Width() const;
-    void setWidth(int twips);
-    int Height() const;
-    void setHeight(int twips);
 
 signals:
     void Click(int index);
@@ -68,14 +58,13 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    void drawParts(bool placeClose);
+    // fresh: DrawMenu (clears the parts and shows them), else Refresh.
+    void drawParts(bool fresh);
     void drawBar(ctrl_PictureBox* bar, int rowY);
     void hoverOver(int index, QMouseEvent* e);
     void scrollItems(int dyPx);
     QLabel* newItemLabel();
 
-    QString m_skinPath;
-    int m_skinId = 1;
     QColor m_foreColor = Qt::black;
     QColor m_mouseMoveColor = Qt::black;
     QColor m_mouseDownColor = Qt::black;

@@ -3,8 +3,6 @@
 #include "ctrl_Skin.h"
 #include "ctrl_SkinPictures.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPainter>
 
 using namespace ctrlSkin;
@@ -19,20 +17,8 @@ QPixmap blank(int w, int h) {
 }
 } // namespace
 
-ctrl_Panel::ctrl_Panel(QWidget* parent)
-    : QWidget(parent), m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-                                  QStringLiteral("\\Skins\\Titanium")) {
+ctrl_Panel::ctrl_Panel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctrl_Panel"));
-}
-
-void ctrl_Panel::setSkinPath(const QString& path) {
-    m_skinPath = path;
-}
-QString ctrl_Panel::SkinID() const {
-    return QString::number(m_skinId);
-}
-void ctrl_Panel::setSkinID(const QString& id) {
-    m_skinId = skinIdFromText(id);
 }
 
 void ctrl_Panel::setBackColor(const QColor& c) {
@@ -40,33 +26,8 @@ void ctrl_Panel::setBackColor(const QColor& c) {
     update();
 }
 
-int ctrl_Panel::Left() const {
-    return twips(x());
-}
-void ctrl_Panel::setLeft(int tw) {
-    move(px(tw), y());
-}
-int ctrl_Panel::Top() const {
-    return twips(y());
-}
-void ctrl_Panel::setTop(int tw) {
-    move(x(), px(tw));
-}
-int ctrl_Panel::Width() const {
-    return twips(width());
-}
-void ctrl_Panel::setWidth(int tw) {
-    resize(px(tw), height());
-}
-int ctrl_Panel::Height() const {
-    return twips(height());
-}
-void ctrl_Panel::setHeight(int tw) {
-    resize(width(), px(tw));
-}
-
 void ctrl_Panel::DrawPanel() {
-    m_source = ctrlSkinPictures::panelPicture(skinSet(m_skinId));
+    m_source = ctrlSkinPictures::panelPicture(skinSetInUse());
     drawBorders(20, true);
 }
 

@@ -3,37 +3,27 @@
 // drawn from the skin picture. Other controls may be its children or lie on
 // top of it.
 
+#include "ctrl_SkinProperties.h"
+#include "ctrl_TwipsGeometry.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
-class ctrl_Panel : public QWidget {
+class ctrl_Panel : public QWidget,
+                   public ctrl_SkinProperties,
+                   public ctrl_TwipsGeometry<ctrl_Panel> {
     Q_OBJECT
 public:
     explicit ctrl_Panel(QWidget* parent = nullptr);
 
-    QString SkinPath() const { return m_skinPath; }
-    void setSkinPath(const QString& path);
-    QString SkinID() const;
-    void setSkinID(const QString& id);
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor& c);
-    bool Visible() const { return isVisible(); }
 
     // Takes the skin picture and draws the borders (20-pixel cells).
     void DrawPanel();
     // Redraws the borders for the current size (10-pixel cells); run on resize.
     void Refresh();
-
-    // Position and size in twips.
-    int Left() const;
-    void setLeft(int twips);
-    int Top() const;
-    void setTop(int twips);
-    int Width() const;
-    void setWidth(int twips);
-    int Height() const;
-    void setHeight(int twips);
 
     // The border pieces as drawn (top, left, right, bottom), for inspection.
     const QPixmap& upBorder() const { return m_up; }
@@ -48,8 +38,6 @@ protected:
 private:
     void drawBorders(int cell, bool fresh);
 
-    QString m_skinPath;
-    int m_skinId = 1;
     QColor m_backColor = Qt::black;
     QPixmap m_source;
     QPixmap m_up, m_left, m_right, m_down;

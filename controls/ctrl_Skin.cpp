@@ -94,15 +94,19 @@ int skinSet(int skinId) {
 }
 
 int skinIdFromText(const QString& text) {
-    // The text is taken as the number at its start, as the property did.
+    // Held as a 16-bit number, as the property was; larger texts name no set.
+    return int(qBound(qint64(-32768), leadingNumber(text), qint64(32767)));
+}
+
+qint64 leadingNumber(const QString& text) {
     const QString t = text.trimmed();
     int i = 0;
     bool neg = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
     qint64 v = 0;
-    while (i < t.size() && t[i].isDigit() && v < 100000)
+    while (i < t.size() && t[i].isDigit() && v < (qint64(1) << 40))
         v = v * 10 + t[i++].digitValue();
-    return int(neg ? -v : v);
+    return neg ? -v : v;
 }
 
 } // namespace ctrlSkin

@@ -57,4 +57,8 @@ int vbShift(Qt::KeyboardModifiers m);
 int skinSet(int skinId);
 int skinIdFromText(const QString& text);
 
+// The number at the start of a text (blanks and one sign allowed), 0 when it
+// has none: how the property texts and the skin file's values are read.
+qint64 leadingNumber(const QString& text);
+
 } // namespace ctrlSkin

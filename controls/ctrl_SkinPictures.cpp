@@ -1,5 +1,7 @@
 #include "ctrl_SkinPictures.h"
 
+#include "ctrl_Skin.h"
+
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -230,7 +232,7 @@ void steelBar(QPainter& p, int y0, bool top) {
         QColor c;
         if (y == (top ? 0 : 23))
             c = kOutline;
-        else if (y == (top ? 1 : 22) - (top ? 0 : 0) && top)
+        else if (top && y == 1)
             c = QColor(0xb4, 0xcb, 0xe4);
         else {
             const double t = y / 23.0;
@@ -240,6 +242,21 @@ void steelBar(QPainter& p, int y0, bool top) {
     }
     p.fillRect(0, y0, 1, 24, kOutline);
     p.fillRect(66, y0, 1, 24, kOutline);
+}
+
+// A highlight bar of the list (hover or pressed look) in the 24 rows from y0:
+// gradient from top to bottom colour, framed in edge inside the outline.
+void menuBar(QPainter& p, int y0, const QColor& top, const QColor& bottom, const QColor& edge) {
+    QLinearGradient g(0, y0, 0, y0 + 24);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(1, y0, 65, 24, g);
+    p.fillRect(1, y0, 65, 1, edge);
+    p.fillRect(1, y0 + 23, 65, 1, edge);
+    p.fillRect(0, y0, 1, 24, QColor(0x55, 0x6d, 0x8a));
+    p.fillRect(66, y0, 1, 24, QColor(0x55, 0x6d, 0x8a));
+    p.fillRect(1, y0 + 1, 1, 22, edge);
+    p.fillRect(65, y0 + 1, 1, 22, edge);
 }
 
 QImage listStripImage() {
@@ -253,32 +270,9 @@ QImage listStripImage() {
     p.fillRect(0, 47, 68, 1, QColor(0xd6, 0xde, 0xe8));
     p.fillRect(0, 24, 1, 24, QColor(0x55, 0x6d, 0x8a));
     p.fillRect(66, 24, 1, 24, QColor(0x55, 0x6d, 0x8a));
-    // Row 48: hover bar.
-    {
-        QLinearGradient g(0, 48, 0, 72);
-        g.setColorAt(0, QColor(0xe6, 0xf1, 0xfd));
-        g.setColorAt(1, QColor(0xa8, 0xca, 0xf1));
-        p.fillRect(1, 48, 65, 24, g);
-        p.fillRect(1, 48, 65, 1, QColor(0x5b, 0x8c, 0xc9));
-        p.fillRect(1, 71, 65, 1, QColor(0x5b, 0x8c, 0xc9));
-        p.fillRect(0, 48, 1, 24, QColor(0x55, 0x6d, 0x8a));
-        p.fillRect(66, 48, 1, 24, QColor(0x55, 0x6d, 0x8a));
-        p.fillRect(1, 49, 1, 22, QColor(0x5b, 0x8c, 0xc9));
-        p.fillRect(65, 49, 1, 22, QColor(0x5b, 0x8c, 0xc9));
-    }
-    // Row 72: pressed bar.
-    {
-        QLinearGradient g(0, 72, 0, 96);
-        g.setColorAt(0, QColor(0x86, 0xa9, 0xd6));
-        g.setColorAt(1, QColor(0xc3, 0xd7, 0xef));
-        p.fillRect(1, 72, 65, 24, g);
-        p.fillRect(1, 72, 65, 1, QColor(0x2d, 0x58, 0x90));
-        p.fillRect(1, 95, 65, 1, QColor(0x2d, 0x58, 0x90));
-        p.fillRect(0, 72, 1, 24, QColor(0x55, 0x6d, 0x8a));
-        p.fillRect(66, 72, 1, 24, QColor(0x55, 0x6d, 0x8a));
-        p.fillRect(1, 73, 1, 22, QColor(0x2d, 0x58, 0x90));
-        p.fillRect(65, 73, 1, 22, QColor(0x2d, 0x58, 0x90));
-    }
+    // Row 48: hover bar; row 72: pressed bar.
+    menuBar(p, 48, QColor(0xe6, 0xf1, 0xfd), QColor(0xa8, 0xca, 0xf1), QColor(0x5b, 0x8c, 0xc9));
+    menuBar(p, 72, QColor(0x86, 0xa9, 0xd6), QColor(0xc3, 0xd7, 0xef), QColor(0x2d, 0x58, 0x90));
     // Row 96: bottom bar with the down arrow.
     steelBar(p, 96, false);
     p.setRenderHint(QPainter::Antialiasing);
@@ -369,10 +363,13 @@ QSize imageSize(int list, int set) {
     return {19, 20};
 }
 
-QPixmap cached(quint32 key, const std::function<QImage()>& make) {
+// Each picture is painted once per skin set (1..7) and kind, then shared.
+QPixmap cached(quint32 kind, int skinSet, const std::function<QImage(int set)>& make) {
     static QHash<quint32, QPixmap> cache;
+    const int set = ctrlSkin::skinSet(skinSet);
+    const quint32 key = kind * 16 + quint32(set);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, QPixmap::fromImage(make()));
+    if (it == cache.end()) it = cache.insert(key, QPixmap::fromImage(tinted(make(set), set)));
     return *it;
 }
 
@@ -381,46 +378,36 @@ QPixmap cached(quint32 key, const std::function<QImage()>& make) {
 namespace ctrlSkinPictures {
 
 QPixmap formPicture(int list, int skinSet) {
-    const int set = (skinSet >= 1 && skinSet <= 7) ? skinSet : 2;
-    return cached(0x100u + quint32(list) * 16 + quint32(set), [list, set] {
-        QImage img;
+    list = qBound(0, list, 7);
+    return cached(0x10u + quint32(list), skinSet, [list](int set) {
         switch (list) {
         case 0:
-            img = captionPiece(kLeftWidths[set], -1);
-            break;
+            return captionPiece(kLeftWidths[set], -1);
         case 1:
-            img = captionPiece(50, 0);
-            break;
+            return captionPiece(50, 0);
         case 2:
-            img = captionPiece(kRightWidths[set], 1);
-            break;
+            return captionPiece(kRightWidths[set], 1);
         case 3:
         case 4:
         case 5:
         case 6:
-            img = captionImage(list, imageSize(list, set));
-            break;
+            return captionImage(list, imageSize(list, set));
         default:
-            img = borderStrip();
-            break;
+            return borderStrip();
         }
-        return tinted(img, set);
     });
 }
 
 QPixmap buttonStrip(int skinSet) {
-    const int set = (skinSet >= 1 && skinSet <= 7) ? skinSet : 2;
-    return cached(0x200u + quint32(set), [set] { return tinted(buttonStripImage(), set); });
+    return cached(0x20u, skinSet, [](int) { return buttonStripImage(); });
 }
 
 QPixmap listStrip(int skinSet) {
-    const int set = (skinSet >= 1 && skinSet <= 7) ? skinSet : 2;
-    return cached(0x300u + quint32(set), [set] { return tinted(listStripImage(), set); });
+    return cached(0x30u, skinSet, [](int) { return listStripImage(); });
 }
 
 QPixmap panelPicture(int skinSet) {
-    const int set = (skinSet >= 1 && skinSet <= 7) ? skinSet : 2;
-    return cached(0x400u + quint32(set), [set] { return tinted(panelImage(), set); });
+    return cached(0x40u, skinSet, [](int) { return panelImage(); });
 }
 
 } // namespace ctrlSkinPictures

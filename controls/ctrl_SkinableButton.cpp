@@ -4,8 +4,6 @@
 #include "ctrl_Skin.h"
 #include "ctrl_SkinPictures.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,9 +23,7 @@ constexpr LookCells kHover{72, 83, 128};
 constexpr LookCells kPressed{144, 159, 202};
 } // namespace
 
-ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent)
-    : QWidget(parent), m_skinPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-                                  QStringLiteral("\\Skins\\Titanium")) {
+ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctrl_SkinableButton"));
     pic_Button = new ctrl_PictureBox(this);
     pic_Button->setObjectName(QStringLiteral("pic_Button"));
@@ -58,16 +54,6 @@ QSize ctrl_SkinableButton::sizeHint() const {
     return QSize(75, kSurfaceHeightPx);
 }
 
-void ctrl_SkinableButton::setSkinPath(const QString& path) {
-    m_skinPath = path;
-}
-QString ctrl_SkinableButton::SkinID() const {
-    return QString::number(m_skinId);
-}
-void ctrl_SkinableButton::setSkinID(const QString& id) {
-    m_skinId = skinIdFromText(id);
-}
-
 void ctrl_SkinableButton::setCaption(const QString& text) {
     m_caption = text;
     lbl_Caption->setText(text);
@@ -82,33 +68,8 @@ void ctrl_SkinableButton::setForeColor(const QColor& c) {
     lbl_Caption->setPalette(pal);
 }
 
-int ctrl_SkinableButton::Left() const {
-    return twips(x());
-}
-void ctrl_SkinableButton::setLeft(int tw) {
-    move(px(tw), y());
-}
-int ctrl_SkinableButton::Top() const {
-    return twips(y());
-}
-void ctrl_SkinableButton::setTop(int tw) {
-    move(x(), px(tw));
-}
-int ctrl_SkinableButton::Width() const {
-    return twips(width());
-}
-void ctrl_SkinableButton::setWidth(int tw) {
-    resize(px(tw), height());
-}
-int ctrl_SkinableButton::Height() const {
-    return twips(height());
-}
-void ctrl_SkinableButton::setHeight(int tw) {
-    resize(width(), px(tw));
-}
-
 void ctrl_SkinableButton::LoadSkin() {
-    pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSet(m_skinId)));
+    pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSetInUse()));
     drawLook(Look::Normal);
 }
 
@@ -119,7 +80,7 @@ void ctrl_SkinableButton::Refresh() {
 
 void ctrl_SkinableButton::drawLook(Look look) {
     if (pic_Buttons->surface().isNull() || pic_Buttons->surface().width() < 288)
-        pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSet(m_skinId)));
+        pic_Buttons->setPicture(ctrlSkinPictures::buttonStrip(skinSetInUse()));
     const LookCells cells = look == Look::Normal  ? kNormal
                             : look == Look::Hover ? kHover
                                                   : kPressed;

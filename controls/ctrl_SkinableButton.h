@@ -7,6 +7,9 @@
 // Usage: setSkinID("2"); setForeColor(Qt::black); setCaption("Ok");
 // LoadSkin(); Refresh(); connect Click.
 
+#include "ctrl_SkinProperties.h"
+#include "ctrl_TwipsGeometry.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -14,36 +17,23 @@ class QLabel;
 class QTimer;
 class ctrl_PictureBox;
 
-class ctrl_SkinableButton : public QWidget {
+class ctrl_SkinableButton : public QWidget,
+                            public ctrl_SkinProperties,
+                            public ctrl_TwipsGeometry<ctrl_SkinableButton> {
     Q_OBJECT
 public:
     explicit ctrl_SkinableButton(QWidget* parent = nullptr);
 
-    QString SkinPath() const { return m_skinPath; }
-    void setSkinPath(const QString& path);
-    QString SkinID() const;
-    void setSkinID(const QString& id);
     QString Caption() const { return m_caption; }
     void setCaption(const QString& text);
     QColor ForeColor() const { return m_foreColor; }
     void setForeColor(const QColor& c);
     bool Enabled() const { return isEnabled(); }
-    bool Visible() const { return isVisible(); }
 
     // Takes the strip of the current skin set and draws the normal look.
     void LoadSkin();
     // Draws the normal look from the strip already taken.
     void Refresh();
-
-    // Position and size in twips.
-    int Left() const;
-    void setLeft(int twips);
-    int Top() const;
-    void setTop(int twips);
-    int Width() const;
-    void setWidth(int twips);
-    int Height() const;
-    void setHeight(int twips);
 
     QSize sizeHint() const override;
 
@@ -66,8 +56,6 @@ private:
     void drawLook(Look look);
     void hover(int button, int shift, double x, double y);
 
-    QString m_skinPath;
-    int m_skinId = 1;
     QString m_caption = QStringLiteral("Caption");
     QColor m_foreColor = Qt::white;
     bool m_pressed = false;

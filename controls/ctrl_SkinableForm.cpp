@@ -20,15 +20,9 @@ constexpr int kImageRightPx = 5;  // 75 twips
 constexpr int kImageTopPx = 3;    // 45 twips
 constexpr int kCaptionLeftPx = 6; // 90 twips
 constexpr int kCaptionHeightPx = 48;
-
-QString defaultSkinPath() {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
-           QStringLiteral("\\Skins\\Titanium");
-}
 } // namespace
 
-ctrl_SkinableForm::ctrl_SkinableForm(QWidget* parent)
-    : QWidget(parent), m_skinPath(defaultSkinPath()) {
+ctrl_SkinableForm::ctrl_SkinableForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctrl_SkinableForm"));
     auto makePiece = [this](QWidget* parentPiece, const char* name) {
         auto* p = new ctrl_PictureBox(parentPiece);
@@ -108,18 +102,6 @@ void ctrl_SkinableForm::setCaption(const QString& text) {
     if (m_form) m_form->setWindowTitle(text);
 }
 
-void ctrl_SkinableForm::setSkinPath(const QString& path) {
-    m_skinPath = path;
-}
-
-QString ctrl_SkinableForm::SkinID() const {
-    return QString::number(m_skinId);
-}
-
-void ctrl_SkinableForm::setSkinID(const QString& id) {
-    m_skinId = skinIdFromText(id);
-}
-
 void ctrl_SkinableForm::setBackColor(const QColor& c) {
     m_backColor = c;
 }
@@ -196,7 +178,7 @@ void ctrl_SkinableForm::LoadSkin(QWidget* m_Form) {
 void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
     if (!m_form || m_layingOut) return;
     m_layingOut = true;
-    const int set = skinSet(m_skinId);
+    const int set = skinSetInUse();
     const int W = m_form->width();
     const int H = m_form->height();
     setGeometry(0, 0, W, H);
@@ -282,16 +264,18 @@ void ctrl_SkinableForm::imageClicked(QWidget* image) {
         m_form->close();
     } else if (image == img_MinimizeBtn) {
         m_form->showMinimized();
-    } else if (image == img_MaximizeBtn) {
-        m_form->showMaximized();
-        img_MaximizeBtn->hide();
-        img_RestoreBtn->show();
+    } else if (image == img_MaximizeBtn || image == img_RestoreBtn) {
+        const QSize before = m_form->size();
+        const bool maximize = image == img_MaximizeBtn;
+        if (maximize)
+            m_form->showMaximized();
+        else
+            m_form->showNormal();
+        img_MaximizeBtn->setVisible(!maximize);
+        img_RestoreBtn->setVisible(maximize);
         LoadSkin(m_form);
-    } else if (image == img_RestoreBtn) {
-        m_form->showNormal();
-        img_RestoreBtn->hide();
-        img_MaximizeBtn->show();
-        LoadSkin(m_form);
+        // A window manager may give the new size only later: LoadSkin again then.
+        m_loadSkinOnResize = m_form->size() == before;
     }
 }
 
@@ -320,9 +304,10 @@ bool ctrl_SkinableForm::handleDrag(QWidget* part, QMouseEvent* e) {
 
 bool ctrl_SkinableForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_form) {
-        if (event->type() == QEvent::Resize && !m_layingOut && m_form->size() != m_laidOutSize)
-            layoutFrame(false);
-        else if (event->type() == QEvent::WindowStateChange)
+        if (event->type() == QEvent::Resize && !m_layingOut && m_form->size() != m_laidOutSize) {
+            layoutFrame(m_loadSkinOnResize);
+            m_loadSkinOnResize = false;
+        } else if (event->type() == QEvent::WindowStateChange)
             placeImages();
         return false;
     }

@@ -20,6 +20,8 @@
 // window. Dialogs show the close image only (the default); the main window
 // sets MaximizeBtn and MinimizeBtn true before LoadSkin.
 
+#include "ctrl_SkinProperties.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
@@ -28,7 +30,7 @@
 class QLabel;
 class ctrl_PictureBox;
 
-class ctrl_SkinableForm : public QWidget {
+class ctrl_SkinableForm : public QWidget, public ctrl_SkinProperties {
     Q_OBJECT
 public:
     explicit ctrl_SkinableForm(QWidget* parent = nullptr);
@@ -49,10 +51,6 @@ public:
     void setMinimizeBtn(bool on);
     QString Caption() const { return m_caption; }
     void setCaption(const QString& text);
-    QString SkinPath() const { return m_skinPath; }
-    void setSkinPath(const QString& path);
-    QString SkinID() const;
-    void setSkinID(const QString& id);
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor& c);
     QColor ForeColor() const { return m_foreColor; }
@@ -94,8 +92,6 @@ private:
     bool m_maximizeBtn = false;
     bool m_minimizeBtn = false;
     QString m_caption = QStringLiteral("Caption");
-    QString m_skinPath;
-    int m_skinId = 1;
     QColor m_backColor = Qt::black;
     QColor m_foreColor = Qt::black;
     int m_captionTop = 195;
@@ -105,6 +101,7 @@ private:
     QPointer<QWidget> m_form;
     bool m_layingOut = false;
     QSize m_laidOutSize;
+    bool m_loadSkinOnResize = false;
     bool m_pressInside = false;
     QPointF m_dragStart;
     bool m_dragging = false;

@@ -69,25 +69,6 @@ void ctrl_TimerLabel::Refresh() {
     m_refreshing = false;
 }
 
-int ctrl_TimerLabel::Left() const {
-    return twips(x());
-}
-void ctrl_TimerLabel::setLeft(int tw) {
-    move(px(tw), y());
-}
-int ctrl_TimerLabel::Top() const {
-    return twips(y());
-}
-void ctrl_TimerLabel::setTop(int tw) {
-    move(x(), px(tw));
-}
-int ctrl_TimerLabel::Width() const {
-    return twips(width());
-}
-int ctrl_TimerLabel::Height() const {
-    return twips(height());
-}
-
 bool ctrl_TimerLabel::isBlinking() const {
     return tmrLabel->isActive();
 }

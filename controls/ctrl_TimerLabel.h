@@ -8,13 +8,15 @@
 //
 // Enabled here is the blinking switch, not QWidget's input state.
 
+#include "ctrl_TwipsGeometry.h"
+
 #include <QColor>
 #include <QWidget>
 
 class QLabel;
 class QTimer;
 
-class ctrl_TimerLabel : public QWidget {
+class ctrl_TimerLabel : public QWidget, public ctrl_TwipsGeometry<ctrl_TimerLabel> {
     Q_OBJECT
 public:
     explicit ctrl_TimerLabel(QWidget* parent = nullptr);
@@ -29,19 +31,10 @@ public:
     void setEnabled(bool on);
     QFont Font() const { return font(); }
     void setFont(const QFont& f);
-    bool Visible() const { return isVisible(); }
 
     // Text gets Caption and ForeColor, the control takes the text's size,
     // the text shows exactly while Enabled.
     void Refresh();
-
-    // Position in twips; Width follows the text.
-    int Left() const;
-    void setLeft(int twips);
-    int Top() const;
-    void setTop(int twips);
-    int Width() const;
-    int Height() const;
 
     // Ticks counted in the running cycle (0 when idle).
     int tickCount() const { return m_counter; }
@@ -56,6 +49,10 @@ private slots:
     void tmrLabel_Timer();
 
 private:
+    // Width and height follow the text.
+    using ctrl_TwipsGeometry::setHeight;
+    using ctrl_TwipsGeometry::setWidth;
+
     void paintNow();
 
     QString m_caption = QStringLiteral("Caption");

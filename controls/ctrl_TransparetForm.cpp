@@ -1,5 +1,7 @@
 #include "ctrl_TransparetForm.h"
 
+#include "ctrl_Skin.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -47,18 +49,6 @@ QString profileString(const QString& file, const QString& section, const QString
     return QString();
 }
 
-// The number at the start of a text (blanks skipped), 0 when there is none.
-qint64 leadingNumber(const QString& text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    bool neg = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) neg = t[i++] == u'-';
-    qint64 v = 0;
-    while (i < t.size() && t[i].isDigit() && v < (qint64(1) << 40))
-        v = v * 10 + t[i++].digitValue();
-    return neg ? -v : v;
-}
-
 // The read as the profile call leaves it: the value, an end marker, then the
 // rest of the 255-space buffer.
 QString readValue(const QString& file, const QString& key) {
@@ -97,11 +87,13 @@ void ctrl_TransparetForm::ShapeForm(QWidget* m_Form, const QString& m_SkinPath, 
         return;
     }
     const QString file = findFileNoCase(m_SkinPath, QStringLiteral("transparency.ini"));
-    const int n = int(qint16(leadingNumber(readValue(file, QStringLiteral("PtsCount")))));
+    const int n = int(qint16(ctrlSkin::leadingNumber(readValue(file, QStringLiteral("PtsCount")))));
     QPolygon pts;
     for (int i = 1; i <= n; ++i) {
-        const int x = int(qint32(leadingNumber(readValue(file, QStringLiteral("X(%1)").arg(i)))));
-        const int y = int(qint32(leadingNumber(readValue(file, QStringLiteral("Y(%1)").arg(i)))));
+        const int x =
+            int(qint32(ctrlSkin::leadingNumber(readValue(file, QStringLiteral("X(%1)").arg(i)))));
+        const int y =
+            int(qint32(ctrlSkin::leadingNumber(readValue(file, QStringLiteral("Y(%1)").arg(i)))));
         pts << QPoint(x, y);
     }
     if (pts.size() < 3) {

@@ -130,6 +130,17 @@ TEST_F(ButtonFixture, mouseSequences) {
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(40, 12));
     EXPECT_EQ(log, (QStringList{"Down1", "Up1", "Click", "Click", "Up1"}));
 
+    // Moving over it with no button held raises MouseMove and keeps the look.
+    int moves = 0;
+    QObject::connect(b, &ctrl_Button::MouseMove, [&](int bt, int, int x, int y) {
+        EXPECT_EQ(bt, 0);
+        EXPECT_EQ(QPoint(x, y), QPoint(30, 10));
+        ++moves;
+    });
+    QTest::mouseMove(b, QPoint(30, 10));
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(at(40, 12), normalMid);
+
     // Disabled: nothing at all.
     log.clear();
     b->setEnabled(false);

@@ -102,6 +102,17 @@ TEST_F(ListFixture, closeCrossRaisesEscAndLeavesTheListShowing) {
     EXPECT_TRUE(list->isVisible());
 }
 
+TEST_F(ListFixture, closeAreaFollowsTheCrossWhenTheListIsWidened) {
+    // The window sizes its lists after DrawMenu; the cross must still close.
+    list->setWidth(2500);
+    QWidget* close = part("img_Close");
+    EXPECT_EQ(close->x() + close->width(), list->width());
+    QWidget* under = list->childAt(list->width() - 6, 10);
+    ASSERT_EQ(under, close);
+    QTest::mouseClick(under, Qt::LeftButton, {}, QPoint(close->width() - 6, 10));
+    EXPECT_EQ(log, QStringList{"Key 27 0"});
+}
+
 TEST_F(ListFixture, scrollingDownAndUpReturnsTheItems) {
     fill();
     QLabel* tools = itemWithText(QStringLiteral("Tools"));

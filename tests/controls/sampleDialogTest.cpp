@@ -105,6 +105,8 @@ TEST(SampleDialog, savesPictureOfEveryControl) {
             item = qobject_cast<QLabel*>(o);
     ASSERT_NE(item, nullptr);
     QTest::mouseMove(item, QPoint(20, 8));
+    QTest::qWait(50); // a real pointer (xcb) gets there through the event loop
+    QTest::mouseMove(s.ok->findChild<QWidget*>(QStringLiteral("pic_Button")), QPoint(30, 2));
     QTest::qWait(50);
     const QImage shot = s.dlg.grab().toImage();
     const QString path = QDir::temp().filePath(QStringLiteral("ledvora_controls_sample.png"));

@@ -62,6 +62,22 @@ TEST(SkinArithmetic, roundsHalvesToEvenAndConvertsTwips) {
     EXPECT_EQ(ctrlSkin::twips(24), 360);
 }
 
+TEST(SkinArithmetic, numberAtTheStartOfAText) {
+    struct Case {
+        const char* text;
+        qint64 number;
+        int skinId;
+    };
+    const Case cases[] = {
+        {"2", 2, 2},   {" 7 ", 7, 7}, {"4 points", 4, 4},      {"-3", -3, -3},
+        {"abc", 0, 0}, {"", 0, 0},    {"70000", 70000, 32767}, // the set number is held in 16 bits
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ctrlSkin::leadingNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+        EXPECT_EQ(ctrlSkin::skinIdFromText(QString::fromLatin1(c.text)), c.skinId) << c.text;
+    }
+}
+
 TEST(SkinArithmetic, colourAndSkinCodes) {
     EXPECT_EQ(ctrlSkin::vbColor(0xCECECE), QColor(206, 206, 206));
     EXPECT_EQ(ctrlSkin::vbColor(0xFF0000), QColor(0, 0, 255));

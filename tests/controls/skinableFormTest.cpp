@@ -109,6 +109,9 @@ TEST(SkinableForm, maximizeThenRestoreSwapsTheImagesAndRefits) {
     EXPECT_FALSE(maximize->isVisible());
     EXPECT_TRUE(restore->isVisible());
     EXPECT_EQ(frame->size(), w.size());
+    // LoadSkin ran for the new size: the caption spans the centre piece again.
+    EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("lbl_Caption"))->width(),
+              part(frame, "pic_CenterCaption")->width());
     EXPECT_EQ(part(frame, "pic_RightCaption")->geometry().right(), w.width() - 1);
     QTest::mouseClick(restore, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized(); }));
