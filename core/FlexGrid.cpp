@@ -7,9 +7,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -317,11 +322,59 @@ void FlexGridModel::setRedraw(bool on) {
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
 }
 
+// ---------------------------------------------------------------- header
+
+// The top header paints the fixed rows; its sections are the grid's columns, so
+// widths, hidden columns and the horizontal offset are shared with the cells.
+class FlexGridHeader : public QHeaderView {
+public:
+    explicit FlexGridHeader(FlexGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
+    }
+
+    QSize sizeHint() const override { return QSize(length(), m_grid->m_headerPx); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        m_grid->paintFixedRows(painter, event->rect());
+    }
+    // The mouse is the grid's: no section resizing or moving here.
+    void mousePressEvent(QMouseEvent* event) override { m_grid->headerMouse(event, toGrid(event)); }
+    void mouseMoveEvent(QMouseEvent* event) override { m_grid->headerMouse(event, toGrid(event)); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        m_grid->headerMouse(event, toGrid(event));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        m_grid->headerMouse(event, toGrid(event));
+    }
+    // The wheel over the caption scrolls the rows, through the viewport's own handling.
+    void wheelEvent(QWheelEvent* event) override {
+        QWheelEvent mapped(QPointF(toGrid(event->position().toPoint())), event->globalPosition(),
+                           event->pixelDelta(), event->angleDelta(), event->buttons(),
+                           event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(m_grid->viewport(), &mapped);
+        event->setAccepted(mapped.isAccepted());
+    }
+
+private:
+    QPoint toGrid(const QMouseEvent* event) const { return toGrid(event->position().toPoint()); }
+    QPoint toGrid(const QPoint& pos) const {
+        return m_grid->viewport()->mapFrom(m_grid, viewport()->mapTo(m_grid, pos));
+    }
+    FlexGrid* m_grid;
+};
+
 // ---------------------------------------------------------------- view
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this)) {
+    m_header = new FlexGridHeader(this);
+    setHorizontalHeader(m_header);
     setModel(m_model);
-    horizontalHeader()->hide();
+    m_header->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -339,11 +392,27 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     connect(m_model, &FlexGridModel::rowsSorted, this, [this](int first, int last) {
         for (int r = first; r <= last; ++r)
             applyRowHeight(r);
+        if (first < fixedRowCount()) updateHeaderHeight();
     });
     connect(m_model, &FlexGridModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
+                if (first < m_viewFixed) {
+                    // Rows pushed out of the fixed band come back into the view.
+                    const int end = std::min(rows() - 1, m_viewFixed + last - first);
+                    for (int r = first; r <= end; ++r)
+                        applyRowHeight(r);
+                    updateHeaderHeight();
+                    return;
+                }
                 for (int r = first; r <= last; ++r)
                     if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+            });
+    connect(m_model, &FlexGridModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
+        if (first < m_viewFixed) updateFixedRows();
+    });
+    connect(m_model, &FlexGridModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&) {
+                if (topLeft.row() < fixedRowCount()) m_header->viewport()->update();
             });
     connect(m_model, &FlexGridModel::fixedTextChanged, this, [this](int) {
         if (m_merge) recomputeSpans();
@@ -361,6 +430,7 @@ int FlexGrid::rows() const {
 void FlexGrid::setRows(int rows) {
     m_model->setRows(rows);
     if (m_row >= rows) m_row = std::max(0, rows - 1);
+    if (m_viewFixed != fixedRowCount()) updateFixedRows();
 }
 
 int FlexGrid::cols() const {
@@ -385,6 +455,7 @@ int FlexGrid::fixedRows() const {
 void FlexGrid::setFixedRows(int n) {
     m_model->setFixedRows(n);
     if (m_row < m_model->fixedRows() && m_model->fixedRows() < rows()) m_row = m_model->fixedRows();
+    updateFixedRows();
     if (m_merge) recomputeSpans();
 }
 
@@ -507,12 +578,14 @@ void FlexGrid::setRowHeight(int row, int t) {
     if (row < 0 || row >= rows()) return;
     m_model->setRowHeightTwips(row, std::max(0, t));
     applyRowHeight(row);
+    if (row < fixedRowCount()) updateHeaderHeight();
 }
 
 void FlexGrid::setDefaultRowHeight(int t) {
     m_defaultRowTwips = std::max(1, t);
     verticalHeader()->setDefaultSectionSize(std::max(1, twips::toPx(m_defaultRowTwips, this)));
     applyAllRowHeights();
+    updateHeaderHeight();
 }
 
 bool FlexGrid::colIsHidden(int col) const {
@@ -520,10 +593,16 @@ bool FlexGrid::colIsHidden(int col) const {
 }
 
 bool FlexGrid::rowIsHidden(int row) const {
+    // The view always hides the fixed rows; their own height says whether they show.
+    if (row >= 0 && row < fixedRowCount()) return m_model->rowHeightTwips(row) == 0;
     return isRowHidden(row);
 }
 
 void FlexGrid::applyRowHeight(int row) {
+    if (row < fixedRowCount()) {
+        if (!isRowHidden(row)) setRowHidden(row, true);
+        return;
+    }
     const int t = m_model->rowHeightTwips(row);
     if (t == 0) {
         if (!isRowHidden(row)) setRowHidden(row, true);
@@ -537,6 +616,135 @@ void FlexGrid::applyRowHeight(int row) {
 void FlexGrid::applyAllRowHeights() {
     for (int r = 0; r < rows(); ++r)
         if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+}
+
+int FlexGrid::fixedRowCount() const {
+    return std::min(m_model->fixedRows(), m_model->rows());
+}
+
+void FlexGrid::updateFixedRows() {
+    const int fr = fixedRowCount();
+    const int upto = std::min(rows(), std::max(fr, m_viewFixed));
+    for (int r = 0; r < upto; ++r)
+        applyRowHeight(r);
+    m_viewFixed = fr;
+    updateHeaderHeight();
+}
+
+void FlexGrid::updateHeaderHeight() {
+    int h = 0;
+    for (int r = 0; r < fixedRowCount(); ++r)
+        h += fixedRowPx(r);
+    const bool show = h > 0;
+    const bool changed = h != m_headerPx || m_header->isHidden() == show;
+    m_headerPx = h;
+    if (m_header->isHidden() == show) m_header->setHidden(!show);
+    if (changed) updateGeometries();
+    m_header->viewport()->update();
+}
+
+int FlexGrid::fixedRowPx(int row) const {
+    const int t = m_model->rowHeightTwips(row);
+    if (t == 0) return 0;
+    return std::max(1, twips::toPx(t < 0 ? m_defaultRowTwips : t, this));
+}
+
+int FlexGrid::fixedRowTop(int row) const {
+    int y = 0;
+    for (int r = 0; r < row && r < fixedRowCount(); ++r)
+        y += fixedRowPx(r);
+    return y;
+}
+
+int FlexGrid::fixedRowAt(int y) const {
+    if (y < 0) return -1;
+    int top = 0;
+    for (int r = 0; r < fixedRowCount(); ++r) {
+        const int h = fixedRowPx(r);
+        if (y < top + h) return r;
+        top += h;
+    }
+    return -1;
+}
+
+QRect FlexGrid::fixedCellRect(int row, int col) const {
+    int r0 = row, c0 = col, r1 = row, c1 = col;
+    for (const QRect& span : m_fixedSpans)
+        if (span.contains(col, row)) {
+            r0 = span.y();
+            c0 = span.x();
+            r1 = span.y() + span.height() - 1;
+            c1 = span.x() + span.width() - 1;
+            break;
+        }
+    int left = -1, right = -1;
+    for (int c = c0; c <= c1; ++c) {
+        if (isColumnHidden(c)) continue;
+        const int x = columnViewportPosition(c);
+        if (left < 0) left = x;
+        right = x + columnWidth(c);
+    }
+    const int top = fixedRowTop(r0);
+    const int bottom = fixedRowTop(r1) + fixedRowPx(r1);
+    if (left < 0 || bottom <= top) return QRect();
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void FlexGrid::paintFixedRows(QPainter& painter, const QRect& area) const {
+    painter.fillRect(area, palette().color(QPalette::Base));
+    const int fr = fixedRowCount();
+    const int nc = cols();
+    if (fr == 0 || nc == 0) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor gridColor = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFont baseFont = m_header->font();
+
+    auto paintCell = [&](int row, int col, const QRect& rect) {
+        const QModelIndex index = m_model->index(row, col);
+        painter.fillRect(rect, m_model->data(index, Qt::BackgroundRole).value<QColor>());
+        painter.setPen(gridColor);
+        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        const QString text = m_model->text(row, col);
+        if (text.isEmpty()) return;
+        const QVariant font = m_model->data(index, Qt::FontRole);
+        painter.setFont(font.isValid() ? font.value<QFont>().resolve(baseFont) : baseFont);
+        const QVariant fore = m_model->data(index, Qt::ForegroundRole);
+        painter.setPen(fore.isValid() ? fore.value<QColor>() : palette().color(QPalette::Text));
+        const QRect textRect = rect.adjusted(margin, 0, -margin - 1, -1);
+        const Qt::Alignment align =
+            m_model->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const QString shown =
+            text.contains(QLatin1Char('\n'))
+                ? text
+                : painter.fontMetrics().elidedText(text, textElideMode(), textRect.width());
+        painter.drawText(textRect, int(align), shown);
+    };
+
+    // Merged cells first, drawn once with the text of their first cell.
+    QVector<bool> covered(fr * nc, false);
+    for (const QRect& span : m_fixedSpans) {
+        if (span.y() >= fr || span.x() >= nc) continue;
+        for (int r = span.y(); r < std::min(fr, span.y() + span.height()); ++r)
+            for (int c = span.x(); c < std::min(nc, span.x() + span.width()); ++c)
+                covered[r * nc + c] = true;
+        const QRect rect = fixedCellRect(span.y(), span.x());
+        if (rect.isValid() && rect.intersects(area)) paintCell(span.y(), span.x(), rect);
+    }
+    for (int r = 0; r < fr; ++r) {
+        const int h = fixedRowPx(r);
+        if (h == 0) continue;
+        const int top = fixedRowTop(r);
+        if (top > area.bottom() || top + h <= area.top()) continue;
+        for (int c = 0; c < nc; ++c) {
+            if (covered[r * nc + c] || isColumnHidden(c)) continue;
+            const QRect rect(columnViewportPosition(c), top, columnWidth(c), h);
+            if (rect.intersects(area)) paintCell(r, c, rect);
+        }
+    }
 }
 
 qint64 FlexGrid::rowData(int row) const {
@@ -566,6 +774,8 @@ void FlexGrid::setMergeCol(int col, bool on) {
 
 void FlexGrid::recomputeSpans() {
     clearSpans();
+    m_fixedSpans.clear();
+    m_header->viewport()->update();
     if (!m_merge) return;
     const int fr = fixedRows();
     const int nc = cols();
@@ -581,6 +791,7 @@ void FlexGrid::recomputeSpans() {
                 ++e;
             if (e - c > 1) {
                 setSpan(r, c, 1, e - c);
+                m_fixedSpans.append(QRect(c, r, e - c, 1));
                 for (int k = c; k < e; ++k)
                     taken[r][k] = true;
             }
@@ -595,7 +806,10 @@ void FlexGrid::recomputeSpans() {
             const QString t = textMatrix(r, c);
             while (!taken[r][c] && e < fr && !taken[e][c] && !t.isEmpty() && textMatrix(e, c) == t)
                 ++e;
-            if (e - r > 1) setSpan(r, c, e - r, 1);
+            if (e - r > 1) {
+                setSpan(r, c, e - r, 1);
+                m_fixedSpans.append(QRect(c, r, 1, e - r));
+            }
             r = e;
         }
     }
@@ -685,6 +899,11 @@ int FlexGrid::topRow() const {
 
 void FlexGrid::setTopRow(int row) {
     if (row < 0 || row >= rows()) return;
+    if (row <= fixedRows()) {
+        // The fixed rows never scroll: at or above the first scrollable row is the top.
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        return;
+    }
     int c = columnAt(0);
     if (c < 0) c = 0;
     scrollTo(m_model->index(row, c), QAbstractItemView::PositionAtTop);
@@ -702,6 +921,10 @@ int FlexGrid::visibleRowCount() const {
 }
 
 QRect FlexGrid::cellRect(int row, int col) const {
+    if (row >= 0 && row < fixedRowCount() && col >= 0 && col < cols()) {
+        const QRect r = fixedCellRect(row, col);
+        return r.isValid() ? r.translated(0, -m_headerPx) : QRect();
+    }
     return visualRect(m_model->index(row, col));
 }
 
@@ -724,7 +947,11 @@ void FlexGrid::sortRows(int first, int last, int col, int mode) {
 void FlexGrid::setRedraw(bool on) {
     m_model->setRedraw(on);
     viewport()->setUpdatesEnabled(on);
-    if (on) viewport()->update();
+    m_header->viewport()->setUpdatesEnabled(on);
+    if (on) {
+        viewport()->update();
+        m_header->viewport()->update();
+    }
 }
 
 bool FlexGrid::redraw() const {
@@ -794,8 +1021,39 @@ void FlexGrid::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void FlexGrid::trackMouse(const QPoint& pos) {
-    m_mouseRow = rowAt(pos.y());
+    // Above the viewport lies the header with the fixed rows.
+    m_mouseRow = pos.y() < 0 ? fixedRowAt(pos.y() + m_headerPx) : rowAt(pos.y());
     m_mouseCol = columnAt(pos.x());
+}
+
+void FlexGrid::headerMouse(QMouseEvent* event, const QPoint& pos) {
+    // Fixed cells report the mouse like any cell but never move the current cell.
+    trackMouse(pos);
+    const int shift = shiftBits(event->modifiers());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        flushSync();
+        m_clickArmed = true;
+        emit gridMouseDown(buttonBits(event->button()), shift, pos);
+        break;
+    case QEvent::MouseMove:
+        emit gridMouseMove(buttonBits(event->buttons()), shift, pos);
+        break;
+    case QEvent::MouseButtonRelease:
+        emit gridMouseUp(buttonBits(event->button()), shift, pos);
+        if (m_clickArmed && event->button() == Qt::LeftButton) {
+            m_clickArmed = false;
+            emit gridClick();
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_clickArmed = false;
+        if (event->button() == Qt::LeftButton) emit gridDblClick();
+        break;
+    default:
+        break;
+    }
+    event->accept();
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent* event) {

@@ -3,14 +3,17 @@
 // windows use (texts, colours, bold, alignment, widths in twips, hidden rows and
 // columns, fixed rows, merged header cells, row data, current cell, top row,
 // sort of a row range) and the events they handle. Cells live in the model;
-// there is no widget per cell.
+// there is no widget per cell. The fixed rows are painted by the grid's top
+// header so they stay in place while the other rows scroll.
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QTableView>
 #include <QVector>
 
+class QPainter;
 class QWidget;
+class FlexGridHeader;
 
 namespace twips {
 // px = twips * dpi / 1440, rounded.
@@ -198,7 +201,8 @@ public:
     // Cell under the mouse at the last mouse event.
     int mouseRow() const { return m_mouseRow; }
     int mouseCol() const { return m_mouseCol; }
-    // Cell rectangle in viewport pixels (for placing editors over a cell).
+    // Cell rectangle in viewport pixels (for placing editors over a cell); a
+    // fixed row's cell lies above the viewport, over the header.
     QRect cellRect(int row, int col) const;
 
     void addItem(const QString& tabText, int row = -1);
@@ -239,7 +243,18 @@ protected:
     void keyboardSearch(const QString& search) override;
 
 private:
+    friend class FlexGridHeader;
     void applyRowHeight(int row);
+    // Hides the fixed rows from the view (the header shows them) and sizes the header.
+    void updateFixedRows();
+    void updateHeaderHeight();
+    int fixedRowCount() const;
+    int fixedRowPx(int row) const;
+    int fixedRowTop(int row) const;              // in header pixels
+    int fixedRowAt(int y) const;                 // y in header pixels; -1 outside
+    QRect fixedCellRect(int row, int col) const; // in header pixels, merges included
+    void paintFixedRows(QPainter& painter, const QRect& area) const;
+    void headerMouse(QMouseEvent* event, const QPoint& pos);
     void applyAllRowHeights();
     void recomputeSpans();
     void syncViewCurrent();
@@ -248,6 +263,10 @@ private:
     void moveCurrent(int row, int col, bool fromView);
 
     FlexGridModel* m_model = nullptr;
+    FlexGridHeader* m_header = nullptr;
+    int m_headerPx = 0;
+    int m_viewFixed = 0;         // fixed rows the view currently hides
+    QVector<QRect> m_fixedSpans; // merged fixed cells: x col, y row, width cols, height rows
     QVector<int> m_colWidthTwips;
     int m_defaultRowTwips = 240;
     int m_defaultColTwips = 1000;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -229,7 +230,11 @@ TEST(FlexGridEvents, ClicksMoveTheCurrentCellButNotIntoFixedRows) {
     EXPECT_EQ(g->mouseRow(), 3);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(ups.count(), 1);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(0, 1).center());
+    // The fixed row sits in the header above the viewport.
+    QWidget* header = g->horizontalHeader()->viewport();
+    const QPoint caption =
+        header->mapFrom(g.get(), g->viewport()->mapTo(g.get(), g->cellRect(0, 1).center()));
+    QTest::mouseClick(header, Qt::LeftButton, {}, caption);
     EXPECT_EQ(g->row(), 3);
     EXPECT_EQ(g->mouseRow(), 0);
     EXPECT_EQ(clicks.count(), 2);
