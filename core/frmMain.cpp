@@ -107,6 +107,7 @@ public:
     void stepDay(int days);
     void applyZoom(int from, int to);
     void placeCashLabel();
+    void showSessionBalances();
     void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
     QList<FlexGrid*> visibleReportGrids() const;
     FlexGrid* reportGridOnShow() const;
@@ -213,8 +214,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
     cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
     // Shown by the load once a file is open and someone has logged in.
-    cbAdd->hide();
-    cbEdit->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
+        w->hide();
     connect(cbAdd, &ctrl_Button::Click, this, [this] { dayAddRecord(0); });
     connect(cbEdit, &ctrl_Button::Click, this, [] {
         MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Daily Transactions"),
@@ -563,13 +564,7 @@ bool frmMain::Form_Load() {
         s.curDate = gMain::isoToDisplay(s.yearStart);
     // 10.
     lblDate[1]->setText(s.curDate);
-    lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
-    lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-    lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-    lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
-    for (QLabel* l : {lblCredit, lblDebit, lblBal})
-        l->adjustSize();
-    d->placeCashLabel();
+    d->showSessionBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
         QTextCharFormat header = mvPick->headerTextFormat();
@@ -584,7 +579,10 @@ bool frmMain::Form_Load() {
         MainDispatch::instance().run(QString::fromLatin1(mainHook::login));
     if (d->unloading || appControl::quitRequested())
         return false;
-    // 13.
+    // 13. Behind the login the grid was scrolled to its spare rows; now the
+    // day's rows come into view, and the panel keeps the figures of the load.
+    reArrangeGrid();
+    d->showSessionBalances();
     for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
         l->show();
     fgData->show();
@@ -692,6 +690,9 @@ void frmMain::loadDataFile() {
     reArrangeGrid();
     if (s.loggedIn)
         fgData->show();
+    else // nothing of the file's figures before its login
+        for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
+            w->hide();
     // The cash balance is the new file's, whoever opened it.
     lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
     d->placeCashLabel();
@@ -938,6 +939,7 @@ void frmMain::showDayGrid() {
     if (!gMain::state().loggedIn)
         return;
     reArrangeGrid();
+    d->showSessionBalances();
     for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
         l->show();
     cbAdd->show();
@@ -1017,6 +1019,17 @@ QList<FlexGrid*> frmMain::Private::visibleReportGrids() const {
         if (g && g->isVisible())
             grids << g;
     return grids;
+}
+
+void frmMain::Private::showSessionBalances() {
+    const SessionState& s = gMain::state();
+    q->lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
+    q->lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
+    q->lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
+    q->lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+    for (QLabel* l : {q->lblCredit, q->lblDebit, q->lblBal})
+        l->adjustSize();
+    placeCashLabel();
 }
 
 void frmMain::Private::placeCashLabel() {

@@ -328,6 +328,7 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(g->textMatrix(2, 2), "C");
     EXPECT_EQ(g->textMatrix(2, 10), "500.00");
     EXPECT_EQ(g->rows(), 42);
+    EXPECT_EQ(g->topRow(), 1) << "the day's rows are in view once logged in";
     EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
 }
 
