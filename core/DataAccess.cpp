@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <algorithm>
 
 namespace gMain {
@@ -77,35 +78,35 @@ bool isYearFileName(const QString& name, const QString& prefix, int* year) {
     return true;
 }
 
-} // namespace
-
-QStringList yearsInFolder(const QString& folder, const QString& prefix) {
-    QList<int> years;
-    if (folder.isEmpty()) // not the working folder
-        return {};
+// The year files of prefix in folder by year, ascending; of two spellings of one year's
+// ending the first by name is kept.
+QMap<int, QString> yearFiles(const QString& folder, const QString& prefix) {
+    QMap<int, QString> out;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         int year = 0;
-        if (isYearFileName(name, prefix, &year) && year > 1980 && !years.contains(year))
-            years.append(year);
+        if (isYearFileName(name, prefix, &year) && !out.contains(year)) out.insert(year, name);
     }
-    std::sort(years.begin(), years.end());
+    return out;
+}
+
+} // namespace
+
+QStringList yearsInFolder(const QString& folder, const QString& prefix) {
+    if (folder.isEmpty()) // not the working folder
+        return {};
     QStringList out;
-    for (int y : years)
-        out.append(QString::number(y));
+    for (const int year : yearFiles(folder, prefix).keys())
+        if (year > 1980) out.append(QString::number(year));
     return out;
 }
 
 QString yearFilePath(const QString& folder, const QString& prefix, int year) {
-    const QString wanted = prefix + QString::number(year) + QStringLiteral(".MDB");
-    const QString exact = QDir(folder).filePath(wanted);
+    const QString exact =
+        QDir(folder).filePath(prefix + QString::number(year) + QStringLiteral(".MDB"));
     if (QFileInfo::exists(exact)) return exact;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        int y = 0;
-        if (isYearFileName(name, prefix, &y) && y == year) return QDir(folder).filePath(name);
-    }
-    return exact;
+    const QString onDisk = yearFiles(folder, prefix).value(year);
+    return onDisk.isEmpty() ? exact : QDir(folder).filePath(onDisk);
 }
 
 void loadYearList() {

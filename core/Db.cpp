@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,18 @@ constexpr const char* kCipherPageSize = "4096";
 
 QString engineText(sqlite3* h) {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+}
+
+// Runs constant statements without the statement cache (schema scripts, pragmas, savepoints).
+Status runRaw(sqlite3* h, const QString& sql) {
+    if (!h) return Status::fail(QStringLiteral("The connection is closed."));
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = err ? QString::fromUtf8(err) : engineText(h);
+        sqlite3_free(err);
+        return Status::fail(text);
+    }
+    return Status::success();
 }
 
 // The declared type "TEXT(10)" as base type, size and DAO type number.
@@ -85,6 +98,17 @@ QMutex openFilesLock;
 QHash<const Connection*, QString>& openFiles() {
     static QHash<const Connection*, QString> files;
     return files;
+}
+
+// Rows of each table, to check that the compacted copy lacks none.
+Result<QList<qint64>> rowCounts(Connection& conn, const QStringList& tables) {
+    QList<qint64> out;
+    for (const QString& t : tables) {
+        auto n = conn.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(t)));
+        if (!n) return Result<QList<qint64>>::fail(n.error());
+        out.append(n->toLongLong());
+    }
+    return out;
 }
 
 QString fileKey(const QString& path) {
@@ -310,6 +334,9 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         sqlite3_exec(h, pageSize.constData(), nullptr, nullptr, nullptr);
     }
 
+    // Another program writing the file holds it for a moment; wait before calling it foreign.
+    sqlite3_busy_timeout(h, 2000);
+
     // SQLCipher checks the key only when it first reads a page: read now, so a
     // wrong password or a foreign file fails here and not at some later read.
     sqlite3_stmt* probe = nullptr;
@@ -321,6 +348,12 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         if (prc == SQLITE_ROW) tables = sqlite3_column_int(probe, 0);
     }
     sqlite3_finalize(probe);
+    if (tables < 0 && ((prc & 0xff) == SQLITE_BUSY || (prc & 0xff) == SQLITE_LOCKED)) {
+        sqlite3_close_v2(h);
+        return fail(QStringLiteral("The data file \"%1\" is in use by another program; try again "
+                                   "when it is closed.")
+                        .arg(path));
+    }
     if (tables < 0) {
         sqlite3_close_v2(h);
         return fail(QStringLiteral("The file \"%1\" is not a year data file, or its password is "
@@ -332,14 +365,12 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         return fail(QStringLiteral("The file \"%1\" is not a year data file.").arg(path));
     }
 
-    sqlite3_busy_timeout(h, 2000);
-    char* err = nullptr;
-    if (sqlite3_exec(h, "PRAGMA synchronous = FULL; PRAGMA cache_size = -16000;", nullptr, nullptr,
-                     &err) != SQLITE_OK) {
-        const QString text = err ? QString::fromUtf8(err) : engineText(h);
-        sqlite3_free(err);
+    const Status pragmas =
+        runRaw(h, QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -16000;"));
+    if (!pragmas) {
         sqlite3_close_v2(h);
-        return fail(QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, text));
+        return fail(
+            QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, pragmas.error()));
     }
 
     m_db = h;
@@ -360,13 +391,22 @@ Result<sqlite3_stmt*> Connection::prepare(const QString& sql, const QVariantList
     sqlite3_stmt* stmt = m_cache.take(sql);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), text.size(), &stmt, nullptr) != SQLITE_OK) {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), text.size(), &stmt, &tail) != SQLITE_OK) {
             m_lastError = engineText(m_db);
             sqlite3_finalize(stmt);
             return Result<sqlite3_stmt*>::fail(m_lastError);
         }
         if (!stmt) {
             m_lastError = QStringLiteral("The statement is empty.");
+            return Result<sqlite3_stmt*>::fail(m_lastError);
+        }
+        // The engine prepares only the first statement; a second one would be skipped
+        // without a word, so it is an error.
+        for (const char* p = tail; p && p < text.constData() + text.size(); ++p) {
+            if (*p == ';' || std::isspace(static_cast<unsigned char>(*p))) continue;
+            sqlite3_finalize(stmt);
+            m_lastError = QStringLiteral("Only one statement can be run at a time.");
             return Result<sqlite3_stmt*>::fail(m_lastError);
         }
     }
@@ -443,7 +483,10 @@ void Connection::release(sqlite3_stmt* stmt) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
-    if (!m_db || m_cache.contains(sql) || m_cache.size() >= kCacheLimit) {
+    // A reader may have reopened the connection while this statement ran: it belongs to
+    // the old handle and must not be reused on the new one.
+    if (!m_db || sqlite3_db_handle(stmt) != m_db || m_cache.contains(sql) ||
+        m_cache.size() >= kCacheLimit) {
         sqlite3_finalize(stmt);
         return;
     }
@@ -457,8 +500,13 @@ Status Connection::exec(const QString& sql, const QVariantList& params) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
+    return finish(stmt, rc);
+}
+
+Status Connection::finish(sqlite3_stmt* stmt, int rc) {
     if (rc != SQLITE_DONE) {
-        m_lastError = engineText(m_db);
+        // The handle the statement ran on: a reader may have reopened this connection.
+        m_lastError = engineText(sqlite3_db_handle(stmt));
         release(stmt);
         return Status::fail(m_lastError);
     }
@@ -469,13 +517,9 @@ Status Connection::exec(const QString& sql, const QVariantList& params) {
 Status Connection::execScript(const QString& sql) {
     if (!m_db) return fail(QStringLiteral("The connection is closed."));
     clearCache();
-    char* err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString text = err ? QString::fromUtf8(err) : engineText(m_db);
-        sqlite3_free(err);
-        return fail(text);
-    }
-    return Status::success();
+    const Status s = runRaw(m_db, sql);
+    if (!s) return fail(s.error());
+    return s;
 }
 
 Status Connection::forEach(const QString& sql, const QVariantList& params,
@@ -483,15 +527,20 @@ Status Connection::forEach(const QString& sql, const QVariantList& params,
     auto st = prepare(sql, params);
     if (!st) return Status::fail(st.error());
     sqlite3_stmt* stmt = *st;
-    const int cols = sqlite3_column_count(stmt);
-    auto names = std::make_shared<QStringList>();
-    names->reserve(cols);
-    for (int c = 0; c < cols; ++c)
-        names->append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-    std::shared_ptr<const QStringList> shared = names;
-
+    std::shared_ptr<const QStringList> shared;
+    int cols = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!shared) {
+            // Taken after the first step: a cached statement is compiled again there when
+            // the schema has changed (a column added), and only then shows its new columns.
+            cols = sqlite3_column_count(stmt);
+            auto names = std::make_shared<QStringList>();
+            names->reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                names->append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+            shared = std::move(names);
+        }
         QVariantList values;
         values.reserve(cols);
         for (int c = 0; c < cols; ++c) {
@@ -518,17 +567,11 @@ Status Connection::forEach(const QString& sql, const QVariantList& params,
             }
         }
         if (!fn(Row(shared, std::move(values)))) {
-            release(stmt);
-            return Status::success();
+            rc = SQLITE_DONE;
+            break;
         }
     }
-    if (rc != SQLITE_DONE) {
-        m_lastError = engineText(m_db);
-        release(stmt);
-        return Status::fail(m_lastError);
-    }
-    release(stmt);
-    return Status::success();
+    return finish(stmt, rc);
 }
 
 Result<Rows> Connection::query(const QString& sql, const QVariantList& params) {
@@ -609,27 +652,11 @@ QStringList Connection::tables() {
 
 // ---------------------------------------------------------------- Transaction
 
-namespace {
-
 // Savepoint statements bypass the statement cache: each name is used once.
-Status runSavepointSql(Connection& conn, const QString& sql) {
-    if (!conn.handle()) return Status::fail(QStringLiteral("The connection is closed."));
-    char* err = nullptr;
-    if (sqlite3_exec(conn.handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) !=
-        SQLITE_OK) {
-        const QString text = err ? QString::fromUtf8(err) : engineText(conn.handle());
-        sqlite3_free(err);
-        return Status::fail(text);
-    }
-    return Status::success();
-}
-
-} // namespace
-
 Transaction::Transaction(Connection& conn) : m_conn(conn) {
     static std::atomic<unsigned> counter{0};
     m_name = QStringLiteral("ledvora_sp%1").arg(++counter);
-    m_status = runSavepointSql(m_conn, QStringLiteral("SAVEPOINT ") + m_name);
+    m_status = runRaw(m_conn.handle(), QStringLiteral("SAVEPOINT ") + m_name);
     m_active = m_status.ok();
 }
 
@@ -641,7 +668,7 @@ Status Transaction::commit() {
     if (!m_active)
         return Status::fail(m_status.ok() ? QStringLiteral("The transaction has ended.")
                                           : m_status.error());
-    const Status s = runSavepointSql(m_conn, QStringLiteral("RELEASE ") + m_name);
+    const Status s = runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
     if (s) m_active = false;
     return s;
 }
@@ -650,8 +677,8 @@ void Transaction::rollback() {
     if (!m_active) return;
     m_active = false;
     if (!m_conn.isOpen()) return;
-    runSavepointSql(m_conn, QStringLiteral("ROLLBACK TO ") + m_name);
-    runSavepointSql(m_conn, QStringLiteral("RELEASE ") + m_name);
+    runRaw(m_conn.handle(), QStringLiteral("ROLLBACK TO ") + m_name);
+    runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
 }
 
 // ---------------------------------------------------------------- compaction
@@ -686,11 +713,9 @@ Status compactFile(const QString& path, const QString& password) {
         Status s = src.open(path, password);
         if (!s) return s;
         tables = src.tables();
-        for (const QString& t : std::as_const(tables)) {
-            auto n = src.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(t)));
-            if (!n) return Status::fail(n.error());
-            counts.append(n->toLongLong());
-        }
+        const auto n = rowCounts(src, tables);
+        if (!n) return Status::fail(n.error());
+        counts = *n;
         // The connection was opened without the create flag, which ATTACH inherits:
         // make the empty copy first.
         QFile empty(temp);
@@ -721,12 +746,10 @@ Status compactFile(const QString& path, const QString& password) {
         Status s = copy.open(temp, password);
         if (s && copy.tables() != tables)
             s = Status::fail(QStringLiteral("The compacted copy lacks tables."));
-        for (int i = 0; s && i < tables.size(); ++i) {
-            auto n =
-                copy.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(tables[i])));
-            if (!n || n->toLongLong() != counts[i])
-                s = Status::fail(
-                    QStringLiteral("The compacted copy lacks rows of %1.").arg(tables[i]));
+        if (s) {
+            const auto n = rowCounts(copy, tables);
+            if (!n || *n != counts)
+                s = Status::fail(QStringLiteral("The compacted copy lacks rows."));
         }
         if (!s) {
             copy.close();

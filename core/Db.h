@@ -125,6 +125,7 @@ private:
     Status openHandle(const QString& path, const QString& password, bool create);
     Result<sqlite3_stmt*> prepare(const QString& sql, const QVariantList& params);
     void release(sqlite3_stmt* stmt);
+    Status finish(sqlite3_stmt* stmt, int rc); // the end of a statement's steps
     Status fail(const QString& what);
     void clearCache();
 

@@ -2,11 +2,15 @@
 
 #include "Db.h"
 #include "SessionState.h"
+#include "gMain.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
+#include <limits>
 
 namespace gNewMDB {
 
@@ -116,19 +120,38 @@ Status rebuildTable(db::Connection& conn, const QString& table, const QList<Colu
     return tx.commit();
 }
 
-Result<QList<ColumnDef>> currentColumns(db::Connection& conn, const QString& table) {
+// A table's columns as they stand, and where the named one (case-blind) is among them.
+struct TableColumns {
+    QList<ColumnDef> columns;
+    int at = -1;
+    QStringList names() const {
+        QStringList out;
+        for (const ColumnDef& c : columns)
+            out.append(c.name);
+        return out;
+    }
+};
+
+Result<TableColumns> locateColumn(db::Connection& conn, const QString& table,
+                                  const QString& column) {
     auto info = conn.columns(table);
-    if (!info) return Result<QList<ColumnDef>>::fail(info.error());
-    QList<ColumnDef> out;
-    for (const db::ColumnInfo& c : std::as_const(*info))
-        out.append(fromInfo(c));
+    if (!info) return Result<TableColumns>::fail(info.error());
+    TableColumns out;
+    for (const db::ColumnInfo& c : std::as_const(*info)) {
+        if (out.at < 0 && c.name.compare(column, Qt::CaseInsensitive) == 0)
+            out.at = out.columns.size();
+        out.columns.append(fromInfo(c));
+    }
+    if (out.at < 0)
+        return Result<TableColumns>::fail(QStringLiteral("no such column: %1").arg(column));
     return out;
 }
 
-int findColumn(const QList<ColumnDef>& cols, const QString& name) {
-    for (int i = 0; i < cols.size(); ++i)
-        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+// An entry of addTableDef's lists as a whole number; one too large for any column
+// gives a value that no type or text size accepts.
+int listNumber(const QString& entry) {
+    const double v = gMain::val(entry.trimmed());
+    return std::isfinite(v) && std::abs(v) < 1e6 ? qRound(v) : std::numeric_limits<int>::max();
 }
 
 void removeHalfMadeFile(const QString& path) {
@@ -173,7 +196,12 @@ Result<QString> columnSql(const ColumnDef& column) {
     const QString q = db::quoteName(name);
     switch (column.daoType) {
     case daoText: {
-        const int size = column.size > 0 ? qMin(column.size, 255) : 255;
+        if (column.size > maxTextSize)
+            return Result<QString>::fail(
+                QStringLiteral("The field %1 can't hold more than %2 characters.")
+                    .arg(name)
+                    .arg(maxTextSize));
+        const int size = column.size > 0 ? column.size : maxTextSize;
         // The constraint's name is what the engine reports when a text is too long.
         return QStringLiteral("%1 TEXT(%2) COLLATE NOCASE CONSTRAINT %3 CHECK (length(%1) <= %2)")
             .arg(q)
@@ -250,13 +278,11 @@ Result<QList<ColumnDef>> parseColumnLists(const QString& names, const QString& t
         c.name = n[i].trimmed();
         if (c.name.isEmpty())
             return Result<QList<ColumnDef>>::fail(QStringLiteral("A field has no name."));
-        bool ok = false;
-        c.daoType = t.value(i).trimmed().toInt(&ok);
-        if (!ok)
-            return Result<QList<ColumnDef>>::fail(
-                QStringLiteral("The field %1 has no type number.").arg(c.name));
-        c.size = s.value(i).trimmed().toInt();
-        if (!columnSql(c)) return Result<QList<ColumnDef>>::fail(columnSql(c).error());
+        // The numeric value of each entry: a missing or non-numeric type is 0, which no
+        // column has, and fails below.
+        c.daoType = listNumber(t.value(i));
+        c.size = listNumber(s.value(i));
+        if (const auto sql = columnSql(c); !sql) return Result<QList<ColumnDef>>::fail(sql.error());
         out.append(c);
     }
     return out;
@@ -375,25 +401,19 @@ Status addColumn(db::Connection& conn, const QString& table, const ColumnDef& co
 
 Status alterColumn(db::Connection& conn, const QString& table, const ColumnDef& column) {
     if (const auto sql = columnSql(column); !sql) return Status::fail(sql.error());
-    auto cols = currentColumns(conn, table);
-    if (!cols) return Status::fail(cols.error());
-    const int at = findColumn(*cols, column.name);
-    if (at < 0) return Status::fail(QStringLiteral("no such column: %1").arg(column.name));
-    QStringList source;
-    for (const ColumnDef& c : std::as_const(*cols))
-        source.append(c.name);
+    auto t = locateColumn(conn, table, column.name);
+    if (!t) return Status::fail(t.error());
+    const QStringList source = t->names();
     ColumnDef changed = column;
-    changed.name = (*cols)[at].name; // the name keeps its stored spelling
-    (*cols)[at] = changed;
-    return rebuildTable(conn, table, *cols, source);
+    changed.name = t->columns[t->at].name; // the name keeps its stored spelling
+    t->columns[t->at] = changed;
+    return rebuildTable(conn, table, t->columns, source);
 }
 
 Status widenColumn(db::Connection& conn, const QString& table, const QString& column, int newSize) {
-    auto cols = currentColumns(conn, table);
-    if (!cols) return Status::fail(cols.error());
-    const int at = findColumn(*cols, column);
-    if (at < 0) return Status::fail(QStringLiteral("no such column: %1").arg(column));
-    const ColumnDef& c = (*cols)[at];
+    const auto t = locateColumn(conn, table, column);
+    if (!t) return Status::fail(t.error());
+    const ColumnDef& c = t->columns[t->at];
     if (c.daoType != daoText && c.daoType != daoMemo)
         return Status::fail(QStringLiteral("The field %1 is not a text field.").arg(c.name));
     if (c.daoType == daoMemo || c.size >= newSize) return Status::success();
@@ -401,17 +421,12 @@ Status widenColumn(db::Connection& conn, const QString& table, const QString& co
 }
 
 Status dropColumn(db::Connection& conn, const QString& table, const QString& column) {
-    auto cols = currentColumns(conn, table);
-    if (!cols) return Status::fail(cols.error());
-    const int at = findColumn(*cols, column);
-    if (at < 0) return Status::fail(QStringLiteral("no such column: %1").arg(column));
-    if (cols->size() == 1)
+    auto t = locateColumn(conn, table, column);
+    if (!t) return Status::fail(t.error());
+    if (t->columns.size() == 1)
         return Status::fail(QStringLiteral("The last field of %1 can't be removed.").arg(table));
-    cols->removeAt(at);
-    QStringList source;
-    for (const ColumnDef& c : std::as_const(*cols))
-        source.append(c.name);
-    return rebuildTable(conn, table, *cols, source);
+    t->columns.removeAt(t->at);
+    return rebuildTable(conn, table, t->columns, t->names());
 }
 
 } // namespace gNewMDB

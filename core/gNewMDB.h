@@ -30,6 +30,8 @@ enum DaoType {
 
 // Width of Titles.LogIn: it holds an Argon2id hash string, not the typed password.
 inline constexpr int logInSize = 128;
+// The widest text column the year file has: wider text is a memo.
+inline constexpr int maxTextSize = 255;
 
 struct ColumnDef {
     QString name;

@@ -265,3 +265,82 @@ TEST(DbCompaction, KeepsRowsAndKeyAndLeavesNoTemporaryFile) {
     conn->close();
     EXPECT_TRUE(db::compactFile(fx.path(), fx.password()).ok());
 }
+
+TEST(DbStatements, AReopenWhileReadingDoesNotLeaveTheOldFilesStatements) {
+    // Readers reopen the shared connection before their queries, even while an outer
+    // reader is still going through rows of the same connection.
+    YearFixture fx(QStringLiteral("Inst"), 2008);
+    ASSERT_TRUE(fx.ok());
+    ASSERT_TRUE(fx.createYear(2007).ok());
+    const QString insert = QStringLiteral("INSERT INTO Heads (Code) VALUES (?)");
+    {
+        auto old = fx.open(2007);
+        ASSERT_TRUE(old->exec(insert, {QStringLiteral("OLD")}).ok());
+    }
+    db::Connection conn;
+    ASSERT_TRUE(conn.open(fx.pathFor(2007), fx.password()).ok());
+    const QString sql = QStringLiteral("SELECT Code FROM Heads");
+    ASSERT_TRUE(conn.forEach(sql, {},
+                             [&](const db::Row&) {
+                                 EXPECT_TRUE(conn.open(fx.path(), fx.password()).ok());
+                                 return true;
+                             })
+                    .ok());
+    ASSERT_TRUE(conn.exec(insert, {QStringLiteral("NEW")}).ok());
+    auto rows = conn.query(sql);
+    ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().text(QStringLiteral("Code")), QStringLiteral("NEW"))
+        << "the same query text must read the file now open";
+}
+
+TEST(DbStatements, TextAfterTheFirstStatementIsAnErrorNotSkipped) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    const Status s = conn->exec(
+        QStringLiteral(
+            "INSERT INTO Heads (Code) VALUES (?); INSERT INTO Heads (Code) VALUES ('B')"),
+        {QStringLiteral("A")});
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 0);
+    EXPECT_TRUE(
+        conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?); "), {QStringLiteral("A")})
+            .ok())
+        << "a closing semicolon is fine";
+}
+
+TEST(DbOpen, AFileInUseIsNotReportedAsAWrongPassword) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto holder = fx.open();
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")).ok());
+    db::Connection conn;
+    const Status s = conn.open(fx.path(), fx.password());
+    holder->exec(QStringLiteral("ROLLBACK"));
+    ASSERT_FALSE(s.ok());
+    EXPECT_FALSE(s.error().contains(QStringLiteral("password"))) << s.error().toStdString();
+    EXPECT_TRUE(s.error().contains(QStringLiteral("in use"))) << s.error().toStdString();
+    EXPECT_TRUE(conn.open(fx.path(), fx.password()).ok());
+}
+
+TEST(DbStatements, ASchemaChangeShowsInTheNextReadOfTheSameText) {
+    // The open of an older file adds and widens columns on a connection that has
+    // already read those tables.
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")})
+            .ok());
+    const QString sql = QStringLiteral("SELECT * FROM Heads");
+    ASSERT_EQ(conn->query(sql)->first().count(), 18);
+    ASSERT_TRUE(conn->exec(QStringLiteral("ALTER TABLE Heads ADD COLUMN Extra TEXT(5)")).ok());
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral("UPDATE Heads SET Extra = ?"), {QStringLiteral("x")}).ok());
+    const auto rows = conn->query(sql);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().count(), 19);
+    EXPECT_EQ(rows->first().text(QStringLiteral("Extra")), QStringLiteral("x"));
+}

@@ -199,10 +199,10 @@ TEST(DbCreate, AddTableDefMakesTypesFromCommaLists) {
         const char* why;
         const char *table, *names, *types, *sizes;
     } bad[] = {
-        {"table exists", "Types", "A", "10", "5"},
-        {"unknown type", "T2", "A", "99", "5"},
-        {"no type", "T3", "A,B", "10", "5,5"},
-        {"no name", "T4", "A,,B", "10,10,10", "5,5,5"},
+        {"table exists", "Types", "A", "10", "5"},  {"unknown type", "T2", "A", "99", "5"},
+        {"no type", "T3", "A,B", "10", "5,5"},      {"no name", "T4", "A,,B", "10,10,10", "5,5,5"},
+        {"not a type", "T6", "A", "x", "5"},        {"too wide", "T7", "A", "10", "256"},
+        {"far too wide", "T8", "A", "10", "1e300"},
     };
     for (const Bad& b : bad)
         EXPECT_FALSE(gNewMDB::addTableDef(fx.path(), fx.password(), QLatin1String(b.table),
@@ -216,6 +216,16 @@ TEST(DbCreate, AddTableDefMakesTypesFromCommaLists) {
                      .ok());
     conn = fx.open();
     EXPECT_EQ(conn->tables().size(), 6);
+    conn->close();
+
+    // Each entry is read for its numeric value, as the lists come from program text.
+    ASSERT_TRUE(gNewMDB::addTableDef(fx.path(), fx.password(), QStringLiteral("Loose"),
+                                     QStringLiteral(" A ,B,C"), QStringLiteral("1 0,7.0,10"),
+                                     QStringLiteral("30x,,"))
+                    .ok());
+    conn = fx.open();
+    EXPECT_EQ(describe(*conn->columns(QStringLiteral("Loose"))),
+              QStringLiteral("A:T30 B:D C:T255"));
 }
 
 class DbColumns : public ::testing::Test {
@@ -376,4 +386,31 @@ TEST(DbJetTypes, TypeTextsOfTheUpgradeMapToColumns) {
     }
     EXPECT_FALSE(gNewMDB::parseJetType(QStringLiteral("X"), QStringLiteral("BLOB")).ok());
     EXPECT_FALSE(gNewMDB::parseJetType(QStringLiteral("X"), QStringLiteral("TEXT(5); DROP")).ok());
+}
+
+TEST_F(DbColumns, ARebuiltFileStillCompacts) {
+    ASSERT_TRUE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 20)
+            .ok());
+    ASSERT_TRUE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Heads"), QStringLiteral("Groups"), 5).ok());
+    conn->close();
+    const Status s = db::compactFile(fx.path(), fx.password());
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    conn = fx.open();
+    EXPECT_EQ(size(QStringLiteral("Transactions"), 2), 20);
+    EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")),
+              before);
+}
+
+TEST(DbCreate, TextWiderThanTheEngineAllowsIsRefused) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    EXPECT_FALSE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Heads"), QStringLiteral("Code"), 300).ok());
+    EXPECT_EQ(conn->columns(QStringLiteral("Heads"))->first().size, 10);
+    EXPECT_TRUE(
+        gNewMDB::widenColumn(*conn, QStringLiteral("Heads"), QStringLiteral("Code"), 255).ok());
+    EXPECT_EQ(conn->columns(QStringLiteral("Heads"))->first().size, 255);
 }
