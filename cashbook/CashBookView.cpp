@@ -63,6 +63,13 @@ Result<std::shared_ptr<db::Connection>> ensureOpen(std::shared_ptr<db::Connectio
     return slot;
 }
 
+// A panel label takes its text's width, so no figure is cut off.
+void setPanelText(QLabel* label, const QString& text) {
+    if (!label) return;
+    label->setText(text);
+    label->adjustSize();
+}
+
 QString plainDate(const QDate& d) {
     return gMain::displayDate(d);
 }
@@ -407,9 +414,9 @@ void CashBookView::loadCashOpening(QString& code) {
 
 void CashBookView::refreshBalanceLabels() {
     const SessionState& s = S();
-    if (m_w.lblCredit) m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-    if (m_w.lblDebit) m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-    if (m_w.lblBal) m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+    setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + s.receiptsText);
+    setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + s.paymentsText);
+    setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + s.headBalanceText);
     if (m_w.lblCashBal) m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
     placeCashLabel();
 }
@@ -431,9 +438,9 @@ void CashBookView::showRowDetails(int row) {
         s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
         QString c = s.codeFrom;
         s.headBalanceText = headBalance(s.curMonth, c);
-        if (m_w.lblCredit) m_w.lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-        if (m_w.lblDebit) m_w.lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-        if (m_w.lblBal) m_w.lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+        setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + s.receiptsText);
+        setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + s.paymentsText);
+        setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + s.headBalanceText);
         if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 && m_w.lblCashBal) {
             m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.headBalanceText);
             placeCashLabel();
@@ -443,9 +450,9 @@ void CashBookView::showRowDetails(int row) {
     if (sl == entryMark()) return;
     for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})
         if (l) l->clear();
-    if (m_w.lblCredit) m_w.lblCredit->setText(QStringLiteral("Cr. "));
-    if (m_w.lblDebit) m_w.lblDebit->setText(QStringLiteral("Dr. "));
-    if (m_w.lblBal) m_w.lblBal->setText(QStringLiteral("Bal. "));
+    setPanelText(m_w.lblCredit, QStringLiteral("Cr. "));
+    setPanelText(m_w.lblDebit, QStringLiteral("Dr. "));
+    setPanelText(m_w.lblBal, QStringLiteral("Bal. "));
 }
 
 // ---- posting ----

@@ -1290,7 +1290,9 @@ void frmMain::Form_Resize() {
     lblBal->move(d->px(r.lblBalLeft), statY);
     lblCashBal->move(d->px(r.lblCashBalLeft), statY);
     const int buttonY = qMax(0, (pbStat->height() - cbAdd->height()) / 2);
-    cbAdd->move(d->px(r.lblBalLeft) - cbAdd->width() * 2 - d->px(240), buttonY);
+    // Between the balance and the cash labels, where no figure runs under them.
+    const int buttonsWidth = cbAdd->width() + d->px(60) + cbEdit->width();
+    cbAdd->move((d->px(r.lblBalLeft) + d->px(r.lblCashBalLeft) - buttonsWidth) / 2, buttonY);
     cbEdit->move(cbAdd->x() + cbAdd->width() + d->px(60), buttonY);
     d->place(fgData, r.fgData);
 

@@ -306,6 +306,8 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(w->lblDebit->text(), "Dr.  ");
     EXPECT_EQ(w->lblBal->text(), "Bal.  500.00");
     EXPECT_EQ(s.codeFrom, "F1");
+    for (QLabel* l : {w->lblCredit, w->lblDebit, w->lblBal})
+        EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
     clickRow(2);
     EXPECT_EQ(w->lblCode[1]->text(), "C");
     EXPECT_EQ(w->lblBal->text(), "Bal.  1,500.00");
