@@ -118,6 +118,7 @@ public:
     bool chartCurrent = false; // the chart of accounts is the kind-6 view on show
     int zoomSlider = 0;        // the step the grids are at
     bool zoomApplying = false;
+    bool fileLoading = false; // loadDataFile is running
     ctrl_TransparetForm* shape = nullptr;
 };
 
@@ -186,7 +187,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     tbCell->hide();
     connect(fgData, &FlexGrid::enterCell, this, [this] {
         SessionState& st = gMain::state();
-        if (st.gridBusy)
+        // The grid's own layout lets go of gridBusy while a file loads; rows of
+        // the file before must not be read against the new one.
+        if (st.gridBusy || d->fileLoading)
             return;
         CashBookHooks* hooks = cashBook::hooks();
         if (!hooks)
@@ -621,6 +624,11 @@ bool frmMain::Form_Load() {
 // ---------------------------------------------------------------- file
 
 void frmMain::loadDataFile() {
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(d->fileLoading);
     SessionState& s = gMain::state();
     const bool wasBusy = s.gridBusy;
     s.gridBusy = true;
@@ -650,6 +658,8 @@ void frmMain::loadDataFile() {
         return;
     }
     YearLoader::applyToSession(y, s);
+    // The balance of a head selected in the file before is no figure of this one.
+    s.headBalanceText.clear();
 
     // Month view range; the range is set latest first as the load does.
     if (y.monthMin.isValid() && y.monthMax.isValid())
@@ -693,9 +703,8 @@ void frmMain::loadDataFile() {
     else // nothing of the file's figures before its login
         for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
             w->hide();
-    // The cash balance is the new file's, whoever opened it.
-    lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
-    d->placeCashLabel();
+    // The panel shows the new file's figures, whoever opened it.
+    d->showSessionBalances();
     Form_Resize();
     s.gridBusy = false;
 }

@@ -361,6 +361,8 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_TRUE(s.officerLogin);
     EXPECT_EQ(w->lblDate[1]->text(), "03-06-2024");
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "F1");
+    clickRow(1);
+    EXPECT_EQ(w->lblBal->text(), "Bal.  700.00");
 
     // Another year of the same institution keeps the login and shows that year's book.
     const int index = w->coYear->findText("2025-26");
@@ -374,6 +376,7 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(w->lblDate[1]->text(), "01-04-2025");
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "") << "the earlier year's rows must not show";
     EXPECT_EQ(w->lblCashBal->text(), "Cash: 2,000.00");
+    EXPECT_EQ(w->lblBal->text(), "Bal.  ");
     EXPECT_EQ(s.lastRec, 0);
 
     // Tools, Open Cash Book, a file of another institution: its own login, and
@@ -398,6 +401,7 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(w->lblTitle->text(), "Other Trust");
     EXPECT_TRUE(w->fgData->isVisible());
     EXPECT_EQ(w->lblCashBal->text(), "Cash: 50.00");
+    EXPECT_EQ(w->lblBal->text(), "Bal.  ") << "no head balance of the file before";
     EXPECT_EQ(m_app.quits, 0);
 
     // The scope goes with the session.
