@@ -435,3 +435,15 @@ TEST_F(MainRoad, CancellingTheLoginOfAnotherInstitutionEndsTheRun) {
     EXPECT_GE(m_app.quits, 1);
     EXPECT_FALSE(w->fgData->isVisible());
 }
+
+TEST_F(MainRoad, APostingWithoutTheCashBookIsRefusedAloud) {
+    cashBook::installHooks(nullptr);
+    frmMain w;
+    gMain::state().postingFromDayBook = true;
+    w.tbCell->setText("100.00");
+    int key = 13;
+    const Status posted = w.tbCell_KeyDown(key, 0);
+    EXPECT_FALSE(posted.ok());
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().title, "Error");
+}
