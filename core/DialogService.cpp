@@ -15,7 +15,7 @@ DialogService* g_installed = nullptr;
 }
 
 DialogService& DialogService::instance() {
-    static QtDialogService real;
+    static DialogService real;
     return g_installed ? *g_installed : real;
 }
 
@@ -23,7 +23,7 @@ void DialogService::install(DialogService* service) {
     g_installed = service;
 }
 
-std::optional<QString> QtDialogService::fileName(const FileDialogRequest& request) {
+std::optional<QString> DialogService::fileName(const FileDialogRequest& request) {
     QFileDialog dlg(QApplication::activeWindow(), request.title);
     dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -37,8 +37,8 @@ std::optional<QString> QtDialogService::fileName(const FileDialogRequest& reques
     return dlg.selectedFiles().constFirst();
 }
 
-std::optional<PrintDialogAnswer> QtDialogService::print(const PrintDialogRequest& request,
-                                                        QPrinter* printer) {
+std::optional<PrintDialogAnswer> DialogService::print(const PrintDialogRequest& request,
+                                                      QPrinter* printer) {
     QPrinter fallback;
     QPrinter* p = printer ? printer : &fallback;
     p->setCopyCount(qMax(1, request.copies));
@@ -62,20 +62,20 @@ std::optional<PrintDialogAnswer> QtDialogService::print(const PrintDialogRequest
     return a;
 }
 
-std::optional<QColor> QtDialogService::color(const QColor& initial) {
+std::optional<QColor> DialogService::color(const QColor& initial) {
     const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
     if (!c.isValid()) return std::nullopt;
     return c;
 }
 
-std::optional<QFont> QtDialogService::font(const QFont& initial) {
+std::optional<QFont> DialogService::font(const QFont& initial) {
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
     if (!ok) return std::nullopt;
     return f;
 }
 
-bool QtDialogService::help(const QString& helpFile) {
+bool DialogService::help(const QString& helpFile) {
     if (!QFileInfo::exists(helpFile)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The seam in front of the platform's file, print, colour and font dialogs. The real
+// The seam in front of the platform's file, print, colour and font dialogs. The base
 // service shows Qt's dialogs; tests install ScriptedDialogService and queue answers.
 
 #include <QColor>
@@ -40,29 +40,19 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    // Each gives no value when the user cancelled.
-    virtual std::optional<QString> fileName(const FileDialogRequest& request) = 0;
+    // Each shows Qt's dialog and gives no value when the user cancelled.
+    virtual std::optional<QString> fileName(const FileDialogRequest& request);
     virtual std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request,
-                                                   QPrinter* printer) = 0;
-    virtual std::optional<QColor> color(const QColor& initial) = 0;
-    virtual std::optional<QFont> font(const QFont& initial) = 0;
+                                                   QPrinter* printer);
+    virtual std::optional<QColor> color(const QColor& initial);
+    virtual std::optional<QFont> font(const QFont& initial);
     // Opens a help file; false when it could not be shown.
-    virtual bool help(const QString& helpFile) = 0;
+    virtual bool help(const QString& helpFile);
 
     // The service in use (the real one unless a test installed another).
     static DialogService& instance();
     // Installs a service (not owned); nullptr goes back to the real one.
     static void install(DialogService* service);
-};
-
-class QtDialogService : public DialogService {
-public:
-    std::optional<QString> fileName(const FileDialogRequest& request) override;
-    std::optional<PrintDialogAnswer> print(const PrintDialogRequest& request,
-                                           QPrinter* printer) override;
-    std::optional<QColor> color(const QColor& initial) override;
-    std::optional<QFont> font(const QFont& initial) override;
-    bool help(const QString& helpFile) override;
 };
 
 // Answers dialogs from queues (an empty optional is a Cancel) and records every request.

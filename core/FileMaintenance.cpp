@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace fileMaintenance {
@@ -32,21 +33,23 @@ std::optional<QDate> dayMonthYear(const QString& text) {
     return d;
 }
 
-bool closeIfOpen(const std::shared_ptr<db::Connection>& c) {
-    if (c && c->isOpen()) {
-        c->close();
-        return true;
-    }
-    return false;
+// Closes a shared connection that holds the file (the engine can't compact a file this
+// process holds open); true when it was closed and so must be reopened afterwards.
+bool closeIfOnFile(const std::shared_ptr<db::Connection>& c, const QString& file) {
+    if (!c || !c->isOpen()) return false;
+    const QString held = QFileInfo(c->path()).canonicalFilePath();
+    if (held.isEmpty() || held != QFileInfo(file).canonicalFilePath()) return false;
+    c->close();
+    return true;
 }
 
 } // namespace
 
 bool CompactDB() {
     SessionState& st = gMain::state();
-    // The engine can't compact a file that this process holds open.
-    const bool hadConn = closeIfOpen(st.conn);
-    const bool hadConn2 = closeIfOpen(st.conn2);
+    const bool hadConn = closeIfOnFile(st.conn, st.dataFile);
+    const bool hadConn2 = closeIfOnFile(st.conn2, st.dataFile);
+    const bool hadConn3 = closeIfOnFile(st.conn3, st.dataFile);
 
     Status s;
     {
@@ -56,6 +59,7 @@ bool CompactDB() {
     QCoreApplication::processEvents();
     if (hadConn) gMain::openConnection(st.connStr);
     if (hadConn2) gMain::openConnection2(st.connStr2.isEmpty() ? st.connStr : st.connStr2);
+    if (hadConn3) gMain::openConnection3(st.connStr);
     if (!s.ok()) {
         gMain::beepMsg(s.error(), msgCode::Information, QStringLiteral("Compact Error"));
         return false;

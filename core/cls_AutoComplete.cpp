@@ -22,6 +22,19 @@ constexpr int errFileNotFound = 3024;
 constexpr int errNoTable = 3078;
 constexpr int errQuery = 3061;
 
+// The key code CheckKey expects: the Windows codes 8 and 46 for the deleting keys. Qt's
+// own code of "." is 46 as well, so Qt codes are never passed through unchanged.
+int checkKeyCode(int qtKey) {
+    if (qtKey == Qt::Key_Backspace) return 8;
+    if (qtKey == Qt::Key_Delete) return 46;
+    return 0;
+}
+
+void skipBlanks(const QString& t, qsizetype& i) {
+    while (i < t.size() && t.at(i).isSpace())
+        ++i;
+}
+
 } // namespace
 
 cls_AutoComplete::cls_AutoComplete(QObject* parent) : QObject(parent) {}
@@ -45,7 +58,7 @@ void cls_AutoComplete::setTheTextbox(QLineEdit* box) {
 
 bool cls_AutoComplete::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_box && event->type() == QEvent::KeyPress)
-        CheckKey(static_cast<QKeyEvent*>(event)->key());
+        CheckKey(checkKeyCode(static_cast<QKeyEvent*>(event)->key()));
     return QObject::eventFilter(watched, event);
 }
 
@@ -83,6 +96,71 @@ std::optional<QString> cls_AutoComplete::findCompletion(const QStringList& sorte
     return std::nullopt;
 }
 
+Result<QList<cls_AutoComplete::Condition>> cls_AutoComplete::parseCondition(const QString& text) {
+    using R = Result<QList<Condition>>;
+    QList<Condition> out;
+    const QString t = text;
+    qsizetype i = 0;
+    skipBlanks(t, i);
+    if (i == t.size()) return out;
+    const auto bad = [&text] {
+        return R::fail(QStringLiteral("The condition \"%1\" can't be used.").arg(text));
+    };
+    for (;;) {
+        Condition c;
+        const qsizetype nameStart = i;
+        while (i < t.size() && (t.at(i) == QLatin1Char('_') ||
+                                (t.at(i).unicode() < 128 && t.at(i).isLetterOrNumber())))
+            ++i;
+        c.column = t.mid(nameStart, i - nameStart);
+        if (!isIdentifier(c.column)) return bad();
+        skipBlanks(t, i);
+        for (const char* op : {"<>", "<=", ">=", "=", "<", ">"}) {
+            if (t.mid(i).startsWith(QLatin1String(op))) {
+                c.op = QLatin1String(op);
+                i += c.op.size();
+                break;
+            }
+        }
+        if (c.op.isEmpty()) return bad();
+        skipBlanks(t, i);
+        if (i < t.size() && t.at(i) == QLatin1Char('\'')) {
+            QString value;
+            bool closed = false;
+            for (++i; i < t.size(); ++i) {
+                if (t.at(i) != QLatin1Char('\'')) {
+                    value += t.at(i);
+                } else if (i + 1 < t.size() && t.at(i + 1) == QLatin1Char('\'')) {
+                    value += t.at(i++);
+                } else {
+                    ++i;
+                    closed = true;
+                    break;
+                }
+            }
+            if (!closed) return bad();
+            c.value = value;
+        } else {
+            const qsizetype numStart = i;
+            if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) ++i;
+            while (i < t.size() && (t.at(i).isDigit() || t.at(i) == QLatin1Char('.')))
+                ++i;
+            bool ok = false;
+            const double v = t.mid(numStart, i - numStart).toDouble(&ok);
+            if (!ok) return bad();
+            c.value = v == double(qint64(v)) ? QVariant(qint64(v)) : QVariant(v);
+        }
+        out.append(c);
+        skipBlanks(t, i);
+        if (i == t.size()) return out;
+        if (t.mid(i, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) != 0 ||
+            i + 3 >= t.size() || !t.at(i + 3).isSpace())
+            return bad();
+        i += 3;
+        skipBlanks(t, i);
+    }
+}
+
 bool cls_AutoComplete::Init() {
     m_values.clear();
     m_ready = false;
@@ -90,6 +168,13 @@ bool cls_AutoComplete::Init() {
     if (!isIdentifier(m_field) || !isIdentifier(m_table)) {
         m_initErrorNumber = errQuery;
         m_initError = QStringLiteral("Invalid column or table name.");
+        showError(m_initErrorNumber, m_initError);
+        return false;
+    }
+    const Result<QList<Condition>> where = parseCondition(m_where);
+    if (!where.ok()) {
+        m_initErrorNumber = errQuery;
+        m_initError = where.error();
         showError(m_initErrorNumber, m_initError);
         return false;
     }
@@ -102,11 +187,17 @@ bool cls_AutoComplete::Init() {
         showError(m_initErrorNumber, m_initError);
         return false;
     }
-    // Names come from the program's constants (checked above), never from the user.
+    // Names are checked identifiers and the operators come from a fixed set; every
+    // value of the condition is bound.
     QString sql = QStringLiteral("SELECT DISTINCT ") + db::quoteName(m_field) +
                   QStringLiteral(" FROM ") + db::quoteName(m_table);
-    if (!m_where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + m_where;
-    const Result<db::Rows> rows = conn.query(sql);
+    QVariantList params;
+    for (const Condition& c : where.value()) {
+        sql += params.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        sql += db::quoteName(c.column) + QLatin1Char(' ') + c.op + QStringLiteral(" ?");
+        params.append(c.value);
+    }
+    const Result<db::Rows> rows = conn.query(sql, params);
     if (!rows.ok()) {
         m_initErrorNumber =
             rows.error().contains(QLatin1String("no such table"), Qt::CaseInsensitive) ? errNoTable

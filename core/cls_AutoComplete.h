@@ -4,13 +4,16 @@
 // selects the added tail so typing on replaces it. Each window holds its own
 // instance per box.
 
+#include "Result.h"
+
+#include <QLineEdit>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
-
-#include <QLineEdit>
 
 class cls_AutoComplete : public QObject {
     Q_OBJECT
@@ -38,7 +41,10 @@ public:
     void setFieldName(const QString& v) { m_field = v; }
     QString TableName() const { return m_table; }
     void setTableName(const QString& v) { m_table = v; }
-    // A condition in SQL from the program's own constants (never user input).
+    // A condition from the program's own constants: terms "Column op value" joined by
+    // AND, op one of = <> < > <= >=, value a quoted text ('' for a quote) or a number,
+    // e.g. "Groups='D' AND G_D='D'". Its values are bound, never put into the SQL text;
+    // any other form fails Init with the error message.
     QString ConditionWhere() const { return m_where; }
     void setConditionWhere(const QString& v) { m_where = v; }
     QString DatabasePathName() const { return m_path; }
@@ -54,6 +60,18 @@ public:
                                                  const QString& typed);
     // Distinct (case-blind) and sorted case-blind.
     static QStringList normalizeValues(const QStringList& values);
+
+    // One term of ConditionWhere.
+    struct Condition {
+        QString column;
+        QString op;
+        QVariant value;
+        bool operator==(const Condition& o) const {
+            return column == o.column && op == o.op && value == o.value;
+        }
+    };
+    // The terms of a condition text; an empty text has none.
+    static Result<QList<Condition>> parseCondition(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

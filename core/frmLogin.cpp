@@ -7,6 +7,7 @@
 #include "SessionState.h"
 #include "ctrl_Button.h"
 #include "ctrl_SkinableForm.h"
+#include "gNewMDB.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -19,6 +20,24 @@
 namespace loginRules {
 
 namespace {
+// Older files keep LogIn as wide as the typed password: a hash needs more room.
+Status widenLogIn(db::Connection& conn) {
+    return gNewMDB::widenColumn(conn, QStringLiteral("Titles"), QStringLiteral("LogIn"),
+                                gNewMDB::logInSize);
+}
+
+Status setLogIn(db::Connection& conn, qint64 rowId, const QString& hash) {
+    const Status w = widenLogIn(conn);
+    if (!w.ok()) return w;
+    return conn.exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"), {hash, rowId});
+}
+
+Status addLogIn(db::Connection& conn, const QString& hash) {
+    const Status w = widenLogIn(conn);
+    if (!w.ok()) return w;
+    return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {hash});
+}
+
 bool matches(const QString& stored, const QString& entry, bool* rehash) {
     const passwordHash::Check c = passwordHash::verify(stored, entry);
     if (rehash) *rehash = c.match && c.needsRehash;
@@ -88,20 +107,25 @@ Status storePassword(db::Connection& conn, bool officer, const QString& newPassw
     if (!rows.ok()) return Status::fail(rows.error());
     const int n = int(rows->size());
     if (officer) {
-        if (n >= 2)
-            return conn.exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"),
-                             {hash, rows->last().rowId()});
+        if (n >= 2) return setLogIn(conn, rows->last().rowId(), hash);
         // One row (or none) is the operator's: the officer gets a row of its own.
         if (n == 0) {
-            const Status s =
-                conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {QString()});
+            const Status s = addLogIn(conn, QString());
             if (!s.ok()) return s;
         }
-        return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {hash});
+        return addLogIn(conn, hash);
     }
-    if (n == 0) return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {hash});
-    return conn.exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"),
-                     {hash, rows->first().rowId()});
+    if (n == 0) return addLogIn(conn, hash);
+    return setLogIn(conn, rows->first().rowId(), hash);
+}
+
+Status rewriteAsHash(db::Connection& conn, qint64 rowId, const QString& password,
+                     QString* hashOut) {
+    const QString hash = passwordHash::make(password);
+    if (hash.isEmpty()) return Status::fail(QStringLiteral("The password could not be encoded."));
+    const Status s = setLogIn(conn, rowId, hash);
+    if (s.ok() && hashOut) *hashOut = hash;
+    return s;
 }
 
 bool loginCovers(const QString& dataFolder, const QString& filePrefix) {
@@ -147,6 +171,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     tbPass = new QLineEdit(this);
     tbPass->setObjectName(QStringLiteral("tbPass"));
     tbPass->setEchoMode(QLineEdit::Password);
+    tbPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     tbPass->setGeometry(m.left() + 14, m.top() + 38, 290, 24);
     lblPass->setBuddy(tbPass);
 
@@ -284,19 +309,15 @@ void frmLogin::cbOk_Click() {
     loginRules::noteLogin(st.dataFolder, st.filePrefix);
     if (d.rehashUser || d.rehashOfficer) {
         // An older file kept the password in clear: keep it only as a hash from now on.
+        // A failed rewrite still admits: the password was right, and the next login
+        // tries the rewrite again.
         auto conn = openFile();
-        if (conn.ok()) {
-            const qint64 rowId =
-                d.rehashUser ? m_inputs.stored.userRowId : m_inputs.stored.officerRowId;
-            const QString hash = passwordHash::make(entry);
-            if (!hash.isEmpty() &&
-                conn.value()
-                    ->exec(QStringLiteral("UPDATE Titles SET LogIn = ? WHERE rowid = ?"),
-                           {hash, rowId})
-                    .ok() &&
-                d.rehashOfficer)
-                st.officerPass = hash;
-        }
+        const qint64 rowId =
+            d.rehashUser ? m_inputs.stored.userRowId : m_inputs.stored.officerRowId;
+        QString hash;
+        if (conn.ok() && loginRules::rewriteAsHash(*conn.value(), rowId, entry, &hash).ok() &&
+            d.rehashOfficer)
+            st.officerPass = hash;
     }
     st.gridBusy = false;
     accept();

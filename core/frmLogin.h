@@ -59,8 +59,14 @@ Stored readStored(db::Connection& conn);
 
 // Writes the hash of newPassword for the role: row 1 for the operator; for the officer
 // the last row when there are two or more rows, else a new officer row (a file with one
-// row keeps its operator password). An empty password is refused.
+// row keeps its operator password). An empty password is refused. An older file's narrow
+// LogIn column is widened to hold the hash.
 Status storePassword(db::Connection& conn, bool officer, const QString& newPassword,
+                     QString* hashOut = nullptr);
+
+// Rewrites one Titles row's clear-text LogIn as the hash of password (widening an older
+// file's narrow LogIn column first).
+Status rewriteAsHash(db::Connection& conn, qint64 rowId, const QString& password,
                      QString* hashOut = nullptr);
 
 // Whether the current login covers the open file: true once a login happened for the

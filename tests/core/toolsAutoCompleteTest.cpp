@@ -1,8 +1,5 @@
-#include "Db.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "YearFixture.h"
 #include "cls_AutoComplete.h"
+#include "toolsYearFile.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -42,14 +39,11 @@ TEST(ToolsAutoComplete, MatchingIsACaseBlindLiteralPrefix) {
     }
 }
 
-class AutoCompleteBox : public ::testing::Test {
+class AutoCompleteBox : public ToolsYearFile {
 protected:
     void SetUp() override {
-        gMain::resetState();
-        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
-        fx.installInSession();
-        auto conn = fx.open();
-        ASSERT_TRUE(conn);
+        ToolsYearFile::SetUp();
+        if (HasFatalFailure()) return;
         int rec = 1;
         for (const char* n : {"Salary for April", "salary for April", "Sale of scrap", "Rent",
                               "50% advance", "[old]"})
@@ -64,12 +58,8 @@ protected:
         box.show();
         box.setFocus();
     }
-    void TearDown() override { gMain::resetState(); }
-
-    YearFixture fx;
     QLineEdit box;
     cls_AutoComplete ac;
-    ScriptedMsgService msgs;
 };
 
 TEST_F(AutoCompleteBox, TypingCompletesAndBackspaceDoesNotCompleteAgain) {
@@ -106,7 +96,6 @@ TEST_F(AutoCompleteBox, TypingCompletesAndBackspaceDoesNotCompleteAgain) {
     EXPECT_EQ(msgs.count(), 0);
 
     // Values added after Init appear only after the next Init.
-    auto conn = fx.open();
     ASSERT_TRUE(
         conn->exec(QStringLiteral(
                        "INSERT INTO Transactions (Rec, Narration) VALUES (9, 'Water bill')"))
@@ -144,4 +133,95 @@ TEST_F(AutoCompleteBox, ConditionAndMissingTable) {
     // Two instances: each completes its own box from its own source.
     QTest::keyClicks(&box, QStringLiteral("5"));
     EXPECT_EQ(box.text(), QStringLiteral("50% advance"));
+}
+
+TEST(ToolsAutoComplete, ConditionTextBecomesBoundTerms) {
+    using C = cls_AutoComplete::Condition;
+    struct Case {
+        const char* text;
+        bool ok;
+        QList<C> terms;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"   ", true, {}},
+        {"Code <> ''", true, {{QStringLiteral("Code"), QStringLiteral("<>"), QString()}}},
+        {"Groups='D' AND G_D='D'",
+         true,
+         {{QStringLiteral("Groups"), QStringLiteral("="), QStringLiteral("D")},
+          {QStringLiteral("G_D"), QStringLiteral("="), QStringLiteral("D")}}},
+        {"Head_AC = 'O''Brien' and Rec >= 3",
+         true,
+         {{QStringLiteral("Head_AC"), QStringLiteral("="), QStringLiteral("O'Brien")},
+          {QStringLiteral("Rec"), QStringLiteral(">="), qint64(3)}}},
+        {"Code <> '' OR 1=1", false, {}},
+        {"Code <> ''; DROP TABLE Heads", false, {}},
+        {"Code <> 'x' -- y", false, {}},
+        {"Code = 'open", false, {}},
+        {"Code LIKE 'A*'", false, {}},
+        {"(Code = 'A')", false, {}},
+        {"Code = Head_AC", false, {}},
+        {"Code = 'A' AND", false, {}},
+    };
+    for (const Case& c : cases) {
+        const auto r = cls_AutoComplete::parseCondition(QString::fromUtf8(c.text));
+        ASSERT_EQ(r.ok(), c.ok) << c.text;
+        if (r.ok()) EXPECT_EQ(r.value(), c.terms) << c.text;
+    }
+}
+
+TEST_F(AutoCompleteBox, ConditionValuesAreBoundAndOtherFormsRefused) {
+    ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Heads")).ok());
+    const QStringList heads[] = {{"D1", "Deposit with bank", "D", "D"},
+                                 {"D2", "Deposit of staff", "D", "C"},
+                                 {"", "Draft head", "D", "D"},
+                                 {"A1", "Dues", "A", "D"}};
+    for (const QStringList& h : heads)
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC, Groups, G_D) "
+                                              "VALUES (?, ?, ?, ?)"),
+                               {h[0], h[1], h[2], h[3]})
+                        .ok());
+    ac.setTableName(QStringLiteral("Heads"));
+    ac.setFieldName(QStringLiteral("Head_AC"));
+    struct Case {
+        const char* where;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {"Groups='D' AND G_D='D'",
+         {QStringLiteral("Deposit with bank"), QStringLiteral("Draft head")}},
+        {"groups='d' AND G_D='D'", // text compares without regard to case, as the file does
+         {QStringLiteral("Deposit with bank"), QStringLiteral("Draft head")}},
+        {"Code <> ''",
+         {QStringLiteral("Deposit of staff"), QStringLiteral("Deposit with bank"),
+          QStringLiteral("Dues")}},
+    };
+    for (const Case& c : cases) {
+        ac.setConditionWhere(QString::fromUtf8(c.where));
+        ASSERT_TRUE(ac.Init()) << c.where;
+        EXPECT_EQ(ac.values(), c.values) << c.where;
+    }
+    EXPECT_EQ(msgs.count(), 0);
+
+    ac.setConditionWhere(QStringLiteral("Code <> '' OR 1=1"));
+    EXPECT_FALSE(ac.Init());
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(msgs.last().prompt.startsWith(QStringLiteral("Unexpected Error #")));
+    EXPECT_EQ(msgs.last().title, QStringLiteral("Error!"));
+    EXPECT_TRUE(ac.values().isEmpty());
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM Heads"))->toLongLong(), 4);
+}
+
+TEST_F(AutoCompleteBox, APeriodTypedIsNotADeletingKey) {
+    // Qt's key code of "." equals the Delete code the old key-down handlers tested.
+    ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, Narration) "
+                                          "VALUES (20, 'No. 5 fund transfer')"))
+                    .ok());
+    ASSERT_TRUE(ac.Init());
+    QTest::keyClicks(&box, QStringLiteral("no."));
+    EXPECT_EQ(box.text(), QStringLiteral("no. 5 fund transfer"));
+    EXPECT_EQ(box.selectedText(), QStringLiteral(" 5 fund transfer"));
+    EXPECT_FALSE(ac.CheckKey(190));
+    EXPECT_TRUE(ac.CheckKey(46));
+    EXPECT_TRUE(ac.CheckKey(8));
 }

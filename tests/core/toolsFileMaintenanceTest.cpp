@@ -1,10 +1,7 @@
 #include "AppSettings.h"
 #include "DataAccess.h"
-#include "Db.h"
 #include "FileMaintenance.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "YearFixture.h"
+#include "toolsYearFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,14 +41,11 @@ TEST(ToolsFileMaintenance, ChequeSplitTable) {
     }
 }
 
-class MaintenanceFile : public ::testing::Test {
+class MaintenanceFile : public ToolsYearFile {
 protected:
     void SetUp() override {
-        gMain::resetState();
-        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
-        fx.installInSession();
-        conn = fx.open();
-        ASSERT_TRUE(conn);
+        ToolsYearFile::SetUp();
+        if (HasFatalFailure()) return;
         db::Transaction tx(*conn);
         for (int i = 1; i <= 300; ++i)
             ASSERT_TRUE(
@@ -67,16 +61,12 @@ protected:
         ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions WHERE Rec > 200")).ok());
         conn.reset();
     }
-    void TearDown() override { gMain::resetState(); }
     qint64 count(const QString& sql) {
         auto c = fx.open();
         auto v = c->scalar(sql);
         EXPECT_TRUE(v.ok()) << v.error().toStdString();
         return v.ok() ? v->toLongLong() : -1;
     }
-    YearFixture fx;
-    std::shared_ptr<db::Connection> conn;
-    ScriptedMsgService msgs;
 };
 
 TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile) {
@@ -98,6 +88,28 @@ TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile) {
         EXPECT_TRUE(gMain::state().conn->isOpen()) << "the shared connection is back";
     }
     EXPECT_TRUE(temp.endsWith(QStringLiteral("TEST2007_TEMP.MDB")));
+}
+
+TEST_F(MaintenanceFile, CompactionClosesAndReopensEverySharedConnectionOnTheFile) {
+    auto& st = gMain::state();
+    ASSERT_TRUE(gMain::openConnection(st.connStr).ok());
+    ASSERT_TRUE(gMain::openConnection2(st.connStr).ok());
+    ASSERT_TRUE(gMain::openConnection3(st.connStr).ok());
+    EXPECT_TRUE(fileMaintenance::CompactDB())
+        << (msgs.count() ? msgs.last().prompt.toStdString() : "");
+    for (const auto* c : {&st.conn, &st.conn2, &st.conn3}) {
+        ASSERT_TRUE(*c);
+        EXPECT_TRUE((*c)->isOpen());
+        EXPECT_EQ((*c)->scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions"))->toLongLong(),
+                  200);
+    }
+
+    // A connection on another file (the previous year) is not this file's: left open.
+    ASSERT_TRUE(fx.createYear(2006).ok());
+    ASSERT_TRUE(
+        gMain::openConnection3(db::makeConnectionString(fx.pathFor(2006), fx.password())).ok());
+    EXPECT_TRUE(fileMaintenance::CompactDB());
+    EXPECT_EQ(QFileInfo(st.conn3->path()).fileName(), QFileInfo(fx.pathFor(2006)).fileName());
 }
 
 TEST_F(MaintenanceFile, CompactionFailureSaysSoAndKeepsTheFile) {

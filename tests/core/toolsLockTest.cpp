@@ -1,10 +1,7 @@
-#include "Db.h"
 #include "FlexGrid.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "YearFixture.h"
 #include "ctrl_SkinableButton.h"
 #include "frmLock.h"
+#include "toolsYearFile.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -28,14 +25,11 @@ TEST(ToolsLock, ValuesRefusedAndAccepted) {
         << "no 16-bit limit";
 }
 
-class LockWindow : public ::testing::Test {
+class LockWindow : public ToolsYearFile {
 protected:
     void SetUp() override {
-        gMain::resetState();
-        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
-        fx.installInSession();
-        conn = fx.open();
-        ASSERT_TRUE(conn);
+        ToolsYearFile::SetUp();
+        if (HasFatalFailure()) return;
         grid.setCols(3);
         grid.setRows(131);
         grid.setFixedRows(1);
@@ -45,19 +39,12 @@ protected:
         st.lockRec = 120;
         st.lastRec = 130;
     }
-    void TearDown() override {
-        conn.reset();
-        gMain::resetState();
-    }
     void enter(frmLock* w, const QString& text) {
         w->tbRec->selectAll();
         QTest::keyClicks(w->tbRec, text);
         QTest::keyClick(w->tbRec, Qt::Key_Return);
     }
-    YearFixture fx;
-    std::shared_ptr<db::Connection> conn;
     FlexGrid grid;
-    ScriptedMsgService msgs;
 };
 
 TEST_F(LockWindow, RefusedValueRestoresTheBoxSilently) {

@@ -1,12 +1,10 @@
 #include "AppControl.h"
 #include "AppSettings.h"
-#include "Db.h"
-#include "MsgService.h"
 #include "PasswordHash.h"
-#include "SessionState.h"
-#include "YearFixture.h"
 #include "ctrl_Button.h"
 #include "frmLogin.h"
+#include "gNewMDB.h"
+#include "toolsYearFile.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -86,7 +84,7 @@ TEST(ToolsLogin, DecisionsTable) {
     }
 }
 
-class LoginWindow : public ::testing::Test {
+class LoginWindow : public ToolsYearFile {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ini.isValid());
@@ -95,15 +93,10 @@ protected:
                          QStringLiteral("initop"));
         appSettings::set(QStringLiteral("Security"), QStringLiteral("InitialOfficerPassword"),
                          QStringLiteral("initoff"));
-        gMain::resetState();
-        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
-        fx.installInSession();
-        conn = fx.open();
-        ASSERT_TRUE(conn);
+        ToolsYearFile::SetUp();
     }
     void TearDown() override {
-        conn.reset();
-        gMain::resetState();
+        ToolsYearFile::TearDown();
         appSettings::useFile(QString());
     }
     void rows(const QStringList& logins) {
@@ -128,9 +121,6 @@ protected:
     }
 
     QTemporaryDir ini;
-    YearFixture fx;
-    std::shared_ptr<db::Connection> conn;
-    ScriptedMsgService msgs;
     RecordingAppControl app;
 };
 
@@ -172,6 +162,7 @@ TEST_F(LoginWindow, ColourShowsOnlyWhetherTextIsTyped) {
     QTest::keyClicks(w.tbPass, QStringLiteral("zz"));
     EXPECT_EQ(w.tbPass->palette().color(QPalette::Text), typed);
     EXPECT_EQ(typed, QColor(0, 128, 0));
+    EXPECT_EQ(w.tbPass->displayText(), QStringLiteral("***"));
     w.tbPass->clear();
     EXPECT_EQ(w.tbPass->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
@@ -266,4 +257,38 @@ TEST(ToolsLoginScope, AnotherInstitutionAsksForItsLoginAgain) {
     EXPECT_FALSE(st.loggedIn);
     EXPECT_FALSE(st.officerLogin);
     gMain::resetState();
+}
+
+TEST_F(LoginWindow, NarrowLogInColumnOfAnOlderFileIsWidenedForTheHash) {
+    // Older files keep LogIn ten characters wide, too narrow for a hash.
+    ASSERT_TRUE(
+        gNewMDB::alterColumn(*conn, QStringLiteral("Titles"),
+                             gNewMDB::ColumnDef{QStringLiteral("LogIn"), gNewMDB::daoText, 10})
+            .ok());
+    rows({QStringLiteral("clerk"), QStringLiteral("boss")});
+    {
+        frmLogin w;
+        w.show();
+        type(w, QStringLiteral("boss"));
+        EXPECT_TRUE(gMain::state().officerLogin);
+    }
+    QStringList s = stored();
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0], QStringLiteral("clerk"));
+    EXPECT_TRUE(passwordHash::verify(s[1], QStringLiteral("boss")).match);
+    EXPECT_TRUE(passwordHash::isHash(gMain::state().officerPass));
+
+    // The rewritten row admits once more, now through its hash.
+    {
+        frmLogin w;
+        w.show();
+        type(w, QStringLiteral("boss"));
+        EXPECT_TRUE(gMain::state().loggedIn);
+    }
+    EXPECT_EQ(stored()[1], s[1]) << "a hash is not rewritten again";
+
+    ASSERT_TRUE(loginRules::storePassword(*conn, false, QStringLiteral("new-clerk")).ok());
+    s = stored();
+    EXPECT_TRUE(passwordHash::verify(s[0], QStringLiteral("new-clerk")).match);
+    EXPECT_EQ(msgs.count(), 0);
 }
