@@ -12,7 +12,6 @@ ctrl_TimerLabel::ctrl_TimerLabel(QWidget* parent) : QWidget(parent) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(206, 206, 206));
     setPalette(pal);
-    setAutoFillBackground(true);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     f.setBold(true);
@@ -22,6 +21,8 @@ ctrl_TimerLabel::ctrl_TimerLabel(QWidget* parent) : QWidget(parent) {
     lblTmr->setAttribute(Qt::WA_TranslucentBackground);
     lblTmr->setFont(f);
     lblTmr->move(0, 0);
+    // Idle, the control shows nothing and lets clicks through to what lies under it.
+    setTextShown(false);
     tmrLabel = new QTimer(this);
     tmrLabel->setObjectName(QStringLiteral("tmrLabel"));
     tmrLabel->setInterval(500);
@@ -41,7 +42,7 @@ void ctrl_TimerLabel::setForeColor(const QColor& c) {
 void ctrl_TimerLabel::setEnabled(bool on) {
     m_enabled = on;
     if (on) {
-        lblTmr->setVisible(true);
+        setTextShown(true);
         // A cycle already running keeps its count.
         if (!tmrLabel->isActive()) tmrLabel->start();
     }
@@ -65,7 +66,7 @@ void ctrl_TimerLabel::Refresh() {
     lblTmr->setPalette(pal);
     lblTmr->adjustSize();
     resize(lblTmr->size());
-    lblTmr->setVisible(m_enabled);
+    setTextShown(m_enabled);
     m_refreshing = false;
 }
 
@@ -86,7 +87,7 @@ void ctrl_TimerLabel::tmrLabel_Timer() {
         m_counter = 0;
         tmrLabel->stop();
         m_enabled = false;
-        lblTmr->hide();
+        setTextShown(false);
         Refresh();
     } else {
         ++m_counter;
@@ -97,13 +98,22 @@ void ctrl_TimerLabel::tmrLabel_Timer() {
         case 6:
         case 7:
         case 8:
-            lblTmr->show();
+            setTextShown(true);
             break;
         default: // 2, 4, 9
-            lblTmr->hide();
+            setTextShown(false);
             break;
         }
     }
+    update();
+}
+
+void ctrl_TimerLabel::setTextShown(bool shown) {
+    // The grey box belongs to the message: with the text hidden nothing is
+    // painted, so the control never covers the controls beneath it.
+    lblTmr->setVisible(shown);
+    setAutoFillBackground(shown);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
     update();
 }
 

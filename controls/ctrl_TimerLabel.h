@@ -6,7 +6,8 @@
 // the label at once (it never runs other pending events), so it shows even
 // inside a long operation.
 //
-// Enabled here is the blinking switch, not QWidget's input state.
+// Enabled here is the blinking switch, not QWidget's input state. While the
+// text is hidden the control paints nothing and takes no clicks.
 
 #include "ctrl_TwipsGeometry.h"
 
@@ -54,6 +55,7 @@ private:
     using ctrl_TwipsGeometry::setWidth;
 
     void paintNow();
+    void setTextShown(bool shown);
 
     QString m_caption = QStringLiteral("Caption");
     QColor m_foreColor = Qt::white;
