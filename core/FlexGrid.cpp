@@ -484,17 +484,29 @@ void FlexGrid::setText(const QString& text) {
     m_model->setText(m_row, m_col, text);
 }
 
+namespace {
+// Changes one cell in place and tells the view; cells outside the grid are left alone.
+template <typename Edit> void editCell(FlexGridModel* model, int row, int col, Edit edit) {
+    FlexCell* c = model->cellForWrite(row, col);
+    if (!c) return;
+    edit(*c);
+    model->cellChanged(row, col);
+}
+
+// A cell colour: an invalid colour puts the grid's own back.
+void storeColour(bool& has, QRgb& value, const QColor& color) {
+    has = color.isValid();
+    value = color.isValid() ? color.rgb() : 0;
+}
+} // namespace
+
 QColor FlexGrid::cellForeColor(int row, int col) const {
     const FlexCell* c = m_model->cell(row, col);
     return c && c->hasFore ? QColor::fromRgb(c->fore) : QColor();
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color) {
-    FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c) return;
-    c->hasFore = color.isValid();
-    c->fore = color.isValid() ? color.rgb() : 0;
-    m_model->cellChanged(row, col);
+    editCell(m_model, row, col, [&](FlexCell& c) { storeColour(c.hasFore, c.fore, color); });
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const {
@@ -503,11 +515,7 @@ QColor FlexGrid::cellBackColor(int row, int col) const {
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {
-    FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c) return;
-    c->hasBack = color.isValid();
-    c->back = color.isValid() ? color.rgb() : 0;
-    m_model->cellChanged(row, col);
+    editCell(m_model, row, col, [&](FlexCell& c) { storeColour(c.hasBack, c.back, color); });
 }
 
 bool FlexGrid::cellFontBold(int row, int col) const {
@@ -516,10 +524,7 @@ bool FlexGrid::cellFontBold(int row, int col) const {
 }
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold) {
-    FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c) return;
-    c->bold = bold;
-    m_model->cellChanged(row, col);
+    editCell(m_model, row, col, [&](FlexCell& c) { c.bold = bold; });
 }
 
 int FlexGrid::cellAlignment(int row, int col) const {
@@ -528,10 +533,7 @@ int FlexGrid::cellAlignment(int row, int col) const {
 }
 
 void FlexGrid::setCellAlignment(int row, int col, int code) {
-    FlexCell* c = m_model->cellForWrite(row, col);
-    if (!c) return;
-    c->align = qint8(code);
-    m_model->cellChanged(row, col);
+    editCell(m_model, row, col, [&](FlexCell& c) { c.align = qint8(code); });
 }
 
 int FlexGrid::colAlignment(int col) const {

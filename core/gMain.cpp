@@ -23,8 +23,8 @@ namespace {
 // (shortest round-trip) value: sign, integer digits, two decimals.
 struct Rounded {
     bool negative = false;
-    QByteArray intDigits;  // at least "0"
-    QByteArray decimals;   // two digits
+    QByteArray intDigits; // at least "0"
+    QByteArray decimals;  // two digits
 };
 
 Rounded roundAmount(double amount) {
@@ -59,18 +59,15 @@ Rounded roundAmount(double amount) {
                 break;
             }
         }
-        if (i < 0)
-            digits.prepend('1');
+        if (i < 0) digits.prepend('1');
     }
     r.intDigits = digits.left(digits.size() - 2);
     r.decimals = digits.right(2);
     while (r.intDigits.size() > 1 && r.intDigits.startsWith('0'))
         r.intDigits.remove(0, 1);
-    if (r.intDigits.isEmpty())
-        r.intDigits = "0";
+    if (r.intDigits.isEmpty()) r.intDigits = "0";
     // A remainder that rounds to nothing has no sign (-0.004 is 0.00).
-    if (r.intDigits == "0" && r.decimals == "00")
-        r.negative = false;
+    if (r.intDigits == "0" && r.decimals == "00") r.negative = false;
     return r;
 }
 
@@ -101,13 +98,10 @@ QString formatAmount(double amount, bool withRs, bool keepZero, bool zeroAsDigit
         }
     }
     QString result;
-    if (withRs)
-        result = QStringLiteral("Rs. ");
-    if (r.negative)
-        result += QLatin1Char('-');
+    if (withRs) result = QStringLiteral("Rs. ");
+    if (r.negative) result += QLatin1Char('-');
     result += grouped + QLatin1Char('.') + QString::fromLatin1(r.decimals);
-    if (!keepZero && result == QLatin1String("0.00"))
-        result.clear();
+    if (!keepZero && result == QLatin1String("0.00")) result.clear();
     if (zeroAsDigit && (result == QLatin1String("0.00") || result.isEmpty()))
         result = QStringLiteral("0");
     return result;
@@ -129,21 +123,25 @@ qint64 toPaise(double amount) {
     return r.negative ? -v : v;
 }
 
-double fromPaise(qint64 paise) { return double(paise) / 100.0; }
+double fromPaise(qint64 paise) {
+    return double(paise) / 100.0;
+}
 
-qint64 readPaise(const QString& text) { return toPaise(readAmount(text)); }
+qint64 readPaise(const QString& text) {
+    return toPaise(readAmount(text));
+}
 
 double val(const QString& text) {
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r'))
             s.append(c);
     if (s.size() >= 2 && s[0] == QLatin1Char('&')) {
         const QChar kind = s[1].toUpper();
         const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
-        if (base == 0)
-            return 0.0;
+        if (base == 0) return 0.0;
         qint64 v = 0;
         for (qsizetype i = 2; i < s.size() && v <= 0xFFFFFFFFLL; ++i) {
             const char c = char(s[i].toLower().unicode() < 128 ? s[i].toLower().unicode() : 0);
@@ -152,50 +150,45 @@ double val(const QString& text) {
                 d = c - '0';
             else if (c >= 'a' && c <= 'f')
                 d = c - 'a' + 10;
-            if (d < 0 || d >= base)
-                break;
+            if (d < 0 || d >= base) break;
             v = v * base + d;
         }
         return double(v);
     }
+    // Each step appends what it reads at `at` to `out` and moves on.
+    const auto takeSign = [&s](qsizetype& at, QString& out) {
+        if (at < s.size() && (s[at] == QLatin1Char('-') || s[at] == QLatin1Char('+')))
+            out += s[at++];
+    };
+    const auto takeDigits = [&s](qsizetype& at, QString& out) {
+        bool any = false;
+        while (at < s.size() && s[at].isDigit() && s[at].unicode() < 128) {
+            out += s[at++];
+            any = true;
+        }
+        return any;
+    };
     qsizetype i = 0;
     QString num;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        num += s[i++];
-    bool digits = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-        num += s[i++];
-        digits = true;
-    }
+    takeSign(i, num);
+    bool digits = takeDigits(i, num);
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         num += s[i++];
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-            num += s[i++];
-            digits = true;
-        }
+        digits = takeDigits(i, num) || digits;
     }
-    if (!digits)
-        return 0.0;
+    if (!digits) return 0.0;
     if (i < s.size()) {
         const QChar e = s[i].toLower();
         if (e == QLatin1Char('e') || e == QLatin1Char('d')) {
             qsizetype j = i + 1;
             QString exp = QStringLiteral("e");
-            if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
-                exp += s[j++];
-            bool expDigits = false;
-            while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
-                exp += s[j++];
-                expDigits = true;
-            }
-            if (expDigits)
-                num += exp;
+            takeSign(j, exp);
+            if (takeDigits(j, exp)) num += exp;
         }
     }
     bool ok = false;
     const double v = num.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return 0.0;
+    if (!ok || !std::isfinite(v)) return 0.0;
     return v;
 }
 
@@ -213,21 +206,17 @@ QString sortDate(const QDate& date) {
 
 std::optional<QDate> parseDisplayDate(const QString& text) {
     const QString t = text.trimmed();
-    if (t.size() != 10)
-        return std::nullopt;
+    if (t.size() != 10) return std::nullopt;
     const QDate d = QDate::fromString(t, QStringLiteral("dd-MM-yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
+    if (!d.isValid()) return std::nullopt;
     return d;
 }
 
 std::optional<QDate> parseIsoDate(const QString& text) {
     const QString t = text.trimmed().left(10);
-    if (t.size() != 10)
-        return std::nullopt;
+    if (t.size() != 10) return std::nullopt;
     const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        return std::nullopt;
+    if (!d.isValid()) return std::nullopt;
     return d;
 }
 
@@ -241,25 +230,42 @@ QString isoToDisplay(const QString& isoText) {
     return d ? displayDate(*d) : QString();
 }
 
-QString batchStamp(const QDateTime& moment) { return moment.toString(QStringLiteral("yyMMddHHmm")); }
+QString batchStamp(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyMMddHHmm"));
+}
 
-qint32 yearMonth(const QDate& date) { return date.year() * 100 + date.month(); }
+qint32 yearMonth(const QDate& date) {
+    return date.year() * 100 + date.month();
+}
 
 int daysInMonth(int month, int year) {
     switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
     case 2: {
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
         return leap ? 29 : 28;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 QString monthStartDate(const QString& monthName, int finYear) {
-    static const char* names[] = {"january", "february", "march",     "april",   "may",      "june",
-                                  "july",    "august",   "september", "october", "november", "december"};
+    static const char* names[] = {"january",   "february", "march",    "april",
+                                  "may",       "june",     "july",     "august",
+                                  "september", "october",  "november", "december"};
     const QString lower = monthName.toLower();
     for (int m = 1; m <= 12; ++m) {
         if (lower == QLatin1String(names[m - 1])) {
@@ -270,13 +276,15 @@ QString monthStartDate(const QString& monthName, int finYear) {
     return QString();
 }
 
-QString monthStartDate(const QString& monthName) { return monthStartDate(monthName, state().finYear); }
+QString monthStartDate(const QString& monthName) {
+    return monthStartDate(monthName, state().finYear);
+}
 
 QString fileExtension(const QString& fileName) {
-    const qsizetype sep = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype sep =
+        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < sep)
-        return QString();
+    if (dot < 0 || dot < sep) return QString();
     return fileName.mid(dot + 1);
 }
 
@@ -285,11 +293,12 @@ QColor vbColor(qint32 bgr) {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-qint32 toVbColor(const QColor& c) { return qint32(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+qint32 toVbColor(const QColor& c) {
+    return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
 
 void setCellText(FlexGrid* grid, int row, int col, const QString& text, const QColor& fore) {
-    if (!grid)
-        return;
+    if (!grid) return;
     bool& busy = state().gridBusy;
     const bool wasBusy = busy;
     busy = true;
@@ -301,7 +310,8 @@ void setCellText(FlexGrid* grid, int row, int col, const QString& text, const QC
 }
 
 QString textLimitText(int maxLength, const QString& fieldLabel) {
-    return fieldLabel + QStringLiteral(" Valid upto ") + QString::number(maxLength) + QStringLiteral(" Letters.");
+    return fieldLabel + QStringLiteral(" Valid upto ") + QString::number(maxLength) +
+           QStringLiteral(" Letters.");
 }
 
 void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel) {
@@ -324,19 +334,18 @@ void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel
     showStatus(textLimitText(maxLength, fieldLabel));
 }
 
-void setStatusHook(std::function<void(const QString&)> hook) { statusHook() = std::move(hook); }
+void setStatusHook(std::function<void(const QString&)> hook) {
+    statusHook() = std::move(hook);
+}
 
 void showStatus(const QString& text) {
-    if (statusHook())
-        statusHook()(text);
+    if (statusHook()) statusHook()(text);
 }
 
 void setTopMost(QWidget* window, bool onTop) {
-    if (!window)
-        return;
+    if (!window) return;
     const bool current = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (current == onTop)
-        return;
+    if (current == onTop) return;
     // Changing the flag re-creates the native window: keep its place and size.
     const bool visible = window->isVisible();
     const QRect geometry = window->geometry();
