@@ -6,9 +6,13 @@ pkgs=(g++ cmake ninja-build pkg-config git
       libzip-dev libpugixml-dev libxlsxwriter-dev libmuparser-dev libsodium-dev
       libgtest-dev googletest libbenchmark-dev fonts-dejavu-core fontconfig
       xvfb xauth)
+# One query for all of them: quick when everything is there.
+# (dpkg-query fails when a package is unknown: that only means it is missing.)
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${pkgs[@]}" 2>/dev/null || true; } |
+  awk '$NF == "installed" && $(NF-1) == "ok" { printf "%s ", $1 }')"
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
