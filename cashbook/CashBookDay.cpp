@@ -20,7 +20,7 @@ Result<Counters> failRead(const QString& error, bool oldFormat, ReadFailure* fai
 Result<qint64> latestNumber(db::Connection& conn, const QString& column) {
     // column is one of two constants below, never user text
     auto v = conn.scalar(QStringLiteral("SELECT %1 FROM Transactions WHERE %1 > 0"
-                                        " ORDER BY Rec DESC LIMIT 1")
+                                        " ORDER BY Rec DESC, rowid DESC LIMIT 1")
                              .arg(db::quoteName(column)));
     if (!v.ok()) return Result<qint64>::fail(v.error());
     return v->isNull() ? qint64(0) : v->toLongLong();

@@ -12,10 +12,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStringList>
+#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -74,6 +78,36 @@ QString plainDate(const QDate& d) {
     return gMain::displayDate(d);
 }
 
+// An amount cell of the day grid; a negative amount is drawn red.
+void writeAmountCell(FlexGrid* g, int row, int col, const QString& text) {
+    g->setTextMatrix(row, col, text);
+    g->setCellForeColor(row, col,
+                        text.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+}
+
+// The width (twips) a column needs to show its bold caption whole, with the
+// grid's cell margins.
+int captionTwips(FlexGrid* g, const QString& caption) {
+    QFont font = g->horizontalHeader() ? g->horizontalHeader()->font() : g->font();
+    font.setBold(true);
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int px = QFontMetrics(font).horizontalAdvance(caption) + 2 * margin + 2;
+    return static_cast<int>(std::ceil(px * 1440.0 / twips::dpiOf(g)));
+}
+
+// Calls back on every resize of the watched widget.
+class ResizeWatch : public QObject {
+public:
+    explicit ResizeWatch(std::function<void()> onResize) : m_onResize(std::move(onResize)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) m_onResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
 } // namespace
 
 QString CashBookView::captions() {
@@ -91,15 +125,23 @@ CashBookView::CashBookView() = default;
 CashBookView::~CashBookView() = default;
 
 void CashBookView::attach(const CashBookWidgets& widgets) {
+    if (m_watched && m_resizeWatch) m_watched->removeEventFilter(m_resizeWatch.get());
     m_w = widgets;
+    m_fit = TextFit();
+    m_watched = m_w.fgData;
+    if (m_watched) {
+        if (!m_resizeWatch)
+            m_resizeWatch = std::make_unique<ResizeWatch>([this] { gridResized(); });
+        m_watched->installEventFilter(m_resizeWatch.get());
+    }
 }
 
 int CashBookView::gridRowsSetting() const {
     return S().dayGridRows > 0 ? S().dayGridRows : 40;
 }
 
-db::Connection* CashBookView::mainConnection(QString* error) {
-    auto c = ensureOpen(S().conn, S().connStr);
+db::Connection* CashBookView::connection(std::shared_ptr<db::Connection>& slot, QString* error) {
+    auto c = ensureOpen(slot, S().connStr);
     if (!c.ok()) {
         if (error) *error = c.error();
         return nullptr;
@@ -107,14 +149,13 @@ db::Connection* CashBookView::mainConnection(QString* error) {
     return c->get();
 }
 
+db::Connection* CashBookView::mainConnection(QString* error) {
+    return connection(S().conn, error);
+}
+
 db::Connection* CashBookView::balanceConnection(QString* error) {
     // The balances read the open file (connStr2 may still name an earlier one).
-    auto c = ensureOpen(S().conn2, S().connStr);
-    if (!c.ok()) {
-        if (error) *error = c.error();
-        return nullptr;
-    }
-    return c->get();
+    return connection(S().conn2, error);
 }
 
 void CashBookView::showStatus(const QString& text) {
@@ -154,6 +195,28 @@ void CashBookView::placeCashLabel() {
 
 // ---- layout ----
 
+void CashBookView::fitTextColumns() {
+    FlexGrid* g = m_w.fgData;
+    if (!g) return;
+    const QStringList caps = captions().split(QLatin1Char(','));
+    const int usable = twips::fromPx(g->width(), g) - 300;
+    const int d = static_cast<int>(std::nearbyint(2900.0 + (usable - m_fit.sum) / 2.0));
+    // However narrow the grid, each keeps room for its caption.
+    m_fit.head = qMax(d, captionTwips(g, caps[colHead]));
+    m_fit.desc = qMax(d - 510, captionTwips(g, caps[colDesc]));
+    g->setColWidth(colHead, m_fit.head);
+    g->setColWidth(colDesc, m_fit.desc);
+    m_fit.done = true;
+}
+
+void CashBookView::gridResized() {
+    FlexGrid* g = m_w.fgData;
+    if (!g || !m_fit.done || g->cols() < columnCount) return;
+    // Widths set by anyone else (the column chooser) are kept.
+    if (g->colWidth(colHead) != m_fit.head || g->colWidth(colDesc) != m_fit.desc) return;
+    fitTextColumns();
+}
+
 void CashBookView::reArrangeGrid() {
     FlexGrid* g = m_w.fgData;
     const QString builtIn = builtInWidths();
@@ -183,21 +246,16 @@ void CashBookView::reArrangeGrid() {
         g->setFixedRows(1);
         g->setFixedCols(1);
         g->setVisible(true);
-        int sum = 0;
+        m_fit = TextFit();
         for (int i = 0; i < columnCount; ++i) {
             const int w = qMax(0, widths[i].trimmed().toInt());
             g->setTextMatrix(0, i, caps[i]);
             g->setColWidth(i, w);
             g->setCellFontBold(0, i, true);
             g->setColAlignment(i, aligns[i].toInt());
-            sum += w;
+            m_fit.sum += w;
         }
-        // The two text columns share what the others leave of the grid's width.
-        const int usable = twips::fromPx(g->width(), g) - 300;
-        const int d = static_cast<int>(std::nearbyint(2900.0 + (usable - sum) / 2.0));
-        // A grid not yet sized would give them no room at all.
-        g->setColWidth(colHead, qMax(d, 600));
-        g->setColWidth(colDesc, qMax(d - 510, 600));
+        fitTextColumns();
         return;
     }
 
@@ -207,10 +265,7 @@ void CashBookView::reArrangeGrid() {
             for (int c : {int(colReceipts), int(colPayments)}) {
                 const QString t = g->textMatrix(r, c).trimmed();
                 if (t.isEmpty() || t == QLatin1String("0")) continue;
-                const QString text = gMain::formatAmount(gMain::readAmount(t));
-                g->setTextMatrix(r, c, text);
-                g->setCellForeColor(
-                    r, c, text.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+                writeAmountCell(g, r, c, gMain::formatAmount(gMain::readAmount(t)));
             }
             const double sl = gMain::val(g->textMatrix(r, colSl));
             if (sl > 0 && sl <= S().lockRec) g->setCellForeColor(r, colSl, lockedRowColor());
@@ -279,6 +334,9 @@ Status CashBookView::loadCashBookDay(QString& day) {
         }
         m_oldFormatFile = false;
         s.oldFormatFile = false;
+        // The opening figures of the file before are none of this one's.
+        s.cashOpening = 0;
+        s.cashOpeningAll = 0;
         if (!counters->hasRows) {
             const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
             s.curDate = s.lastDate = plainDate(first);
@@ -289,6 +347,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
             s.lastVoucherNo = 0;
             emptyGrid(gridRowsSetting());
             QString cash;
+            loadCashOpening(cash);
             s.cashBalanceText = headBalance(s.curMonth, cash);
             day = s.curDate;
             return Status::success();
@@ -340,16 +399,8 @@ Status CashBookView::loadCashBookDay(QString& day) {
                                      x.receiptNo > 0 ? QString::number(x.receiptNo) : QString());
                     g->setTextMatrix(r, colVrNo,
                                      x.voucherNo > 0 ? QString::number(x.voucherNo) : QString());
-                    const QString rc = gMain::formatAmount(x.receipts);
-                    const QString py = gMain::formatAmount(x.payments);
-                    g->setTextMatrix(r, colReceipts, rc);
-                    g->setTextMatrix(r, colPayments, py);
-                    g->setCellForeColor(r, colReceipts,
-                                        rc.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
-                                                                        : QColor(Qt::black));
-                    g->setCellForeColor(r, colPayments,
-                                        py.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
-                                                                        : QColor(Qt::black));
+                    writeAmountCell(g, r, colReceipts, gMain::formatAmount(x.receipts));
+                    writeAmountCell(g, r, colPayments, gMain::formatAmount(x.payments));
                     g->setTextMatrix(r, colDBookId, x.dBookId);
                     ++r;
                 }
@@ -412,11 +463,16 @@ void CashBookView::loadCashOpening(QString& code) {
     if (o->hasAll) S().cashOpeningAll = o->openingAll;
 }
 
+void CashBookView::setBalanceLabels(const QString& receipts, const QString& payments,
+                                    const QString& balance) {
+    setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + receipts);
+    setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + payments);
+    setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + balance);
+}
+
 void CashBookView::refreshBalanceLabels() {
     const SessionState& s = S();
-    setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + s.receiptsText);
-    setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + s.paymentsText);
-    setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + s.headBalanceText);
+    setBalanceLabels(s.receiptsText, s.paymentsText, s.headBalanceText);
     if (m_w.lblCashBal) m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
     placeCashLabel();
 }
@@ -438,9 +494,7 @@ void CashBookView::showRowDetails(int row) {
         s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
         QString c = s.codeFrom;
         s.headBalanceText = headBalance(s.curMonth, c);
-        setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + s.receiptsText);
-        setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + s.paymentsText);
-        setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + s.headBalanceText);
+        setBalanceLabels(s.receiptsText, s.paymentsText, s.headBalanceText);
         if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 && m_w.lblCashBal) {
             m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.headBalanceText);
             placeCashLabel();

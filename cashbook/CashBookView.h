@@ -6,9 +6,12 @@
 #include "CashBookHooks.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QObject;
 
 namespace db {
 class Connection;
@@ -62,8 +65,12 @@ public:
     const CashBookWidgets& widgets() const { return m_w; }
 
 private:
+    db::Connection* connection(std::shared_ptr<db::Connection>& slot, QString* error);
     db::Connection* mainConnection(QString* error);
     db::Connection* balanceConnection(QString* error);
+    void fitTextColumns();
+    void gridResized();
+    void setBalanceLabels(const QString& receipts, const QString& payments, const QString& balance);
     void emptyGrid(int rows);
     void showStatus(const QString& text);
     bool pickAccepts(const QDate& day);
@@ -71,7 +78,20 @@ private:
     void selectWholeRow(int row);
     int gridRowsSetting() const;
 
+    // The two text columns share what the other columns leave of the grid's
+    // width. The share follows the grid's width (the first layout may come
+    // before the grid is placed) until a width of theirs is set otherwise.
+    struct TextFit {
+        bool done = false;
+        int sum = 0;   // widths of the list in use, the text columns' included
+        int head = -1; // the widths last given
+        int desc = -1;
+    };
+
     CashBookWidgets m_w;
+    TextFit m_fit;
+    QPointer<FlexGrid> m_watched;
+    std::unique_ptr<QObject> m_resizeWatch;
     bool m_oldFormatFile = false;
     std::function<Status()> m_failAfterInsert;
 };

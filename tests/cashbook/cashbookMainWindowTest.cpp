@@ -15,6 +15,7 @@
 #include "ctrl_TimerLabel.h"
 #include "frmMain.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -78,6 +79,15 @@ TEST_F(CashBookInMainWindow, TheLastDayShowsAndStepsOverEmptyDays) {
     ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(gMain::state().curDate, "05-05-2007");
     EXPECT_EQ(g->textMatrix(0, 3), "Head of Account");
+    // The text columns take their share of the placed grid, captions whole.
+    QFont bold = g->font();
+    bold.setBold(true);
+    for (int c : {3, 4}) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(twips::toPx(g->colWidth(c), g),
+                  QFontMetrics(bold).horizontalAdvance(g->textMatrix(0, c)));
+    }
+    EXPECT_GE(g->colWidth(3), 2900);
     EXPECT_EQ(g->textMatrix(1, 0), "3");
     EXPECT_EQ(g->textMatrix(1, 3), "Fees");
     EXPECT_EQ(g->textMatrix(1, 9), "20.00");

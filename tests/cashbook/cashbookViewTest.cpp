@@ -10,9 +10,12 @@
 #include "YearFixture.h"
 #include "gMain.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace cashBookTest;
@@ -67,6 +70,15 @@ protected:
 
     QString cell(int r, int c) const { return grid->textMatrix(r, c); }
 
+    // The first layout and the first load after the file opens, as the file
+    // load runs them; gives the day shown.
+    QString layOutAndLoadFirst() {
+        view.reArrangeGrid();
+        QString day;
+        EXPECT_TRUE(view.loadCashBookDay(day).ok());
+        return day;
+    }
+
     YearFixture fx;
     QTemporaryDir settingsDir;
     std::shared_ptr<db::Connection> conn;
@@ -115,6 +127,42 @@ TEST_F(DayGrid, LayoutGivesTheColumnsAndFitsTheTextColumns) {
     EXPECT_EQ(appSettings::getText("Settings", "ColWidOrg"), CashBookView::builtInWidths());
 }
 
+// Twips a bold caption of the grid takes, cell margins left out.
+int captionTextTwips(FlexGrid* g, const QString& caption) {
+    QFont f = g->font();
+    f.setBold(true);
+    return twips::fromPx(QFontMetrics(f).horizontalAdvance(caption), g);
+}
+
+TEST_F(DayGrid, TheTextColumnsFollowTheGridsWidthAndKeepTheirCaptions) {
+    // The first layout may come before the grid is placed in its window.
+    grid->resize(100, 300);
+    view.reArrangeGrid();
+    for (int c : {3, 4}) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(grid->colWidth(c), captionTextTwips(grid, grid->textMatrix(0, c)));
+    }
+    struct Case {
+        int px;
+    };
+    for (const Case& k : {Case{1000}, Case{1400}, Case{900}}) {
+        SCOPED_TRACE(k.px);
+        grid->resize(k.px, 500);
+        QCoreApplication::processEvents();
+        const int usable = twips::fromPx(grid->width(), grid) - 300;
+        const int d = int(std::nearbyint(2900.0 + (usable - 13300) / 2.0));
+        EXPECT_EQ(grid->colWidth(3), d);
+        EXPECT_EQ(grid->colWidth(4), d - 510);
+    }
+    // Widths set by anyone else stay as they were set.
+    grid->setColWidth(3, 2000);
+    const int desc = grid->colWidth(4);
+    grid->resize(1300, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->colWidth(3), 2000);
+    EXPECT_EQ(grid->colWidth(4), desc);
+}
+
 TEST_F(DayGrid, SavedWidthsAreUsedUnlessTheirCountIsWrong) {
     const QString org = CashBookView::builtInWidths();
     struct Case {
@@ -144,9 +192,7 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     addTx(*conn, {4, "2007-05-03", "Z9", 0, 200, 0, 2});
     gMain::state().lockRec = 2;
 
-    view.reArrangeGrid();
-    QString day;
-    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    const QString day = layOutAndLoadFirst();
     view.reArrangeGrid();
     grid->setVisible(true);
 
@@ -197,9 +243,7 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
 TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     addTx(*conn, {1, "2007-05-02", "A001", 10, 0, 1, 0});
     addTx(*conn, {2, "2007-05-05", "A001", 20, 0, 2, 0});
-    view.reArrangeGrid();
-    QString first;
-    ASSERT_TRUE(view.loadCashBookDay(first).ok());
+    layOutAndLoadFirst();
     SessionState& s = gMain::state();
 
     // Previous from 05-05 over two empty days lands on 02-05.
@@ -263,15 +307,28 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
 
 TEST_F(DayGrid, AnEmptyYearShowsItsFirstDay) {
     view.reArrangeGrid();
+    SessionState& s = gMain::state();
+    s.cashOpening = 999; // figures of a file open before
+    s.cashOpeningAll = 999;
     QString day;
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
-    const SessionState& s = gMain::state();
+    EXPECT_DOUBLE_EQ(s.cashOpening, 2000.0);
+    EXPECT_DOUBLE_EQ(s.cashOpeningAll, 2500.0);
     EXPECT_EQ(s.curDate, "01-04-2007");
     EXPECT_EQ(s.lastDateIso, "2007-04-01");
     EXPECT_EQ(s.curMonth, 4);
     EXPECT_EQ(s.lastRec, 0);
     EXPECT_EQ(grid->rows(), 40);
     EXPECT_EQ(s.cashBalanceText, "2,500.00");
+
+    // A cash head without opening figures leaves none of the file before.
+    ASSERT_TRUE(conn->exec("UPDATE Heads SET OBalance = NULL, CBalance = NULL").ok());
+    s.cashOpening = 999;
+    s.cashOpeningAll = 999;
+    day.clear();
+    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    EXPECT_DOUBLE_EQ(s.cashOpening, 0.0);
+    EXPECT_DOUBLE_EQ(s.cashOpeningAll, 0.0);
 }
 
 TEST_F(DayGrid, OldFormatAndUnreadableFilesGetTheirOwnMessages) {
@@ -311,9 +368,7 @@ void placeEntry(FlexGrid* g, int row, const QString& date, const QString& code,
 TEST_F(DayGrid, EnterInPostingModePostsTheRowAndMovesTheCounters) {
     addTx(*conn, {152, "2007-12-06", "A001", 10, 0, 40, 0});
     addTx(*conn, {151, "2007-12-05", "A001", 0, 10, 0, 17});
-    view.reArrangeGrid();
-    QString day;
-    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    layOutAndLoadFirst();
     SessionState& s = gMain::state();
     ASSERT_EQ(s.lastRec, 152);
     ASSERT_EQ(s.lastVoucherNo, 17);
@@ -357,9 +412,7 @@ TEST_F(DayGrid, EnterInPostingModePostsTheRowAndMovesTheCounters) {
 
 TEST_F(DayGrid, AFailedPostLeavesGridFileAndCountersAlone) {
     addTx(*conn, {10, "2007-12-06", "A001", 10, 0, 4, 0});
-    view.reArrangeGrid();
-    QString day;
-    ASSERT_TRUE(view.loadCashBookDay(day).ok());
+    layOutAndLoadFirst();
     SessionState& s = gMain::state();
     s.postingFromDayBook = true;
     s.newMonth = true;
