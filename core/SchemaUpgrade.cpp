@@ -136,6 +136,29 @@ bool SchemaUpgrade::headsHaveCodes() {
     return v.ok() && v->toLongLong() > 0;
 }
 
+bool SchemaUpgrade::applyChange(const QString& what, const std::function<Status()>& change,
+                                const QString& failText, int code, const QString& title) {
+    QString error;
+    if (!failIfInjected(what, error)) {
+        const Status s = change();
+        if (s) {
+            m_stepChanged = true;
+            return true;
+        }
+        error = s.error();
+    }
+    say(failText + crlf + error, code, title);
+    return false;
+}
+
+int SchemaUpgrade::columnSize(const QString& table, const QString& column) const {
+    if (const auto info = m_conn.columns(table))
+        for (const auto& c : *info)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.size;
+    return 0;
+}
+
 bool SchemaUpgrade::addMissingFields(const QString& table, const QString& columns,
                                      const QString& types) {
     const QStringList cols = splitTrimmed(columns);
@@ -145,29 +168,17 @@ bool SchemaUpgrade::addMissingFields(const QString& table, const QString& column
         const QString& column = cols[i];
         if (m_conn.hasTable(table) && m_conn.hasColumn(table, column))
             continue;
-        QString error;
-        if (!failIfInjected(QStringLiteral("ADD ") + table + QLatin1Char('.') + column, error)) {
-            if (!m_conn.hasTable(table)) {
-                error = QStringLiteral("The table '%1' does not exist.").arg(table);
-            } else {
-                const auto def = gNewMDB::parseJetType(column, i < typs.size() ? typs[i] : QString());
-                if (!def) {
-                    error = def.error();
-                } else {
-                    const Status s = gNewMDB::addColumn(m_conn, table, *def);
-                    if (s)
-                        m_stepChanged = true;
-                    else
-                        error = s.error();
-                }
-            }
-        }
-        if (!error.isEmpty()) {
-            say(QStringLiteral("Unable to create field ") + column + QStringLiteral(" in ") + table +
-                    QStringLiteral(" table. Create it manually.") + crlf + error,
-                infoIcon);
-            allOk = false;
-        }
+        const QString type = i < typs.size() ? typs[i] : QString();
+        allOk = applyChange(QStringLiteral("ADD ") + table + QLatin1Char('.') + column,
+                            [&] {
+                                if (!m_conn.hasTable(table))
+                                    return Status::fail(QStringLiteral("The table '%1' does not exist.").arg(table));
+                                const auto def = gNewMDB::parseJetType(column, type);
+                                return def ? gNewMDB::addColumn(m_conn, table, *def) : Status::fail(def.error());
+                            },
+                            QStringLiteral("Unable to create field ") + column + QStringLiteral(" in ") + table +
+                                QStringLiteral(" table. Create it manually.")) &&
+                allOk;
     }
     return allOk;
 }
@@ -189,34 +200,18 @@ bool SchemaUpgrade::alterFields(const QString& tables, const QString& columns,
             allOk = false;
             continue;
         }
-        QString error;
-        if (!failIfInjected(QStringLiteral("ALTER ") + table + QLatin1Char('.') + column, error)) {
-            const auto def = gNewMDB::parseJetType(column, i < typs.size() ? typs[i] : QString());
-            if (!def) {
-                error = def.error();
-            } else {
-                // Only ever wider: a column already as wide keeps its size and data.
-                int present = 0;
-                if (const auto info = m_conn.columns(table)) {
-                    for (const auto& c : *info)
-                        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                            present = c.size;
-                }
-                if (present > 0 && present >= def->size)
-                    continue;
-                const Status s = gNewMDB::widenColumn(m_conn, table, column, def->size);
-                if (s)
-                    m_stepChanged = true;
-                else
-                    error = s.error();
-            }
-        }
-        if (!error.isEmpty()) {
-            say(QStringLiteral("Unable to modify field ") + column + QStringLiteral(" in ") + table +
-                    QStringLiteral(" table. Modify it manually.") + crlf + error,
-                infoIcon);
-            allOk = false;
-        }
+        const auto def = gNewMDB::parseJetType(column, i < typs.size() ? typs[i] : QString());
+        // Only ever wider: a column already as wide keeps its size and data.
+        if (def && columnSize(table, column) >= def->size && columnSize(table, column) > 0)
+            continue;
+        allOk = applyChange(QStringLiteral("ALTER ") + table + QLatin1Char('.') + column,
+                            [&] {
+                                return def ? gNewMDB::widenColumn(m_conn, table, column, def->size)
+                                           : Status::fail(def.error());
+                            },
+                            QStringLiteral("Unable to modify field ") + column + QStringLiteral(" in ") + table +
+                                QStringLiteral(" table. Modify it manually.")) &&
+                allOk;
     }
     return allOk;
 }
@@ -233,38 +228,31 @@ bool SchemaUpgrade::chkTypeField() {
     const QString types = QStringLiteral("Types");
     if (m_conn.hasTable(types))
         return true;
-    QString error;
-    if (!failIfInjected(QStringLiteral("CREATE Types"), error)) {
-        const auto cols = gNewMDB::parseColumnLists(QStringLiteral("Account,Abbreviation"),
-                                                    QStringLiteral("10,10"), QStringLiteral("30,10"));
-        if (!cols) {
-            error = cols.error();
-        } else {
-            const Status s = gNewMDB::createTable(m_conn, gNewMDB::TableDef{types, *cols});
-            if (!s)
-                error = s.error();
-        }
-    }
-    if (error.isEmpty()) {
-        m_stepChanged = true;
-        const QStringList seed =
-            QStringLiteral("Cheque Account,CHAC,Main Account,MAAC,Collection Account,COAC,"
-                           "Main cum Sweep Account,MASW,Money Transfer,MOTR,Fixed Deposit Account,FIDE")
-                .split(QLatin1Char(','));
-        for (int i = 0; i + 1 < seed.size() && error.isEmpty(); i += 2) {
-            if (failIfInjected(QStringLiteral("INSERT Types"), error))
-                break;
-            const Status s = m_conn.exec(
-                QStringLiteral("INSERT INTO Types (Account, Abbreviation) VALUES (?, ?)"),
-                {seed[i], seed[i + 1]});
-            if (!s)
-                error = s.error();
-        }
-    }
-    if (!error.isEmpty()) {
-        say(QStringLiteral("Unable to create the table of account types.") + crlf + error, 48,
-            QStringLiteral("Error"));
+    const QString failText = QStringLiteral("Unable to create the table of account types.");
+    const bool made = applyChange(
+        QStringLiteral("CREATE Types"),
+        [&] {
+            const auto cols = gNewMDB::parseColumnLists(QStringLiteral("Account,Abbreviation"),
+                                                        QStringLiteral("10,10"), QStringLiteral("30,10"));
+            return cols ? gNewMDB::createTable(m_conn, gNewMDB::TableDef{types, *cols}) : Status::fail(cols.error());
+        },
+        failText, 48, QStringLiteral("Error"));
+    if (!made)
         return false;
+    const QStringList seed =
+        QStringLiteral("Cheque Account,CHAC,Main Account,MAAC,Collection Account,COAC,"
+                       "Main cum Sweep Account,MASW,Money Transfer,MOTR,Fixed Deposit Account,FIDE")
+            .split(QLatin1Char(','));
+    for (int i = 0; i + 1 < seed.size(); i += 2) {
+        const bool added = applyChange(
+            QStringLiteral("INSERT Types"),
+            [&] {
+                return m_conn.exec(QStringLiteral("INSERT INTO Types (Account, Abbreviation) VALUES (?, ?)"),
+                                   {seed[i], seed[i + 1]});
+            },
+            failText, 48, QStringLiteral("Error"));
+        if (!added)
+            return false;
     }
 
     // Old two-letter account-type codes become the abbreviations of Types.
@@ -276,20 +264,16 @@ bool SchemaUpgrade::chkTypeField() {
         {QStringLiteral("CO"), QStringLiteral("COAC")}, {QStringLiteral("MS"), QStringLiteral("MASW")},
         {QStringLiteral("MT"), QStringLiteral("MOTR")}, {QStringLiteral("FD"), QStringLiteral("FIDE")}};
     for (const auto& [from, to] : map) {
-        if (failIfInjected(QStringLiteral("UPDATE Heads"), error))
-            break;
         // "=" on a NOCASE column would also take "ch": compare the exact bytes.
-        const Status s = m_conn.exec(
-            QStringLiteral("UPDATE Heads SET AC_Type = ? WHERE AC_Type = ? COLLATE BINARY"), {to, from});
-        if (!s) {
-            error = s.error();
-            break;
-        }
-    }
-    if (!error.isEmpty()) {
-        say(QStringLiteral("Unable to update the account types in Heads table.") + crlf + error, 48,
-            QStringLiteral("Error"));
-        return false;
+        const bool mapped = applyChange(
+            QStringLiteral("UPDATE Heads"),
+            [&] {
+                return m_conn.exec(
+                    QStringLiteral("UPDATE Heads SET AC_Type = ? WHERE AC_Type = ? COLLATE BINARY"), {to, from});
+            },
+            QStringLiteral("Unable to update the account types in Heads table."), 48, QStringLiteral("Error"));
+        if (!mapped)
+            return false;
     }
     return true;
 }
@@ -298,27 +282,15 @@ bool SchemaUpgrade::chkBankTypeCol() {
     const QString heads = QStringLiteral("Heads");
     if (m_conn.hasTable(heads) && m_conn.hasColumn(heads, QStringLiteral("AC_Type")))
         return true;
-    QString error;
-    if (!failIfInjected(QStringLiteral("ADD Heads.AC_Type"), error)) {
-        if (!m_conn.hasTable(heads)) {
-            error = QStringLiteral("The table 'Heads' does not exist.");
-        } else {
-            const Status s = gNewMDB::addColumn(m_conn, heads,
-                                                gNewMDB::ColumnDef{QStringLiteral("AC_Type"),
-                                                                   gNewMDB::daoText, 15});
-            if (s)
-                m_stepChanged = true;
-            else
-                error = s.error();
-        }
-    }
-    if (!error.isEmpty()) {
-        say(QStringLiteral("Unable to create field AC_TYPE in Heads table. Create it manually.") +
-                crlf + error,
-            infoIcon);
-        return false;
-    }
-    return true;
+    return applyChange(
+        QStringLiteral("ADD Heads.AC_Type"),
+        [&] {
+            if (!m_conn.hasTable(heads))
+                return Status::fail(QStringLiteral("The table 'Heads' does not exist."));
+            return gNewMDB::addColumn(m_conn, heads,
+                                      gNewMDB::ColumnDef{QStringLiteral("AC_Type"), gNewMDB::daoText, 15});
+        },
+        QStringLiteral("Unable to create field AC_TYPE in Heads table. Create it manually."));
 }
 
 bool SchemaUpgrade::widenColumns() {
@@ -389,29 +361,20 @@ bool SchemaUpgrade::addBranchColumns() {
 
 bool SchemaUpgrade::chkDepositTable() {
     const QString fds = QStringLiteral("FDs");
-    if (!m_conn.hasTable(fds)) {
-        QString error;
-        if (!failIfInjected(QStringLiteral("CREATE FDs"), error)) {
-            const auto def = gNewMDB::parseJetTableDefinition(QStringLiteral(
-                "FDs (Code varchar(10), FDCode varchar(25), FDNumber varchar(25), Amount number, "
-                "DepDate date, MatDate date, ROI number, Status varchar(5), Remarks varchar(100),"
-                "Rec number)"));
-            if (!def) {
-                error = def.error();
-            } else {
-                const Status s = gNewMDB::createTable(m_conn, *def);
-                if (s)
-                    m_stepChanged = true;
-                else
-                    error = s.error();
-            }
-        }
-        if (!error.isEmpty()) {
-            say(QStringLiteral("Unable to Create Table for Fixed Deposits.") + crlf + error, 48,
-                QStringLiteral("Error"));
-            return false;
-        }
-    }
+    const bool haveTable =
+        m_conn.hasTable(fds) ||
+        applyChange(
+            QStringLiteral("CREATE FDs"),
+            [&] {
+                const auto def = gNewMDB::parseJetTableDefinition(QStringLiteral(
+                    "FDs (Code varchar(10), FDCode varchar(25), FDNumber varchar(25), Amount number, "
+                    "DepDate date, MatDate date, ROI number, Status varchar(5), Remarks varchar(100),"
+                    "Rec number)"));
+                return def ? gNewMDB::createTable(m_conn, *def) : Status::fail(def.error());
+            },
+            QStringLiteral("Unable to Create Table for Fixed Deposits."), 48, QStringLiteral("Error"));
+    if (!haveTable)
+        return false;
     if (!m_conn.hasColumn(fds, QStringLiteral("FDNumber")) &&
         !addMissingFields(fds, QStringLiteral("FDNumber,Status"), QStringLiteral("TEXT (25),TEXT (5)")))
         return false;
@@ -501,20 +464,13 @@ bool SchemaUpgrade::delOldPRCol() {
     for (const QString& column : QStringList{QStringLiteral("Receipts"), QStringLiteral("Payments")}) {
         if (!m_conn.hasTable(heads) || !m_conn.hasColumn(heads, column))
             continue;
-        QString error;
-        if (!failIfInjected(QStringLiteral("DROP Heads.") + column, error)) {
-            const Status s = gNewMDB::dropColumn(m_conn, heads, column);
-            if (s)
-                m_stepChanged = true;
-            else
-                error = s.error();
-        }
-        if (!error.isEmpty()) {
-            say(QStringLiteral("Unable to remove field ") + column +
-                    QStringLiteral(" in Heads table. Delete it manually.") + crlf + error,
-                infoIcon);
+        const bool dropped =
+            applyChange(QStringLiteral("DROP Heads.") + column,
+                        [&] { return gNewMDB::dropColumn(m_conn, heads, column); },
+                        QStringLiteral("Unable to remove field ") + column +
+                            QStringLiteral(" in Heads table. Delete it manually."));
+        if (!dropped)
             return false;
-        }
     }
     return true;
 }

@@ -76,6 +76,11 @@ private:
     Status runSteps(const QList<bool (SchemaUpgrade::*)()>& steps);
     bool headsHaveCodes();
     bool failIfInjected(const QString& what, QString& error) const;
+    // One schema change (what names it for the failure seam): on failure shows
+    // failText + CR LF + the engine's text and gives false.
+    bool applyChange(const QString& what, const std::function<Status()>& change, const QString& failText,
+                     int code = 64, const QString& title = {});
+    int columnSize(const QString& table, const QString& column) const;  // 0 when not found
     int say(const QString& prompt, int code, const QString& title = {});
 
     db::Connection& m_conn;

@@ -90,6 +90,21 @@ QStringList mergeOpenings(const QList<QPair<QString, qint64>>& items) {
     return out;
 }
 
+// The header and type-list values a file that gives none leaves as they
+// were; the session and the loaded data name them alike.
+template <class From, class To>
+void copyKeptValues(const From& from, To& to) {
+    to.instTitle = from.instTitle;
+    to.titleYear = from.titleYear;
+    to.instAddress = from.instAddress;
+    to.instStd = from.instStd;
+    to.instPhone = from.instPhone;
+    to.instEmail = from.instEmail;
+    to.lockRec = from.lockRec;
+    to.acTypeNames = from.acTypeNames;
+    to.acTypeAbbrs = from.acTypeAbbrs;
+}
+
 } // namespace
 
 QString YearLoader::yearSpan(int year) {
@@ -117,44 +132,20 @@ YearLoadRequest YearLoader::requestFromSession(const SessionState& s) {
 
 YearData YearLoader::dataFromSession(const SessionState& s) {
     YearData d;
-    d.instTitle = s.instTitle;
-    d.titleYear = s.titleYear;
-    d.instAddress = s.instAddress;
-    d.instStd = s.instStd;
-    d.instPhone = s.instPhone;
-    d.instEmail = s.instEmail;
-    d.lockRec = s.lockRec;
-    d.acTypeNames = s.acTypeNames;
-    d.acTypeAbbrs = s.acTypeAbbrs;
+    copyKeptValues(s, d);
     return d;
 }
 
 void YearLoader::applyToSession(const YearData& d, SessionState& s) {
-    s.instTitle = d.instTitle;
-    s.titleYear = d.titleYear;
-    s.instAddress = d.instAddress;
-    s.instStd = d.instStd;
-    s.instPhone = d.instPhone;
-    s.instEmail = d.instEmail;
-    s.lockRec = d.lockRec;
+    copyKeptValues(d, s);
     s.lastDateIso = d.lastDateIso;
     s.headList = d.headList.toText();
-    s.acTypeNames = d.acTypeNames;
-    s.acTypeAbbrs = d.acTypeAbbrs;
     gMain::headLookup() = d.headList;
 }
 
 Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& previous) {
     YearData d;
-    d.instTitle = previous.instTitle;
-    d.titleYear = previous.titleYear;
-    d.instAddress = previous.instAddress;
-    d.instStd = previous.instStd;
-    d.instPhone = previous.instPhone;
-    d.instEmail = previous.instEmail;
-    d.lockRec = previous.lockRec;
-    d.acTypeNames = previous.acTypeNames;
-    d.acTypeAbbrs = previous.acTypeAbbrs;
+    copyKeptValues(previous, d);
 
     const QDate start = QDate::fromString(req.yearStart, Qt::ISODate);
     const QDate end = QDate::fromString(req.yearEnd, Qt::ISODate);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -112,7 +113,13 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     fileOpen->setObjectName(QStringLiteral("fileOpen"));
     fileOpen->setGeometry(tw(this, 420), tw(this, 1680), tw(this, 4575), tw(this, 1290));
     fileOpen->installEventFilter(this);
-    connect(fileOpen, &QListWidget::itemClicked, this, &frmOpen::fileOpen_Click);
+    fileOpen->viewport()->installEventFilter(this);
+    // A click on another name moves the current item first: that move is the
+    // click, so the name is taken (and a read-only file warned of) once.
+    connect(fileOpen, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item == m_currentBeforePress)
+            fileOpen_Click(item);
+    });
     connect(fileOpen, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* item) { if (item) fileOpen_Click(item); });
     connect(fileOpen, &QListWidget::itemDoubleClicked, this, [this] { cbOk_Click(); });
@@ -129,13 +136,23 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     dirOpen->header()->hide();
     dirOpen->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 4575), tw(this, 1920));
     dirOpen->installEventFilter(this);
-    // The model reads folders in the background: bring the current folder
-    // into view as its parents arrive.
-    connect(dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        const QModelIndex current = dirOpen->currentIndex();
-        if (current.isValid() && m_folder.startsWith(loaded))
-            dirOpen->scrollTo(current, QAbstractItemView::PositionAtCenter);
-    });
+    dirOpen->viewport()->installEventFilter(this);
+    dirOpen->verticalScrollBar()->installEventFilter(this);
+    // The model reads and sorts folders in the background, so the rows above
+    // the current folder keep arriving after it was scrolled to. Until the
+    // user moves in the view, bring it back into view after every change.
+    m_folderScroll = new QTimer(this);
+    m_folderScroll->setSingleShot(true);
+    m_folderScroll->setInterval(0);
+    connect(m_folderScroll, &QTimer::timeout, this, &frmOpen::scrollToFolder);
+    auto follow = [this] {
+        if (m_followFolder)
+            m_folderScroll->start();
+    };
+    connect(dirModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(dirModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(dirModel, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(dirModel, &QAbstractItemModel::layoutChanged, this, follow);
     connect(dirOpen->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
                 if (index.isValid())
@@ -201,6 +218,8 @@ QString frmOpen::startFolder() const {
 
 void frmOpen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (m_followFolder)
+        m_folderScroll->start();
     if (m_centred)
         return;
     m_centred = true;
@@ -221,9 +240,17 @@ void frmOpen::setFolder(const QString& path) {
     const QModelIndex index = dirModel->index(abs);
     if (index.isValid()) {
         dirOpen->setCurrentIndex(index);
-        dirOpen->scrollTo(index);
+        dirOpen->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     dirOpen_Change(abs);
+    m_followFolder = true;
+    m_folderScroll->start();
+}
+
+void frmOpen::scrollToFolder() {
+    const QModelIndex index = dirOpen->currentIndex();
+    if (index.isValid() && isVisible())
+        dirOpen->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void frmOpen::dirOpen_Change(const QString& path) {
@@ -236,6 +263,7 @@ void frmOpen::dirOpen_Change(const QString& path) {
 void frmOpen::refreshFiles() {
     static const QRegularExpression mdb(QStringLiteral("\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
     const QSignalBlocker block(fileOpen);
+    m_currentBeforePress = nullptr;
     fileOpen->clear();
     const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& n : names)
@@ -257,6 +285,16 @@ void frmOpen::fileOpen_Click(QListWidgetItem* item) {
 }
 
 bool frmOpen::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool userMoves =
+        type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress;
+    if (userMoves && dirOpen && m_folderScroll &&
+        (watched == dirOpen || watched == dirOpen->viewport() || watched == dirOpen->verticalScrollBar())) {
+        m_followFolder = false;  // the user moves in the view now
+        m_folderScroll->stop();
+    }
+    if (type == QEvent::MouseButtonPress && fileOpen && watched == fileOpen->viewport())
+        m_currentBeforePress = fileOpen->currentItem();
     if (event->type() == QEvent::FocusIn && watched == tbPath) {
         QTimer::singleShot(0, tbPath, [this] { tbPath->selectAll(); });
     } else if (event->type() == QEvent::KeyPress) {
@@ -280,8 +318,7 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool frmOpen::validName(const QString& name, bool forImport) {
-    Q_UNUSED(forImport);
+bool frmOpen::validName(const QString& name) {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QStringLiteral(".."))) {
         gMain::beepMsg(QStringLiteral("Type the name of a file in the folder shown, not a path.") + crlf +
@@ -302,7 +339,7 @@ bool frmOpen::validName(const QString& name, bool forImport) {
 void frmOpen::cbOk_Click() {
     const QString name = tbPath->text().trimmed();
     const QString folder = m_folder;
-    if (!validName(name, false))
+    if (!validName(name))
         return;
 
     const QString prefix = gMain::prefix(name);
@@ -381,6 +418,11 @@ void frmOpen::cbOk_Click() {
     }
     appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
     unloadDialog(QDialog::Accepted);
+    if (frmMain* m = frmMain::instance()) {
+        m->show();
+        if (m->pbSlide && m->pbSlide->isHidden())
+            m->pbSlide->show();
+    }
 }
 
 void frmOpen::cbImport_Click() {
@@ -392,12 +434,13 @@ void frmOpen::cbImport_Click() {
             return;
         }
         hooks->showDBFImport(this);
+        showFolderAfterImport();
         return;
     }
     s.oldFilePath.clear();
     const QString name = tbPath->text().trimmed();
     const QString folder = m_folder;
-    if (!validName(name, true))
+    if (!validName(name))
         return;
     if (name.startsWith(QStringLiteral("old_"), Qt::CaseInsensitive)) {
         gMain::beepMsg(QStringLiteral("OLD_ Named files can't be used for import.") + crlf +
@@ -461,6 +504,17 @@ void frmOpen::cbXLImport_Click() {
         return;
     }
     hooks->showXLImport(this);
+    showFolderAfterImport();
+}
+
+void frmOpen::showFolderAfterImport() {
+    // The import may have made year files, or chosen another data folder.
+    const QString chosen = gMain::state().dataFolder;
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir() &&
+        QDir::cleanPath(QDir(chosen).absolutePath()) != QDir::cleanPath(m_folder))
+        setFolder(chosen);
+    else
+        refreshFiles();
 }
 
 void frmOpen::cbCancel_Click() { unloadDialog(QDialog::Rejected); }

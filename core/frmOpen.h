@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QTimer;
 class QTreeView;
 class ctrl_SkinableButton;
 class ctrl_SkinableForm;
@@ -83,8 +84,13 @@ private:
     void unloadDialog(int result);
     void dirOpen_Change(const QString& path);
     QString startFolder() const;
-    bool validName(const QString& name, bool forImport);
+    bool validName(const QString& name);
+    void scrollToFolder();
+    void showFolderAfterImport();
 
     QString m_folder;
     bool m_centred = false;
+    bool m_followFolder = true;
+    QTimer* m_folderScroll = nullptr;
+    QListWidgetItem* m_currentBeforePress = nullptr;
 };

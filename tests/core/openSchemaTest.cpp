@@ -204,3 +204,19 @@ TEST_F(SchemaUpgradeTest, AFreshFileGetsTypesAndWiderGroupsButKeepsNarrowCodesUn
     EXPECT_EQ(columnSize(c, "Transactions", "Code"), 10);
     EXPECT_EQ(columnSize(c, "Daybook", "Narration"), 100);
 }
+
+TEST_F(SchemaUpgradeTest, WideningNeverNarrowsAColumnThatIsAlreadyWider) {
+    ASSERT_TRUE(makeOldShapeFile(path, false));
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(path, password));
+        ASSERT_TRUE(gNewMDB::widenColumn(c, "Daybook", "Narration", 250));
+        ASSERT_TRUE(c.exec("INSERT INTO Daybook (Narration) VALUES (?)", {QString(240, 'n')}));
+    }
+    ASSERT_TRUE(run());
+    db::Connection c;
+    ASSERT_TRUE(c.open(path, password));
+    EXPECT_EQ(columnSize(c, "Transactions", "Narration"), 200);
+    EXPECT_EQ(columnSize(c, "Daybook", "Narration"), 250);
+    EXPECT_EQ(c.scalar("SELECT Narration FROM Daybook")->toString().size(), 240);
+}

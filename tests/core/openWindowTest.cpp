@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QTreeView>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -52,7 +55,12 @@ public:
         return succeed ? Status::success() : Status::fail("Import failed.");
     }
     void showDBFImport(QWidget*) override { ++dbf; }
-    void showXLImport(QWidget*) override { ++xl; }
+    void showXLImport(QWidget*) override {
+        ++xl;
+        if (!xlMakes.isEmpty())
+            gNewMDB::createDataFile(xlMakes, password);
+    }
+    QString xlMakes;  // a year file the Excel import makes
     bool succeed = true;
     int imports = 0, dbf = 0, xl = 0;
     QString seenOldPath;
@@ -311,7 +319,9 @@ TEST_F(OpenWindowTest, FileListShowsYearFilesInAnyCaseAndWarnsOfReadOnlyOnes) {
     const int beeps = msgs.beeps();
     clickItem(d->fileOpen, "Abc2024.mdb");
     EXPECT_EQ(d->tbPath->text(), "Abc2024.mdb");
-    EXPECT_GT(msgs.beeps(), beeps);
+    EXPECT_EQ(msgs.beeps(), beeps + 1);  // one click, one beep
+    clickItem(d->fileOpen, "Abc2024.mdb");  // again on the current name: a click all the same
+    EXPECT_EQ(msgs.beeps(), beeps + 2);
     EXPECT_EQ(msgs.count(), 0);  // a bare beep, no box
     EXPECT_TRUE(d->lblTimer->isBlinking());
 
@@ -449,4 +459,54 @@ TEST_F(OpenWindowTest, ImportOnlyModeShowsOnlyImportAndExit) {
     click(d->cbCancel);
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(gMain::state().dataFile.isEmpty());
+}
+
+TEST_F(OpenWindowTest, TheFolderViewShowsTheCurrentFolderWhenTheDialogOpens) {
+    QDir root(dir.path());
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(root.mkdir(QString("f%1").arg(i, 2, 10, QChar('0'))));
+    const QString target = dir.filePath("f59");
+    ASSERT_TRUE(gNewMDB::createDataFile(target + "/KOV2024.MDB", password));
+
+    frmOpen d;
+    d.setFolder(target);
+    d.show();
+    // The model reads the folders in the background and sorts them late.
+    QTRY_COMPARE(d.dirModel->rowCount(d.dirModel->index(dir.path())), 60);
+    QTest::qWait(300);
+    const QModelIndex current = d.dirOpen->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(d.dirModel->filePath(current), target);
+    EXPECT_TRUE(d.dirOpen->viewport()->rect().intersects(d.dirOpen->visualRect(current)));
+    EXPECT_EQ(d.fileOpen->count(), 1);
+
+    // Folders that arrive above it later do not push it out of view.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(root.mkdir(QString("a%1").arg(i, 3, 10, QChar('0'))));
+    QTRY_COMPARE(d.dirModel->rowCount(d.dirModel->index(dir.path())), 160);
+    QTest::qWait(300);
+    EXPECT_TRUE(d.dirOpen->viewport()->rect().intersects(d.dirOpen->visualRect(d.dirOpen->currentIndex())));
+
+    // Once the user scrolls, the view stays where the user put it.
+    QWheelEvent wheel(QPointF(5, 5), d.dirOpen->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d.dirOpen->viewport(), &wheel);
+    d.dirOpen->scrollToTop();
+    ASSERT_TRUE(root.mkdir("b-late-folder"));
+    QTRY_COMPARE(d.dirModel->rowCount(d.dirModel->index(dir.path())), 161);
+    QTest::qWait(300);
+    EXPECT_FALSE(d.dirOpen->viewport()->rect().intersects(d.dirOpen->visualRect(d.dirModel->index(target))));
+}
+
+TEST_F(OpenWindowTest, AfterAnImportTheFileListShowsTheFilesItMade) {
+    FakeImports fake;
+    importHooks::install(&fake);
+    fake.xlMakes = dir.filePath("XLS2024.MDB");
+    auto d = openDialog();
+    EXPECT_EQ(d->fileOpen->count(), 0);
+    click(d->cbXLImport);
+    EXPECT_EQ(fake.xl, 1);
+    ASSERT_EQ(d->fileOpen->count(), 1);
+    EXPECT_EQ(d->fileOpen->item(0)->text(), "XLS2024.MDB");
+    EXPECT_TRUE(d->isVisible());
 }
