@@ -2,9 +2,11 @@
 
 #include "AppControl.h"
 #include "AppSettings.h"
+#include "CalculatorPanel.h"
 #include "CashBookHooks.h"
 #include "DataAccess.h"
 #include "Db.h"
+#include "FileMaintenance.h"
 #include "FlexGrid.h"
 #include "ImportHooks.h"
 #include "MainDispatch.h"
@@ -13,8 +15,6 @@
 #include "SchemaUpgrade.h"
 #include "SessionState.h"
 #include "YearLoader.h"
-#include "CalculatorPanel.h"
-#include "FileMaintenance.h"
 #include "frmLock.h"
 #include "frmLogin.h"
 #include "frmOpen.h"
@@ -59,7 +59,9 @@ QPointer<frmMain>& mainWindowSlot() {
     return window;
 }
 
-QColor vb(qint32 bgr) { return gMain::vbColor(bgr); }
+QColor vb(qint32 bgr) {
+    return gMain::vbColor(bgr);
+}
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}) {
     auto* label = new QLabel(text, parent);
@@ -77,7 +79,8 @@ QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back) {
     return strip;
 }
 
-ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption, int widthTwips) {
+ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,
+                        int widthTwips) {
     auto* button = new ctrl_Button(parent);
     button->setObjectName(name);
     button->setCaption(caption);
@@ -98,12 +101,16 @@ public:
 
     int px(int twips) const { return twips::toPx(twips, q); }
     int tw(int pixels) const { return twips::fromPx(pixels, q); }
-    void place(QWidget* w, const mainLayout::Rect& r, bool keepHeight = false, bool keepWidth = false) const;
+    void place(QWidget* w, const mainLayout::Rect& r, bool keepHeight = false,
+               bool keepWidth = false) const;
 
     void fillSubList(int mainIndex);
+    // Fills and shows the sub list of a main item, which becomes the current one.
+    void showSubList(int mainIndex);
     void runSubItem(int mainIndex, int j);
     void showCashBookView();
-    void closeReportView();
+    void selectShownYear();
+    void zoomFont(FlexGrid* g, double points);
     void stepDay(int days);
     void applyZoom(int from, int to);
     void placeCashLabel();
@@ -119,6 +126,7 @@ public:
     int zoomSlider = 0;        // the step the grids are at
     bool zoomApplying = false;
     bool fileLoading = false; // loadDataFile is running
+    bool fileLoaded = false;  // the last loadDataFile read its file
     ctrl_TransparetForm* shape = nullptr;
 };
 
@@ -126,7 +134,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     setObjectName(QStringLiteral("frmMain"));
     mainWindowSlot() = this;
     const SessionState& s = gMain::state();
-    setWindowTitle(s.appTitle.isEmpty() ? QStringLiteral("Kovrin Accounting System 2.8") : s.appTitle);
+    setWindowTitle(s.appTitle.isEmpty() ? QStringLiteral("Kovrin Accounting System 2.8")
+                                        : s.appTitle);
     setAutoFillBackground(true);
 
     skinForm = new ctrl_SkinableForm(this);
@@ -189,11 +198,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         SessionState& st = gMain::state();
         // The grid's own layout lets go of gridBusy while a file loads; rows of
         // the file before must not be read against the new one.
-        if (st.gridBusy || d->fileLoading)
-            return;
+        if (st.gridBusy || d->fileLoading) return;
         CashBookHooks* hooks = cashBook::hooks();
-        if (!hooks)
-            return;
+        if (!hooks) return;
         const int row = fgData->row();
         if (gMain::val(fgData->textMatrix(row, 0)) > 0)
             st.entryActive = false;
@@ -217,7 +224,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
     cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
     // Shown by the load once a file is open and someone has logged in.
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
         w->hide();
     connect(cbAdd, &ctrl_Button::Click, this, [this] { dayAddRecord(0); });
     connect(cbEdit, &ctrl_Button::Click, this, [] {
@@ -239,7 +247,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     lblDateC = makeLabel(pbRTitle, QStringLiteral("lblDateC"));
     lblDateC->setStyleSheet(QStringLiteral("color: white"));
     cbExport = makeButton(pbRTitle, QStringLiteral("cbExport"), QStringLiteral("Export"), 1000);
-    cbRecon = makeButton(pbRTitle, QStringLiteral("cbRecon"), QStringLiteral("Reconciliation"), 1500);
+    cbRecon =
+        makeButton(pbRTitle, QStringLiteral("cbRecon"), QStringLiteral("Reconciliation"), 1500);
     cbTotal = makeButton(pbRTitle, QStringLiteral("cbTotal"), QStringLiteral("S"), 360);
     cbPreview = makeButton(pbRTitle, QStringLiteral("cbPreview"), QStringLiteral("Preview"), 1000);
     cbPrint = makeButton(pbRTitle, QStringLiteral("cbPrint"), QStringLiteral("Print"), 1000);
@@ -329,8 +338,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     connect(lstMain, &ctrl_ListObject::Click, this, [this](int i) { lstMain_Click(i); });
     connect(lstTools, &ctrl_ListObject::Click, this, [this](int j) { lstTools_Click(j); });
     connect(lstTools, &ctrl_ListObject::KeyDown, this, [this](int keyCode, int shift) {
-        if (keyCode == 27 && shift == 0)
-            lstTools->hide();
+        if (keyCode == 27 && shift == 0) lstTools->hide();
     });
     connect(lstMain, &ctrl_ListObject::MouseUp, this,
             [this](int, int, int, double x, double y) { d->moveCursorAfterList(lstMain, x, y); });
@@ -391,8 +399,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     // The main window's grids scroll by the wheel from their mouse moves.
     auto wheelScroll = [](FlexGrid* grid) {
         QObject::connect(grid, &FlexGrid::gridMouseMove, grid, [grid](int, int, const QPoint&) {
-            if (gMain::state().isCompiled)
-                gMouseScroll::scrollGridByWheel(grid);
+            if (gMain::state().isCompiled) gMouseScroll::scrollGridByWheel(grid);
         });
     };
     wheelScroll(fgData);
@@ -413,8 +420,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         w.lblDesc1 = lblDesc[1];
         w.showStatus = [this](const QString& text) { showStatus(text); };
         w.setPickDate = [this](const QDate& day) {
-            if (day < mvPick->minimumDate() || day > mvPick->maximumDate())
-                return false;
+            if (day < mvPick->minimumDate() || day > mvPick->maximumDate()) return false;
             mvPick->setSelectedDate(day);
             return true;
         };
@@ -429,25 +435,25 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
 frmMain::~frmMain() {
     qApp->removeEventFilter(d);
     gMain::setStatusHook({});
-    if (mainWindowSlot() == this)
-        mainWindowSlot() = nullptr;
+    if (mainWindowSlot() == this) mainWindowSlot() = nullptr;
     delete d;
 }
 
-frmMain* frmMain::instance() { return mainWindowSlot(); }
+frmMain* frmMain::instance() {
+    return mainWindowSlot();
+}
 
 void frmMain::registerCoreActions() {
     MainDispatch& table = MainDispatch::instance();
     auto add = [&table](const QString& key, MainDispatch::Action action) {
-        if (!table.hasAction(key))
-            table.setAction(key, std::move(action));
+        if (!table.hasAction(key)) table.setAction(key, std::move(action));
     };
     const QString daily = QStringLiteral("Daily Transactions");
     const QString tools = QStringLiteral("Tools");
-    add(QString::fromLatin1(mainHook::login), [](int) { frmLogin::showLogin(frmMain::instance()); });
+    add(QString::fromLatin1(mainHook::login),
+        [](int) { frmLogin::showLogin(frmMain::instance()); });
     add(MainDispatch::itemKey(daily, QStringLiteral("Lock Records")), [](int) {
-        if (frmMain* w = frmMain::instance())
-            frmLock::showLock(w->fgData, w);
+        if (frmMain* w = frmMain::instance()) frmLock::showLock(w->fgData, w);
     });
     add(MainDispatch::itemKey(tools, QStringLiteral("Change Password")),
         [](int) { frmLogin::showChangePassword(frmMain::instance()); });
@@ -459,19 +465,18 @@ void frmMain::registerCoreActions() {
         [](int) { fileMaintenance::toolsInitColumnWidth(); });
     add(MainDispatch::itemKey(tools, QStringLiteral("Update Cheque Date")), [](int) {
         fileMaintenance::toolsUpdateChequeDate([] {
-            if (frmMain* w = frmMain::instance())
-                w->loadDataFile();
+            if (frmMain* w = frmMain::instance()) w->loadDataFile();
         });
     });
     add(MainDispatch::itemKey(tools, QStringLiteral("Calculator")), [](int) {
         frmMain* w = frmMain::instance();
-        if (!w)
-            return;
+        if (!w) return;
         auto* panel = w->cpCalc->findChild<CalculatorPanel*>(QStringLiteral("pbCalc"));
         if (!panel) {
             panel = new CalculatorPanel(w->cpCalc);
             panel->setObjectName(QStringLiteral("pbCalc"));
-            panel->setKeyCaptions(w->calcKeys.isEmpty() ? CalculatorPanel::defaultKeys() : w->calcKeys);
+            panel->setKeyCaptions(w->calcKeys.isEmpty() ? CalculatorPanel::defaultKeys()
+                                                        : w->calcKeys);
             panel->setPanel(w->cpCalc);
             const QSize size = panel->sizeHint().expandedTo(QSize(220, 260));
             w->cpCalc->resize(size + QSize(20, 20));
@@ -493,8 +498,8 @@ bool frmMain::Form_Load() {
     s.dayGridRows = 40;
     s.reportLevel = 0;
     // 2.
-    lbl_Statusbar->setText(s.appProduct + QStringLiteral(" version ") + s.appVersion + QStringLiteral("  -  ") +
-                           QString::fromLatin1(noticeText));
+    lbl_Statusbar->setText(s.appProduct + QStringLiteral(" version ") + s.appVersion +
+                           QStringLiteral("  -  ") + QString::fromLatin1(noticeText));
     // 3.
     lstMain->Clear();
     for (const QString& item : mainMenu::mainItems())
@@ -541,9 +546,10 @@ bool frmMain::Form_Load() {
     // 6.
     s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
     // 7.
-    calcKeys = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                           QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                           QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("."), QStringLiteral("+"),
+    calcKeys = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                           QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                           QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                           QStringLiteral("9"), QStringLiteral("."), QStringLiteral("+"),
                            QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")};
     // 8.
     if (!s.dataFile.isEmpty()) {
@@ -559,12 +565,10 @@ bool frmMain::Form_Load() {
             return false;
         }
     }
-    if (d->unloading)
-        return false;
+    if (d->unloading) return false;
     // 9.
     pbDate->show();
-    if (s.curDate.isEmpty())
-        s.curDate = gMain::isoToDisplay(s.yearStart);
+    if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
     // 10.
     lblDate[1]->setText(s.curDate);
     d->showSessionBalances();
@@ -574,14 +578,11 @@ bool frmMain::Form_Load() {
         header.setBackground(vb(0x968A7B));
         header.setForeground(Qt::black);
         mvPick->setHeaderTextFormat(header);
-        if (auto day = gMain::parseIsoDate(s.lastDateIso))
-            mvPick->setSelectedDate(*day);
+        if (auto day = gMain::parseIsoDate(s.lastDateIso)) mvPick->setSelectedDate(*day);
     }
     // 12. The login comes through its registered action.
-    if (!s.loggedIn)
-        MainDispatch::instance().run(QString::fromLatin1(mainHook::login));
-    if (d->unloading || appControl::quitRequested())
-        return false;
+    if (!s.loggedIn) MainDispatch::instance().run(QString::fromLatin1(mainHook::login));
+    if (d->unloading || appControl::quitRequested()) return false;
     // 13. Behind the login the grid was scrolled to its spare rows; now the
     // day's rows come into view, and the panel keeps the figures of the load.
     reArrangeGrid();
@@ -610,11 +611,13 @@ bool frmMain::Form_Load() {
     tbLstEdit->hide();
     tbLstEdit->setFrame(false);
     tbLstEdit->raise();
-    tbLstEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbLstEdit));
+    tbLstEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbLstEdit));
     // 18.
     bool ok = false;
-    const int step =
-        appSettings::getText(QStringLiteral("settings"), QStringLiteral("zoom"), QStringLiteral("0")).toInt(&ok);
+    const int step = appSettings::getText(QStringLiteral("settings"), QStringLiteral("zoom"),
+                                          QStringLiteral("0"))
+                         .toInt(&ok);
     setZoomValue(ok ? step : 0);
     d->loaded = true;
     Form_Resize();
@@ -632,10 +635,10 @@ void frmMain::loadDataFile() {
     SessionState& s = gMain::state();
     const bool wasBusy = s.gridBusy;
     s.gridBusy = true;
+    d->fileLoaded = false;
     // Hide the grids while they are rebuilt.
     fgData->hide();
-    if (FlexGrid* g = d->reportGridOnShow())
-        g->hide();
+    if (FlexGrid* g = d->reportGridOnShow()) g->hide();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const YearLoadRequest request = YearLoader::requestFromSession(s);
@@ -643,17 +646,20 @@ void frmMain::loadDataFile() {
     QApplication::restoreOverrideCursor();
     if (!loaded) {
         // A file that can't be opened: say so instead of showing an empty cash book.
-        gMain::beepMsg(loaded.error(), msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        gMain::beepMsg(loaded.error(), msgCode::Exclamation, msgCode::OkOnly,
+                       QStringLiteral("Error"));
         coDataA->clear();
         coDataB->clear();
         for (int i = 1; i <= 4; ++i)
             lstData[i]->clear();
         s.gridBusy = wasBusy;
+        if (s.loggedIn) fgData->show();
         return;
     }
     const YearData& y = *loaded;
     if (y.oldFormatFile) {
-        gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, msgCode::OkOnly,
+                       QStringLiteral("Error"));
         Form_Unload();
         return;
     }
@@ -662,8 +668,7 @@ void frmMain::loadDataFile() {
     s.headBalanceText.clear();
 
     // Month view range; the range is set latest first as the load does.
-    if (y.monthMin.isValid() && y.monthMax.isValid())
-        mvPick->setDateRange(y.monthMin, y.monthMax);
+    if (y.monthMin.isValid() && y.monthMax.isValid()) mvPick->setDateRange(y.monthMin, y.monthMax);
     lblDate[1]->setText(y.shownDate);
 
     // The day of the last entry. A failed read has shown its message; the load
@@ -695,38 +700,44 @@ void frmMain::loadDataFile() {
     }
     lblSTitle->setText(y.sTitle);
     lblTitle->setText(s.instTitle);
-    if (!s.curDate.isEmpty())
-        lblDate[1]->setText(s.curDate);
+    if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
     reArrangeGrid();
     if (s.loggedIn)
         fgData->show();
     else // nothing of the file's figures before its login
-        for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
+        for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal,
+                                                          cbAdd, cbEdit})
             w->hide();
     // The panel shows the new file's figures, whoever opened it.
     d->showSessionBalances();
     Form_Resize();
     s.gridBusy = false;
+    d->fileLoaded = true;
 }
 
 void frmMain::coYear_Click() {
     SessionState& s = gMain::state();
-    const QString text = coYear->currentText();
-    const int year = static_cast<int>(gMain::val(text.left(4)));
-    if (year == s.finYear || year <= 1990)
+    const int year = static_cast<int>(gMain::val(coYear->currentText().left(4)));
+    if (year == s.finYear || year <= 1990) {
+        d->selectShownYear();
         return;
+    }
     // Only a year whose file exists is opened; nothing is created.
     const QString path = gMain::yearFilePath(s.dataFolder, s.filePrefix, year);
     if (!QFileInfo::exists(path)) {
         gMain::beepMsg(QStringLiteral("The data file of the year ") + YearLoader::yearSpan(year) +
                            QStringLiteral(" was not found:\r\n") + path,
                        msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
-        const QSignalBlocker block(coYear);
-        for (int i = 0; i < coYear->count(); ++i)
-            if (static_cast<int>(gMain::val(coYear->itemText(i).left(4))) == s.finYear)
-                coYear->setCurrentIndex(i);
+        d->selectShownYear();
         return;
     }
+    // What the year in use was, should the other year's file not load.
+    struct YearInUse {
+        qint16 finYear;
+        QString yearStart, yearEnd, dataFile, prevYearFile, connStr, curDate;
+    };
+    const YearInUse before{s.finYear,      s.yearStart, s.yearEnd, s.dataFile,
+                           s.prevYearFile, s.connStr,   s.curDate};
     s.finYear = static_cast<qint16>(year);
     s.yearStart = gMain::yearStart(s.finYear);
     s.yearEnd = gMain::yearEnd(s.finYear);
@@ -740,10 +751,21 @@ void frmMain::coYear_Click() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     MainDispatch::instance().run(QString::fromLatin1(mainHook::printOptionsUnload));
     loadDataFile();
-    if (d->unloading)
+    if (d->unloading) return;
+    if (!d->fileLoaded) {
+        // The message has been shown; the year in use stays open.
+        s.finYear = before.finYear;
+        s.yearStart = before.yearStart;
+        s.yearEnd = before.yearEnd;
+        s.dataFile = before.dataFile;
+        s.prevYearFile = before.prevYearFile;
+        s.connStr = before.connStr;
+        s.curDate = before.curDate;
+        loadDataFile();
+        d->selectShownYear();
         return;
-    if (s.curDate.isEmpty())
-        s.curDate = gMain::isoToDisplay(s.yearStart);
+    }
+    if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
     lblDate[1]->setText(s.curDate);
     if (s.reportKind == 6 && d->chartCurrent)
         MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
@@ -751,51 +773,47 @@ void frmMain::coYear_Click() {
     d->placeCashLabel();
 }
 
+void frmMain::Private::selectShownYear() {
+    const QSignalBlocker block(q->coYear);
+    const int finYear = gMain::state().finYear;
+    for (int i = 0; i < q->coYear->count(); ++i)
+        if (static_cast<int>(gMain::val(q->coYear->itemText(i).left(4))) == finYear)
+            q->coYear->setCurrentIndex(i);
+}
+
 // ---------------------------------------------------------------- menus
 
 void frmMain::lstMain_Click(int index) {
     const QStringList mains = mainMenu::mainItems();
-    if (index < 0 || index >= mains.size())
-        return;
+    if (index < 0 || index >= mains.size()) return;
     SessionState& s = gMain::state();
     resetViews();
     const QString item = mains[index];
     MainDispatch& table = MainDispatch::instance();
     if (index == mainMenu::Daily) {
         d->showCashBookView();
-    } else if (index == mainMenu::Chart) {
-        s.reportKind = 6;
-        d->chartCurrent = true;
-        lstTools->hide();
-        table.run(MainDispatch::itemKey(item));
-        return;
-    } else if (index == mainMenu::FixedDeposits) {
-        s.reportKind = 9;
-        d->chartCurrent = false;
+    } else if (index == mainMenu::Chart || index == mainMenu::FixedDeposits) {
+        // Their windows open at once, without a sub list.
+        s.reportKind = index == mainMenu::Chart ? 6 : 9;
+        d->chartCurrent = index == mainMenu::Chart;
         lstTools->hide();
         table.run(MainDispatch::itemKey(item));
         return;
     }
     lstTools->Clear();
     if (index != mainMenu::Exit) {
-        d->fillSubList(index);
-        lstTools->show();
-        lstTools->raise();
-        mainMenuIndex = index;
+        d->showSubList(index);
         return;
     }
     lstTools->hide();
-    const int answer = gMain::beepMsg(QStringLiteral("Are you sure to exit the application."), msgCode::Exclamation,
-                                      msgCode::YesNo, QStringLiteral("Exit"));
+    const int answer = gMain::beepMsg(QStringLiteral("Are you sure to exit the application."),
+                                      msgCode::Exclamation, msgCode::YesNo, QStringLiteral("Exit"));
     if (answer == msgCode::Yes) {
         Form_Unload();
         return;
     }
     // No: the Daily Transactions list, and its items act as Daily Transactions.
-    d->fillSubList(mainMenu::Daily);
-    lstTools->show();
-    lstTools->raise();
-    mainMenuIndex = mainMenu::Daily;
+    d->showSubList(mainMenu::Daily);
 }
 
 void frmMain::lstTools_Click(int index) {
@@ -813,10 +831,16 @@ void frmMain::Private::fillSubList(int mainIndex) {
     q->lstTools->DrawMenu();
 }
 
+void frmMain::Private::showSubList(int mainIndex) {
+    fillSubList(mainIndex);
+    q->lstTools->show();
+    q->lstTools->raise();
+    q->mainMenuIndex = mainIndex;
+}
+
 void frmMain::Private::runSubItem(int mainIndex, int j) {
     const QStringList subs = mainMenu::subItems(mainIndex);
-    if (j < 0 || j >= subs.size())
-        return;
+    if (j < 0 || j >= subs.size()) return;
     SessionState& s = gMain::state();
     MainDispatch& table = MainDispatch::instance();
     const QString key = MainDispatch::itemKey(mainMenu::mainItems().value(mainIndex), subs[j]);
@@ -830,7 +854,8 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
     case mainMenu::Print:
         chartCurrent = false;
         if (j <= 4) {
-            // The five reports: the kind first, then the options window.
+            // The five reports: a new history, the kind, then the options window.
+            if (q->viewHistoryClear) q->viewHistoryClear();
             s.reportKind = static_cast<qint16>(j + 1);
             if (j == 3) {
                 q->printLedger();
@@ -845,8 +870,7 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
     case mainMenu::Tools:
         switch (j) {
         case 0: // Open Cash Book
-            if (!table.run(key))
-                frmOpen::showModeless(q);
+            if (!table.run(key)) frmOpen::showModeless(q);
             return;
         case 2: // Previous year Posting
             s.postTargetConn = s.connStr;
@@ -858,8 +882,7 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
             if (!table.run(key)) {
                 s.oldFilePath.clear();
                 frmOpen::showModal(q);
-                if (!gMain::state().oldFilePath.isEmpty())
-                    q->importNewData();
+                if (!gMain::state().oldFilePath.isEmpty()) q->importNewData();
             }
             return;
         case 4: // Import DOS Data
@@ -868,8 +891,9 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
                 if (ImportHooks* imports = importHooks::get())
                     imports->showDBFImport(q);
                 else
-                    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
-                                   msgCode::OkOnly, QStringLiteral("Import DOS Data"));
+                    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()),
+                                   msgCode::Information, msgCode::OkOnly,
+                                   QStringLiteral("Import DOS Data"));
             }
             return;
         case 7: // Modify Title
@@ -887,23 +911,24 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
 
 void frmMain::dayAddRecord(int sCol) {
     MainDispatch::instance().run(
-        MainDispatch::itemKey(QStringLiteral("Daily Transactions"), QStringLiteral("Add Record")), sCol);
+        MainDispatch::itemKey(QStringLiteral("Daily Transactions"), QStringLiteral("Add Record")),
+        sCol);
 }
 
 void frmMain::printLedger() {
     gMain::state().reportKind = 4;
-    MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Print/View/Export"), QStringLiteral("Ledger")));
+    MainDispatch::instance().run(
+        MainDispatch::itemKey(QStringLiteral("Print/View/Export"), QStringLiteral("Ledger")));
 }
 
 void frmMain::importNewData() {
-    if (MainDispatch::instance().run(QString::fromLatin1(mainHook::importNewData)))
-        return;
+    if (MainDispatch::instance().run(QString::fromLatin1(mainHook::importNewData))) return;
     if (ImportHooks* imports = importHooks::get()) {
         imports->importNewData();
         return;
     }
-    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information, msgCode::OkOnly,
-                   QStringLiteral("Import Data"));
+    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
+                   msgCode::OkOnly, QStringLiteral("Import Data"));
 }
 
 void frmMain::toolsPostPreviousYear(int addCode) {
@@ -923,14 +948,14 @@ void frmMain::reArrangeReportGrid() {
 }
 
 void frmMain::reArrangeGrid() {
-    if (CashBookHooks* hooks = cashBook::hooks())
-        hooks->reArrangeGrid();
+    if (CashBookHooks* hooks = cashBook::hooks()) hooks->reArrangeGrid();
 }
 
 Status frmMain::tbCell_KeyDown(int& keyCode, int shift) {
     CashBookHooks* hooks = cashBook::hooks();
     if (!hooks) {
-        const QString text = QStringLiteral("The cash book is not available: the entry was not saved.");
+        const QString text =
+            QStringLiteral("The cash book is not available: the entry was not saved.");
         gMain::beepMsg(text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
         return Status::fail(text);
     }
@@ -939,14 +964,14 @@ Status frmMain::tbCell_KeyDown(int& keyCode, int shift) {
     const bool wasBusy = s.gridBusy;
     s.gridBusy = true;
     // A failure has shown its own message; it goes back to the caller.
-    const Status posted = hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
+    const Status posted =
+        hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
     s.gridBusy = wasBusy;
     return posted;
 }
 
 void frmMain::showDayGrid() {
-    if (!gMain::state().loggedIn)
-        return;
+    if (!gMain::state().loggedIn) return;
     reArrangeGrid();
     d->showSessionBalances();
     for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
@@ -969,11 +994,11 @@ void frmMain::showVerifyLedger() {
         table.run(QString::fromLatin1(mainHook::verifyLedger));
         return;
     }
-    const int answer = gMain::beepMsg(QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
-                                                     "Login as A/c Officer Now?"),
-                                      msgCode::Information, msgCode::YesNo, QStringLiteral("Permit"));
-    if (answer == msgCode::Yes)
-        table.run(QString::fromLatin1(mainHook::login));
+    const int answer =
+        gMain::beepMsg(QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
+                                      "Login as A/c Officer Now?"),
+                       msgCode::Information, msgCode::YesNo, QStringLiteral("Permit"));
+    if (answer == msgCode::Yes) table.run(QString::fromLatin1(mainHook::login));
 }
 
 // ---------------------------------------------------------------- views
@@ -984,10 +1009,12 @@ void frmMain::resetViews() {
     if (pic_Report->isVisible()) {
         const int entries = viewHistoryCount ? viewHistoryCount() : 0;
         if (entries < 2) {
-            d->closeReportView();
+            d->showCashBookView();
         } else {
             const int kind = viewHistoryPrevKind ? viewHistoryPrevKind() : 0;
+            if (viewRestoreSet) viewRestoreSet();
             s.reportKind = static_cast<qint16>(kind);
+            d->chartCurrent = kind == 6;
             MainDispatch& table = MainDispatch::instance();
             if (kind == 6)
                 table.run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
@@ -997,8 +1024,7 @@ void frmMain::resetViews() {
                 table.run(QString::fromLatin1(mainHook::printOptionsOk));
         }
     }
-    if (fgData->isVisible())
-        fgData->setFocus();
+    if (fgData->isVisible()) fgData->setFocus();
 }
 
 void frmMain::Private::showCashBookView() {
@@ -1008,25 +1034,16 @@ void frmMain::Private::showCashBookView() {
     q->fgData->show();
 }
 
-void frmMain::Private::closeReportView() {
-    q->pic_Report->hide();
-    q->pbClose->hide();
-    q->pic_Viewport->show();
-    q->fgData->show();
-}
-
 FlexGrid* frmMain::Private::reportGridOnShow() const {
     const int level = gMain::state().reportLevel;
-    if (level >= 0 && level < q->fgReport.size())
-        return q->fgReport[level];
+    if (level >= 0 && level < q->fgReport.size()) return q->fgReport[level];
     return q->fgReport.isEmpty() ? nullptr : q->fgReport.first();
 }
 
 QList<FlexGrid*> frmMain::Private::visibleReportGrids() const {
     QList<FlexGrid*> grids;
     for (FlexGrid* g : q->fgReport)
-        if (g && g->isVisible())
-            grids << g;
+        if (g && g->isVisible()) grids << g;
     return grids;
 }
 
@@ -1063,16 +1080,14 @@ void frmMain::showStatus(const QString& text) {
 // ---------------------------------------------------------------- days
 
 void frmMain::Private::stepDay(int days) {
-    if (!q->fgData->isVisible() && !q->pic_Viewport->isVisible())
-        return;
+    if (!q->fgData->isVisible() && !q->pic_Viewport->isVisible()) return;
     SessionState& s = gMain::state();
-    const auto shown = gMain::parseDisplayDate(s.curDate.isEmpty() ? q->lblDate[1]->text() : s.curDate);
-    if (!shown)
-        return;
+    const auto shown =
+        gMain::parseDisplayDate(s.curDate.isEmpty() ? q->lblDate[1]->text() : s.curDate);
+    if (!shown) return;
     const QDate day = shown->addDays(days);
     // The month view holds only the days of the financial year.
-    if (day < q->mvPick->minimumDate() || day > q->mvPick->maximumDate())
-        return;
+    if (day < q->mvPick->minimumDate() || day > q->mvPick->maximumDate()) return;
     s.dayStepBack = days < 0;
     s.dateChosen = false;
     q->mvPick->setSelectedDate(day);
@@ -1085,10 +1100,8 @@ void frmMain::Private::stepDay(int days) {
     } else {
         s.curDate = text;
     }
-    if (!s.curDate.isEmpty())
-        q->lblDate[1]->setText(s.curDate);
-    if (auto d2 = gMain::parseDisplayDate(s.curDate))
-        q->mvPick->setSelectedDate(*d2);
+    if (!s.curDate.isEmpty()) q->lblDate[1]->setText(s.curDate);
+    if (auto d2 = gMain::parseDisplayDate(s.curDate)) q->mvPick->setSelectedDate(*d2);
     q->fgData->show();
     q->fgData->setFocus();
 }
@@ -1099,7 +1112,7 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == q->pbClose) {
             if (!MainDispatch::instance().run(QString::fromLatin1(mainHook::reportClose)))
-                closeReportView();
+                showCashBookView();
             return true;
         }
         if (watched == q->lblDate[1]) {
@@ -1112,18 +1125,16 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
-        return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != q)
-        return false;
-    if (unloading)
-        return false;
+    if (!widget || widget->window() != q) return false;
+    if (unloading) return false;
     return handleKey(static_cast<QKeyEvent*>(event));
 }
 
 bool frmMain::Private::handleKey(QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool alt = mods & Qt::AltModifier;
     const bool ctrl = mods & Qt::ControlModifier;
     bool consumed = false;
@@ -1146,10 +1157,7 @@ bool frmMain::Private::handleKey(QKeyEvent* key) {
             if (top && top->isVisible()) {
                 MainDispatch::instance().run(QString::fromLatin1(mainHook::reportPrintButton));
             } else {
-                fillSubList(mainMenu::Print);
-                q->lstTools->show();
-                q->lstTools->raise();
-                q->mainMenuIndex = mainMenu::Print;
+                showSubList(mainMenu::Print);
             }
             consumed = true;
         }
@@ -1157,7 +1165,7 @@ bool frmMain::Private::handleKey(QKeyEvent* key) {
     case Qt::Key_Escape:
         if (q->pic_Report->isVisible() &&
             !MainDispatch::instance().run(QString::fromLatin1(mainHook::reportClose)))
-            closeReportView();
+            showCashBookView();
         q->lstTools->hide();
         break;
     case Qt::Key_PageUp:
@@ -1178,20 +1186,42 @@ bool frmMain::Private::handleKey(QKeyEvent* key) {
     default:
         break;
     }
-    if (consumed)
-        q->unsetCursor();
+    // After any key the pointer is the default arrow again.
+    q->unsetCursor();
     return consumed;
 }
 
 // ---------------------------------------------------------------- zoom
 
-int frmMain::zoomValue() const { return slideZoom->value(); }
+int frmMain::zoomValue() const {
+    return slideZoom->value();
+}
 
-void frmMain::setZoomValue(int step) { slideZoom->setValue(step); }
+void frmMain::setZoomValue(int step) {
+    slideZoom->setValue(step);
+}
+
+namespace {
+// A grid's own row height and font size before any zoom, kept on the grid.
+const char* const unzoomedRowProp = "unzoomedRowHeight";
+const char* const unzoomedFontProp = "unzoomedFontPoints";
+// The font size the zoom asked for and the one it could show (the minimum
+// holds it up), so a step back returns to the size before.
+const char* const wantedFontProp = "zoomWantedFontPoints";
+const char* const shownFontProp = "zoomShownFontPoints";
+} // namespace
+
+void frmMain::Private::zoomFont(FlexGrid* g, double wanted) {
+    const double shown = qMax(mainLayout::minFontPoints, wanted);
+    QFont f = g->font();
+    f.setPointSizeF(shown);
+    g->setFont(f);
+    g->setProperty(wantedFontProp, wanted);
+    g->setProperty(shownFontProp, f.pointSizeF());
+}
 
 void frmMain::Private::applyZoom(int from, int to) {
-    if (from == to)
-        return;
+    if (from == to) return;
     QList<FlexGrid*> grids{q->fgData};
     grids << visibleReportGrids();
     for (FlexGrid* g : grids) {
@@ -1202,46 +1232,52 @@ void frmMain::Private::applyZoom(int from, int to) {
             g->setDefaultRowHeight(height);
             // Rows hidden by a filter stay hidden.
             for (int r = 0; r < g->rows(); ++r)
-                if (!g->rowIsHidden(r))
-                    g->setRowHeight(r, height);
+                if (!g->rowIsHidden(r)) g->setRowHeight(r, height);
         }
-        QFont f = g->font();
-        f.setPointSizeF(mainLayout::zoomFontSize(f.pointSizeF(), from, to));
-        g->setFont(f);
-        if (g->isVisible())
-            g->setFocus();
+        // A font held at the minimum counts from the size asked for.
+        const double current = g->font().pointSizeF();
+        const QVariant shown = g->property(shownFontProp);
+        const double base = shown.isValid() && shown.toDouble() == current
+                                ? g->property(wantedFontProp).toDouble()
+                                : current;
+        zoomFont(g, base + (to - from));
+        if (g->isVisible()) g->setFocus();
     }
 }
 
+void frmMain::updateFGZoom() {
+    updateFGZoom(fgReport.isEmpty() ? nullptr : fgReport.last());
+}
+
 void frmMain::updateFGZoom(FlexGrid* fg) {
-    if (!fg)
-        return;
+    if (!fg) return;
     const int s = gMain::state().zoomStep;
-    if (s == 0)
-        return;
+    if (s == 0) return;
+    if (!fg->property(unzoomedRowProp).isValid()) {
+        fg->setProperty(unzoomedRowProp, fg->defaultRowHeight());
+        fg->setProperty(unzoomedFontProp, fg->font().pointSizeF());
+    }
+    const int rowHeight = mainLayout::newGridRowHeight(fg->property(unzoomedRowProp).toInt(), s);
     for (int c = 0; c < fg->cols(); ++c)
         fg->setColWidth(c, mainLayout::newGridColumnWidth(fg->colWidth(c), s));
+    fg->setDefaultRowHeight(rowHeight);
     for (int r = 0; r < fg->rows(); ++r)
-        if (!fg->rowIsHidden(r))
-            fg->setRowHeight(r, mainLayout::newGridRowHeight(fg->rowHeight(r), s));
-    QFont f = fg->font();
-    f.setPointSizeF(mainLayout::newGridFontSize(f.pointSizeF(), s));
-    fg->setFont(f);
+        if (!fg->rowIsHidden(r)) fg->setRowHeight(r, rowHeight);
+    d->zoomFont(fg, fg->property(unzoomedFontProp).toDouble() + s);
 }
 
 // ---------------------------------------------------------------- layout
 
-void frmMain::Private::place(QWidget* w, const mainLayout::Rect& r, bool keepHeight, bool keepWidth) const {
-    if (!w)
-        return;
+void frmMain::Private::place(QWidget* w, const mainLayout::Rect& r, bool keepHeight,
+                             bool keepWidth) const {
+    if (!w) return;
     const int width = keepWidth ? w->width() : qMax(0, px(r.width));
     const int height = keepHeight ? w->height() : qMax(0, px(r.height));
     w->setGeometry(px(r.left), px(r.top), width, height);
 }
 
 void frmMain::Form_Resize() {
-    if (isMinimized())
-        return;
+    if (isMinimized()) return;
     const SessionState& s = gMain::state();
     mainLayout::LayoutInput in;
     in.innerWidth = d->tw(width());
@@ -1288,7 +1324,8 @@ void frmMain::Form_Resize() {
     d->place(pbTitle, r.pbTitle);
     lblTitle->setGeometry(d->px(r.lblTitle.left), d->px(60), d->px(r.lblTitle.width), d->px(300));
     lblSTitle->move(d->px(r.lblSTitle.left), d->px(380));
-    pbDate->setGeometry(d->px(r.pbDate.left), d->px(330), d->px(r.pbDate.width), d->px(r.pbTitle.height - 330));
+    pbDate->setGeometry(d->px(r.pbDate.left), d->px(330), d->px(r.pbDate.width),
+                        d->px(r.pbTitle.height - 330));
     d->place(pbStat, r.pbStat);
     lblCredit->adjustSize();
     lblDebit->adjustSize();
@@ -1307,7 +1344,8 @@ void frmMain::Form_Resize() {
 
     // report view
     d->place(pbRTitle, r.pbRTitle);
-    lblRTitle->setGeometry(d->px(r.lblRTitle.left), d->px(40), d->px(r.lblRTitle.width), d->px(300));
+    lblRTitle->setGeometry(d->px(r.lblRTitle.left), d->px(40), d->px(r.lblRTitle.width),
+                           d->px(300));
     lblRSTitle->move(d->px(r.lblRSTitle.left), d->px(300));
     lblDateC->move(d->px(r.lblDateC.left), d->px(300) + lblRSTitle->height());
     pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
@@ -1328,20 +1366,22 @@ void frmMain::Form_Resize() {
         l->resize(0, l->height());
     if (r.totalsPlaced) {
         d->place(pbTotals, r.pbTotals);
-        pbTotals->setVisible(r.totalsVisible && pic_Report->isVisible());
+        pbTotals->setVisible(r.totalsVisible);
         const QString lastRow = QString();
-        const std::array<int, 4> cols{r.totalsCols.opening, r.totalsCols.receipts, r.totalsCols.payments,
-                                      r.totalsCols.balance};
+        const std::array<int, 4> cols{r.totalsCols.opening, r.totalsCols.receipts,
+                                      r.totalsCols.payments, r.totalsCols.balance};
         for (int i = 0; i < 4; ++i) {
             QLabel* l = lblTotalAmt[i];
             if (cols[i] < 0 || !report) {
                 l->hide();
                 continue;
             }
-            const QString text = report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : lastRow;
+            const QString text =
+                report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : lastRow;
             l->setText(text);
             l->setToolTip(text);
-            l->setGeometry(d->px(r.amounts[i].left), 0, d->px(r.amounts[i].width), pbTotals->height());
+            l->setGeometry(d->px(r.amounts[i].left), 0, d->px(r.amounts[i].width),
+                           pbTotals->height());
             l->setVisible(r.amounts[i].width > 0 && (i != 0 || r.openingVisible));
         }
         lblTotals->move(d->px(r.lblTotalsLeft), (pbTotals->height() - lblTotals->height()) / 2);
@@ -1351,12 +1391,14 @@ void frmMain::Form_Resize() {
     d->place(fgBS[1], r.fgBS[1]);
     d->place(pbIE, r.pbIE);
 
-    cpCalc->setGeometry(d->px(r.cpCalc.left), d->px(r.cpCalc.top), cpCalc->width(), cpCalc->height());
+    cpCalc->setGeometry(d->px(r.cpCalc.left), d->px(r.cpCalc.top), cpCalc->width(),
+                        cpCalc->height());
     lblTmr->setLeft(r.lblTmr.left);
     lblTmr->setTop(r.lblTmr.top);
     pbClose->setGeometry(d->px(r.pbClose.left), d->px(r.pbClose.top), d->px(r.pbClose.width),
                          d->px(r.pbClose.height));
-    pbSlide->setGeometry(d->px(r.pbSlide.left), d->px(r.pbSlide.top), d->px(r.pbSlide.width), d->px(300));
+    pbSlide->setGeometry(d->px(r.pbSlide.left), d->px(r.pbSlide.top), d->px(r.pbSlide.width),
+                         d->px(300));
     // The date picker hangs under the date strip.
     pbPick->adjustSize();
     const QPoint dateAt = pbDate->mapTo(this, QPoint(0, pbDate->height()));
@@ -1370,16 +1412,14 @@ void frmMain::resizeEvent(QResizeEvent* e) {
 }
 
 bool frmMain::event(QEvent* e) {
-    if (e->type() == QEvent::WindowStateChange && !isMinimized())
-        Form_Resize();
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
     return QWidget::event(e);
 }
 
 // ---------------------------------------------------------------- end
 
 void frmMain::Form_Unload() {
-    if (d->unloading)
-        return;
+    if (d->unloading) return;
     d->unloading = true;
     SessionState& s = gMain::state();
     if (s.isCompiled) {
@@ -1389,8 +1429,7 @@ void frmMain::Form_Unload() {
     }
     // The file is closed before the program ends.
     for (auto* c : {&s.conn, &s.conn2, &s.conn3}) {
-        if (*c)
-            (*c)->close();
+        if (*c) (*c)->close();
         c->reset();
     }
     hide();

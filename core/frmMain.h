@@ -55,7 +55,11 @@ public:
     void loadDataFile();
     void reArrangeGrid();
     void reArrangeReportGrid();
+    // Brings a new report grid to the zoom step from its unzoomed sizes, so a
+    // grid laid out again comes to the same size; without an argument the
+    // newest report grid.
     void updateFGZoom(FlexGrid* fg);
+    void updateFGZoom();
     void dayAddRecord(int sCol);
     // Posting mode (Enter with postingFromDayBook): posts row postingRow. A
     // failure has shown its message and comes back so the caller stops.
@@ -95,15 +99,19 @@ public:
     // and the kind of the entry before the last. Unset: no history.
     std::function<int()> viewHistoryCount;
     std::function<int()> viewHistoryPrevKind;
+    // Set by the report viewer: empties the history (viewDepth = 0, by the
+    // report items) and marks the next build as a rebuild (viewRestore).
+    std::function<void()> viewHistoryClear;
+    std::function<void()> viewRestoreSet;
 
     // --- controls other windows use ---
     ctrl_SkinableForm* skinForm = nullptr;
-    ctrl_Panel* cpPic = nullptr;        // picture panel, top left
+    ctrl_Panel* cpPic = nullptr; // picture panel, top left
     QLabel* pbPic = nullptr;
     ctrl_ListObject* lstMain = nullptr;
     ctrl_ListObject* lstTools = nullptr;
-    ctrl_Panel* cpCalc = nullptr;       // calculator panel (the calculator puts its widget in it)
-    ctrl_Panel* cpContent = nullptr;    // content panel framing the right-hand area
+    ctrl_Panel* cpCalc = nullptr;    // calculator panel (the calculator puts its widget in it)
+    ctrl_Panel* cpContent = nullptr; // content panel framing the right-hand area
 
     // cash-book view
     QWidget* pic_Viewport = nullptr;
@@ -111,7 +119,7 @@ public:
     QLabel* lblTitle = nullptr;
     QLabel* lblSTitle = nullptr;
     QWidget* pbDate = nullptr;
-    std::array<QLabel*, 2> lblDate{};   // element 1 is the shown day
+    std::array<QLabel*, 2> lblDate{}; // element 1 is the shown day
     ctrl_Button* cbPrev = nullptr;
     ctrl_Button* cbNext = nullptr;
     FlexGrid* fgData = nullptr;
@@ -125,7 +133,7 @@ public:
     std::array<QLabel*, 2> lblDesc{};
     ctrl_Button* cbAdd = nullptr;
     ctrl_Button* cbEdit = nullptr;
-    QLineEdit* tbCell = nullptr;        // the cash-book cell editor: hidden, carries a posting's amount
+    QLineEdit* tbCell = nullptr; // the cash-book cell editor: hidden, carries a posting's amount
 
     // report view
     QWidget* pic_Report = nullptr;
@@ -140,11 +148,11 @@ public:
     ctrl_Button* cbPrint = nullptr;
     QLabel* lblFiltered = nullptr;
     QWidget* pbRSTitle = nullptr;
-    std::array<QLabel*, 2> lblRCode{};  // code, head and description of the account strip
+    std::array<QLabel*, 2> lblRCode{}; // code, head and description of the account strip
     QLabel* lblRHead = nullptr;
     QLabel* lblRDesc = nullptr;
     QWidget* pbFTitle = nullptr;
-    QList<FlexGrid*> fgReport;          // stacked report grids, level 0 first
+    QList<FlexGrid*> fgReport; // stacked report grids, level 0 first
     QWidget* pbTotals = nullptr;
     QLabel* lblTotals = nullptr;
     std::array<QLabel*, 4> lblTotalAmt{}; // opening, receipts, payments, balance
@@ -154,8 +162,8 @@ public:
     QLineEdit* tbLstEdit = nullptr;
 
     // hidden pick lists filled by loadDataFile
-    QComboBox* coDataA = nullptr;       // code (9 wide) + name, code order
-    QComboBox* coDataB = nullptr;       // name + "|" + code, name order
+    QComboBox* coDataA = nullptr;          // code (9 wide) + name, code order
+    QComboBox* coDataB = nullptr;          // name + "|" + code, name order
     std::array<QListWidget*, 5> lstData{}; // elements 1..4: banks and deposits
 
     // date picker panel

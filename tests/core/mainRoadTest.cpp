@@ -162,6 +162,18 @@ protected:
         return posted;
     }
 
+    // Tools, Open Cash Book, with the file picked in that folder (not yet opened).
+    frmOpen* openCashBookAt(const QString& folder, const QString& fileName) {
+        frmMain* w = m_window.get();
+        emit w->lstMain->Click(mainMenu::Tools);
+        emit w->lstTools->Click(0);
+        auto* d = w->findChild<frmOpen*>();
+        if (!d) return nullptr;
+        d->setFolder(folder);
+        clickItem(d->fileOpen, fileName);
+        return d;
+    }
+
     void clickRow(int row) {
         FlexGrid* g = m_window->fgData;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, 4).center());
@@ -381,12 +393,8 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
 
     // Tools, Open Cash Book, a file of another institution: its own login, and
     // the officer's rights of the first one do not come along.
-    emit w->lstMain->Click(mainMenu::Tools);
-    emit w->lstTools->Click(0);
-    auto* d = w->findChild<frmOpen*>();
+    frmOpen* d = openCashBookAt(other.path(), "ABC2024.MDB");
     ASSERT_NE(d, nullptr);
-    d->setFolder(other.path());
-    clickItem(d->fileOpen, "ABC2024.MDB");
     whenModal<frmLogin>([](frmLogin* login) {
         typeLogin(login, passwordHash::initialOfficerPassword() + "x");
         typeLogin(login, passwordHash::initialOperatorPassword());
@@ -421,12 +429,8 @@ TEST_F(MainRoad, CancellingTheLoginOfAnotherInstitutionEndsTheRun) {
                                                      institution("Other Trust", "ABC", 2024, 0)));
     ASSERT_TRUE(startAndOpen("KPS2024.MDB", passwordHash::initialOperatorPassword()));
     frmMain* w = m_window.get();
-    emit w->lstMain->Click(mainMenu::Tools);
-    emit w->lstTools->Click(0);
-    auto* d = w->findChild<frmOpen*>();
+    frmOpen* d = openCashBookAt(other.path(), "ABC2024.MDB");
     ASSERT_NE(d, nullptr);
-    d->setFolder(other.path());
-    clickItem(d->fileOpen, "ABC2024.MDB");
     whenModal<frmLogin>(
         [](frmLogin* login) { QTest::mouseClick(login->cbCancel, Qt::LeftButton); });
     openTest::click(d->cbOk);

@@ -5,9 +5,11 @@
 #include "FlexGrid.h"
 #include "MainDispatch.h"
 #include "MainLayout.h"
+#include "MainWindowSession.h"
 #include "MsgService.h"
 #include "SessionState.h"
 #include "YearFixture.h"
+#include "ctrl_Button.h"
 #include "ctrl_ListObject.h"
 #include "ctrl_Panel.h"
 #include "frmMain.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -40,9 +43,6 @@ struct Recorder {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));
-        gMain::resetState();
-        MainDispatch::instance().clear();
         ASSERT_TRUE(m_year.ok()) << m_year.error().toStdString();
         ASSERT_TRUE(m_year.createYear(2008).ok());
         for (int year : {2007, 2008}) {
@@ -53,21 +53,14 @@ protected:
                             .ok());
             conn->close();
         }
-        m_year.installInSession();
+        m_session.openYear(m_year);
         SessionState& s = gMain::state();
         s.appProduct = QStringLiteral("Kovrin Accounting System");
         s.appVersion = QStringLiteral("2.8.10");
-        s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
-        s.loggedIn = true;
-        gMain::loadYearList();
-        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), m_rec.action("login"));
+        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login),
+                                           m_rec.action("login"));
     }
-    void TearDown() override {
-        m_window.reset();
-        MainDispatch::instance().clear();
-        gMain::resetState();
-        appSettings::useFile(QString());
-    }
+    void TearDown() override { m_window.reset(); }
 
     frmMain* loadWindow() {
         m_window = std::make_unique<frmMain>();
@@ -83,10 +76,10 @@ protected:
         return items;
     }
 
-    QTemporaryDir m_settings;
+    MainWindowSession m_session;
     YearFixture m_year{QStringLiteral("INST"), 2007};
-    ScriptedMsgService m_msgs;
-    RecordingAppControl m_app;
+    ScriptedMsgService& m_msgs = m_session.msgs;
+    RecordingAppControl& m_app = m_session.app;
     Recorder m_rec;
     std::unique_ptr<frmMain> m_window;
 };
@@ -98,15 +91,16 @@ TEST_F(MainWindowTest, LoadShowsTheFileAndTheMenuLists) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(listItems(w->lstMain), mainMenu::mainItems());
     EXPECT_EQ(listItems(w->lstMain),
-              (QStringList{"Daily Transactions", "Print/View/Export", "Chart of Accounts", "Fixed Deposits", "Tools",
-                           "Final Accounts", "Exit"}));
+              (QStringList{"Daily Transactions", "Print/View/Export", "Chart of Accounts",
+                           "Fixed Deposits", "Tools", "Final Accounts", "Exit"}));
     EXPECT_FALSE(w->lstTools->isVisible());
     EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
     EXPECT_EQ(w->lblTitle->text(), QStringLiteral("Kovrin Public School"));
     EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007"));
     EXPECT_EQ(w->coYear->count(), 2);
     EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
-    EXPECT_TRUE(w->lbl_Statusbar->text().startsWith(QStringLiteral("Kovrin Accounting System version 2.8.10")));
+    EXPECT_TRUE(w->lbl_Statusbar->text().startsWith(
+        QStringLiteral("Kovrin Accounting System version 2.8.10")));
     EXPECT_TRUE(m_rec.ran.isEmpty()) << "logged in already: no login window";
     EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
 }
@@ -123,14 +117,16 @@ TEST_F(MainWindowTest, SubListsHoldTheirItemsInOrder) {
         int main;
         QStringList items;
     } cases[] = {
-        {0, {"Add Record", "Edit Record", "Go to", "Delete Record", "New Day", "Lock Records", "Unlock Records"}},
+        {0,
+         {"Add Record", "Edit Record", "Go to", "Delete Record", "New Day", "Lock Records",
+          "Unlock Records"}},
         {1,
-         {"Cash Book", "Receipts and Payments", "Schedules", "Ledger", "Collection of A/c", "Reconciliation",
-          "List of Accounts"}},
+         {"Cash Book", "Receipts and Payments", "Schedules", "Ledger", "Collection of A/c",
+          "Reconciliation", "List of Accounts"}},
         {4,
-         {"Open Cash Book", "Install New Year", "Previous year Posting", "Import Data", "Import DOS Data",
-          "Calculator", "Compact Database", "Modify Title", "Change Password", "Init. Column Width",
-          "Update Cheque Date"}},
+         {"Open Cash Book", "Install New Year", "Previous year Posting", "Import Data",
+          "Import DOS Data", "Calculator", "Compact Database", "Modify Title", "Change Password",
+          "Init. Column Width", "Update Cheque Date"}},
         {5, {"Income and Expenditure", "Assets and Liabilities", "Balance Sheet"}},
     };
     for (const auto& c : cases) {
@@ -146,7 +142,8 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     MainDispatch& table = MainDispatch::instance();
     for (const QString& key : MainDispatch::menuKeys())
         table.setAction(key, m_rec.action(key));
-    table.setAction(QString::fromLatin1(mainHook::postPreviousYear), m_rec.action("postPreviousYear"));
+    table.setAction(QString::fromLatin1(mainHook::postPreviousYear),
+                    m_rec.action("postPreviousYear"));
     EXPECT_TRUE(table.unregisteredMenuKeys().isEmpty());
 
     // report kind each item leaves (-1: not set by the item)
@@ -292,11 +289,45 @@ TEST_F(MainWindowTest, SavedZoomIsAppliedAtLoad) {
     fresh.setRows(2);
     fresh.setColWidth(0, 1000);
     fresh.setColWidth(1, 10);
+    fresh.setDefaultRowHeight(300);
     fresh.setRowHeight(1, 300);
+    QFont font = fresh.font();
+    font.setPointSizeF(8);
+    fresh.setFont(font);
     w->updateFGZoom(&fresh);
     EXPECT_EQ(fresh.colWidth(0), 1200);
     EXPECT_EQ(fresh.colWidth(1), 10);
     EXPECT_EQ(fresh.rowHeight(1), 336);
+    EXPECT_DOUBLE_EQ(fresh.font().pointSizeF(), 10);
+
+    // Laid out anew and zoomed again: the same size, not zoomed twice.
+    fresh.setColWidth(0, 1000);
+    w->updateFGZoom(&fresh);
+    EXPECT_EQ(fresh.colWidth(0), 1200);
+    EXPECT_EQ(fresh.rowHeight(1), 336);
+    EXPECT_DOUBLE_EQ(fresh.font().pointSizeF(), 10);
+
+    // Without an argument: the newest report grid.
+    FlexGrid* newest = w->fgReport.last();
+    newest->setCols(1);
+    newest->setColWidth(0, 1500);
+    w->updateFGZoom();
+    EXPECT_EQ(newest->colWidth(0), 1800);
+}
+
+TEST_F(MainWindowTest, ZoomingDownToTheSmallestFontAndBackRestoresIt) {
+    frmMain* w = loadWindow();
+    QFont font = w->fgData->font();
+    font.setPointSizeF(8);
+    w->fgData->setFont(font);
+    w->setZoomValue(-5);
+    EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), mainLayout::minFontPoints);
+    w->setZoomValue(-3);
+    EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), mainLayout::minFontPoints);
+    w->setZoomValue(0);
+    EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), 8);
+    w->setZoomValue(2);
+    EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), 10);
 }
 
 TEST_F(MainWindowTest, ExitAsksAndEndsOnlyOnYes) {
@@ -388,12 +419,14 @@ TEST_F(MainWindowTest, YearSwitchReopensOnlyTheChartOfAccounts) {
 
 TEST_F(MainWindowTest, VerifyLedgerNeedsTheOfficer) {
     frmMain* w = loadWindow();
-    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedger), m_rec.action("verify"));
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedger),
+                                       m_rec.action("verify"));
     m_msgs.answer(msgCode::No);
     w->showVerifyLedger();
     ASSERT_EQ(m_msgs.count(), 1);
-    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
-                                                   "Login as A/c Officer Now?"));
+    EXPECT_EQ(m_msgs.last().prompt,
+              QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
+                             "Login as A/c Officer Now?"));
     EXPECT_EQ(m_msgs.last().title, QStringLiteral("Permit"));
     EXPECT_EQ(m_msgs.last().icon, msgCode::Information);
     EXPECT_EQ(m_msgs.last().buttons, msgCode::YesNo);
@@ -429,8 +462,10 @@ TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {
 
     // With two or more history entries the one before the last is rebuilt.
     Recorder rebuilt;
-    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::printOptionsOk), rebuilt.action("options"));
-    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedgerOk), rebuilt.action("verify"));
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::printOptionsOk),
+                                       rebuilt.action("options"));
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedgerOk),
+                                       rebuilt.action("verify"));
     w->viewHistoryCount = [] { return 3; };
     int kind = 4;
     w->viewHistoryPrevKind = [&kind] { return kind; };
@@ -455,24 +490,38 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
     EXPECT_GT(w->fgData->height(), 100);
 }
 
-TEST(MainWheel, OneRowPerNotchAndNothingAtTheTop) {
+namespace {
+
+// A tall grid on screen, hooked to the wheel; wheel() sends one wheel message.
+struct WheelGrid {
     FlexGrid grid;
-    grid.setCols(2);
-    grid.setRows(200);
-    grid.setFixedRows(1);
-    grid.resize(300, 200);
-    grid.show();
+    WheelGrid() {
+        grid.setCols(2);
+        grid.setRows(200);
+        grid.setFixedRows(1);
+        grid.resize(300, 200);
+        grid.show();
+        gMouseScroll::hookWheel(&grid);
+    }
+    ~WheelGrid() { gMouseScroll::unhookWheel(&grid); }
+    void wheel(int delta) {
+        QWidget* vp = grid.viewport();
+        QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(vp, &e);
+    }
+};
+
+} // namespace
+
+TEST(MainWheel, OneRowPerNotchAndNothingAtTheTop) {
+    WheelGrid w;
+    FlexGrid& grid = w.grid;
     // A main-window grid scrolls from its mouse moves.
     QObject::connect(&grid, &FlexGrid::gridMouseMove, &grid,
                      [&grid](int, int, const QPoint&) { gMouseScroll::scrollGridByWheel(&grid); });
-    gMouseScroll::hookWheel(&grid);
     ASSERT_GT(gMouseScroll::findHooked(&grid), 0);
-    QWidget* vp = grid.viewport();
-    auto wheel = [vp](int delta) {
-        QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(vp, &e);
-    };
+    auto wheel = [&w](int delta) { w.wheel(delta); };
     const int top = grid.topRow();
     EXPECT_EQ(top, 1);
     wheel(120); // up at the top: nothing
@@ -496,20 +545,10 @@ TEST(MainWheel, OneRowPerNotchAndNothingAtTheTop) {
 }
 
 TEST(MainWheel, OtherHookedGridsDoNotScroll) {
-    FlexGrid grid;
-    grid.setCols(2);
-    grid.setRows(200);
-    grid.setFixedRows(1);
-    grid.resize(300, 200);
-    grid.show();
-    gMouseScroll::hookWheel(&grid);
-    QWidget* vp = grid.viewport();
-    QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(vp, &e);
-    EXPECT_EQ(grid.topRow(), 1);
-    EXPECT_EQ(gMouseScroll::takeWheel(&grid), -1) << "recorded, nothing scrolled it";
-    gMouseScroll::unhookWheel(&grid);
+    WheelGrid w;
+    w.wheel(-120);
+    EXPECT_EQ(w.grid.topRow(), 1);
+    EXPECT_EQ(gMouseScroll::takeWheel(&w.grid), -1) << "recorded, nothing scrolled it";
 }
 
 TEST_F(MainWindowTest, MainGridsAreHookedOnlyInTheDeliveredBuild) {
@@ -521,4 +560,107 @@ TEST_F(MainWindowTest, MainGridsAreHookedOnlyInTheDeliveredBuild) {
     w = loadWindow();
     EXPECT_TRUE(gMouseScroll::isHooked(w->fgData));
     EXPECT_TRUE(gMouseScroll::isHooked(w->fgReport[0]));
+}
+
+TEST_F(MainWindowTest, YearSwitchKeepsTheYearInUseWhenTheOtherWillNotOpen) {
+    frmMain* w = loadWindow();
+    // A file under the other year's name that is no year file.
+    {
+        QFile bad(m_year.pathFor(2008));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray(8192, 'x'));
+    }
+    const int index = w->coYear->findText(QStringLiteral("2008-09"));
+    ASSERT_GE(index, 0);
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    const SessionState& s = gMain::state();
+    EXPECT_EQ(m_msgs.count(), 1) << "the failure is said once";
+    EXPECT_EQ(s.finYear, 2007);
+    EXPECT_EQ(s.dataFile, m_year.path());
+    EXPECT_EQ(s.connStr, gMain::connectionString(m_year.path()));
+    EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
+    EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
+    EXPECT_EQ(w->lblTitle->text(), QStringLiteral("Kovrin Public School"));
+    EXPECT_EQ(w->coYear->count(), 2);
+    EXPECT_TRUE(w->fgData->isVisible());
+}
+
+TEST_F(MainWindowTest, YearSwitchIgnoresTheSameYearAndYearsUpTo1990) {
+    frmMain* w = loadWindow();
+    w->coYear->addItem(QStringLiteral("1990-91"));
+    for (const QString& text : {QStringLiteral("1990-91"), QStringLiteral("2007-08")}) {
+        const int index = w->coYear->findText(text);
+        w->coYear->setCurrentIndex(index);
+        emit w->coYear->activated(index);
+        EXPECT_EQ(gMain::state().finYear, 2007) << text.toStdString();
+        EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08")) << text.toStdString();
+    }
+    EXPECT_EQ(m_msgs.count(), 0);
+}
+
+TEST_F(MainWindowTest, ReportItemsStartANewHistoryAndBackRebuildsFromIt) {
+    frmMain* w = loadWindow();
+    int clears = 0;
+    int restores = 0;
+    w->viewHistoryClear = [&clears] { ++clears; };
+    w->viewRestoreSet = [&restores] { ++restores; };
+    for (int j = 0; j < 7; ++j) {
+        emit w->lstMain->Click(mainMenu::Print);
+        emit w->lstTools->Click(j);
+    }
+    EXPECT_EQ(clears, 5) << "the five reports; Reconciliation and List of Accounts only set a kind";
+
+    // Back to a chart-of-accounts entry: the rebuild is marked and the chart
+    // counts as the view on show for a later year switch.
+    MainDispatch::instance().setAction("Chart of Accounts", m_rec.action("Chart of Accounts"));
+    w->viewHistoryCount = [] { return 2; };
+    w->viewHistoryPrevKind = [] { return 6; };
+    w->pic_Report->show();
+    w->resetViews();
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(m_rec.ran, QStringList{"Chart of Accounts"});
+    const int index = w->coYear->findText(QStringLiteral("2008-09"));
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    EXPECT_EQ(m_rec.ran, (QStringList{"Chart of Accounts", "Chart of Accounts"}));
+}
+
+TEST_F(MainWindowTest, TotalsStripShowsTheLastRowUnderItsColumns) {
+    frmMain* w = loadWindow();
+    gMain::state().reportKind = 2;
+    FlexGrid* g = w->fgReport[0];
+    g->setCols(6);
+    g->setRows(3);
+    const int widths[] = {600, 2000, 1500, 1400, 100, 1400};
+    for (int c = 0; c < 6; ++c)
+        g->setColWidth(c, widths[c]);
+    g->setTextMatrix(2, 3, QStringLiteral("1,000.00"));
+    g->setTextMatrix(2, 4, QStringLiteral("9.00"));
+    g->setTextMatrix(2, 5, QStringLiteral("991.00"));
+    // Laid out while the report view is still hidden, as the builders do.
+    w->Form_Resize();
+    w->pic_Viewport->hide();
+    w->pic_Report->show();
+    EXPECT_TRUE(w->pbTotals->isVisible());
+    EXPECT_EQ(w->lblTotalAmt[1]->text(), QStringLiteral("1,000.00"));
+    EXPECT_EQ(w->lblTotalAmt[1]->toolTip(), QStringLiteral("1,000.00"));
+    EXPECT_TRUE(w->lblTotalAmt[1]->isVisible());
+    EXPECT_FALSE(w->lblTotalAmt[2]->isVisible()) << "a column of 100 twips shows no total";
+    EXPECT_EQ(w->lblTotalAmt[3]->text(), QStringLiteral("991.00"));
+    EXPECT_FALSE(w->lblTotalAmt[0]->isVisible()) << "no opening total for receipts and payments";
+    EXPECT_LT(w->lblTotals->geometry().right(), w->lblTotalAmt[1]->x());
+
+    // The sum button hides the strip and gives its room to the grid.
+    const int height = g->height();
+    QTest::mouseClick(w->cbTotal, Qt::LeftButton);
+    EXPECT_FALSE(w->pbTotals->isVisible());
+    EXPECT_NEAR(twips::fromPx(g->height() - height, w), 375 + 180, 30);
+}
+
+TEST_F(MainWindowTest, AnyKeyGivesBackTheDefaultPointer) {
+    frmMain* w = loadWindow();
+    w->setCursor(Qt::WaitCursor);
+    QTest::keyClick(w->fgData, Qt::Key_X);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }

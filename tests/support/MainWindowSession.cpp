@@ -1,0 +1,28 @@
+#include "MainWindowSession.h"
+
+#include "AppSettings.h"
+#include "DataAccess.h"
+#include "MainDispatch.h"
+#include "SessionState.h"
+#include "YearFixture.h"
+
+MainWindowSession::MainWindowSession() {
+    appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));
+    gMain::resetState();
+    MainDispatch::instance().clear();
+}
+
+MainWindowSession::~MainWindowSession() {
+    MainDispatch::instance().clear();
+    gMain::resetState();
+    appSettings::useFile(QString());
+}
+
+void MainWindowSession::openYear(const YearFixture& year) {
+    year.installInSession();
+    SessionState& s = gMain::state();
+    s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
+    s.loggedIn = true;
+    gMain::loadYearList();
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), [](int) {});
+}
