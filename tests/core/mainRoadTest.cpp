@@ -209,18 +209,7 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     whenModal<frmOpen>([this, &sawEmptyFolder](frmOpen* d) {
         sawEmptyFolder = d->fileOpen->count() == 0 && d->folder() == m_data.path();
         whenModal<frmNewAccount>([](frmNewAccount* n) {
-            QTest::keyClicks(n->tbCompany, "Kovrin Public School");
-            QTest::keyClicks(n->tbAddress, "Main Road");
-            QTest::keyClicks(n->tbSTD, "080");
-            QTest::keyClicks(n->tbPhone, "2345678");
-            QTest::keyClicks(n->tbEmail, "office@kovrin");
-            QTest::keyClicks(n->tbPrefix, "KPS");
-            QTest::keyClicks(n->tbYear, "2024");
-            n->tbBal->selectAll();
-            QTest::keyClicks(n->tbBal, "1000");
-            QTest::keyClicks(n->tbPurpose, "Petty cash");
-            QTest::keyClicks(n->tbOperator, "Accountant");
-            openTest::click(n->cbOk);
+            openTest::fillNewInstitution(n, "Kovrin Public School", "2345678", "KPS", "1000");
         });
         openTest::click(d->cbNew);
     });

@@ -116,18 +116,7 @@ TEST_F(OpenWindowTest, NewInstitutionFromAnEmptyFolderThenOpeningItLoadsIt) {
     auto d = openDialog();
     EXPECT_EQ(d->fileOpen->count(), 0);
     whenModal<frmNewAccount>([](frmNewAccount* n) {
-        QTest::keyClicks(n->tbCompany, "Kovrin Trust");
-        QTest::keyClicks(n->tbAddress, "Main Road");
-        QTest::keyClicks(n->tbSTD, "080");
-        QTest::keyClicks(n->tbPhone, "2345");
-        QTest::keyClicks(n->tbEmail, "office@kovrin");
-        QTest::keyClicks(n->tbPrefix, "KOV");
-        QTest::keyClicks(n->tbYear, "2024");
-        n->tbBal->clear();
-        QTest::keyClicks(n->tbBal, "1500.50");
-        QTest::keyClicks(n->tbPurpose, "Petty cash");
-        QTest::keyClicks(n->tbOperator, "Accountant");
-        click(n->cbOk);
+        openTest::fillNewInstitution(n, "Kovrin Trust", "2345", "KOV", "1500.50");
     });
     click(d->cbNew);
     EXPECT_FALSE(d->isVisible());
