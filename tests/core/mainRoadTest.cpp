@@ -38,24 +38,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using openTest::clickItem;
+using openTest::whenModal;
+
 namespace {
-
-// Runs fn on the modal window of type W once it is up (inside its exec).
-template <class W> void whenModal(std::function<void(W*)> fn, int tries = 1000) {
-    QTimer::singleShot(10, [fn, tries] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
-            fn(w);
-        else if (tries > 0)
-            whenModal<W>(fn, tries - 1);
-    });
-}
-
-void clickItem(QListWidget* list, const QString& text) {
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << text.toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items[0]).center());
-}
 
 void typeLogin(frmLogin* w, const QString& text) {
     w->tbPass->clear();

@@ -29,23 +29,6 @@ using namespace openTest;
 
 namespace {
 
-// Runs fn on the modal window of type W once it is up (inside its exec).
-template <class W>
-void whenModal(std::function<void(W*)> fn, int tries = 200) {
-    QTimer::singleShot(10, [fn, tries] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
-            fn(w);
-        else if (tries > 0)
-            whenModal<W>(fn, tries - 1);
-    });
-}
-
-void clickItem(QListWidget* list, const QString& text) {
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << text.toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
-}
-
 class FakeImports : public ImportHooks {
 public:
     Status importNewData() override {
