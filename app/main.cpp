@@ -1,8 +1,9 @@
-#include "AppControl.h"
-#include "Startup.h"
-#include "frmMain.h"
+#include "core/AppControl.h"
+#include "core/widgets/MessageBoxService.h"
+#include "core/shell/Startup.h"
+#include "core/shell/frmMain.h"
 
-#include "CashBookView.h"
+#include "cashbook/CashBookView.h"
 
 #include <QApplication>
 #include <memory>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
+    widgetServices::install();
 
     // The cash book fills the main window's day grid.
     CashBookView cashBookView;

@@ -1,7 +1,7 @@
-#include "SyntheticYear.h"
+#include "bench/SyntheticYear.h"
 
-#include "Db.h"
-#include "gNewMDB.h"
+#include "core/data/Db.h"
+#include "core/data/gNewMDB.h"
 
 #include <QElapsedTimer>
 #include <random>

@@ -3,7 +3,7 @@
 // receipts and payments spread over the financial year, written in one transaction.
 // Deterministic for a given seed, so runs compare.
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
 // Cash-book work on the synthetic 200,000-row year: the first load's counters,
 // one day's rows, head balances, and posting rows one by one.
 
-#include "CashBookDay.h"
-#include "CashPosting.h"
-#include "Db.h"
-#include "HeadBalance.h"
-#include "SyntheticYear.h"
+#include "cashbook/CashBookDay.h"
+#include "cashbook/CashPosting.h"
+#include "core/data/Db.h"
+#include "cashbook/HeadBalance.h"
+#include "bench/SyntheticYear.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

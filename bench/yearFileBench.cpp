@@ -1,7 +1,7 @@
 // Year file throughput: writing a synthetic year, reading one day, one head's year, the year.
 
-#include "Db.h"
-#include "SyntheticYear.h"
+#include "core/data/Db.h"
+#include "bench/SyntheticYear.h"
 
 #include <QFile>
 #include <QTemporaryDir>

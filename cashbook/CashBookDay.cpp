@@ -1,6 +1,6 @@
-#include "CashBookDay.h"
+#include "cashbook/CashBookDay.h"
 
-#include "Db.h"
+#include "core/data/Db.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 // Reading the cash book for the day grid: the numbers new entries continue
 // from, and the rows of one day.
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QList>

@@ -1,14 +1,14 @@
-#include "CashBookView.h"
+#include "cashbook/CashBookView.h"
 
-#include "AppSettings.h"
-#include "CashBookDay.h"
-#include "CashPosting.h"
-#include "Db.h"
-#include "FlexGrid.h"
-#include "HeadBalance.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "gMain.h"
+#include "core/AppSettings.h"
+#include "cashbook/CashBookDay.h"
+#include "cashbook/CashPosting.h"
+#include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
+#include "cashbook/HeadBalance.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
 
 #include <QApplication>
 #include <QDir>

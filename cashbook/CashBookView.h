@@ -3,7 +3,7 @@
 // fgData from the day-loading service, posts a grid row through the posting
 // service, and keeps the balance labels. The main window owns the widgets.
 
-#include "CashBookHooks.h"
+#include "core/shell/CashBookHooks.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "CashPosting.h"
+#include "cashbook/CashPosting.h"
 
-#include "Db.h"
-#include "Paise.h"
+#include "core/data/Db.h"
+#include "cashbook/Paise.h"
 
 #include <QStringList>
 

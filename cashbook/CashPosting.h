@@ -3,7 +3,7 @@
 // deposit register row for a payment to a deposit ledger, and the lock move
 // on entering a new month, all in one transaction.
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "HeadBalance.h"
+#include "cashbook/HeadBalance.h"
 
-#include "Db.h"
-#include "Paise.h"
+#include "core/data/Db.h"
+#include "cashbook/Paise.h"
 
 namespace headBalances {
 

@@ -2,7 +2,7 @@
 // A head's totals over the whole open year and its balance by the cash book's
 // own rule (which differs from the general rule the reports use).
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // Amounts are stored as doubles, but every sum, balance and comparison of the
 // cash book is done in whole paise so that rounding never drifts.
 
-#include "gMain.h"
+#include "core/gMain.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "ctrl_Button.h"
+#include "controls/ctrl_Button.h"
 
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // shadeColor. Use QWidget::setEnabled, setVisible and setFont; the look
 // follows them.
 
-#include "ctrl_TwipsGeometry.h"
+#include "controls/ctrl_TwipsGeometry.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,8 +1,9 @@
-#include "ctrl_ListObject.h"
+#include "controls/ctrl_ListObject.h"
 
-#include "ctrl_PictureBox.h"
-#include "ctrl_Skin.h"
-#include "ctrl_SkinPictures.h"
+#include "controls/ctrl_Twips.h"
+#include "controls/ctrl_PictureBox.h"
+#include "controls/ctrl_Skin.h"
+#include "controls/ctrl_SkinPictures.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -140,7 +141,7 @@ void ctrl_ListObject::drawParts(bool fresh) {
         QPixmap& s = pic_Viewport->surface();
         s.fill(QColor(0x80, 0x80, 0x80));
         const QList<StripCopy> copies = rowCopies(W);
-        for (int y = 0; twips(H) - 720 > 15 * y; y += kBarPx)
+        for (int y = 0; twips::fromPx(H, this) - 720 > 15 * y; y += kBarPx)
             drawStrip(s, y, pic_Source->surface(), kRowBody, kBarPx, copies);
         pic_Viewport->update();
     }
@@ -221,8 +222,8 @@ QString ctrl_ListObject::Caption(int i_Item) const {
 
 void ctrl_ListObject::hoverOver(int index, QMouseEvent* e) {
     const QPoint p = lbl_Item[index]->mapTo(this, e->position().toPoint());
-    emit MouseMove(index, vbButtons(e->buttons()), vbShift(e->modifiers()), twips(p.x()),
-                   twips(p.y()));
+    emit MouseMove(index, vbButtons(e->buttons()), vbShift(e->modifiers()), twips::fromPx(p.x(), this),
+                   twips::fromPx(p.y(), this));
     m_mouseIndex = index;
     m_barPressed = false;
     const int W = width();
@@ -264,8 +265,8 @@ bool ctrl_ListObject::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (w == lbl_MouseMove) {
-        const double barW = twips(pic_MouseMove->width());
-        const double barTop = twips(pic_MouseMove->y());
+        const double barW = twips::fromPx(pic_MouseMove->width(), this);
+        const double barTop = twips::fromPx(pic_MouseMove->y(), this);
         const int shift = vbShift(e->modifiers());
         if (t == QEvent::MouseButtonPress) {
             m_barPressed = true;

@@ -8,8 +8,8 @@
 // setMouseDownColor(...); DrawMenu(); AddItem(...); connect Click(index) and
 // KeyDown (27 from the close cross).
 
-#include "ctrl_SkinProperties.h"
-#include "ctrl_TwipsGeometry.h"
+#include "controls/ctrl_SkinProperties.h"
+#include "controls/ctrl_TwipsGeometry.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ctrl_Panel.h"
+#include "controls/ctrl_Panel.h"
 
-#include "ctrl_Skin.h"
-#include "ctrl_SkinPictures.h"
+#include "controls/ctrl_Skin.h"
+#include "controls/ctrl_SkinPictures.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 // drawn from the skin picture. Other controls may be its children or lie on
 // top of it.
 
-#include "ctrl_SkinProperties.h"
-#include "ctrl_TwipsGeometry.h"
+#include "controls/ctrl_SkinProperties.h"
+#include "controls/ctrl_TwipsGeometry.h"
 
 #include <QColor>
 #include <QPixmap>

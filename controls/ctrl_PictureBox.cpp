@@ -1,4 +1,4 @@
-#include "ctrl_PictureBox.h"
+#include "controls/ctrl_PictureBox.h"
 
 #include <QPainter>
 

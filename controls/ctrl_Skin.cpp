@@ -1,4 +1,4 @@
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
 
 #include <QPainter>
 #include <cmath>
@@ -8,14 +8,6 @@ namespace ctrlSkin {
 int roundHalfEven(double v) {
     double r = std::nearbyint(v); // default rounding mode: to nearest, ties to even
     return static_cast<int>(r);
-}
-
-int px(double tw) {
-    return roundHalfEven(tw / kTwipsPerPixel);
-}
-
-int twips(int pixels) {
-    return pixels * kTwipsPerPixel;
 }
 
 QList<StripCopy> tiledStrip(double widthPx, int leftSrcX, int leftW, int tileSrcX, int tileW,

@@ -11,14 +11,8 @@ class QWidget;
 
 namespace ctrlSkin {
 
-// The kit measures as a 96-dpi screen does: 15 twips to the pixel.
-constexpr int kTwipsPerPixel = 15;
-
 // Round half to even, the rounding the bar arithmetic uses.
 int roundHalfEven(double v);
-// Twips to pixels (rounded half to even) and back.
-int px(double twips);
-int twips(int pixels);
 
 // One plain rectangle copy of the tiled-strip rule.
 struct StripCopy {

@@ -1,6 +1,6 @@
-#include "ctrl_SkinPictures.h"
+#include "controls/ctrl_SkinPictures.h"
 
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
 
 #include <QHash>
 #include <QImage>

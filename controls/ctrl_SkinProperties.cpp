@@ -1,6 +1,6 @@
-#include "ctrl_SkinProperties.h"
+#include "controls/ctrl_SkinProperties.h"
 
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,9 @@
-#include "ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableButton.h"
 
-#include "ctrl_PictureBox.h"
-#include "ctrl_Skin.h"
-#include "ctrl_SkinPictures.h"
+#include "controls/ctrl_Twips.h"
+#include "controls/ctrl_PictureBox.h"
+#include "controls/ctrl_Skin.h"
+#include "controls/ctrl_SkinPictures.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -112,7 +113,7 @@ bool ctrl_SkinableButton::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     auto* e = static_cast<QMouseEvent*>(event);
     const QPointF pos = static_cast<QWidget*>(watched)->mapTo(this, e->position().toPoint());
-    const double x = twips(int(pos.x())), y = twips(int(pos.y()));
+    const double x = twips::fromPx(int(pos.x()), this), y = twips::fromPx(int(pos.y()), this);
     const int shift = vbShift(e->modifiers());
     if (!isEnabled()) return true;
     if (watched == pic_Button) {

@@ -7,8 +7,8 @@
 // Usage: setSkinID("2"); setForeColor(Qt::black); setCaption("Ok");
 // LoadSkin(); Refresh(); connect Click.
 
-#include "ctrl_SkinProperties.h"
-#include "ctrl_TwipsGeometry.h"
+#include "controls/ctrl_SkinProperties.h"
+#include "controls/ctrl_TwipsGeometry.h"
 
 #include <QColor>
 #include <QWidget>

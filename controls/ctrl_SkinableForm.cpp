@@ -1,9 +1,10 @@
-#include "ctrl_SkinableForm.h"
+#include "controls/ctrl_SkinableForm.h"
 
-#include "ctrl_PictureBox.h"
-#include "ctrl_Skin.h"
-#include "ctrl_SkinPictures.h"
-#include "ctrl_TransparetForm.h"
+#include "controls/ctrl_Twips.h"
+#include "controls/ctrl_PictureBox.h"
+#include "controls/ctrl_Skin.h"
+#include "controls/ctrl_SkinPictures.h"
+#include "controls/ctrl_TransparetForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +61,7 @@ ctrl_SkinableForm::ctrl_SkinableForm(QWidget* parent) : QWidget(parent) {
     lbl_Caption->setFont(f);
     lbl_Caption->setText(m_caption);
     lbl_Caption->installEventFilter(this);
-    lbl_Caption->move(kCaptionLeftPx, px(m_captionTop));
+    lbl_Caption->move(kCaptionLeftPx, twips::toPx(m_captionTop, this));
     fitCaptionLabel();
     placeImages();
 }
@@ -207,7 +208,7 @@ void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
     // 6. caption label across the centre piece (a re-fit after a plain resize
     // of the window keeps the label as it is)
     if (fromLoadSkin)
-        lbl_Caption->setGeometry(kCaptionLeftPx, px(m_captionTop - 50), centreW,
+        lbl_Caption->setGeometry(kCaptionLeftPx, twips::toPx(m_captionTop - 50, this), centreW,
                                  lbl_Caption->sizeHint().height());
     // 7-10. images
     img_CloseBtn->setPicture(ctrlSkinPictures::formPicture(3, set));
@@ -337,20 +338,20 @@ bool ctrl_SkinableForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ctrl_SkinableForm::mousePressEvent(QMouseEvent* e) {
     m_pressInside = e->button() == Qt::LeftButton;
-    emit MouseDown(vbButton(e->button()), vbShift(e->modifiers()), twips(int(e->position().x())),
-                   twips(int(e->position().y())));
+    emit MouseDown(vbButton(e->button()), vbShift(e->modifiers()), twips::fromPx(int(e->position().x()), this),
+                   twips::fromPx(int(e->position().y()), this));
     e->ignore();
 }
 
 void ctrl_SkinableForm::mouseMoveEvent(QMouseEvent* e) {
-    emit MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), twips(int(e->position().x())),
-                   twips(int(e->position().y())));
+    emit MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), twips::fromPx(int(e->position().x()), this),
+                   twips::fromPx(int(e->position().y()), this));
     e->ignore();
 }
 
 void ctrl_SkinableForm::mouseReleaseEvent(QMouseEvent* e) {
-    emit MouseUp(vbButton(e->button()), vbShift(e->modifiers()), twips(int(e->position().x())),
-                 twips(int(e->position().y())));
+    emit MouseUp(vbButton(e->button()), vbShift(e->modifiers()), twips::fromPx(int(e->position().x()), this),
+                 twips::fromPx(int(e->position().y()), this));
     if (m_pressInside && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit Click();
     m_pressInside = false;

@@ -20,7 +20,7 @@
 // window. Dialogs show the close image only (the default); the main window
 // sets MaximizeBtn and MinimizeBtn true before LoadSkin.
 
-#include "ctrl_SkinProperties.h"
+#include "controls/ctrl_SkinProperties.h"
 
 #include <QColor>
 #include <QMargins>

@@ -1,6 +1,6 @@
-#include "ctrl_TimerLabel.h"
+#include "controls/ctrl_TimerLabel.h"
 
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
 
 #include <QLabel>
 #include <QTimer>

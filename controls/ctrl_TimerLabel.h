@@ -9,7 +9,7 @@
 // Enabled here is the blinking switch, not QWidget's input state. While the
 // text is hidden the control paints nothing and takes no clicks.
 
-#include "ctrl_TwipsGeometry.h"
+#include "controls/ctrl_TwipsGeometry.h"
 
 #include <QColor>
 #include <QWidget>

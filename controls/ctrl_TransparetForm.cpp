@@ -1,6 +1,6 @@
-#include "ctrl_TransparetForm.h"
+#include "controls/ctrl_TransparetForm.h"
 
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
 
 #include <QDir>
 #include <QEvent>

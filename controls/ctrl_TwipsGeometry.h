@@ -2,18 +2,18 @@
 // Position and size of a control in twips, as the windows set them, over the
 // widget's pixel geometry. Self is the widget class deriving from this.
 
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Twips.h"
 
 template <class Self> class ctrl_TwipsGeometry {
 public:
-    int Left() const { return ctrlSkin::twips(self().x()); }
-    void setLeft(int tw) { self().move(ctrlSkin::px(tw), self().y()); }
-    int Top() const { return ctrlSkin::twips(self().y()); }
-    void setTop(int tw) { self().move(self().x(), ctrlSkin::px(tw)); }
-    int Width() const { return ctrlSkin::twips(self().width()); }
-    void setWidth(int tw) { self().resize(ctrlSkin::px(tw), self().height()); }
-    int Height() const { return ctrlSkin::twips(self().height()); }
-    void setHeight(int tw) { self().resize(self().width(), ctrlSkin::px(tw)); }
+    int Left() const { return twips::fromPx(self().x(), &self()); }
+    void setLeft(int tw) { self().move(twips::toPx(tw, &self()), self().y()); }
+    int Top() const { return twips::fromPx(self().y(), &self()); }
+    void setTop(int tw) { self().move(self().x(), twips::toPx(tw, &self())); }
+    int Width() const { return twips::fromPx(self().width(), &self()); }
+    void setWidth(int tw) { self().resize(twips::toPx(tw, &self()), self().height()); }
+    int Height() const { return twips::fromPx(self().height(), &self()); }
+    void setHeight(int tw) { self().resize(self().width(), twips::toPx(tw, &self())); }
     bool Visible() const { return self().isVisible(); }
 
 protected:

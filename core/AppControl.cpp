@@ -1,4 +1,4 @@
-#include "AppControl.h"
+#include "core/AppControl.h"
 
 #include <QCoreApplication>
 #include <QProcess>

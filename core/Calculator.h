@@ -3,7 +3,7 @@
 // percent sign (50% is 0.5). Blanks are removed first; a comma, an incomplete
 // expression and a result that is not a finite number are errors.
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // it at start-up. While nothing is installed the callers tell the user that
 // the import is not available.
 
-#include "Result.h"
+#include "core/Result.h"
 
 class QWidget;
 

@@ -1,11 +1,9 @@
-#include "MsgService.h"
+#include "core/MsgService.h"
 
-#include "SessionState.h"
+#include "core/SessionState.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QThread>
+#include <cstdio>
 
 namespace msgCode {
 int firstAnswer(int buttons) {
@@ -21,8 +19,19 @@ int firstAnswer(int buttons) {
 } // namespace msgCode
 
 namespace {
-RealMsgService& realService() {
-    static RealMsgService s;
+// No screen to show a box on: the prompt goes to the error output.
+class HeadlessMsgService : public MsgService {
+public:
+    void beep() override {}
+    int show(const MsgRequest& r) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.prompt));
+        return msgCode::firstAnswer(r.buttons);
+    }
+};
+
+MsgService*& defaultService() {
+    static HeadlessMsgService headless;
+    static MsgService* s = &headless;
     return s;
 }
 MsgService*& installed() {
@@ -30,57 +39,6 @@ MsgService*& installed() {
     return s;
 }
 } // namespace
-
-void RealMsgService::beep() {
-    // No tone generator on every desktop: two system beeps with the original's pause.
-    QApplication::beep();
-    QThread::msleep(150);
-    QApplication::beep();
-}
-
-int RealMsgService::show(const MsgRequest& r) {
-    QMessageBox box;
-    box.setText(r.prompt);
-    box.setWindowTitle(r.title);
-    switch (r.icon) {
-    case msgCode::Critical: box.setIcon(QMessageBox::Critical); break;
-    case msgCode::Question: box.setIcon(QMessageBox::Question); break;
-    case msgCode::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case msgCode::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct B { QMessageBox::StandardButton button; int answer; };
-    QVector<B> buttons;
-    switch (r.buttons) {
-    case msgCode::OkCancel: buttons = {{QMessageBox::Ok, msgCode::Ok}, {QMessageBox::Cancel, msgCode::Cancel}}; break;
-    case msgCode::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, msgCode::Abort}, {QMessageBox::Retry, msgCode::Retry}, {QMessageBox::Ignore, msgCode::Ignore}};
-        break;
-    case msgCode::YesNoCancel:
-        buttons = {{QMessageBox::Yes, msgCode::Yes}, {QMessageBox::No, msgCode::No}, {QMessageBox::Cancel, msgCode::Cancel}};
-        break;
-    case msgCode::YesNo: buttons = {{QMessageBox::Yes, msgCode::Yes}, {QMessageBox::No, msgCode::No}}; break;
-    case msgCode::RetryCancel: buttons = {{QMessageBox::Retry, msgCode::Retry}, {QMessageBox::Cancel, msgCode::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, msgCode::Ok}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const B& b : buttons)
-        set |= b.button;
-    box.setStandardButtons(set);
-    box.setDefaultButton(buttons.first().button);
-    if (r.systemModal)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const int pressed = box.exec();
-    for (const B& b : buttons)
-        if (pressed == b.button)
-            return b.answer;
-    // Closed by Esc or the close box: Cancel where there is one, else No/OK.
-    if (set & QMessageBox::Cancel)
-        return msgCode::Cancel;
-    if (set & QMessageBox::No)
-        return msgCode::No;
-    return buttons.first().answer;
-}
 
 ScriptedMsgService::ScriptedMsgService() { m_previous = gMain::setMsgService(this); }
 
@@ -128,7 +86,11 @@ MsgService* setMsgService(MsgService* service) {
     return before;
 }
 
-MsgService* msgService() { return installed() ? installed() : &realService(); }
+void setDefaultMsgService(MsgService* service) {
+    if (service) defaultService() = service;
+}
+
+MsgService* msgService() { return installed() ? installed() : defaultService(); }
 
 int beepMsg(const QString& prompt, int code, const QString& title) {
     QCoreApplication::processEvents();

@@ -1,6 +1,8 @@
 #pragma once
-// The message box with its two tones. Windows call gMain::beepMsg; the real
-// service shows a QMessageBox, tests install a ScriptedMsgService.
+// The message box with its two tones. Windows and services call gMain::beepMsg;
+// the program installs the service that shows a QMessageBox (widgets layer),
+// tests install a ScriptedMsgService. Without either, a box is written to the
+// error output and answered with its first button.
 
 #include <QString>
 #include <QVector>
@@ -53,13 +55,6 @@ public:
     virtual int show(const MsgRequest& request) = 0;
 };
 
-// QMessageBox and the system beep.
-class RealMsgService : public MsgService {
-public:
-    void beep() override;
-    int show(const MsgRequest& request) override;
-};
-
 // Answers queued by a test; every box is recorded. Installs itself while it lives.
 class ScriptedMsgService : public MsgService {
 public:
@@ -108,8 +103,10 @@ private:
 
 namespace gMain {
 
-// Installs a service (nullptr = the real one); returns the one before.
+// Installs a service (nullptr = the default one); returns the one before.
 MsgService* setMsgService(MsgService* service);
+// The service used while none is installed (the program's message boxes).
+void setDefaultMsgService(MsgService* service);
 MsgService* msgService();
 
 // Lets pending events run once, sounds the two tones, then shows the box unless the

@@ -1,6 +1,6 @@
-#include "PasswordHash.h"
+#include "core/PasswordHash.h"
 
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 
 #include <QRandomGenerator>
 

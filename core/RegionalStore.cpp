@@ -1,4 +1,4 @@
-#include "RegionalStore.h"
+#include "core/RegionalStore.h"
 
 #include <QDir>
 #include <QFileInfo>

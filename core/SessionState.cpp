@@ -1,6 +1,6 @@
-#include "SessionState.h"
+#include "core/SessionState.h"
 
-#include "gMain.h"
+#include "core/gMain.h"
 
 namespace gMain {
 

@@ -1,17 +1,12 @@
-#include "gMain.h"
+#include "core/gMain.h"
 
-#include "FlexGrid.h"
-#include "MsgService.h"
-#include "SessionState.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QThread>
-#include <QWidget>
 
 #include <charconv>
 #include <cmath>
@@ -69,6 +64,11 @@ Rounded roundAmount(double amount) {
     // A remainder that rounds to nothing has no sign (-0.004 is 0.00).
     if (r.intDigits == "0" && r.decimals == "00") r.negative = false;
     return r;
+}
+
+std::function<void(bool)>& busyHook() {
+    static std::function<void(bool)> hook;
+    return hook;
 }
 
 std::function<void(const QString&)>& statusHook() {
@@ -288,50 +288,9 @@ QString fileExtension(const QString& fileName) {
     return fileName.mid(dot + 1);
 }
 
-QColor vbColor(qint32 bgr) {
-    const quint32 v = quint32(bgr);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-qint32 toVbColor(const QColor& c) {
-    return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
-void setCellText(FlexGrid* grid, int row, int col, const QString& text, const QColor& fore) {
-    if (!grid) return;
-    bool& busy = state().gridBusy;
-    const bool wasBusy = busy;
-    busy = true;
-    grid->setCol(col);
-    grid->setRow(row);
-    grid->setCellForeColor(row, col, text.startsWith(QLatin1Char('-')) ? QColor(255, 0, 0) : fore);
-    busy = wasBusy;
-    grid->setTextMatrix(row, col, text);
-}
-
 QString textLimitText(int maxLength, const QString& fieldLabel) {
     return fieldLabel + QStringLiteral(" Valid upto ") + QString::number(maxLength) +
            QStringLiteral(" Letters.");
-}
-
-void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel) {
-    beepMsg(QString(), msgCode::Exclamation, QStringLiteral("Error"));
-    if (box) {
-        box->setText(box->text().left(maxLength));
-        box->setCursorPosition(int(box->text().size()));
-    }
-    showStatus(textLimitText(maxLength, fieldLabel));
-}
-
-void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel) {
-    beepMsg(QString(), msgCode::Exclamation, QStringLiteral("Error"));
-    if (box) {
-        box->setPlainText(box->toPlainText().left(maxLength));
-        QTextCursor c = box->textCursor();
-        c.movePosition(QTextCursor::End);
-        box->setTextCursor(c);
-    }
-    showStatus(textLimitText(maxLength, fieldLabel));
 }
 
 void setStatusHook(std::function<void(const QString&)> hook) {
@@ -342,18 +301,16 @@ void showStatus(const QString& text) {
     if (statusHook()) statusHook()(text);
 }
 
-void setTopMost(QWidget* window, bool onTop) {
-    if (!window) return;
-    const bool current = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (current == onTop) return;
-    // Changing the flag re-creates the native window: keep its place and size.
-    const bool visible = window->isVisible();
-    const QRect geometry = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible) {
-        window->setGeometry(geometry);
-        window->show();
-    }
+void setBusyHook(std::function<void(bool)> hook) {
+    busyHook() = std::move(hook);
+}
+
+BusyScope::BusyScope() {
+    if (busyHook()) busyHook()(true);
+}
+
+BusyScope::~BusyScope() {
+    if (busyHook()) busyHook()(false);
 }
 
 void waitSecs(int seconds) {

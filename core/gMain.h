@@ -1,16 +1,12 @@
 #pragma once
-// Shared formatting, date and small UI helpers of the global module.
+// Shared formatting and date helpers of the global module (no widgets; the
+// helpers that touch widgets are in core/widgets/WidgetHelpers.h).
 
-#include <QColor>
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class FlexGrid;
-class QLineEdit;
-class QPlainTextEdit;
-class QWidget;
 
 namespace gMain {
 
@@ -59,26 +55,23 @@ QString monthStartDate(const QString& monthName);
 // Text after the last "." of the file name (folders not counted); "" when none.
 QString fileExtension(const QString& fileName);
 
-// ---- colours ----
-// The original's colour numbers are &HBBGGRR (255 red, &HFF0000 blue).
-QColor vbColor(qint32 bgr);
-qint32 toVbColor(const QColor& color);
-
-// ---- UI ----
-// Writes a cell with the grid-busy flag held: the cell becomes current, its fore
-// colour red for a text starting with "-", else `fore`.
-void setCellText(FlexGrid* grid, int row, int col, const QString& text,
-                 const QColor& fore = Qt::black);
-// After a text box went over its field's length: bare beep, cut the text, and
-// show "<label> Valid upto <max> Letters." in the main window's status label.
-void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel);
-void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel);
+// ---- status and busy ----
+// "<label> Valid upto <max> Letters."
 QString textLimitText(int maxLength, const QString& fieldLabel);
 // The main window installs how its status label shows (and blinks) a message.
 void setStatusHook(std::function<void(const QString&)> hook);
 void showStatus(const QString& text);
+// The widgets layer installs how long work is shown (the wait cursor).
+void setBusyHook(std::function<void(bool busy)> hook);
+// Shows the busy indicator while it lives.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
 
-void setTopMost(QWidget* window, bool onTop);
 // Lets events run until more than `seconds` have passed.
 void waitSecs(int seconds);
 

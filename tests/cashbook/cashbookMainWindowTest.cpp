@@ -1,19 +1,19 @@
 // The cash-book view inside the real main window, driven offscreen.
 
-#include "AppControl.h"
-#include "AppSettings.h"
-#include "CashBookTestData.h"
-#include "CashBookView.h"
-#include "DataAccess.h"
-#include "Db.h"
-#include "FlexGrid.h"
-#include "MainDispatch.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "YearFixture.h"
-#include "ctrl_Button.h"
-#include "ctrl_TimerLabel.h"
-#include "frmMain.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "tests/support/CashBookTestData.h"
+#include "cashbook/CashBookView.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/shell/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "tests/support/YearFixture.h"
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_TimerLabel.h"
+#include "core/shell/frmMain.h"
 
 #include <QFontMetrics>
 #include <QLabel>

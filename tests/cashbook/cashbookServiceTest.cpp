@@ -1,11 +1,11 @@
 // The GUI-free services of the cash book on temporary year files.
 
-#include "CashBookDay.h"
-#include "CashBookTestData.h"
-#include "CashPosting.h"
-#include "Db.h"
-#include "HeadBalance.h"
-#include "YearFixture.h"
+#include "cashbook/CashBookDay.h"
+#include "tests/support/CashBookTestData.h"
+#include "cashbook/CashPosting.h"
+#include "core/data/Db.h"
+#include "cashbook/HeadBalance.h"
+#include "tests/support/YearFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,14 +1,14 @@
 // The day grid, its loading and posting, driven over a real grid offscreen.
 
-#include "CashBookView.h"
-#include "AppSettings.h"
-#include "CashBookTestData.h"
-#include "Db.h"
-#include "FlexGrid.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "YearFixture.h"
-#include "gMain.h"
+#include "cashbook/CashBookView.h"
+#include "core/AppSettings.h"
+#include "tests/support/CashBookTestData.h"
+#include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "tests/support/YearFixture.h"
+#include "core/gMain.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

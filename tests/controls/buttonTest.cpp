@@ -1,4 +1,4 @@
-#include "ctrl_Button.h"
+#include "controls/ctrl_Button.h"
 
 #include <QSignalSpy>
 #include <QTest>

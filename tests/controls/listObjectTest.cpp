@@ -1,5 +1,5 @@
-#include "ctrl_ListObject.h"
-#include "ctrl_PictureBox.h"
+#include "controls/ctrl_ListObject.h"
+#include "controls/ctrl_PictureBox.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "ctrl_Panel.h"
-#include "ctrl_SkinPictures.h"
-#include "ctrl_TransparetForm.h"
+#include "controls/ctrl_Panel.h"
+#include "controls/ctrl_SkinPictures.h"
+#include "controls/ctrl_TransparetForm.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 // it (into the temporary folder) so the look can be checked by eye, e.g.
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb test_controls --gtest_filter='SampleDialog.*'
 
-#include "ctrl_Button.h"
-#include "ctrl_ListObject.h"
-#include "ctrl_Panel.h"
-#include "ctrl_SkinableButton.h"
-#include "ctrl_SkinableForm.h"
-#include "ctrl_TimerLabel.h"
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_ListObject.h"
+#include "controls/ctrl_Panel.h"
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
+#include "controls/ctrl_TimerLabel.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,4 +1,5 @@
-#include "ctrl_Skin.h"
+#include "controls/ctrl_Skin.h"
+#include "controls/ctrl_Twips.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,10 @@ TEST(SkinArithmetic, roundsHalvesToEvenAndConvertsTwips) {
     };
     for (const Case& c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-2.5, -2}, Case{2.51, 3}})
         EXPECT_EQ(ctrlSkin::roundHalfEven(c.in), c.out) << c.in;
-    EXPECT_EQ(ctrlSkin::px(360), 24);
-    EXPECT_EQ(ctrlSkin::px(250), 17);
-    EXPECT_EQ(ctrlSkin::px(75), 5);
-    EXPECT_EQ(ctrlSkin::twips(24), 360);
+    EXPECT_EQ(twips::toPx(360, 96.0), 24);
+    EXPECT_EQ(twips::toPx(250, 96.0), 17);
+    EXPECT_EQ(twips::toPx(75, 96.0), 5);
+    EXPECT_EQ(twips::fromPx(24, 96.0), 360);
 }
 
 TEST(SkinArithmetic, numberAtTheStartOfAText) {

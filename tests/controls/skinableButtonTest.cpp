@@ -1,6 +1,6 @@
-#include "ctrl_PictureBox.h"
-#include "ctrl_SkinPictures.h"
-#include "ctrl_SkinableButton.h"
+#include "controls/ctrl_PictureBox.h"
+#include "controls/ctrl_SkinPictures.h"
+#include "controls/ctrl_SkinableButton.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "ctrl_PictureBox.h"
-#include "ctrl_SkinableForm.h"
+#include "controls/ctrl_PictureBox.h"
+#include "controls/ctrl_SkinableForm.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ctrl_TimerLabel.h"
+#include "controls/ctrl_TimerLabel.h"
 
 #include <QLabel>
 #include <QPushButton>

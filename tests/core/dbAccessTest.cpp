@@ -1,9 +1,9 @@
 // Connection strings of the session, the shared connections, the year list, file and table helpers.
 
-#include "DataAccess.h"
-#include "Db.h"
-#include "SessionState.h"
-#include "YearFixture.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/SessionState.h"
+#include "tests/support/YearFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The data layer on real keyed files: open rules, bound values, rows, transactions.
 
-#include "Db.h"
-#include "YearFixture.h"
+#include "core/data/Db.h"
+#include "tests/support/YearFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The year file's tables as created, text rules, creation failures and column changes.
 
-#include "Db.h"
-#include "YearFixture.h"
-#include "gNewMDB.h"
+#include "core/data/Db.h"
+#include "tests/support/YearFixture.h"
+#include "core/data/gNewMDB.h"
 
 #include <QFile>
 #include <QTemporaryDir>

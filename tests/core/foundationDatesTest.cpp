@@ -1,5 +1,6 @@
-#include "SessionState.h"
-#include "gMain.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/widgets/WidgetHelpers.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gMain.h"
+#include "core/gMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "FlexGrid.h"
-#include "SessionState.h"
-#include "gMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/widgets/WidgetHelpers.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

@@ -1,8 +1,10 @@
-#include "AppControl.h"
-#include "AppSettings.h"
-#include "MsgService.h"
-#include "SessionState.h"
-#include "gMain.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/MsgService.h"
+#include "core/widgets/MessageBoxService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/widgets/WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>

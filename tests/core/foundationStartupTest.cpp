@@ -1,9 +1,9 @@
-#include "AppControl.h"
-#include "AppSettings.h"
-#include "MsgService.h"
-#include "RegionalStore.h"
-#include "SessionState.h"
-#include "Startup.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/MsgService.h"
+#include "core/RegionalStore.h"
+#include "core/SessionState.h"
+#include "core/shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QDate>

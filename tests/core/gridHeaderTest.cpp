@@ -1,4 +1,4 @@
-#include "FlexGrid.h"
+#include "core/widgets/FlexGrid.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "MainLayout.h"
+#include "core/shell/MainLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -4,25 +4,25 @@
 // the Day Book hands them over, and the login that another institution's
 // file asks for.
 
-#include "openTestSupport.h"
+#include "tests/support/openTestSupport.h"
 
-#include "AppControl.h"
-#include "AppSettings.h"
-#include "CashBookView.h"
-#include "Db.h"
-#include "FlexGrid.h"
-#include "ImportHooks.h"
-#include "MainDispatch.h"
-#include "MsgService.h"
-#include "PasswordHash.h"
-#include "SessionState.h"
-#include "Startup.h"
-#include "ctrl_Button.h"
-#include "ctrl_ListObject.h"
-#include "frmLogin.h"
-#include "frmMain.h"
-#include "frmNewAccount.h"
-#include "frmOpen.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "cashbook/CashBookView.h"
+#include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/ImportHooks.h"
+#include "core/shell/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/PasswordHash.h"
+#include "core/SessionState.h"
+#include "core/shell/Startup.h"
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_ListObject.h"
+#include "core/windows/frmLogin.h"
+#include "core/shell/frmMain.h"
+#include "core/windows/frmNewAccount.h"
+#include "core/windows/frmOpen.h"
 
 #include <QApplication>
 #include <QComboBox>

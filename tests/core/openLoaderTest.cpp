@@ -1,7 +1,7 @@
-#include "openTestSupport.h"
+#include "tests/support/openTestSupport.h"
 
-#include "SessionState.h"
-#include "YearLoader.h"
+#include "core/SessionState.h"
+#include "core/data/YearLoader.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "openTestSupport.h"
+#include "tests/support/openTestSupport.h"
 
-#include "SchemaUpgrade.h"
+#include "core/data/SchemaUpgrade.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

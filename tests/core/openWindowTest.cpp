@@ -1,16 +1,16 @@
-#include "openTestSupport.h"
+#include "tests/support/openTestSupport.h"
 
-#include "AppControl.h"
-#include "AppSettings.h"
-#include "ImportHooks.h"
-#include "MsgService.h"
-#include "PasswordHash.h"
-#include "SessionState.h"
-#include "YearLoader.h"
-#include "frmNewAccount.h"
-#include "frmOpen.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/ImportHooks.h"
+#include "core/MsgService.h"
+#include "core/PasswordHash.h"
+#include "core/SessionState.h"
+#include "core/data/YearLoader.h"
+#include "core/windows/frmNewAccount.h"
+#include "core/windows/frmOpen.h"
 
-#include "ctrl_TimerLabel.h"
+#include "controls/ctrl_TimerLabel.h"
 
 #include <QApplication>
 #include <QFile>

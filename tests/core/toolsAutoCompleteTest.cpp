@@ -1,5 +1,5 @@
-#include "cls_AutoComplete.h"
-#include "toolsYearFile.h"
+#include "core/widgets/cls_AutoComplete.h"
+#include "tests/support/toolsYearFile.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "CalculatorPanel.h"
-#include "MsgService.h"
-#include "ctrl_Button.h"
+#include "core/widgets/CalculatorPanel.h"
+#include "core/MsgService.h"
+#include "controls/ctrl_Button.h"
 
 #include <QApplication>
 #include <QLineEdit>

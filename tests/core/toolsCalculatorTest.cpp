@@ -1,4 +1,4 @@
-#include "Calculator.h"
+#include "core/Calculator.h"
 
 #include <gtest/gtest.h>
 

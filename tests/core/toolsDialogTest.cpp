@@ -1,5 +1,5 @@
-#include "DialogService.h"
-#include "gcDlg.h"
+#include "core/widgets/DialogService.h"
+#include "core/widgets/gcDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AppSettings.h"
-#include "DataAccess.h"
-#include "FileMaintenance.h"
-#include "toolsYearFile.h"
+#include "core/AppSettings.h"
+#include "core/data/DataAccess.h"
+#include "core/data/FileMaintenance.h"
+#include "tests/support/toolsYearFile.h"
 
 #include <QFile>
 #include <QFileInfo>

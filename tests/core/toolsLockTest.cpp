@@ -1,7 +1,7 @@
-#include "FlexGrid.h"
-#include "ctrl_SkinableButton.h"
-#include "frmLock.h"
-#include "toolsYearFile.h"
+#include "core/widgets/FlexGrid.h"
+#include "controls/ctrl_SkinableButton.h"
+#include "core/windows/frmLock.h"
+#include "tests/support/toolsYearFile.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "AppControl.h"
-#include "AppSettings.h"
-#include "PasswordHash.h"
-#include "ctrl_Button.h"
-#include "frmLogin.h"
-#include "gNewMDB.h"
-#include "toolsYearFile.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/PasswordHash.h"
+#include "controls/ctrl_Button.h"
+#include "core/windows/frmLogin.h"
+#include "core/data/gNewMDB.h"
+#include "tests/support/toolsYearFile.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

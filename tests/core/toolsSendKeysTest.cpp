@@ -1,4 +1,4 @@
-#include "gSendKeysNN.h"
+#include "core/widgets/gSendKeysNN.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 
-#include "AppSettings.h"
-#include "DataAccess.h"
-#include "MainDispatch.h"
-#include "SessionState.h"
-#include "YearFixture.h"
+#include "core/AppSettings.h"
+#include "core/data/DataAccess.h"
+#include "core/shell/MainDispatch.h"
+#include "core/SessionState.h"
+#include "tests/support/YearFixture.h"
 
 MainWindowSession::MainWindowSession() {
     appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));

@@ -4,8 +4,8 @@
 // end of the program. Undone when it goes.
 //   MainWindowSession session; session.openYear(year); frmMain w; w.Form_Load();
 
-#include "AppControl.h"
-#include "MsgService.h"
+#include "core/AppControl.h"
+#include "core/MsgService.h"
 
 #include <QTemporaryDir>
 #include <memory>

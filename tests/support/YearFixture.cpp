@@ -1,8 +1,8 @@
-#include "YearFixture.h"
+#include "tests/support/YearFixture.h"
 
-#include "Db.h"
-#include "SessionState.h"
-#include "gNewMDB.h"
+#include "core/data/Db.h"
+#include "core/SessionState.h"
+#include "core/data/gNewMDB.h"
 
 YearFixture::YearFixture(const QString& prefix, int year, const QString& password)
     : m_prefix(prefix), m_year(year), m_password(password) {

@@ -2,7 +2,7 @@
 // A fresh year file in a temporary folder, made by gNewMDB::createDataFile.
 // Tests use it instead of binary fixtures: YearFixture fx; ASSERT_TRUE(fx.ok()) << fx.error();
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QTemporaryDir>

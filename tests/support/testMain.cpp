@@ -1,3 +1,5 @@
+#include "core/widgets/MessageBoxService.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     }
     QApplication app(argc, argv);
+    widgetServices::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,129 @@
+#include "core/data/DataAccess.h"
+
+#include "core/data/Db.h"
+#include "core/SessionState.h"
+#include "core/data/gNewMDB.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+
+namespace gMain {
+
+QString connectionString(const QString& path) {
+    return connectionString(path, state().dbPassword);
+}
+
+QString connectionString(const QString& path, const QString& password) {
+    return db::makeConnectionString(path, password);
+}
+
+Status reopenConnection(std::shared_ptr<db::Connection>& conn, const QString& connectionString) {
+    if (!conn) conn = std::make_shared<db::Connection>();
+    conn->close();
+    return conn->openConnectionString(connectionString);
+}
+
+Status openConnection(const QString& connectionString) {
+    return reopenConnection(state().conn, connectionString);
+}
+
+Status openConnection2(const QString& connectionString) {
+    return reopenConnection(state().conn2, connectionString);
+}
+
+Status openConnection3(const QString& connectionString) {
+    return reopenConnection(state().conn3, connectionString);
+}
+
+Status openOtherConnection() {
+    return openConnection(connectionString(state().prevYearFile));
+}
+
+bool fileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() > 0;
+}
+
+Status createJetTable(db::Connection& conn, const QString& definition) {
+    const auto table = gNewMDB::parseJetTableDefinition(definition);
+    if (!table) return Status::fail(table.error());
+    if (conn.hasTable(table->name))
+        return Status::fail(QStringLiteral("table %1 already exists").arg(table->name));
+    return gNewMDB::createTable(conn, *table);
+}
+
+bool createTable(const QString& definition) {
+    SessionState& s = state();
+    // The path keeps its own case: on this system an upper-cased path names another file.
+    s.dataFileUpper = s.dataFile;
+    s.connStr2 = connectionString(s.dataFileUpper);
+    db::Connection conn;
+    if (!conn.openConnectionString(s.connStr2)) return false;
+    return createJetTable(conn, definition).ok();
+}
+
+namespace {
+
+bool isYearFileName(const QString& name, const QString& prefix, int* year) {
+    if (name.size() != prefix.size() + 8 || !name.startsWith(prefix) ||
+        !name.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
+        return false;
+    const QString digits = name.mid(prefix.size(), 4);
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9') return false;
+    *year = digits.toInt();
+    return true;
+}
+
+// The year files of prefix in folder by year, ascending; of two spellings of one year's
+// ending the first by name is kept.
+QMap<int, QString> yearFiles(const QString& folder, const QString& prefix) {
+    QMap<int, QString> out;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        int year = 0;
+        if (isYearFileName(name, prefix, &year) && !out.contains(year)) out.insert(year, name);
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList yearsInFolder(const QString& folder, const QString& prefix) {
+    if (folder.isEmpty()) // not the working folder
+        return {};
+    QStringList out;
+    for (const int year : yearFiles(folder, prefix).keys())
+        if (year > 1980) out.append(QString::number(year));
+    return out;
+}
+
+QString yearFilePath(const QString& folder, const QString& prefix, int year) {
+    const QString exact =
+        QDir(folder).filePath(prefix + QString::number(year) + QStringLiteral(".MDB"));
+    if (QFileInfo::exists(exact)) return exact;
+    const QString onDisk = yearFiles(folder, prefix).value(year);
+    return onDisk.isEmpty() ? exact : QDir(folder).filePath(onDisk);
+}
+
+void loadYearList() {
+    SessionState& s = state();
+    s.yearList = yearsInFolder(s.dataFolder, s.filePrefix);
+}
+
+QStringList sortCollection(const QStringList& items, int compareMode) {
+    QStringList out = items;
+    const Qt::CaseSensitivity cs = compareMode == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    std::stable_sort(out.begin(), out.end(),
+                     [cs](const QString& a, const QString& b) { return a.compare(b, cs) < 0; });
+    return out;
+}
+
+QStringList sortCollection(int compareMode) {
+    return sortCollection(state().yearList, compareMode);
+}
+
+} // namespace gMain

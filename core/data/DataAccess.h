@@ -1,0 +1,53 @@
+#pragma once
+// Reaching the year files: connection-string texts, the session's three shared
+// connections, the list of years in the data folder, and small file and table helpers.
+
+#include "core/Result.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
+namespace gMain {
+
+// The connection-string text of a year file, keyed with the session's database password.
+QString connectionString(const QString& path);
+QString connectionString(const QString& path, const QString& password);
+
+// (Re)open a shared connection of the session on a connection-string text: conn, conn2, conn3.
+// The connection object is made on first use and kept; holders of it see the reopen.
+Status openConnection(const QString& connectionString);
+Status openConnection2(const QString& connectionString);
+Status openConnection3(const QString& connectionString);
+// (Re)opens conn on the previous year's file (prevYearFile); the caller reopens conn on
+// connStr afterwards.
+Status openOtherConnection();
+// The same for any shared connection slot.
+Status reopenConnection(std::shared_ptr<db::Connection>& conn, const QString& connectionString);
+
+// True when path is not empty and names a file longer than 0 bytes.
+bool fileExists(const QString& path);
+
+// Runs CREATE TABLE from a Jet SQL definition ("FDs (Code varchar(10), Amount number, ...)")
+// on a connection of its own to the open file; false on any error, the file unchanged.
+bool createTable(const QString& definition);
+// The same on a given open connection, with the engine's error text.
+Status createJetTable(db::Connection& conn, const QString& definition);
+
+// Fills the session's yearList from dataFolder and filePrefix.
+void loadYearList();
+// The years (above 1980, ascending, no repeats) of the files named prefix + four digits +
+// ".MDB" (the ending in any case) in folder.
+QStringList yearsInFolder(const QString& folder, const QString& prefix);
+// Path of that year's file as it is on disk (the ending's own case); the ".MDB" spelling
+// when no such file exists.
+QString yearFilePath(const QString& folder, const QString& prefix, int year);
+// Items sorted ascending by text: compareMode 1 case-blind, 0 case-sensitive.
+QStringList sortCollection(const QStringList& items, int compareMode);
+QStringList sortCollection(int compareMode); // of the session's yearList
+
+} // namespace gMain

@@ -1,0 +1,780 @@
+#include "core/data/Db.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <QMutex>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kCacheLimit = 64;
+// Year files use 4 KiB cipher pages (a quarter of the per-page cipher work of the 1 KiB
+// default). Part of the file format: every keyed open and the compaction copy set it.
+constexpr const char* kCipherPageSize = "4096";
+
+QString engineText(sqlite3* h) {
+    return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+}
+
+// Runs constant statements without the statement cache (schema scripts, pragmas, savepoints).
+Status runRaw(sqlite3* h, const QString& sql) {
+    if (!h) return Status::fail(QStringLiteral("The connection is closed."));
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = err ? QString::fromUtf8(err) : engineText(h);
+        sqlite3_free(err);
+        return Status::fail(text);
+    }
+    return Status::success();
+}
+
+// The declared type "TEXT(10)" as base type, size and DAO type number.
+void parseDeclaredType(const QString& declared, ColumnInfo& info) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
+    const auto m = re.match(declared);
+    QString base = declared.trimmed().toUpper();
+    int size = 0;
+    if (m.hasMatch()) {
+        base = m.captured(1).trimmed().toUpper();
+        if (!m.captured(2).isEmpty()) size = m.captured(2).toInt();
+    }
+    info.type = base;
+    info.size = 0;
+    if (base == u"TEXT" || base == u"VARCHAR" || base == u"CHAR" || base == u"NVARCHAR" ||
+        base == u"CHARACTER") {
+        info.size = size;
+        info.daoType = size > 0 ? 10 : 12;
+    } else if (base == u"MEMO" || base == u"LONGTEXT") {
+        info.daoType = 12;
+    } else if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT" || base == u"SHORT" ||
+               base == u"LONG" || base == u"BIGINT") {
+        info.daoType = 3;
+    } else if (base == u"DOUBLE" || base == u"REAL" || base == u"FLOAT" || base == u"NUMBER" ||
+               base == u"NUMERIC") {
+        info.daoType = 7;
+    } else if (base == u"DATETIME" || base == u"DATE") {
+        info.daoType = 8;
+    } else {
+        info.daoType = 0;
+    }
+}
+
+QString quoteValue(const QString& v) {
+    const bool needs = v.contains(u';') || v.contains(u'"') || v.contains(u'\'') ||
+                       (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+    if (!needs) return v;
+    QString out = v;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+bool fsyncPath(const QString& path, bool directory) {
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The files this process holds open, so that compaction never replaces a file under a
+// live connection (its later writes would go to the replaced copy and be lost).
+QMutex openFilesLock;
+QHash<const Connection*, QString>& openFiles() {
+    static QHash<const Connection*, QString> files;
+    return files;
+}
+
+// Rows of each table, to check that the compacted copy lacks none.
+Result<QList<qint64>> rowCounts(Connection& conn, const QStringList& tables) {
+    QList<qint64> out;
+    for (const QString& t : tables) {
+        auto n = conn.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(t)));
+        if (!n) return Result<QList<qint64>>::fail(n.error());
+        out.append(n->toLongLong());
+    }
+    return out;
+}
+
+QString fileKey(const QString& path) {
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Row
+
+Row::Row(std::shared_ptr<const QStringList> names, QVariantList values)
+    : m_names(std::move(names)), m_values(std::move(values)) {}
+
+const QStringList& Row::names() const {
+    static const QStringList empty;
+    return m_names ? *m_names : empty;
+}
+
+int Row::indexOf(const QString& name) const {
+    if (!m_names) return -1;
+    for (int i = 0; i < m_names->size(); ++i)
+        if (m_names->at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Row::value(int index) const {
+    if (index < 0 || index >= m_values.size()) return {};
+    return m_values.at(index);
+}
+
+QVariant Row::value(const QString& name) const {
+    return value(indexOf(name));
+}
+
+bool Row::isNull(int index) const {
+    if (index < 0 || index >= m_values.size()) return true;
+    return m_values.at(index).isNull();
+}
+
+bool Row::isNull(const QString& name) const {
+    return isNull(indexOf(name));
+}
+
+QString Row::text(const QString& name) const {
+    const QVariant v = value(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double Row::number(const QString& name) const {
+    const QVariant v = value(name);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+qint64 Row::integer(const QString& name) const {
+    const QVariant v = value(name);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QDate Row::date(const QString& name) const {
+    const QString t = text(name);
+    if (t.isEmpty()) return {};
+    return QDate::fromString(t.left(10), Qt::ISODate);
+}
+
+qint64 Row::rowId() const {
+    const int i = indexOf(QStringLiteral("rowid"));
+    if (i < 0 || m_values.at(i).isNull()) return -1;
+    return m_values.at(i).toLongLong();
+}
+
+// ---------------------------------------------------------------- connection strings
+
+QString makeConnectionString(const QString& path, const QString& password) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") +
+           quoteValue(path) + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;") +
+           QStringLiteral("Jet OLEDB:Database Password=") + quoteValue(password) +
+           QStringLiteral(";") + QStringLiteral("Jet OLEDB:Engine Type=5");
+}
+
+Result<ConnectionString> parseConnectionString(const QString& text) {
+    ConnectionString out;
+    bool haveSource = false;
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        // key
+        int eq = -1;
+        int j = i;
+        while (j < n && text.at(j) != u';' && text.at(j) != u'=')
+            ++j;
+        if (j >= n || text.at(j) == u';') { // a segment without "=" ("MS Access")
+            i = j + 1;
+            continue;
+        }
+        eq = j;
+        const QString key = text.mid(i, eq - i).trimmed();
+        // value
+        j = eq + 1;
+        while (j < n && text.at(j) == u' ')
+            ++j;
+        QString value;
+        if (j < n && (text.at(j) == u'"' || text.at(j) == u'\'')) {
+            const QChar q = text.at(j);
+            ++j;
+            while (j < n) {
+                if (text.at(j) == q) {
+                    if (j + 1 < n && text.at(j + 1) == q) {
+                        value += q;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text.at(j++);
+            }
+            while (j < n && text.at(j) != u';')
+                ++j;
+        } else {
+            const int start = j;
+            while (j < n && text.at(j) != u';')
+                ++j;
+            value = text.mid(start, j - start).trimmed();
+        }
+        i = j + 1;
+        if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0) {
+            out.dataSource = value;
+            haveSource = true;
+        } else if (key.compare(u"Jet OLEDB:Database Password", Qt::CaseInsensitive) == 0 ||
+                   key.compare(u"PWD", Qt::CaseInsensitive) == 0 ||
+                   key.compare(u"Password", Qt::CaseInsensitive) == 0) {
+            out.password = value;
+        }
+    }
+    if (!haveSource || out.dataSource.isEmpty())
+        return Result<ConnectionString>::fail(
+            QStringLiteral("The connection text names no data file."));
+    return out;
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    close();
+}
+
+Status Connection::fail(const QString& what) {
+    m_lastError = what;
+    return Status::fail(what);
+}
+
+void Connection::clearCache() {
+    for (sqlite3_stmt* s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+}
+
+void Connection::close() {
+    clearCache();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        QMutexLocker lock(&openFilesLock);
+        openFiles().remove(this);
+    }
+    m_path.clear();
+}
+
+Status Connection::open(const QString& path, const QString& password) {
+    return openHandle(path, password, false);
+}
+
+Status Connection::openConnectionString(const QString& connectionString) {
+    const auto cs = parseConnectionString(connectionString);
+    if (!cs) {
+        close();
+        return fail(cs.error());
+    }
+    return openHandle(cs->dataSource, cs->password, false);
+}
+
+Status Connection::create(const QString& path, const QString& password) {
+    return openHandle(path, password, true);
+}
+
+Status Connection::openHandle(const QString& path, const QString& password, bool create) {
+    close();
+    if (path.isEmpty()) return fail(QStringLiteral("No data file is named."));
+    const QFileInfo fi(path);
+    if (create) {
+        if (fi.exists() || fi.isSymLink())
+            return fail(QStringLiteral("A file named \"%1\" already exists.").arg(path));
+        if (!fi.absoluteDir().exists())
+            return fail(QStringLiteral("The folder of \"%1\" does not exist.").arg(path));
+    } else {
+        if (!fi.exists())
+            return fail(QStringLiteral("The data file \"%1\" does not exist.").arg(path));
+        if (!fi.isFile()) return fail(QStringLiteral("\"%1\" is not a data file.").arg(path));
+    }
+
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString err = engineText(h);
+        sqlite3_close_v2(h);
+        return fail(QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, err));
+    }
+    sqlite3_extended_result_codes(h, 1);
+
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        if (sqlite3_key_v2(h, "main", key.constData(), key.size()) != SQLITE_OK) {
+            const QString err = engineText(h);
+            sqlite3_close_v2(h);
+            return fail(QStringLiteral("The data file \"%1\" can't be keyed: %2").arg(path, err));
+        }
+        const QByteArray pageSize = QByteArray("PRAGMA cipher_page_size = ") + kCipherPageSize;
+        sqlite3_exec(h, pageSize.constData(), nullptr, nullptr, nullptr);
+    }
+
+    // Another program writing the file holds it for a moment; wait before calling it foreign.
+    sqlite3_busy_timeout(h, 2000);
+
+    // SQLCipher checks the key only when it first reads a page: read now, so a
+    // wrong password or a foreign file fails here and not at some later read.
+    sqlite3_stmt* probe = nullptr;
+    int tables = -1;
+    int prc = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1,
+                                 &probe, nullptr);
+    if (prc == SQLITE_OK) {
+        prc = sqlite3_step(probe);
+        if (prc == SQLITE_ROW) tables = sqlite3_column_int(probe, 0);
+    }
+    sqlite3_finalize(probe);
+    if (tables < 0 && ((prc & 0xff) == SQLITE_BUSY || (prc & 0xff) == SQLITE_LOCKED)) {
+        sqlite3_close_v2(h);
+        return fail(QStringLiteral("The data file \"%1\" is in use by another program; try again "
+                                   "when it is closed.")
+                        .arg(path));
+    }
+    if (tables < 0) {
+        sqlite3_close_v2(h);
+        return fail(QStringLiteral("The file \"%1\" is not a year data file, or its password is "
+                                   "wrong.")
+                        .arg(path));
+    }
+    if (!create && tables == 0) {
+        sqlite3_close_v2(h);
+        return fail(QStringLiteral("The file \"%1\" is not a year data file.").arg(path));
+    }
+
+    const Status pragmas =
+        runRaw(h, QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -16000;"));
+    if (!pragmas) {
+        sqlite3_close_v2(h);
+        return fail(
+            QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, pragmas.error()));
+    }
+
+    m_db = h;
+    m_path = path;
+    m_lastError.clear();
+    {
+        QMutexLocker lock(&openFilesLock);
+        openFiles().insert(this, fileKey(path));
+    }
+    return Status::success();
+}
+
+Result<sqlite3_stmt*> Connection::prepare(const QString& sql, const QVariantList& params) {
+    if (!m_db) {
+        m_lastError = QStringLiteral("The connection is closed.");
+        return Result<sqlite3_stmt*>::fail(m_lastError);
+    }
+    sqlite3_stmt* stmt = m_cache.take(sql);
+    if (!stmt) {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), text.size(), &stmt, &tail) != SQLITE_OK) {
+            m_lastError = engineText(m_db);
+            sqlite3_finalize(stmt);
+            return Result<sqlite3_stmt*>::fail(m_lastError);
+        }
+        if (!stmt) {
+            m_lastError = QStringLiteral("The statement is empty.");
+            return Result<sqlite3_stmt*>::fail(m_lastError);
+        }
+        // The engine prepares only the first statement; a second one would be skipped
+        // without a word, so it is an error.
+        for (const char* p = tail; p && p < text.constData() + text.size(); ++p) {
+            if (*p == ';' || std::isspace(static_cast<unsigned char>(*p))) continue;
+            sqlite3_finalize(stmt);
+            m_lastError = QStringLiteral("Only one statement can be run at a time.");
+            return Result<sqlite3_stmt*>::fail(m_lastError);
+        }
+    }
+    const int want = sqlite3_bind_parameter_count(stmt);
+    if (want != params.size()) {
+        m_lastError = QStringLiteral("The statement takes %1 values, %2 were given.")
+                          .arg(want)
+                          .arg(params.size());
+        sqlite3_finalize(stmt);
+        return Result<sqlite3_stmt*>::fail(m_lastError);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, idx, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, idx, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, idx, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
+                rc = sqlite3_bind_text(stmt, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                // Dates never carry a time part in a year file.
+                const QByteArray t = v.toDateTime().date().toString(Qt::ISODate).toUtf8();
+                rc = sqlite3_bind_text(stmt, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            m_lastError = engineText(m_db);
+            sqlite3_finalize(stmt);
+            return Result<sqlite3_stmt*>::fail(m_lastError);
+        }
+    }
+    return stmt;
+}
+
+void Connection::release(sqlite3_stmt* stmt) {
+    if (!stmt) return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+    // A reader may have reopened the connection while this statement ran: it belongs to
+    // the old handle and must not be reused on the new one.
+    if (!m_db || sqlite3_db_handle(stmt) != m_db || m_cache.contains(sql) ||
+        m_cache.size() >= kCacheLimit) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_cache.insert(sql, stmt);
+}
+
+Status Connection::exec(const QString& sql, const QVariantList& params) {
+    auto st = prepare(sql, params);
+    if (!st) return Status::fail(st.error());
+    sqlite3_stmt* stmt = *st;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    return finish(stmt, rc);
+}
+
+Status Connection::finish(sqlite3_stmt* stmt, int rc) {
+    if (rc != SQLITE_DONE) {
+        // The handle the statement ran on: a reader may have reopened this connection.
+        m_lastError = engineText(sqlite3_db_handle(stmt));
+        release(stmt);
+        return Status::fail(m_lastError);
+    }
+    release(stmt);
+    return Status::success();
+}
+
+Status Connection::execScript(const QString& sql) {
+    if (!m_db) return fail(QStringLiteral("The connection is closed."));
+    clearCache();
+    const Status s = runRaw(m_db, sql);
+    if (!s) return fail(s.error());
+    return s;
+}
+
+Status Connection::forEach(const QString& sql, const QVariantList& params,
+                           const std::function<bool(const Row&)>& fn) {
+    auto st = prepare(sql, params);
+    if (!st) return Status::fail(st.error());
+    sqlite3_stmt* stmt = *st;
+    std::shared_ptr<const QStringList> shared;
+    int cols = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!shared) {
+            // Taken after the first step: a cached statement is compiled again there when
+            // the schema has changed (a column added), and only then shows its new columns.
+            cols = sqlite3_column_count(stmt);
+            auto names = std::make_shared<QStringList>();
+            names->reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                names->append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+            shared = std::move(names);
+        }
+        QVariantList values;
+        values.reserve(cols);
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                values.append(QVariant(qlonglong(sqlite3_column_int64(stmt, c))));
+                break;
+            case SQLITE_FLOAT:
+                values.append(QVariant(sqlite3_column_double(stmt, c)));
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                values.append(QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c))));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                values.append(QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c))));
+                break;
+            }
+            default:
+                values.append(QVariant());
+                break;
+            }
+        }
+        if (!fn(Row(shared, std::move(values)))) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    return finish(stmt, rc);
+}
+
+Result<Rows> Connection::query(const QString& sql, const QVariantList& params) {
+    Rows rows;
+    const Status s = forEach(sql, params, [&rows](const Row& r) {
+        rows.append(r);
+        return true;
+    });
+    if (!s) return Result<Rows>::fail(s.error());
+    return rows;
+}
+
+Result<QVariant> Connection::scalar(const QString& sql, const QVariantList& params) {
+    QVariant out;
+    const Status s = forEach(sql, params, [&out](const Row& r) {
+        out = r.value(0);
+        return false;
+    });
+    if (!s) return Result<QVariant>::fail(s.error());
+    return out;
+}
+
+qint64 Connection::lastInsertRowId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Connection::changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Connection::inTransaction() const {
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+Result<QList<ColumnInfo>> Connection::columns(const QString& table) {
+    // PRAGMA arguments can't be bound; the name is quoted as an identifier.
+    auto rows = query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+    if (!rows) return Result<QList<ColumnInfo>>::fail(rows.error());
+    if (rows->isEmpty()) {
+        m_lastError = QStringLiteral("no such table: %1").arg(table);
+        return Result<QList<ColumnInfo>>::fail(m_lastError);
+    }
+    QList<ColumnInfo> out;
+    for (const Row& r : std::as_const(*rows)) {
+        ColumnInfo c;
+        c.name = r.text(QStringLiteral("name"));
+        c.position = int(r.integer(QStringLiteral("cid")));
+        parseDeclaredType(r.text(QStringLiteral("type")), c);
+        out.append(c);
+    }
+    return out;
+}
+
+bool Connection::hasTable(const QString& table) {
+    auto v = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = ? COLLATE NOCASE"),
+                    {table});
+    return v.ok() && v->toInt() > 0;
+}
+
+bool Connection::hasColumn(const QString& table, const QString& column) {
+    const auto cols = columns(table);
+    if (!cols) return false;
+    for (const ColumnInfo& c : *cols)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QStringList Connection::tables() {
+    QStringList out;
+    auto rows = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                     "name NOT LIKE 'sqlite%' ORDER BY rowid"));
+    if (rows)
+        for (const Row& r : std::as_const(*rows))
+            out.append(r.text(QStringLiteral("name")));
+    return out;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+// Savepoint statements bypass the statement cache: each name is used once.
+Transaction::Transaction(Connection& conn) : m_conn(conn) {
+    static std::atomic<unsigned> counter{0};
+    m_name = QStringLiteral("ledvora_sp%1").arg(++counter);
+    m_status = runRaw(m_conn.handle(), QStringLiteral("SAVEPOINT ") + m_name);
+    m_active = m_status.ok();
+}
+
+Transaction::~Transaction() {
+    if (m_active) rollback();
+}
+
+Status Transaction::commit() {
+    if (!m_active)
+        return Status::fail(m_status.ok() ? QStringLiteral("The transaction has ended.")
+                                          : m_status.error());
+    const Status s = runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
+    if (s) m_active = false;
+    return s;
+}
+
+void Transaction::rollback() {
+    if (!m_active) return;
+    m_active = false;
+    if (!m_conn.isOpen()) return;
+    runRaw(m_conn.handle(), QStringLiteral("ROLLBACK TO ") + m_name);
+    runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
+}
+
+// ---------------------------------------------------------------- compaction
+
+QString compactTempPath(const QString& path) {
+    if (path.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
+        return path.left(path.size() - 4) + QStringLiteral("_TEMP.MDB");
+    return path + QStringLiteral("_TEMP.MDB");
+}
+
+Status compactFile(const QString& path, const QString& password) {
+    if (QFileInfo::exists(path)) {
+        QMutexLocker lock(&openFilesLock);
+        const QString key = fileKey(path);
+        for (const QString& open : std::as_const(openFiles()))
+            if (open == key)
+                return Status::fail(
+                    QStringLiteral("The file \"%1\" is still open; close it before compacting.")
+                        .arg(path));
+    }
+    const QString temp = compactTempPath(path);
+    // A copy left by an interrupted compaction is stale; the file itself is untouched.
+    if (QFileInfo::exists(temp) && !QFile::remove(temp))
+        return Status::fail(
+            QStringLiteral("The old temporary file \"%1\" can't be removed.").arg(temp));
+
+    auto removeTemp = [&temp] { QFile::remove(temp); };
+    QStringList tables;
+    QList<qint64> counts;
+    {
+        Connection src;
+        Status s = src.open(path, password);
+        if (!s) return s;
+        tables = src.tables();
+        const auto n = rowCounts(src, tables);
+        if (!n) return Status::fail(n.error());
+        counts = *n;
+        // The connection was opened without the create flag, which ATTACH inherits:
+        // make the empty copy first.
+        QFile empty(temp);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return Status::fail(QStringLiteral("The temporary file \"%1\" can't be made: %2")
+                                    .arg(temp, empty.errorString()));
+        empty.close();
+        s = src.exec(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"), {temp, password});
+        if (!s) {
+            removeTemp();
+            return s;
+        }
+        if (!password.isEmpty())
+            s = src.exec(QStringLiteral("PRAGMA compacted.cipher_page_size = ") +
+                         QLatin1String(kCipherPageSize));
+        auto e = s ? src.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"))
+                   : Result<QVariant>::fail(s.error());
+        const Status d = src.exec(QStringLiteral("DETACH DATABASE compacted"));
+        if (!e || !d) {
+            src.close();
+            removeTemp();
+            return Status::fail(!e ? e.error() : d.error());
+        }
+    }
+    // The copy must open with the same key and hold the same rows before it replaces the file.
+    {
+        Connection copy;
+        Status s = copy.open(temp, password);
+        if (s && copy.tables() != tables)
+            s = Status::fail(QStringLiteral("The compacted copy lacks tables."));
+        if (s) {
+            const auto n = rowCounts(copy, tables);
+            if (!n || *n != counts)
+                s = Status::fail(QStringLiteral("The compacted copy lacks rows."));
+        }
+        if (!s) {
+            copy.close();
+            removeTemp();
+            return s;
+        }
+    }
+    if (!fsyncPath(temp, false)) {
+        removeTemp();
+        return Status::fail(QStringLiteral("The compacted copy can't be written to disk."));
+    }
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString err = QString::fromLocal8Bit(std::strerror(errno));
+        removeTemp();
+        return Status::fail(
+            QStringLiteral("The compacted copy can't replace the file: %1").arg(err));
+    }
+    fsyncPath(QFileInfo(path).absolutePath(), true);
+    return Status::success();
+}
+
+QString quoteName(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+} // namespace db

@@ -1,0 +1,168 @@
+#pragma once
+// The data layer of the year files: a thin wrapper over the SQLCipher C API.
+//
+// Every value travels as a bound parameter; SQL text is built from constants
+// only. Opening never creates a file: only Connection::create does, and only
+// gNewMDB::createDataFile calls it. A wrong password or a file that is not a
+// year file fails at open, not at some later read.
+
+#include "core/Result.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// One column of a table as its schema declares it.
+struct ColumnInfo {
+    QString name;
+    QString type;     // declared base type in capitals: TEXT, INTEGER, DOUBLE, DATETIME, ...
+    int size = 0;     // characters for TEXT(n); 0 for other types and for unsized text
+    int position = 0; // 0-based column order in the table
+    int daoType = 0;  // the matching DAO type number: 10 text, 3 integer, 7 double, 8 date, 12 memo
+};
+
+// One result row. Field lookup by name ignores case, as the old engine did.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QStringList> names, QVariantList values);
+
+    int count() const { return m_values.size(); }
+    const QStringList& names() const;
+    int indexOf(const QString& name) const; // -1 when the row has no such field
+    bool has(const QString& name) const { return indexOf(name) >= 0; }
+
+    // An invalid QVariant for a missing field; a null QVariant for a NULL value.
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    QVariant operator[](int index) const { return value(index); }
+    QVariant operator[](const QString& name) const { return value(name); }
+
+    bool isNull(int index) const;
+    bool isNull(const QString& name) const; // true for a missing field too
+
+    // Convenience reads: NULL or missing gives the empty/zero value.
+    QString text(const QString& name) const;
+    double number(const QString& name) const;
+    qint64 integer(const QString& name) const;
+    QDate date(const QString& name) const; // stored yyyy-mm-dd; invalid when empty
+
+    // The value of a selected "rowid" column ("SELECT rowid, * FROM ..."); -1 when not selected.
+    qint64 rowId() const;
+
+private:
+    std::shared_ptr<const QStringList> m_names;
+    QVariantList m_values;
+};
+
+using Rows = QList<Row>;
+
+// The two values the layer needs from a connection-string text.
+struct ConnectionString {
+    QString dataSource;
+    QString password;
+};
+
+// Builds the year file's connection-string text (Provider=...;Data Source=...;...).
+QString makeConnectionString(const QString& path, const QString& password);
+// Reads Data Source and the database password (Jet OLEDB:Database Password, PWD or Password)
+// out of a connection-string or DAO connect text. Fails when no data source is named.
+Result<ConnectionString> parseConnectionString(const QString& text);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing year file. Closes this connection first when it is open.
+    Status open(const QString& path, const QString& password);
+    // The same from a connection-string text.
+    Status openConnectionString(const QString& connectionString);
+    // Creates a new, empty keyed file; fails when anything exists at path.
+    Status create(const QString& path, const QString& password);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs one statement (rows, if any, are dropped).
+    Status exec(const QString& sql, const QVariantList& params = {});
+    // Runs several constant statements separated by ";" without parameters (schema scripts).
+    Status execScript(const QString& sql);
+    Result<Rows> query(const QString& sql, const QVariantList& params = {});
+    // Streams rows to fn without collecting them; fn returns false to stop early.
+    Status forEach(const QString& sql, const QVariantList& params,
+                   const std::function<bool(const Row&)>& fn);
+    // First column of the first row; a null QVariant when there is no row.
+    Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
+
+    qint64 lastInsertRowId() const;
+    int changes() const; // rows changed by the last statement
+    QString lastError() const { return m_lastError; }
+
+    Result<QList<ColumnInfo>> columns(const QString& table);
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+    QStringList tables(); // user tables in creation order
+    bool inTransaction() const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    Status openHandle(const QString& path, const QString& password, bool create);
+    Result<sqlite3_stmt*> prepare(const QString& sql, const QVariantList& params);
+    void release(sqlite3_stmt* stmt);
+    Status finish(sqlite3_stmt* stmt, int rc); // the end of a statement's steps
+    Status fail(const QString& what);
+    void clearCache();
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_lastError;
+    QHash<QString, sqlite3_stmt*> m_cache;
+};
+
+// RAII guard: rolls back unless commit() is called. Nests through savepoints,
+// so a primitive that uses one can run inside a caller's transaction.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    const Status& status() const { return m_status; } // failure of the begin
+    bool ok() const { return m_status.ok(); }
+    Status commit();
+    void rollback();
+
+private:
+    Connection& m_conn;
+    QString m_name;
+    bool m_active = false;
+    Status m_status;
+};
+
+// Path of the compaction copy: the file's path with its ".MDB" ending replaced by "_TEMP.MDB".
+QString compactTempPath(const QString& path);
+// Compacts a closed year file in place: exports it to the temporary copy with the same key,
+// syncs the copy and renames it over the file. No connection may hold the file open.
+Status compactFile(const QString& path, const QString& password);
+
+// Quotes an identifier taken from a constant or from the schema ("Code" -> "\"Code\"").
+QString quoteName(const QString& name);
+
+} // namespace db

@@ -1,0 +1,276 @@
+#include "core/data/YearLoader.h"
+
+#include "core/data/Db.h"
+#include "core/data/SchemaUpgrade.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+
+// ---- HeadList ----
+
+void HeadList::clear() {
+    m_entries.clear();
+    m_first.clear();
+}
+
+void HeadList::append(const QString& code, const QString& name) {
+    if (!m_first.contains(code))
+        m_first.insert(code, m_entries.size());
+    m_entries.append(Entry{code, name});
+}
+
+QString HeadList::nameOf(const QString& code) const {
+    const auto it = m_first.constFind(code);
+    return it == m_first.constEnd() ? QString() : m_entries.at(*it).name;
+}
+
+QString HeadList::toText() const {
+    if (m_entries.isEmpty())
+        return {};
+    QString text;
+    for (const auto& e : m_entries)
+        text += QLatin1Char(';') + e.code + QLatin1Char('|') + e.name;
+    return text + QLatin1Char(';');
+}
+
+HeadList& gMain::headLookup() {
+    static HeadList heads;
+    return heads;
+}
+
+// ---- YearLoader ----
+
+namespace {
+
+bool& pendingOpenChecks() {
+    static bool pending = false;
+    return pending;
+}
+
+// A field's value counts only when it is neither Null nor empty.
+bool present(const db::Row& row, const QString& name) {
+    return row.has(name) && !row.isNull(name) && !row.text(name).isEmpty();
+}
+
+void sortList(QStringList& list) {
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+}
+
+// An opening as plain decimal text: 1500, 1500.5, -20.25.
+QString plainNumber(qint64 paise) {
+    QString t = QString::number(static_cast<double>(paise) / 100.0, 'f', 2);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+// Bank name + "|" + summed opening, one entry per name, in first-seen order.
+QStringList mergeOpenings(const QList<QPair<QString, qint64>>& items) {
+    QStringList names;
+    QHash<QString, qint64> sums;
+    for (const auto& [name, paise] : items) {
+        if (!sums.contains(name))
+            names << name;
+        sums[name] += paise;
+    }
+    QStringList out;
+    for (const QString& n : names)
+        out << n + QLatin1Char('|') + plainNumber(sums.value(n));
+    return out;
+}
+
+// The header and type-list values a file that gives none leaves as they
+// were; the session and the loaded data name them alike.
+template <class From, class To>
+void copyKeptValues(const From& from, To& to) {
+    to.instTitle = from.instTitle;
+    to.titleYear = from.titleYear;
+    to.instAddress = from.instAddress;
+    to.instStd = from.instStd;
+    to.instPhone = from.instPhone;
+    to.instEmail = from.instEmail;
+    to.lockRec = from.lockRec;
+    to.acTypeNames = from.acTypeNames;
+    to.acTypeAbbrs = from.acTypeAbbrs;
+}
+
+} // namespace
+
+QString YearLoader::yearSpan(int year) {
+    return QString::number(year) + QLatin1Char('-') +
+           QString::number((year + 1) % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+void YearLoader::setOpenChecksPending(bool pending) { pendingOpenChecks() = pending; }
+bool YearLoader::openChecksPending() { return pendingOpenChecks(); }
+
+YearLoadRequest YearLoader::requestFromSession(const SessionState& s) {
+    YearLoadRequest r;
+    r.dataFile = s.dataFile;
+    r.connStr = s.connStr;
+    r.dbPassword = s.dbPassword;
+    r.prevYearFile = s.prevYearFile;
+    r.yearStart = s.yearStart;
+    r.yearEnd = s.yearEnd;
+    r.finYear = s.finYear;
+    r.yearList = s.yearList;
+    r.openChecks = pendingOpenChecks();
+    pendingOpenChecks() = false;
+    return r;
+}
+
+YearData YearLoader::dataFromSession(const SessionState& s) {
+    YearData d;
+    copyKeptValues(s, d);
+    return d;
+}
+
+void YearLoader::applyToSession(const YearData& d, SessionState& s) {
+    copyKeptValues(d, s);
+    s.lastDateIso = d.lastDateIso;
+    s.headList = d.headList.toText();
+    gMain::headLookup() = d.headList;
+}
+
+Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& previous) {
+    YearData d;
+    copyKeptValues(previous, d);
+
+    const QDate start = QDate::fromString(req.yearStart, Qt::ISODate);
+    const QDate end = QDate::fromString(req.yearEnd, Qt::ISODate);
+    d.monthMin = start;
+    d.monthMax = end;
+    d.lastDateIso = req.yearStart;
+    d.shownDate = start.isValid() ? gMain::displayDate(start) : QString();
+
+    // The file and its password.
+    QString path = req.dataFile;
+    QString password = req.dbPassword;
+    if (!req.connStr.isEmpty()) {
+        if (const auto cs = db::parseConnectionString(req.connStr)) {
+            if (path.isEmpty())
+                path = cs->dataSource;
+            if (password.isEmpty())
+                password = cs->password;
+        }
+    }
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.isFile())
+        return Result<YearData>::fail(QStringLiteral("The year file was not found:") +
+                                      QStringLiteral("\r\n") + path);
+    db::Connection conn;
+    if (const Status s = conn.open(path, password); !s)
+        return Result<YearData>::fail(QStringLiteral("The year file can't be opened:") +
+                                      QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
+                                      s.error());
+
+    const bool oldFormat = !conn.hasTable(QStringLiteral("Transactions"));
+    SchemaUpgrade upgrade(conn, SchemaUpgrade::Context{req.prevYearFile, password});
+    if (req.openChecks)
+        upgrade.runOnOpen();  // failures are reported inside; the load goes on
+    else if (!oldFormat)
+        upgrade.runOnLoad();
+    if (oldFormat) {
+        d.oldFormatFile = true;
+        return d;
+    }
+
+    // Header of Titles row 1.
+    if (const auto rows = conn.query(QStringLiteral("SELECT * FROM Titles ORDER BY rowid")); rows && !rows->isEmpty()) {
+        const db::Row& r = rows->first();
+        if (present(r, QStringLiteral("Title")))
+            d.instTitle = r.text(QStringLiteral("Title")).trimmed();
+        if (present(r, QStringLiteral("Year")))
+            d.titleYear = static_cast<qint16>(gMain::val(r.text(QStringLiteral("Year"))));
+        if (present(r, QStringLiteral("Address")))
+            d.instAddress = r.text(QStringLiteral("Address")).trimmed();
+        if (present(r, QStringLiteral("Phone"))) {
+            const QString phone = r.text(QStringLiteral("Phone")).trimmed();
+            const int dash = phone.indexOf(QLatin1Char('-'));
+            if (dash >= 1) {
+                d.instStd = phone.left(dash);
+                d.instPhone = phone.mid(dash + 1);
+            } else {
+                d.instPhone = phone;
+            }
+        }
+        if (present(r, QStringLiteral("EMail")))
+            d.instEmail = r.text(QStringLiteral("EMail")).trimmed();
+        if (present(r, QStringLiteral("LockData")))
+            d.lockRec = static_cast<qint32>(gMain::val(r.text(QStringLiteral("LockData"))));
+    }
+    d.sTitle = QStringLiteral("Cash Book ") + yearSpan(d.titleYear);
+
+    // Heads: pick lists, bank and deposit lists, look-up.
+    QList<QPair<QString, qint64>> openings[3];
+    conn.forEach(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
+                 [&](const db::Row& r) {
+                     const QString code = r.text(QStringLiteral("Code")).trimmed();
+                     const QString name = r.text(QStringLiteral("Head_AC")).trimmed();
+                     if (name.isEmpty())
+                         return true;
+                     d.coDataA << code.leftJustified(9, QLatin1Char(' '), true) + name;
+                     d.coDataB << name + QLatin1Char('|') + code;
+                     if (code.size() > 1) {
+                         const QChar g = code.at(0).toUpper();
+                         const int kind = g == QLatin1Char('B') ? 1 : g == QLatin1Char('D') ? 2 : 0;
+                         if (kind) {
+                             const int comma = name.indexOf(QLatin1Char(','));
+                             const QString bank = comma >= 0 ? name.left(comma) : name;
+                             openings[kind] << qMakePair(bank, gMain::toPaise(r.number(QStringLiteral("OBalance"))));
+                             d.lstData[kind + 2] << bank + QLatin1Char('|') + code;
+                         }
+                     }
+                     d.headList.append(code, name);
+                     d.headNames << name;
+                     // Keep the window painted while a large chart loads.
+                     if (d.headNames.size() % 50 == 0)
+                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                     return true;
+                 });
+    d.lstData[1] = mergeOpenings(openings[1]);
+    d.lstData[2] = mergeOpenings(openings[2]);
+    sortList(d.coDataA);
+    sortList(d.coDataB);
+    for (int i = 1; i <= 4; ++i)
+        sortList(d.lstData[i]);
+
+    // Year list.
+    for (const QString& y : req.yearList) {
+        const int year = static_cast<int>(gMain::val(y));
+        if (d.coYearIndex < 0 && year == req.finYear)
+            d.coYearIndex = d.coYear.size();
+        d.coYear << yearSpan(year);
+    }
+
+    // Account types; an empty or missing table keeps the lists.
+    if (conn.hasTable(QStringLiteral("Types"))) {
+        if (const auto rows = conn.query(QStringLiteral("SELECT * FROM Types ORDER BY rowid")); rows && !rows->isEmpty()) {
+            QString names, abbrs;
+            for (const auto& r : *rows) {
+                const QString account = r.text(QStringLiteral("Account"));
+                const QString abbr = r.text(QStringLiteral("Abbreviation"));
+                if (!account.isEmpty())
+                    names += QLatin1Char(',') + account;
+                if (!abbr.isEmpty())
+                    abbrs += QLatin1Char(',') + abbr;
+            }
+            names.replace(QStringLiteral(" Account"), QStringLiteral(" A/c"), Qt::CaseSensitive);
+            d.acTypeNames = names;
+            d.acTypeAbbrs = abbrs;
+        }
+    }
+    conn.close();
+    return d;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the main window asks of the cash book: the day grid's layout and
+// loading, the posting of a grid row, and the balance labels. The main window
+// owns the widgets and hands them over once; the cash book (a higher layer)
+// implements this and app/main.cpp installs it at start-up.
+
+#include "core/Result.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class FlexGrid;
+class QLabel;
+class QWidget;
+
+// The main window's controls the cash book writes. Any pointer may be null
+// (tests, or a window that lacks the control); the cash book then skips it.
+struct CashBookWidgets {
+    FlexGrid* fgData = nullptr;   // the day grid
+    QWidget* pbStat = nullptr;    // cash-book status panel; places lblCashBal
+    QLabel* lblCredit = nullptr;  // "Cr.  " + receipts
+    QLabel* lblDebit = nullptr;   // "Dr.  " + payments
+    QLabel* lblBal = nullptr;     // "Bal.  " + balance of the selected head
+    QLabel* lblCashBal = nullptr; // "Cash: " + cash balance
+    QLabel* lblDate1 = nullptr;   // lblDate(1): the shown day, dd-mm-yyyy
+    QLabel* lblCode1 = nullptr;   // lblCode(1): code of the selected row
+    QLabel* lblHead1 = nullptr;   // lblHead(1): head of the selected row
+    QLabel* lblDesc1 = nullptr;   // lblDesc(1): narration of the selected row
+
+    // Shows a message in the blinking status label lblTmr, placed 360 twips
+    // from the window's right edge, and starts it blinking.
+    std::function<void(const QString&)> showStatus;
+    // Sets the month view mvPick to a day; false when it refuses the day
+    // (outside the financial year). Unset: the cash book bounds the day by
+    // the session's yearStart..yearEnd itself.
+    std::function<bool(const QDate&)> setPickDate;
+    // Empties the hidden code and head boxes over the grid after a posting.
+    std::function<void()> clearEntryBoxes;
+};
+
+class CashBookHooks {
+public:
+    virtual ~CashBookHooks() = default;
+
+    // Called once by frmMain after it has built its controls.
+    virtual void attach(const CashBookWidgets& widgets) = 0;
+
+    // frmMain.reArrangeGrid: first call lays out fgData's 13 columns; later
+    // calls refresh amount texts, locked-row colour and the scroll position.
+    virtual void reArrangeGrid() = 0;
+
+    // gMain.loadCashBookDay(fgData, day): day is dd-mm-yyyy, yyyy-mm-dd or
+    // empty (first load after a file opens). On return day holds the day the
+    // load ended on. Fails when the file can't be read (on the first load of
+    // an old-format file the message is shown and oldFormatFile is set).
+    virtual Status loadCashBookDay(QString& day) = 0;
+
+    // frmMain.tbCell_KeyDown: with keyCode 13 and postingFromDayBook set,
+    // posts grid row postingRow; editorText is tbCell's text (the amount).
+    // keyCode is set to 0 when the key is consumed. A failed post writes
+    // nothing, changes no counter and adds no grid row; its message has been
+    // shown, and the failure comes back so the Day Book's Accept stops.
+    virtual Status tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) = 0;
+
+    // gMain.headBalance(month, code): formatted balance of the head; sets
+    // receiptsText/paymentsText. An empty code becomes "C".
+    virtual QString headBalance(int month, QString& code) = 0;
+
+    // gMain.loadCashOpening(code): cashOpening/cashOpeningAll for "C".
+    virtual void loadCashOpening(QString& code) = 0;
+
+    // Entry into a grid row: a saved row shows its details and balances in
+    // the panel labels; any other row empties them.
+    virtual void showRowDetails(int row) = 0;
+
+    // Rewrites the four balance labels from the session texts.
+    virtual void refreshBalanceLabels() = 0;
+};
+
+namespace cashBook {
+// The installed implementation; null until app/main.cpp (or a test) sets it.
+inline CashBookHooks*& hooksSlot() {
+    static CashBookHooks* hooks = nullptr;
+    return hooks;
+}
+inline CashBookHooks* hooks() {
+    return hooksSlot();
+}
+inline void installHooks(CashBookHooks* hooks) {
+    hooksSlot() = hooks;
+}
+} // namespace cashBook

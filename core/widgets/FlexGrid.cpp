@@ -1,0 +1,1077 @@
+#include "core/widgets/FlexGrid.h"
+
+#include "core/gMain.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace flexAlign {
+Qt::Alignment toQt(int code) {
+    switch (code) {
+    case LeftTop:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case LeftCenter:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case LeftBottom:
+        return Qt::AlignLeft | Qt::AlignBottom;
+    case CenterTop:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case CenterCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CenterBottom:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case RightTop:
+        return Qt::AlignRight | Qt::AlignTop;
+    case RightCenter:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case RightBottom:
+        return Qt::AlignRight | Qt::AlignBottom;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+} // namespace flexAlign
+
+// ---------------------------------------------------------------- model
+
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    const FlexCell* c = index.isValid() ? cell(index.row(), index.column()) : nullptr;
+    if (!c) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return c->text;
+    case Qt::ForegroundRole:
+        if (c->hasFore) return QColor::fromRgb(c->fore);
+        return QVariant();
+    case Qt::BackgroundRole:
+        if (c->hasBack) return QColor::fromRgb(c->back);
+        if (index.row() < m_fixedRows || index.column() < m_fixedCols) return m_fixedBack;
+        return QVariant();
+    case Qt::FontRole:
+        if (c->bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return QVariant();
+    case Qt::TextAlignmentRole: {
+        const int code = c->align >= 0 ? c->align : colAlignment(index.column());
+        return QVariant::fromValue(flexAlign::toQt(code));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (index.row() < m_fixedRows || index.column() < m_fixedCols) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+FlexGridModel::Row FlexGridModel::makeRow() const {
+    Row r;
+    r.cells.resize(m_cols);
+    return r;
+}
+
+void FlexGridModel::setRows(int rows) {
+    rows = std::max(0, rows);
+    const int now = int(m_rows.size());
+    if (rows > now) {
+        beginInsertRows(QModelIndex(), now, rows - 1);
+        m_rows.reserve(rows);
+        for (int i = now; i < rows; ++i)
+            m_rows.append(makeRow());
+        endInsertRows();
+    } else if (rows < now) {
+        beginRemoveRows(QModelIndex(), rows, now - 1);
+        m_rows.resize(rows);
+        endRemoveRows();
+    }
+    if (m_fixedRows > rows) m_fixedRows = rows;
+}
+
+void FlexGridModel::setCols(int cols) {
+    cols = std::max(0, cols);
+    if (cols > m_cols) {
+        beginInsertColumns(QModelIndex(), m_cols, cols - 1);
+        m_cols = cols;
+        for (Row& r : m_rows)
+            r.cells.resize(cols);
+        m_colAlign.resize(cols, flexAlign::General);
+        endInsertColumns();
+    } else if (cols < m_cols) {
+        beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
+        m_cols = cols;
+        for (Row& r : m_rows)
+            r.cells.resize(cols);
+        m_colAlign.resize(cols);
+        endRemoveColumns();
+    }
+    if (m_fixedCols > cols) m_fixedCols = cols;
+}
+
+void FlexGridModel::setFixedRows(int n) {
+    m_fixedRows = std::clamp(n, 0, int(m_rows.size()));
+    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+}
+
+void FlexGridModel::setFixedCols(int n) {
+    m_fixedCols = std::clamp(n, 0, m_cols);
+    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+}
+
+bool FlexGridModel::valid(int row, int col) const {
+    return row >= 0 && row < m_rows.size() && col >= 0 && col < m_cols;
+}
+
+const FlexCell* FlexGridModel::cell(int row, int col) const {
+    return valid(row, col) ? &m_rows[row].cells[col] : nullptr;
+}
+
+FlexCell* FlexGridModel::cellForWrite(int row, int col) {
+    return valid(row, col) ? &m_rows[row].cells[col] : nullptr;
+}
+
+void FlexGridModel::cellChanged(int row, int col) {
+    if (m_redraw) {
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    }
+    if (row < m_fixedRows) emit fixedTextChanged(row);
+}
+
+QString FlexGridModel::text(int row, int col) const {
+    const FlexCell* c = cell(row, col);
+    return c ? c->text : QString();
+}
+
+void FlexGridModel::setText(int row, int col, const QString& text) {
+    FlexCell* c = cellForWrite(row, col);
+    if (!c) {
+        qWarning("FlexGrid: cell %d,%d out of range", row, col);
+        return;
+    }
+    if (c->text == text) return;
+    c->text = text;
+    cellChanged(row, col);
+}
+
+int FlexGridModel::colAlignment(int col) const {
+    return col >= 0 && col < m_colAlign.size() ? m_colAlign[col] : flexAlign::General;
+}
+
+void FlexGridModel::setColAlignment(int col, int code) {
+    if (col < 0 || col >= m_colAlign.size()) return;
+    m_colAlign[col] = code;
+    if (m_redraw && !m_rows.isEmpty())
+        emit dataChanged(index(0, col), index(int(m_rows.size()) - 1, col));
+}
+
+qint64 FlexGridModel::rowData(int row) const {
+    return row >= 0 && row < m_rows.size() ? m_rows[row].data : 0;
+}
+
+void FlexGridModel::setRowData(int row, qint64 value) {
+    if (row >= 0 && row < m_rows.size()) m_rows[row].data = value;
+}
+
+int FlexGridModel::rowHeightTwips(int row) const {
+    return row >= 0 && row < m_rows.size() ? m_rows[row].heightTwips : -1;
+}
+
+void FlexGridModel::setRowHeightTwips(int row, int t) {
+    if (row >= 0 && row < m_rows.size()) m_rows[row].heightTwips = t;
+}
+
+void FlexGridModel::addItem(const QString& tabText, int row) {
+    if (row < 0 || row > m_rows.size()) row = int(m_rows.size());
+    Row r = makeRow();
+    const QStringList parts = tabText.split(QLatin1Char('\t'));
+    for (int c = 0; c < m_cols && c < parts.size(); ++c)
+        r.cells[c].text = parts[c];
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, std::move(r));
+    endInsertRows();
+}
+
+void FlexGridModel::removeItem(int row) {
+    if (row < 0 || row >= m_rows.size()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+}
+
+void FlexGridModel::clearTexts() {
+    for (Row& r : m_rows)
+        for (FlexCell& c : r.cells)
+            c = FlexCell();
+    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    for (int r = 0; r < m_fixedRows; ++r)
+        emit fixedTextChanged(r);
+}
+
+void FlexGridModel::sortRows(int first, int last, int col, int mode) {
+    if (m_rows.isEmpty() || col < 0 || col >= m_cols) return;
+    first = std::clamp(first, 0, int(m_rows.size()) - 1);
+    last = std::clamp(last, 0, int(m_rows.size()) - 1);
+    if (first > last) std::swap(first, last);
+    const bool descending =
+        mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
+        mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
+    auto numericOf = [](const QString& t, bool* isNumber) {
+        QString s = t.trimmed();
+        s.remove(QLatin1Char(','));
+        bool ok = false;
+        const double v = s.toDouble(&ok);
+        if (isNumber) *isNumber = ok;
+        return ok ? v : gMain::val(s);
+    };
+    auto less = [&](const Row& a, const Row& b) {
+        const QString& x = a.cells[col].text;
+        const QString& y = b.cells[col].text;
+        switch (mode) {
+        case flexSort::NumericAscending:
+        case flexSort::NumericDescending:
+            return numericOf(x, nullptr) < numericOf(y, nullptr);
+        case flexSort::StringNoCaseAscending:
+        case flexSort::StringNoCaseDescending:
+            return x.compare(y, Qt::CaseInsensitive) < 0;
+        case flexSort::StringAscending:
+        case flexSort::StringDescending:
+            return x.compare(y, Qt::CaseSensitive) < 0;
+        default: {
+            // Generic: numbers before texts, numbers by value, texts by text.
+            bool xn = false, yn = false;
+            const double xv = numericOf(x, &xn);
+            const double yv = numericOf(y, &yn);
+            if (xn && yn) return xv < yv;
+            if (xn != yn) return xn;
+            return x.compare(y, Qt::CaseInsensitive) < 0;
+        }
+        }
+    };
+    auto begin = m_rows.begin() + first;
+    auto end = m_rows.begin() + last + 1;
+    if (descending)
+        std::stable_sort(begin, end, [&](const Row& a, const Row& b) { return less(b, a); });
+    else
+        std::stable_sort(begin, end, less);
+    if (m_redraw) emit dataChanged(index(first, 0), index(last, m_cols - 1));
+    emit rowsSorted(first, last);
+}
+
+void FlexGridModel::setRedraw(bool on) {
+    if (m_redraw == on) return;
+    m_redraw = on;
+    if (on && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+}
+
+// ---------------------------------------------------------------- header
+
+// The top header paints the fixed rows; its sections are the grid's columns, so
+// widths, hidden columns and the horizontal offset are shared with the cells.
+class FlexGridHeader : public QHeaderView {
+public:
+    explicit FlexGridHeader(FlexGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
+    }
+
+    QSize sizeHint() const override { return QSize(length(), m_grid->m_headerPx); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        m_grid->paintFixedRows(painter, event->rect());
+    }
+    // The mouse is the grid's: no section resizing or moving here.
+    void mousePressEvent(QMouseEvent* event) override { m_grid->headerMouse(event, toGrid(event)); }
+    void mouseMoveEvent(QMouseEvent* event) override { m_grid->headerMouse(event, toGrid(event)); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        m_grid->headerMouse(event, toGrid(event));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        m_grid->headerMouse(event, toGrid(event));
+    }
+    // The wheel over the caption scrolls the rows, through the viewport's own handling.
+    void wheelEvent(QWheelEvent* event) override {
+        QWheelEvent mapped(QPointF(toGrid(event->position().toPoint())), event->globalPosition(),
+                           event->pixelDelta(), event->angleDelta(), event->buttons(),
+                           event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(m_grid->viewport(), &mapped);
+        event->setAccepted(mapped.isAccepted());
+    }
+
+private:
+    QPoint toGrid(const QMouseEvent* event) const { return toGrid(event->position().toPoint()); }
+    QPoint toGrid(const QPoint& pos) const {
+        return m_grid->viewport()->mapFrom(m_grid, viewport()->mapTo(m_grid, pos));
+    }
+    FlexGrid* m_grid;
+};
+
+// ---------------------------------------------------------------- view
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this)) {
+    m_header = new FlexGridHeader(this);
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    m_header->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(std::max(1, twips::toPx(m_defaultRowTwips, this)));
+    horizontalHeader()->setDefaultSectionSize(std::max(1, twips::toPx(m_defaultColTwips, this)));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setMouseTracking(true);
+
+    connect(m_model, &FlexGridModel::rowsSorted, this, [this](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            applyRowHeight(r);
+        if (first < fixedRowCount()) updateHeaderHeight();
+    });
+    connect(m_model, &FlexGridModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (first < m_viewFixed) {
+                    // Rows pushed out of the fixed band come back into the view.
+                    const int end = std::min(rows() - 1, m_viewFixed + last - first);
+                    for (int r = first; r <= end; ++r)
+                        applyRowHeight(r);
+                    updateHeaderHeight();
+                    return;
+                }
+                for (int r = first; r <= last; ++r)
+                    if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+            });
+    connect(m_model, &FlexGridModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
+        if (first < m_viewFixed) updateFixedRows();
+    });
+    connect(m_model, &FlexGridModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&) {
+                if (topLeft.row() < fixedRowCount()) m_header->viewport()->update();
+            });
+    connect(m_model, &FlexGridModel::fixedTextChanged, this, [this](int) {
+        if (m_merge) recomputeSpans();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::rows() const {
+    return m_model->rows();
+}
+
+void FlexGrid::setRows(int rows) {
+    m_model->setRows(rows);
+    if (m_row >= rows) m_row = std::max(0, rows - 1);
+    if (m_viewFixed != fixedRowCount()) updateFixedRows();
+}
+
+int FlexGrid::cols() const {
+    return m_model->cols();
+}
+
+void FlexGrid::setCols(int cols) {
+    const int before = m_model->cols();
+    m_model->setCols(cols);
+    m_colWidthTwips.resize(std::max(0, cols));
+    for (int c = before; c < cols; ++c) {
+        m_colWidthTwips[c] = -1;
+        setColumnWidth(c, twips::toPx(m_defaultColTwips, this));
+    }
+    if (m_col >= cols) m_col = std::max(0, cols - 1);
+}
+
+int FlexGrid::fixedRows() const {
+    return m_model->fixedRows();
+}
+
+void FlexGrid::setFixedRows(int n) {
+    m_model->setFixedRows(n);
+    if (m_row < m_model->fixedRows() && m_model->fixedRows() < rows()) m_row = m_model->fixedRows();
+    updateFixedRows();
+    if (m_merge) recomputeSpans();
+}
+
+int FlexGrid::fixedCols() const {
+    return m_model->fixedCols();
+}
+
+void FlexGrid::setFixedCols(int n) {
+    m_model->setFixedCols(n);
+    if (m_col < m_model->fixedCols() && m_model->fixedCols() < cols()) m_col = m_model->fixedCols();
+}
+
+QString FlexGrid::textMatrix(int row, int col) const {
+    return m_model->text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    m_model->setText(row, col, text);
+}
+
+QString FlexGrid::text() const {
+    return m_model->text(m_row, m_col);
+}
+
+void FlexGrid::setText(const QString& text) {
+    m_model->setText(m_row, m_col, text);
+}
+
+namespace {
+// Changes one cell in place and tells the view; cells outside the grid are left alone.
+template <typename Edit> void editCell(FlexGridModel* model, int row, int col, Edit edit) {
+    FlexCell* c = model->cellForWrite(row, col);
+    if (!c) return;
+    edit(*c);
+    model->cellChanged(row, col);
+}
+
+// A cell colour: an invalid colour puts the grid's own back.
+void storeColour(bool& has, QRgb& value, const QColor& color) {
+    has = color.isValid();
+    value = color.isValid() ? color.rgb() : 0;
+}
+} // namespace
+
+QColor FlexGrid::cellForeColor(int row, int col) const {
+    const FlexCell* c = m_model->cell(row, col);
+    return c && c->hasFore ? QColor::fromRgb(c->fore) : QColor();
+}
+
+void FlexGrid::setCellForeColor(int row, int col, const QColor& color) {
+    editCell(m_model, row, col, [&](FlexCell& c) { storeColour(c.hasFore, c.fore, color); });
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const {
+    const FlexCell* c = m_model->cell(row, col);
+    return c && c->hasBack ? QColor::fromRgb(c->back) : QColor();
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {
+    editCell(m_model, row, col, [&](FlexCell& c) { storeColour(c.hasBack, c.back, color); });
+}
+
+bool FlexGrid::cellFontBold(int row, int col) const {
+    const FlexCell* c = m_model->cell(row, col);
+    return c && c->bold;
+}
+
+void FlexGrid::setCellFontBold(int row, int col, bool bold) {
+    editCell(m_model, row, col, [&](FlexCell& c) { c.bold = bold; });
+}
+
+int FlexGrid::cellAlignment(int row, int col) const {
+    const FlexCell* c = m_model->cell(row, col);
+    return c ? c->align : -1;
+}
+
+void FlexGrid::setCellAlignment(int row, int col, int code) {
+    editCell(m_model, row, col, [&](FlexCell& c) { c.align = qint8(code); });
+}
+
+int FlexGrid::colAlignment(int col) const {
+    return m_model->colAlignment(col);
+}
+
+void FlexGrid::setColAlignment(int col, int code) {
+    m_model->setColAlignment(col, code);
+}
+
+void FlexGrid::setRowForeColor(int row, const QColor& color) {
+    for (int c = 0; c < cols(); ++c)
+        setCellForeColor(row, c, color);
+}
+
+void FlexGrid::setRowFontBold(int row, bool bold) {
+    for (int c = 0; c < cols(); ++c)
+        setCellFontBold(row, c, bold);
+}
+
+int FlexGrid::colWidth(int col) const {
+    if (col < 0 || col >= m_colWidthTwips.size()) return 0;
+    return m_colWidthTwips[col] < 0 ? m_defaultColTwips : m_colWidthTwips[col];
+}
+
+void FlexGrid::setColWidth(int col, int t) {
+    if (col < 0 || col >= m_colWidthTwips.size()) return;
+    t = std::max(0, t);
+    m_colWidthTwips[col] = t;
+    if (t == 0) {
+        setColumnHidden(col, true);
+    } else {
+        setColumnHidden(col, false);
+        setColumnWidth(col, std::max(1, twips::toPx(t, this)));
+    }
+}
+
+int FlexGrid::rowHeight(int row) const {
+    const int t = m_model->rowHeightTwips(row);
+    return t < 0 ? m_defaultRowTwips : t;
+}
+
+void FlexGrid::setRowHeight(int row, int t) {
+    if (row < 0 || row >= rows()) return;
+    m_model->setRowHeightTwips(row, std::max(0, t));
+    applyRowHeight(row);
+    if (row < fixedRowCount()) updateHeaderHeight();
+}
+
+void FlexGrid::setDefaultRowHeight(int t) {
+    m_defaultRowTwips = std::max(1, t);
+    verticalHeader()->setDefaultSectionSize(std::max(1, twips::toPx(m_defaultRowTwips, this)));
+    applyAllRowHeights();
+    updateHeaderHeight();
+}
+
+bool FlexGrid::colIsHidden(int col) const {
+    return isColumnHidden(col);
+}
+
+bool FlexGrid::rowIsHidden(int row) const {
+    // The view always hides the fixed rows; their own height says whether they show.
+    if (row >= 0 && row < fixedRowCount()) return m_model->rowHeightTwips(row) == 0;
+    return isRowHidden(row);
+}
+
+void FlexGrid::applyRowHeight(int row) {
+    if (row < fixedRowCount()) {
+        if (!isRowHidden(row)) setRowHidden(row, true);
+        return;
+    }
+    const int t = m_model->rowHeightTwips(row);
+    if (t == 0) {
+        if (!isRowHidden(row)) setRowHidden(row, true);
+        return;
+    }
+    if (isRowHidden(row)) setRowHidden(row, false);
+    const int px = std::max(1, twips::toPx(t < 0 ? m_defaultRowTwips : t, this));
+    if (QTableView::rowHeight(row) != px) QTableView::setRowHeight(row, px);
+}
+
+void FlexGrid::applyAllRowHeights() {
+    for (int r = 0; r < rows(); ++r)
+        if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+}
+
+int FlexGrid::fixedRowCount() const {
+    return std::min(m_model->fixedRows(), m_model->rows());
+}
+
+void FlexGrid::updateFixedRows() {
+    const int fr = fixedRowCount();
+    const int upto = std::min(rows(), std::max(fr, m_viewFixed));
+    for (int r = 0; r < upto; ++r)
+        applyRowHeight(r);
+    m_viewFixed = fr;
+    updateHeaderHeight();
+}
+
+void FlexGrid::updateHeaderHeight() {
+    int h = 0;
+    for (int r = 0; r < fixedRowCount(); ++r)
+        h += fixedRowPx(r);
+    const bool show = h > 0;
+    const bool changed = h != m_headerPx || m_header->isHidden() == show;
+    m_headerPx = h;
+    if (m_header->isHidden() == show) m_header->setHidden(!show);
+    if (changed) updateGeometries();
+    m_header->viewport()->update();
+}
+
+int FlexGrid::fixedRowPx(int row) const {
+    const int t = m_model->rowHeightTwips(row);
+    if (t == 0) return 0;
+    return std::max(1, twips::toPx(t < 0 ? m_defaultRowTwips : t, this));
+}
+
+int FlexGrid::fixedRowTop(int row) const {
+    int y = 0;
+    for (int r = 0; r < row && r < fixedRowCount(); ++r)
+        y += fixedRowPx(r);
+    return y;
+}
+
+int FlexGrid::fixedRowAt(int y) const {
+    if (y < 0) return -1;
+    int top = 0;
+    for (int r = 0; r < fixedRowCount(); ++r) {
+        const int h = fixedRowPx(r);
+        if (y < top + h) return r;
+        top += h;
+    }
+    return -1;
+}
+
+QRect FlexGrid::fixedCellRect(int row, int col) const {
+    int r0 = row, c0 = col, r1 = row, c1 = col;
+    for (const QRect& span : m_fixedSpans)
+        if (span.contains(col, row)) {
+            r0 = span.y();
+            c0 = span.x();
+            r1 = span.y() + span.height() - 1;
+            c1 = span.x() + span.width() - 1;
+            break;
+        }
+    int left = -1, right = -1;
+    for (int c = c0; c <= c1; ++c) {
+        if (isColumnHidden(c)) continue;
+        const int x = columnViewportPosition(c);
+        if (left < 0) left = x;
+        right = x + columnWidth(c);
+    }
+    const int top = fixedRowTop(r0);
+    const int bottom = fixedRowTop(r1) + fixedRowPx(r1);
+    if (left < 0 || bottom <= top) return QRect();
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void FlexGrid::paintFixedRows(QPainter& painter, const QRect& area) const {
+    painter.fillRect(area, palette().color(QPalette::Base));
+    const int fr = fixedRowCount();
+    const int nc = cols();
+    if (fr == 0 || nc == 0) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor gridColor = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFont baseFont = m_header->font();
+
+    auto paintCell = [&](int row, int col, const QRect& rect) {
+        const QModelIndex index = m_model->index(row, col);
+        painter.fillRect(rect, m_model->data(index, Qt::BackgroundRole).value<QColor>());
+        painter.setPen(gridColor);
+        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        const QString text = m_model->text(row, col);
+        if (text.isEmpty()) return;
+        const QVariant font = m_model->data(index, Qt::FontRole);
+        painter.setFont(font.isValid() ? font.value<QFont>().resolve(baseFont) : baseFont);
+        const QVariant fore = m_model->data(index, Qt::ForegroundRole);
+        painter.setPen(fore.isValid() ? fore.value<QColor>() : palette().color(QPalette::Text));
+        const QRect textRect = rect.adjusted(margin, 0, -margin - 1, -1);
+        const Qt::Alignment align =
+            m_model->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const QString shown =
+            text.contains(QLatin1Char('\n'))
+                ? text
+                : painter.fontMetrics().elidedText(text, textElideMode(), textRect.width());
+        painter.drawText(textRect, int(align), shown);
+    };
+
+    // Merged cells first, drawn once with the text of their first cell.
+    QVector<bool> covered(fr * nc, false);
+    for (const QRect& span : m_fixedSpans) {
+        if (span.y() >= fr || span.x() >= nc) continue;
+        for (int r = span.y(); r < std::min(fr, span.y() + span.height()); ++r)
+            for (int c = span.x(); c < std::min(nc, span.x() + span.width()); ++c)
+                covered[r * nc + c] = true;
+        const QRect rect = fixedCellRect(span.y(), span.x());
+        if (rect.isValid() && rect.intersects(area)) paintCell(span.y(), span.x(), rect);
+    }
+    for (int r = 0; r < fr; ++r) {
+        const int h = fixedRowPx(r);
+        if (h == 0) continue;
+        const int top = fixedRowTop(r);
+        if (top > area.bottom() || top + h <= area.top()) continue;
+        for (int c = 0; c < nc; ++c) {
+            if (covered[r * nc + c] || isColumnHidden(c)) continue;
+            const QRect rect(columnViewportPosition(c), top, columnWidth(c), h);
+            if (rect.intersects(area)) paintCell(r, c, rect);
+        }
+    }
+}
+
+qint64 FlexGrid::rowData(int row) const {
+    return m_model->rowData(row);
+}
+
+void FlexGrid::setRowData(int row, qint64 value) {
+    m_model->setRowData(row, value);
+}
+
+void FlexGrid::setMergeCells(bool on) {
+    m_merge = on;
+    recomputeSpans();
+}
+
+void FlexGrid::setMergeRow(int row, bool on) {
+    m_mergeRows.removeAll(row);
+    if (on) m_mergeRows.append(row);
+    if (m_merge) recomputeSpans();
+}
+
+void FlexGrid::setMergeCol(int col, bool on) {
+    m_mergeCols.removeAll(col);
+    if (on) m_mergeCols.append(col);
+    if (m_merge) recomputeSpans();
+}
+
+void FlexGrid::recomputeSpans() {
+    clearSpans();
+    m_fixedSpans.clear();
+    m_header->viewport()->update();
+    if (!m_merge) return;
+    const int fr = fixedRows();
+    const int nc = cols();
+    // Cells already inside a horizontal span.
+    QVector<QVector<bool>> taken(fr, QVector<bool>(nc, false));
+    for (int r : std::as_const(m_mergeRows)) {
+        if (r < 0 || r >= fr) continue;
+        int c = 0;
+        while (c < nc) {
+            int e = c + 1;
+            const QString t = textMatrix(r, c);
+            while (e < nc && !t.isEmpty() && textMatrix(r, e) == t)
+                ++e;
+            if (e - c > 1) {
+                setSpan(r, c, 1, e - c);
+                m_fixedSpans.append(QRect(c, r, e - c, 1));
+                for (int k = c; k < e; ++k)
+                    taken[r][k] = true;
+            }
+            c = e;
+        }
+    }
+    for (int c : std::as_const(m_mergeCols)) {
+        if (c < 0 || c >= nc) continue;
+        int r = 0;
+        while (r < fr) {
+            int e = r + 1;
+            const QString t = textMatrix(r, c);
+            while (!taken[r][c] && e < fr && !taken[e][c] && !t.isEmpty() && textMatrix(e, c) == t)
+                ++e;
+            if (e - r > 1) {
+                setSpan(r, c, e - r, 1);
+                m_fixedSpans.append(QRect(c, r, 1, e - r));
+            }
+            r = e;
+        }
+    }
+}
+
+void FlexGrid::setRow(int row) {
+    moveCurrent(row, m_col, false);
+}
+
+void FlexGrid::setCol(int col) {
+    moveCurrent(m_row, col, false);
+}
+
+void FlexGrid::setCurrentCell(int row, int col) {
+    moveCurrent(row, col, false);
+}
+
+int FlexGrid::rowSel() const {
+    return m_row;
+}
+
+int FlexGrid::colSel() const {
+    return m_col;
+}
+
+void FlexGrid::moveCurrent(int row, int col, bool fromView) {
+    if (row < 0 || col < 0 || (row >= rows() && rows() > 0) || (col >= cols() && cols() > 0)) {
+        qWarning("FlexGrid: current cell %d,%d out of range", row, col);
+        return;
+    }
+    if (row == m_row && col == m_col) {
+        if (!fromView) syncViewCurrent();
+        return;
+    }
+    emit leaveCell();
+    m_row = row;
+    m_col = col;
+    emit rowColChange();
+    emit enterCell();
+    if (!fromView) syncViewCurrent();
+}
+
+void FlexGrid::syncViewCurrent() {
+    // One view update after a run of writes, and no scrolling: the caller sets the top row.
+    if (m_syncPending) return;
+    m_syncPending = true;
+    QTimer::singleShot(0, this, [this] { flushSync(); });
+}
+
+void FlexGrid::flushSync() {
+    if (!m_syncPending) return;
+    m_syncPending = false;
+    {
+        const QModelIndex i = m_model->index(m_row, m_col);
+        if (!i.isValid() || !selectionModel()) return;
+        m_syncing = true;
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+        setAutoScroll(scroll);
+        m_syncing = false;
+    }
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid()) return;
+    moveCurrent(current.row(), current.column(), true);
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    QModelIndex i = QTableView::moveCursor(action, modifiers);
+    if (!i.isValid()) return i;
+    // The current cell never enters the fixed rows or columns.
+    const int r = std::max(i.row(), std::min(fixedRows(), rows() - 1));
+    const int c = std::max(i.column(), std::min(fixedCols(), cols() - 1));
+    return m_model->index(r, c);
+}
+
+void FlexGrid::keyboardSearch(const QString&) {}
+
+int FlexGrid::topRow() const {
+    const int r = rowAt(0);
+    if (r < 0) return std::min(fixedRows(), std::max(0, rows() - 1));
+    return std::max(r, fixedRows());
+}
+
+void FlexGrid::setTopRow(int row) {
+    if (row < 0 || row >= rows()) return;
+    if (row <= fixedRows()) {
+        // The fixed rows never scroll: at or above the first scrollable row is the top.
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        return;
+    }
+    int c = columnAt(0);
+    if (c < 0) c = 0;
+    scrollTo(m_model->index(row, c), QAbstractItemView::PositionAtTop);
+}
+
+int FlexGrid::visibleRowCount() const {
+    const int first = rowAt(0);
+    if (first < 0) return 0;
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) last = rows() - 1;
+    int n = 0;
+    for (int r = first; r <= last; ++r)
+        if (!isRowHidden(r)) ++n;
+    return n;
+}
+
+QRect FlexGrid::cellRect(int row, int col) const {
+    if (row >= 0 && row < fixedRowCount() && col >= 0 && col < cols()) {
+        const QRect r = fixedCellRect(row, col);
+        return r.isValid() ? r.translated(0, -m_headerPx) : QRect();
+    }
+    return visualRect(m_model->index(row, col));
+}
+
+void FlexGrid::addItem(const QString& tabText, int row) {
+    m_model->addItem(tabText, row);
+}
+
+void FlexGrid::removeItem(int row) {
+    m_model->removeItem(row);
+}
+
+void FlexGrid::clear() {
+    m_model->clearTexts();
+}
+
+void FlexGrid::sortRows(int first, int last, int col, int mode) {
+    m_model->sortRows(first, last, col, mode);
+}
+
+void FlexGrid::setRedraw(bool on) {
+    m_model->setRedraw(on);
+    viewport()->setUpdatesEnabled(on);
+    m_header->viewport()->setUpdatesEnabled(on);
+    if (on) {
+        viewport()->update();
+        m_header->viewport()->update();
+    }
+}
+
+bool FlexGrid::redraw() const {
+    return m_model->redraw();
+}
+
+void FlexGrid::setLayout(const QString& captions, const QString& widths, const QString& aligns) {
+    const QStringList caps = captions.split(QLatin1Char(','));
+    const QStringList ws = widths.split(QLatin1Char(','));
+    const QStringList as = aligns.split(QLatin1Char(','));
+    if (cols() < caps.size()) setCols(int(caps.size()));
+    if (rows() < 1) setRows(1);
+    for (int c = 0; c < caps.size(); ++c) {
+        setTextMatrix(0, c, caps[c]);
+        if (c < ws.size()) setColWidth(c, int(gMain::val(ws[c])));
+        if (c < as.size()) setColAlignment(c, int(gMain::val(as[c])));
+    }
+}
+
+static int shiftBits(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+static int buttonBits(Qt::MouseButtons b) {
+    int s = 0;
+    if (b & Qt::LeftButton) s |= 1;
+    if (b & Qt::RightButton) s |= 2;
+    if (b & Qt::MiddleButton) s |= 4;
+    return s;
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    flushSync();
+    FlexKey k;
+    k.key = event->key();
+    k.shift = shiftBits(event->modifiers());
+    k.text = event->text();
+    emit keyDown(k);
+    if (k.key == 0) {
+        event->accept();
+        return;
+    }
+    if (!k.text.isEmpty() && k.text.at(0).isPrint()) {
+        emit keyPress(k);
+        if (k.key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent* event) {
+    FlexKey k;
+    k.key = event->key();
+    k.shift = shiftBits(event->modifiers());
+    emit keyUp(k);
+    if (k.key == 0) {
+        event->accept();
+        return;
+    }
+    QTableView::keyReleaseEvent(event);
+}
+
+void FlexGrid::trackMouse(const QPoint& pos) {
+    // Above the viewport lies the header with the fixed rows.
+    m_mouseRow = pos.y() < 0 ? fixedRowAt(pos.y() + m_headerPx) : rowAt(pos.y());
+    m_mouseCol = columnAt(pos.x());
+}
+
+void FlexGrid::headerMouse(QMouseEvent* event, const QPoint& pos) {
+    // Fixed cells report the mouse like any cell but never move the current cell.
+    trackMouse(pos);
+    const int shift = shiftBits(event->modifiers());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        flushSync();
+        m_clickArmed = true;
+        emit gridMouseDown(buttonBits(event->button()), shift, pos);
+        break;
+    case QEvent::MouseMove:
+        emit gridMouseMove(buttonBits(event->buttons()), shift, pos);
+        break;
+    case QEvent::MouseButtonRelease:
+        emit gridMouseUp(buttonBits(event->button()), shift, pos);
+        if (m_clickArmed && event->button() == Qt::LeftButton) {
+            m_clickArmed = false;
+            emit gridClick();
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_clickArmed = false;
+        if (event->button() == Qt::LeftButton) emit gridDblClick();
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    flushSync();
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    m_clickArmed = true;
+    emit gridMouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), pos);
+    // A click on a fixed cell does not move the current cell.
+    if (m_mouseRow >= 0 && m_mouseRow < fixedRows()) {
+        event->accept();
+        return;
+    }
+    if (m_mouseCol >= 0 && m_mouseCol < fixedCols()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    emit gridMouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), pos);
+    QTableView::mouseMoveEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    QTableView::mouseReleaseEvent(event);
+    emit gridMouseUp(buttonBits(event->button()), shiftBits(event->modifiers()), pos);
+    if (m_clickArmed && event->button() == Qt::LeftButton) {
+        m_clickArmed = false;
+        emit gridClick();
+    }
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    m_clickArmed = false;
+    if (!(m_mouseRow >= 0 && m_mouseRow < fixedRows())) QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit gridDblClick();
+}

@@ -1,0 +1,276 @@
+#pragma once
+// Our grid: a QTableView over FlexGridModel, with the cell-level operations the
+// windows use (texts, colours, bold, alignment, widths in twips, hidden rows and
+// columns, fixed rows, merged header cells, row data, current cell, top row,
+// sort of a row range) and the events they handle. Cells live in the model;
+// there is no widget per cell. The fixed rows are painted by the grid's top
+// header so they stay in place while the other rows scroll.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QVector>
+
+#include "controls/ctrl_Twips.h"
+
+class QPainter;
+class QWidget;
+class FlexGridHeader;
+
+// Alignment codes of the layout lists (1 left, 4 centre, 7 right, ...).
+namespace flexAlign {
+constexpr int LeftTop = 0, LeftCenter = 1, LeftBottom = 2, CenterTop = 3, CenterCenter = 4,
+              CenterBottom = 5, RightTop = 6, RightCenter = 7, RightBottom = 8, General = 9;
+Qt::Alignment toQt(int code);
+} // namespace flexAlign
+
+// Sort modes of sortRows (the grid's own codes).
+namespace flexSort {
+constexpr int GenericAscending = 1, GenericDescending = 2, NumericAscending = 3,
+              NumericDescending = 4, StringNoCaseAscending = 5, StringNoCaseDescending = 6,
+              StringAscending = 7, StringDescending = 8;
+}
+
+struct FlexCell {
+    QString text;
+    QRgb fore = 0; // 0 = the grid's colour
+    QRgb back = 0;
+    bool hasFore = false;
+    bool hasBack = false;
+    bool bold = false;
+    qint8 align = -1; // -1 = the column's
+};
+
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    int rows() const { return m_rows.size(); }
+    int cols() const { return m_cols; }
+    void setRows(int rows);
+    void setCols(int cols);
+    int fixedRows() const { return m_fixedRows; }
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedRows(int n);
+    void setFixedCols(int n);
+
+    bool valid(int row, int col) const;
+    const FlexCell* cell(int row, int col) const;
+    FlexCell* cellForWrite(int row, int col); // caller then calls cellChanged
+    void cellChanged(int row, int col);
+
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+
+    int colAlignment(int col) const;
+    void setColAlignment(int col, int code);
+
+    qint64 rowData(int row) const;
+    void setRowData(int row, qint64 value);
+
+    // Inserts a row (cells from tab-separated text) before `row` (-1 = at the end).
+    void addItem(const QString& tabText, int row = -1);
+    void removeItem(int row);
+    void clearTexts(); // every cell's text, keeping layout
+
+    // Stable sort of rows first..last by column `col`.
+    void sortRows(int first, int last, int col, int mode);
+
+    // While off, changes send no per-cell signals; turning it on refreshes once.
+    void setRedraw(bool on);
+    bool redraw() const { return m_redraw; }
+
+    QColor fixedBack() const { return m_fixedBack; }
+    void setFixedBack(const QColor& c) { m_fixedBack = c; }
+
+    // Per-row height in twips (-1 default, 0 hidden); kept with the row when sorted.
+    int rowHeightTwips(int row) const;
+    void setRowHeightTwips(int row, int twips);
+
+signals:
+    void rowsSorted(int first, int last);
+    void fixedTextChanged(int row);
+
+private:
+    struct Row {
+        QVector<FlexCell> cells;
+        qint64 data = 0;
+        int heightTwips = -1;
+    };
+    Row makeRow() const;
+    QVector<Row> m_rows;
+    int m_cols = 0;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    QVector<int> m_colAlign;
+    bool m_redraw = true;
+    QColor m_fixedBack = QColor(212, 208, 200);
+};
+
+// Arguments of the key events; a handler sets key to 0 to consume it.
+struct FlexKey {
+    int key = 0;   // Qt::Key
+    int shift = 0; // 1 Shift, 2 Ctrl, 4 Alt
+    QString text;  // the typed character, for keyPress
+};
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    FlexGridModel* gridModel() const { return m_model; }
+
+    int rows() const;
+    void setRows(int rows);
+    int cols() const;
+    void setCols(int cols);
+    int fixedRows() const;
+    void setFixedRows(int n);
+    int fixedCols() const;
+    void setFixedCols(int n);
+
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // Text of the current cell.
+    QString text() const;
+    void setText(const QString& text);
+
+    QColor cellForeColor(int row, int col) const;                 // invalid when not set
+    void setCellForeColor(int row, int col, const QColor& color); // invalid = reset
+    QColor cellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& color);
+    bool cellFontBold(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+    int cellAlignment(int row, int col) const; // -1 = the column's
+    void setCellAlignment(int row, int col, int code);
+    int colAlignment(int col) const;
+    void setColAlignment(int col, int code);
+    // Sets fore/back/bold on every cell of a row.
+    void setRowForeColor(int row, const QColor& color);
+    void setRowFontBold(int row, bool bold);
+
+    // Widths and heights in twips; 0 hides.
+    int colWidth(int col) const;
+    void setColWidth(int col, int twipsWidth);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int twipsHeight);
+    int defaultRowHeight() const { return m_defaultRowTwips; }
+    void setDefaultRowHeight(int twipsHeight);
+    bool colIsHidden(int col) const;
+    bool rowIsHidden(int row) const;
+
+    qint64 rowData(int row) const;
+    void setRowData(int row, qint64 value);
+
+    // Merged header cells: in a merge row, neighbouring fixed cells with the same
+    // text are one cell; in a merge column, fixed cells above each other too.
+    void setMergeCells(bool on);
+    bool mergeCells() const { return m_merge; }
+    void setMergeRow(int row, bool on);
+    void setMergeCol(int col, bool on);
+
+    // Current cell (does not select the row range).
+    int row() const { return m_row; }
+    int col() const { return m_col; }
+    void setRow(int row);
+    void setCol(int col);
+    void setCurrentCell(int row, int col);
+    int rowSel() const;
+    int colSel() const;
+
+    // First scrollable row on show; setting it scrolls.
+    int topRow() const;
+    void setTopRow(int row);
+    int visibleRowCount() const;
+
+    // Cell under the mouse at the last mouse event.
+    int mouseRow() const { return m_mouseRow; }
+    int mouseCol() const { return m_mouseCol; }
+    // Cell rectangle in viewport pixels (for placing editors over a cell); a
+    // fixed row's cell lies above the viewport, over the header.
+    QRect cellRect(int row, int col) const;
+
+    void addItem(const QString& tabText, int row = -1);
+    void removeItem(int row);
+    void clear(); // every text, keeping layout
+    void sortRows(int first, int last, int col, int mode);
+
+    void setRedraw(bool on);
+    bool redraw() const;
+
+    // Layout from comma lists: captions into fixed row 0, widths in twips, alignment codes.
+    void setLayout(const QString& captions, const QString& widths, const QString& aligns);
+
+signals:
+    void enterCell();
+    void leaveCell();
+    void rowColChange();
+    void gridClick();
+    void gridDblClick();
+    void keyDown(FlexKey& key);
+    void keyPress(FlexKey& key);
+    void keyUp(FlexKey& key);
+    // button: 1 left, 2 right, 4 middle; shift as FlexKey; pos in viewport pixels
+    void gridMouseDown(int button, int shift, const QPoint& pos);
+    void gridMouseMove(int button, int shift, const QPoint& pos);
+    void gridMouseUp(int button, int shift, const QPoint& pos);
+    void scrolled();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    friend class FlexGridHeader;
+    void applyRowHeight(int row);
+    // Hides the fixed rows from the view (the header shows them) and sizes the header.
+    void updateFixedRows();
+    void updateHeaderHeight();
+    int fixedRowCount() const;
+    int fixedRowPx(int row) const;
+    int fixedRowTop(int row) const;              // in header pixels
+    int fixedRowAt(int y) const;                 // y in header pixels; -1 outside
+    QRect fixedCellRect(int row, int col) const; // in header pixels, merges included
+    void paintFixedRows(QPainter& painter, const QRect& area) const;
+    void headerMouse(QMouseEvent* event, const QPoint& pos);
+    void applyAllRowHeights();
+    void recomputeSpans();
+    void syncViewCurrent();
+    void flushSync();
+    void trackMouse(const QPoint& pos);
+    void moveCurrent(int row, int col, bool fromView);
+
+    FlexGridModel* m_model = nullptr;
+    FlexGridHeader* m_header = nullptr;
+    int m_headerPx = 0;
+    int m_viewFixed = 0;         // fixed rows the view currently hides
+    QVector<QRect> m_fixedSpans; // merged fixed cells: x col, y row, width cols, height rows
+    QVector<int> m_colWidthTwips;
+    int m_defaultRowTwips = 240;
+    int m_defaultColTwips = 1000;
+    bool m_merge = false;
+    QVector<int> m_mergeRows;
+    QVector<int> m_mergeCols;
+    int m_row = 0;
+    int m_col = 0;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    bool m_syncing = false;
+    bool m_syncPending = false;
+    bool m_clickArmed = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The global module's helpers that touch widgets: colours of the original's
+// numbering, grid cell writes, text-length warnings, staying on top.
+
+#include <QColor>
+#include <QString>
+
+class FlexGrid;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace gMain {
+
+// The original's colour numbers are &HBBGGRR (255 red, &HFF0000 blue).
+QColor vbColor(qint32 bgr);
+qint32 toVbColor(const QColor& color);
+
+// Writes a cell with the grid-busy flag held: the cell becomes current, its fore
+// colour red for a text starting with "-", else `fore`.
+void setCellText(FlexGrid* grid, int row, int col, const QString& text,
+                 const QColor& fore = Qt::black);
+// After a text box went over its field's length: bare beep, cut the text, and
+// show "<label> Valid upto <max> Letters." in the main window's status label.
+void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel);
+void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel);
+
+void setTopMost(QWidget* window, bool onTop);
+
+} // namespace gMain

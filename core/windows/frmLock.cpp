@@ -1,0 +1,146 @@
+#include "core/windows/frmLock.h"
+
+#include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
+#include "core/gMain.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cmath>
+
+namespace recordLock {
+
+std::optional<qint64> acceptedValue(const QString& typed, qint64 lockRec, qint64 lastRec) {
+    const double v = gMain::val(typed);
+    if (!std::isfinite(v) || v > 9.0e15) return std::nullopt;
+    const qint64 whole = static_cast<qint64>(std::floor(v));
+    if (whole <= lockRec || whole > lastRec) return std::nullopt;
+    return whole;
+}
+
+Status storeLockPoint(db::Connection& conn, qint64 lockRec) {
+    const Result<QVariant> first =
+        conn.scalar(QStringLiteral("SELECT rowid FROM Titles ORDER BY rowid LIMIT 1"));
+    if (!first.ok()) return Status::fail(first.error());
+    if (first->isNull())
+        return conn.exec(QStringLiteral("INSERT INTO Titles (LockData) VALUES (?)"), {lockRec});
+    return conn.exec(QStringLiteral("UPDATE Titles SET LockData = ? WHERE rowid = ?"),
+                     {lockRec, first->toLongLong()});
+}
+
+void paintLockedRows(FlexGrid* grid, qint64 lockRec) {
+    if (!grid) return;
+    SessionState& st = gMain::state();
+    const bool wasBusy = st.gridBusy;
+    st.gridBusy = true;
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+        const double rec = gMain::val(grid->textMatrix(r, 0));
+        if (rec > 0 && rec <= double(lockRec)) grid->setCellForeColor(r, 0, lockedRowColor());
+    }
+    st.gridBusy = wasBusy;
+}
+
+} // namespace recordLock
+
+frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid) {
+    setObjectName(QStringLiteral("frmLock"));
+    resize(330, 150);
+    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Lock Records"));
+    skinForm->lower();
+    const QMargins m = ctrl_SkinableForm::contentMargins();
+
+    const SessionState& st = gMain::state();
+    lblRec = new QLabel(QStringLiteral("&Lock up to Record No."), this);
+    lblRec->setGeometry(m.left() + 14, m.top() + 14, 200, 22);
+    tbRec = new QLineEdit(this);
+    tbRec->setObjectName(QStringLiteral("tbRec"));
+    tbRec->setGeometry(m.left() + 14, m.top() + 38, 290, 24);
+    tbRec->setText(QString::number(st.lockRec));
+    lblRec->setBuddy(tbRec);
+    const QString tip =
+        QStringLiteral("Enter Higher then Record No. ") + QString::number(st.lockRec);
+    tbRec->setToolTip(tip);
+    lblRec->setToolTip(tip);
+    tbRec->installEventFilter(this);
+
+    skCBOk = new ctrl_SkinableButton(this);
+    skCBCancel = new ctrl_SkinableButton(this);
+    int x = m.left() + 120;
+    for (auto [b, caption] : {std::pair{skCBOk, "Ok"}, std::pair{skCBCancel, "Cancel"}}) {
+        b->setSkinID(QStringLiteral("2"));
+        b->setForeColor(Qt::black);
+        b->setCaption(QString::fromLatin1(caption));
+        b->LoadSkin();
+        b->Refresh();
+        b->setGeometry(x, m.top() + 74, 88, 28);
+        x += 96;
+    }
+    skCBOk->setObjectName(QStringLiteral("skCBOk"));
+    skCBCancel->setObjectName(QStringLiteral("skCBCancel"));
+    connect(skCBOk, &ctrl_SkinableButton::Click, this, &frmLock::skCBOk_Click);
+    connect(skCBCancel, &ctrl_SkinableButton::Click, this, &frmLock::skCBCancel_Click);
+    connect(tbRec, &QLineEdit::returnPressed, this, &frmLock::skCBOk_Click);
+}
+
+frmLock::~frmLock() = default;
+
+frmLock* frmLock::showLock(FlexGrid* grid, QWidget* parent) {
+    auto* dlg = new frmLock(grid, parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
+    dlg->tbRec->setFocus();
+    return dlg;
+}
+
+bool frmLock::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tbRec && event->type() == QEvent::FocusIn && !tbRec->text().isEmpty())
+        QTimer::singleShot(0, tbRec, [box = tbRec] { box->selectAll(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLock::skCBOk_Click() {
+    SessionState& st = gMain::state();
+    const double typed = gMain::val(tbRec->text());
+    const std::optional<qint64> v =
+        recordLock::acceptedValue(tbRec->text(), st.lockRec, st.lastRec);
+    if (!v) {
+        // A lock beyond the last record would lock rows not yet written.
+        if (typed > double(st.lastRec) && typed > double(st.lockRec))
+            gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(st.lastRec) +
+                               QStringLiteral("."),
+                           msgCode::Exclamation, QStringLiteral("Error"));
+        tbRec->setText(QString::number(st.lockRec));
+        tbRec->setFocus();
+        tbRec->selectAll();
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db::Connection conn;
+    Status s = conn.openConnectionString(st.connStr);
+    if (s.ok()) s = recordLock::storeLockPoint(conn, *v);
+    conn.close();
+    if (!s.ok()) {
+        QApplication::restoreOverrideCursor();
+        gMain::beepMsg(QStringLiteral("Records not locked.\r\n") + s.error(), msgCode::Exclamation,
+                       QStringLiteral("Error"));
+        tbRec->setText(QString::number(st.lockRec));
+        return;
+    }
+    st.lockRec = static_cast<qint32>(*v);
+    recordLock::paintLockedRows(m_grid, st.lockRec);
+    QApplication::restoreOverrideCursor();
+    close();
+}
+
+void frmLock::skCBCancel_Click() {
+    close();
+}

@@ -1,0 +1,562 @@
+#include "core/windows/frmOpen.h"
+
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/ImportHooks.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/YearLoader.h"
+#include "core/windows/frmLogin.h"
+#include "core/windows/frmNewAccount.h"
+#include "core/gMain.h"
+#include "core/widgets/WidgetHelpers.h"
+
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
+#include "controls/ctrl_TimerLabel.h"
+
+#include "controls/ctrl_Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+int tw(const QWidget* w, int t) { return twips::toPx(t, w); }
+
+struct LastOpen {
+    qint16 year = 0;
+    QString prefix;
+    QString path;
+};
+LastOpen& lastOpen() {
+    static LastOpen l;
+    return l;
+}
+
+frmOpen::MainWindowLink& mainLink() {
+    static frmOpen::MainWindowLink link;
+    return link;
+}
+
+std::function<void()>& fileLoader() {
+    static std::function<void()> loader;
+    return loader;
+}
+
+QString databasePassword() {
+    const QString p = gMain::state().dbPassword;
+    return p.isEmpty() ? appSettings::dbPassword() : p;
+}
+
+// Loads the session's file into the session alone (no main window).
+void loadIntoSession() {
+    SessionState& s = gMain::state();
+    const auto r = YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
+    if (!r) {
+        gMain::beepMsg(r.error(), 48, QStringLiteral("Error"));
+        return;
+    }
+    if (r->oldFormatFile) {
+        gMain::beepMsg(YearLoader::oldFormatText(), 48, QStringLiteral("Error"));
+        appControl::quit(0);
+        return;
+    }
+    YearLoader::applyToSession(*r, s);
+}
+
+} // namespace
+
+frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmOpen"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Open Data"));
+    setFixedSize(tw(this, 6690), tw(this, 5385));
+
+    lblImport = new QLabel(QStringLiteral("&Select Data File"), this);
+    lblImport->setObjectName(QStringLiteral("lblImport"));
+    lblImport->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(57,101,159); font-weight: bold; padding: 0 3px; }"));
+    lblImport->move(tw(this, 240), tw(this, 900));
+    lblImport->adjustSize();
+
+    tbPath = new QLineEdit(this);
+    tbPath->setObjectName(QStringLiteral("tbPath"));
+    tbPath->setGeometry(tw(this, 420), tw(this, 1185), tw(this, 4575), tw(this, 360));
+    tbPath->installEventFilter(this);
+    lblImport->setBuddy(tbPath);
+
+    lblTimer = new ctrl_TimerLabel(this);
+    lblTimer->setObjectName(QStringLiteral("lblTimer"));
+    lblTimer->setCaption(QStringLiteral("Read Only File. Records Can't be Modified."));
+    lblTimer->setForeColor(QColor(255, 0, 0));
+    QFont f = lblTimer->Font();
+    f.setBold(true);
+    lblTimer->setFont(f);
+    lblTimer->Refresh();
+    lblTimer->setLeft(1980);
+    lblTimer->setTop(960);
+
+    fileOpen = new QListWidget(this);
+    fileOpen->setObjectName(QStringLiteral("fileOpen"));
+    fileOpen->setGeometry(tw(this, 420), tw(this, 1680), tw(this, 4575), tw(this, 1290));
+    fileOpen->installEventFilter(this);
+    fileOpen->viewport()->installEventFilter(this);
+    // A click on another name moves the current item first: that move is the
+    // click, so the name is taken (and a read-only file warned of) once.
+    connect(fileOpen, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item == m_currentBeforePress)
+            fileOpen_Click(item);
+    });
+    connect(fileOpen, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* item) { if (item) fileOpen_Click(item); });
+    connect(fileOpen, &QListWidget::itemDoubleClicked, this, [this] { cbOk_Click(); });
+
+    // The drive and folder lists of old are one folder view of the file system.
+    dirModel = new QFileSystemModel(this);
+    dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    dirModel->setRootPath(QDir::rootPath());
+    dirOpen = new QTreeView(this);
+    dirOpen->setObjectName(QStringLiteral("dirOpen"));
+    dirOpen->setModel(dirModel);
+    for (int c = 1; c < dirModel->columnCount(); ++c)
+        dirOpen->hideColumn(c);
+    dirOpen->header()->hide();
+    dirOpen->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 4575), tw(this, 1920));
+    dirOpen->installEventFilter(this);
+    dirOpen->viewport()->installEventFilter(this);
+    dirOpen->verticalScrollBar()->installEventFilter(this);
+    // The model reads and sorts folders in the background, so the rows above
+    // the current folder keep arriving after it was scrolled to. Until the
+    // user moves in the view, bring it back into view after every change.
+    m_folderScroll = new QTimer(this);
+    m_folderScroll->setSingleShot(true);
+    m_folderScroll->setInterval(0);
+    connect(m_folderScroll, &QTimer::timeout, this, &frmOpen::scrollToFolder);
+    auto follow = [this] {
+        if (m_followFolder)
+            m_folderScroll->start();
+    };
+    connect(dirModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(dirModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(dirModel, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(dirModel, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(dirOpen->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid())
+                    dirOpen_Change(dirModel->filePath(index));
+            });
+
+    auto button = [this](const QString& name, const QString& caption, int top, const QColor& colour) {
+        auto* b = new ctrl_SkinableButton(this);
+        b->setObjectName(name);
+        b->setSkinID(QStringLiteral("2"));
+        b->setForeColor(colour);
+        b->setCaption(caption);
+        b->LoadSkin();
+        b->Refresh();
+        b->setLeft(5280);
+        b->setTop(top);
+        return b;
+    };
+    const QColor brown(96, 42, 0);
+    cbOk = button(QStringLiteral("cbOk"), QStringLiteral("Ok"), 1200, Qt::black);
+    cbCancel = button(QStringLiteral("cbCancel"), QStringLiteral("Exit"), 1800, Qt::black);
+    cbNew = button(QStringLiteral("cbNew"), QStringLiteral("New"), 3600, brown);
+    cbImport = button(QStringLiteral("cbImport"), QStringLiteral("Import"), 4140, brown);
+    cbXLImport = button(QStringLiteral("cbXLImport"), QStringLiteral("XL Import"), 4680, brown);
+    connect(cbOk, &ctrl_SkinableButton::Click, this, &frmOpen::cbOk_Click);
+    connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmOpen::cbCancel_Click);
+    connect(cbNew, &ctrl_SkinableButton::Click, this, &frmOpen::cbNew_Click);
+    connect(cbImport, &ctrl_SkinableButton::Click, this, &frmOpen::cbImport_Click);
+    connect(cbXLImport, &ctrl_SkinableButton::Click, this, &frmOpen::cbXLImport_Click);
+
+    Form_Load();
+}
+
+frmOpen::~frmOpen() = default;
+
+void frmOpen::Form_Load() {
+    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Open"));
+    skinForm->lower();
+    setFolder(startFolder());
+    const SessionState& s = gMain::state();
+    if (s.importOnlyOpen) {
+        cbOk->hide();
+        cbNew->hide();
+        cbXLImport->hide();
+    }
+    tbPath->setFocus();
+}
+
+QString frmOpen::startFolder() const {
+    // The folder of the last open first: the data folder is rarely the
+    // program's own folder on this platform.
+    const QString saved = appSettings::getText(QStringLiteral("Source"), QStringLiteral("Path"));
+    if (!saved.isEmpty() && QFileInfo(saved).isDir())
+        return QDir(saved).absolutePath();
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    const bool pathAsked = args.join(QLatin1Char(' ')).toLower().contains(QLatin1Char('p'));
+    if (pathAsked || !gMain::state().isCompiled)
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+void frmOpen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_followFolder)
+        m_folderScroll->start();
+    if (m_centred)
+        return;
+    m_centred = true;
+    // Over the main window's viewport, else the screen.
+    QRect over;
+    if (mainLink().viewportRect) over = mainLink().viewportRect();
+    if (!over.isValid())
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+    if (over.isValid())
+        move(over.left() + over.width() / 2 - width() / 2, over.top() + over.height() / 2 - height() / 2);
+}
+
+QString frmOpen::folder() const { return m_folder; }
+
+void frmOpen::setFolder(const QString& path) {
+    const QString abs = QDir(path).absolutePath();
+    const QModelIndex index = dirModel->index(abs);
+    if (index.isValid()) {
+        dirOpen->setCurrentIndex(index);
+        dirOpen->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    dirOpen_Change(abs);
+    m_followFolder = true;
+    m_folderScroll->start();
+}
+
+void frmOpen::scrollToFolder() {
+    const QModelIndex index = dirOpen->currentIndex();
+    if (index.isValid() && isVisible())
+        dirOpen->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void frmOpen::dirOpen_Change(const QString& path) {
+    if (path == m_folder)
+        return;
+    m_folder = path;
+    refreshFiles();
+}
+
+void frmOpen::refreshFiles() {
+    static const QRegularExpression mdb(QStringLiteral("\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
+    const QSignalBlocker block(fileOpen);
+    m_currentBeforePress = nullptr;
+    fileOpen->clear();
+    const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& n : names)
+        if (mdb.match(n).hasMatch())
+            fileOpen->addItem(n);
+}
+
+void frmOpen::fileOpen_Click(QListWidgetItem* item) {
+    if (!item)
+        return;
+    // The name as it is on disk: another letter case names another file here.
+    tbPath->setText(item->text());
+    const QFileInfo fi(QDir(m_folder).filePath(item->text()));
+    // The file's own read-only mark (its owner may not write it).
+    if (fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner)) {
+        gMain::beepMsg(QString());
+        lblTimer->setEnabled(true);
+    }
+}
+
+bool frmOpen::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool userMoves =
+        type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress;
+    if (userMoves && dirOpen && m_folderScroll &&
+        (watched == dirOpen || watched == dirOpen->viewport() || watched == dirOpen->verticalScrollBar())) {
+        m_followFolder = false;  // the user moves in the view now
+        m_folderScroll->stop();
+    }
+    if (type == QEvent::MouseButtonPress && fileOpen && watched == fileOpen->viewport())
+        m_currentBeforePress = fileOpen->currentItem();
+    if (event->type() == QEvent::FocusIn && watched == tbPath) {
+        QTimer::singleShot(0, tbPath, [this] { tbPath->selectAll(); });
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (enter && watched == fileOpen) {
+            cbOk_Click();
+            return true;
+        }
+        if (enter && watched == dirOpen) {
+            const QModelIndex index = dirOpen->currentIndex();
+            if (index.isValid()) {
+                const QString path = dirModel->filePath(index);
+                QDir::setCurrent(path);
+                dirOpen->expand(index);
+                dirOpen_Change(path);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmOpen::validName(const QString& name) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QStringLiteral(".."))) {
+        gMain::beepMsg(QStringLiteral("Type the name of a file in the folder shown, not a path.") + crlf +
+                           QStringLiteral("Can't Open."),
+                       48, QStringLiteral("Error"));
+        tbPath->setFocus();
+        return false;
+    }
+    if (name.isEmpty() || !QFileInfo(QDir(m_folder).filePath(name)).isFile()) {
+        gMain::beepMsg(QStringLiteral("Invalid Data File.") + crlf + QStringLiteral("Can't Open."), 48,
+                       QStringLiteral("Error"));
+        tbPath->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmOpen::cbOk_Click() {
+    const QString name = tbPath->text().trimmed();
+    const QString folder = m_folder;
+    if (!validName(name))
+        return;
+
+    const QString prefix = gMain::prefix(name);
+    const QStringList years = gMain::yearsInFolder(folder, prefix);
+    if (years.isEmpty() || name.size() < 8) {
+        gMain::beepMsg(QStringLiteral("The file ") + name +
+                           QStringLiteral(" is not named as a year file (prefix, four-digit year, \".MDB\").") +
+                           crlf + QStringLiteral("A new institution's file can be created now."),
+                       48, QStringLiteral("Error"));
+        frmNewAccount dlg(folder, this);
+        dlg.exec();
+        return;
+    }
+    const qint16 year = gMain::finYear(name);
+    const QString path = gMain::dataFilePath(folder, name);
+
+    // A file that can't be opened at all is refused here, before the session
+    // moves to it.
+    {
+        db::Connection probe;
+        if (const Status s = probe.open(path, databasePassword()); !s) {
+            gMain::beepMsg(QStringLiteral("The year file can't be opened.") + crlf + s.error(), 48,
+                           QStringLiteral("Error"));
+            tbPath->setFocus();
+            return;
+        }
+    }
+
+    LastOpen& last = lastOpen();
+    const bool another = (year != last.year && year > 1990) ||
+                         (prefix != last.prefix && !prefix.isEmpty()) ||
+                         QDir::cleanPath(path) != QDir::cleanPath(last.path);
+    if (another) {
+        SessionState& s = gMain::state();
+        s.dataFolder = folder;
+        s.filePrefix = prefix;
+        s.finYear = year;
+        s.yearStart = gMain::yearStart(year);
+        s.yearEnd = gMain::yearEnd(year);
+        s.dataFile = path;
+        s.prevYearFile = gMain::prevYearFile(path, year);
+        if (s.dbPassword.isEmpty())
+            s.dbPassword = databasePassword();
+        s.connStr = gMain::connectionString(path, s.dbPassword);
+        s.yearList = years;
+        // Another institution's file asks for its own login; its cash book
+        // stays hidden until then.
+        const bool loginAgain = loginRules::dropLoginForOtherInstitution();
+
+        YearLoader::setOpenChecksPending(true);
+        if (fileLoader())
+            fileLoader()();
+        else if (mainLink().loadFile)
+            mainLink().loadFile();
+        else
+            loadIntoSession();
+        YearLoader::setOpenChecksPending(false);
+        if (appControl::quitRequested())
+            return unloadDialog(QDialog::Rejected);
+        last.year = year;
+        last.prefix = prefix;
+        last.path = path;
+        if (loginAgain) {
+            appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
+            // The login comes over the main window, not over this dialog. Without
+            // a good password it ends the program.
+            hide();
+            if (mainLink().login) mainLink().login();
+            if (appControl::quitRequested() || !s.loggedIn)
+                return unloadDialog(QDialog::Rejected);
+            if (mainLink().showDayGrid) mainLink().showDayGrid();
+        }
+        if (s.reportKind == 6 && mainLink().reopenChart) mainLink().reopenChart();
+    }
+    appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
+    unloadDialog(QDialog::Accepted);
+    if (mainLink().show) mainLink().show();
+}
+
+void frmOpen::cbImport_Click() {
+    SessionState& s = gMain::state();
+    ImportHooks* hooks = importHooks::get();
+    if (!s.oldImportMode) {
+        if (!hooks) {
+            gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), 48, QStringLiteral("Import"));
+            return;
+        }
+        hooks->showDBFImport(this);
+        showFolderAfterImport();
+        return;
+    }
+    s.oldFilePath.clear();
+    const QString name = tbPath->text().trimmed();
+    const QString folder = m_folder;
+    if (!validName(name))
+        return;
+    if (name.startsWith(QStringLiteral("old_"), Qt::CaseInsensitive)) {
+        gMain::beepMsg(QStringLiteral("OLD_ Named files can't be used for import.") + crlf +
+                           QStringLiteral("Can't Open."),
+                       48, QStringLiteral("Error"));
+        tbPath->setFocus();
+        return;
+    }
+    const QString original = QDir(folder).filePath(name);
+    // Only an old-format file is renamed and handed to the import.
+    {
+        db::Connection probe;
+        const Status opened = probe.open(original, databasePassword());
+        if (!opened || !probe.hasTable(QStringLiteral("Master"))) {
+            gMain::beepMsg(QStringLiteral("The file is not a data file of the old format.") + crlf +
+                               QStringLiteral("Can't Open."),
+                           48, QStringLiteral("Error"));
+            tbPath->setFocus();
+            return;
+        }
+    }
+    if (!hooks) {
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), 48, QStringLiteral("Import"));
+        return;
+    }
+    const QString renamed = QDir(folder).filePath(QStringLiteral("OLD_") + name);
+    if (QFileInfo::exists(renamed) || !QFile::rename(original, renamed)) {
+        gMain::beepMsg(QStringLiteral("Unable to rename file. May be opened or old_ file exists. Exiting Import."), 0);
+        return unloadDialog(QDialog::Rejected);
+    }
+    s.oldFilePath = renamed;
+    s.oldFileOrig = original;
+    s.oldImportMode = false;
+    const Status imported = hooks->importNewData();
+    if (!imported) {
+        // Give the old file back its name, so nothing is stranded.
+        if (!QFileInfo::exists(original) && QFile::rename(renamed, original)) {
+            s.oldFilePath = original;
+        } else {
+            gMain::beepMsg(QStringLiteral("The old file stays under the name ") + renamed + QStringLiteral("."),
+                           48, QStringLiteral("Error"));
+        }
+    }
+    QCoreApplication::processEvents();
+    unloadDialog(imported ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmOpen::cbNew_Click() {
+    {
+        frmNewAccount dlg(m_folder, this);
+        dlg.exec();
+    }
+    QCoreApplication::processEvents();
+    unloadDialog(QDialog::Rejected);
+}
+
+void frmOpen::cbXLImport_Click() {
+    ImportHooks* hooks = importHooks::get();
+    if (!hooks) {
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), 48, QStringLiteral("Import"));
+        return;
+    }
+    hooks->showXLImport(this);
+    showFolderAfterImport();
+}
+
+void frmOpen::showFolderAfterImport() {
+    // The import may have made year files, or chosen another data folder.
+    const QString chosen = gMain::state().dataFolder;
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir() &&
+        QDir::cleanPath(QDir(chosen).absolutePath()) != QDir::cleanPath(m_folder))
+        setFolder(chosen);
+    else
+        refreshFiles();
+}
+
+void frmOpen::cbCancel_Click() { unloadDialog(QDialog::Rejected); }
+
+void frmOpen::unloadDialog(int result) {
+    gMain::setTopMost(this, false);
+    done(result);
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        close();
+}
+
+void frmOpen::closeEvent(QCloseEvent* event) {
+    gMain::setTopMost(this, false);
+    QDialog::closeEvent(event);
+}
+
+bool frmOpen::chooseAtStartup(QWidget* parent) {
+    {
+        frmOpen dlg(parent);
+        dlg.setModal(true);
+        dlg.exec();
+    }
+    return !gMain::state().dataFile.isEmpty() && !appControl::quitRequested();
+}
+
+frmOpen* frmOpen::showModeless(QWidget* parent) {
+    auto* dlg = new frmOpen(parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setModal(false);
+    dlg->show();
+    return dlg;
+}
+
+void frmOpen::showModal(QWidget* parent) {
+    frmOpen dlg(parent);
+    dlg.setModal(true);
+    dlg.exec();
+}
+
+void frmOpen::setFileLoader(std::function<void()> loader) { fileLoader() = std::move(loader); }
+
+void frmOpen::setMainWindowLink(MainWindowLink link) { mainLink() = std::move(link); }
+qint16 frmOpen::lastOpenYear() { return lastOpen().year; }
+QString frmOpen::lastOpenPrefix() { return lastOpen().prefix; }
+void frmOpen::resetLastOpen() { lastOpen() = LastOpen{}; }

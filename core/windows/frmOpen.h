@@ -1,0 +1,109 @@
+#pragma once
+// The Open Data File dialog: the user picks the year file to work on. Choosing
+// a file sets the session's file values, runs the schema checks and the load
+// of the main window, and remembers the folder. It also leads to a new
+// institution's file and to the imports.
+
+#include <QDialog>
+#include <QString>
+#include <QRect>
+#include <functional>
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTimer;
+class QTreeView;
+class ctrl_SkinableButton;
+class ctrl_SkinableForm;
+class ctrl_TimerLabel;
+
+class frmOpen : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOpen(QWidget* parent = nullptr);
+    ~frmOpen() override;
+
+    // Start-up: shows the dialog modally while no file is open. True when a
+    // file was opened (the session's dataFile names it), false when the user
+    // left without one (the program is then to end).
+    static bool chooseAtStartup(QWidget* parent);
+    // Tools "Open Cash Book": shows the dialog without making it modal.
+    static frmOpen* showModeless(QWidget* parent);
+    // Tools "Import Data" (the caller sets importOnlyOpen / oldImportMode):
+    // shows the dialog modally.
+    static void showModal(QWidget* parent);
+
+    // How a chosen file is loaded into the main window. Unset: the main
+    // window's loadDataFile when there is a main window, else the file is
+    // loaded into the session state only. The open dialog's schema checks ride
+    // along with the load (YearLoader::setOpenChecksPending).
+    static void setFileLoader(std::function<void()> loader);
+
+    // What the dialog asks of the main window; the main window fills it in
+    // while it lives. Any member may be unset (no main window).
+    struct MainWindowLink {
+        std::function<void()> loadFile;       // its loadDataFile
+        std::function<void()> login;          // the login over the main window
+        std::function<void()> showDayGrid;    // after a login that a new file asked for
+        std::function<void()> reopenChart;    // the chart of accounts is on show
+        std::function<void()> show;           // bring the main window up after an open
+        std::function<QRect()> viewportRect;  // global place of the day view; empty when hidden
+    };
+    static void setMainWindowLink(MainWindowLink link);
+
+    // The year and prefix of the last file this dialog loaded (for the run).
+    static qint16 lastOpenYear();
+    static QString lastOpenPrefix();
+    static void resetLastOpen();  // tests
+
+    // The folder shown (the data folder).
+    QString folder() const;
+    void setFolder(const QString& path);
+    // Fills the file list from the folder: *.mdb in any letter case.
+    void refreshFiles();
+
+    // Handlers.
+    void cbOk_Click();
+    void cbCancel_Click();
+    void cbNew_Click();
+    void cbImport_Click();
+    void cbXLImport_Click();
+    void fileOpen_Click(QListWidgetItem* item);
+
+    // Controls.
+    ctrl_SkinableForm* skinForm = nullptr;
+    QLabel* lblImport = nullptr;
+    ctrl_TimerLabel* lblTimer = nullptr;
+    QLineEdit* tbPath = nullptr;
+    QListWidget* fileOpen = nullptr;
+    QTreeView* dirOpen = nullptr;
+    QFileSystemModel* dirModel = nullptr;
+    ctrl_SkinableButton* cbOk = nullptr;
+    ctrl_SkinableButton* cbCancel = nullptr;
+    ctrl_SkinableButton* cbNew = nullptr;
+    ctrl_SkinableButton* cbImport = nullptr;
+    ctrl_SkinableButton* cbXLImport = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Form_Load();
+    void unloadDialog(int result);
+    void dirOpen_Change(const QString& path);
+    QString startFolder() const;
+    bool validName(const QString& name);
+    void scrollToFolder();
+    void showFolderAfterImport();
+
+    QString m_folder;
+    bool m_centred = false;
+    bool m_followFolder = true;
+    QTimer* m_folderScroll = nullptr;
+    QListWidgetItem* m_currentBeforePress = nullptr;
+};
