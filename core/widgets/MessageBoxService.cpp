@@ -19,42 +19,63 @@ int RealMsgService::show(const MsgRequest& r) {
     box.setText(r.prompt);
     box.setWindowTitle(r.title);
     switch (r.icon) {
-    case msgCode::Critical: box.setIcon(QMessageBox::Critical); break;
-    case msgCode::Question: box.setIcon(QMessageBox::Question); break;
-    case msgCode::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case msgCode::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case msgCode::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case msgCode::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case msgCode::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case msgCode::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
-    struct B { QMessageBox::StandardButton button; int answer; };
+    struct B {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
     QVector<B> buttons;
     switch (r.buttons) {
-    case msgCode::OkCancel: buttons = {{QMessageBox::Ok, msgCode::Ok}, {QMessageBox::Cancel, msgCode::Cancel}}; break;
+    case msgCode::OkCancel:
+        buttons = {{QMessageBox::Ok, msgCode::Ok}, {QMessageBox::Cancel, msgCode::Cancel}};
+        break;
     case msgCode::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, msgCode::Abort}, {QMessageBox::Retry, msgCode::Retry}, {QMessageBox::Ignore, msgCode::Ignore}};
+        buttons = {{QMessageBox::Abort, msgCode::Abort},
+                   {QMessageBox::Retry, msgCode::Retry},
+                   {QMessageBox::Ignore, msgCode::Ignore}};
         break;
     case msgCode::YesNoCancel:
-        buttons = {{QMessageBox::Yes, msgCode::Yes}, {QMessageBox::No, msgCode::No}, {QMessageBox::Cancel, msgCode::Cancel}};
+        buttons = {{QMessageBox::Yes, msgCode::Yes},
+                   {QMessageBox::No, msgCode::No},
+                   {QMessageBox::Cancel, msgCode::Cancel}};
         break;
-    case msgCode::YesNo: buttons = {{QMessageBox::Yes, msgCode::Yes}, {QMessageBox::No, msgCode::No}}; break;
-    case msgCode::RetryCancel: buttons = {{QMessageBox::Retry, msgCode::Retry}, {QMessageBox::Cancel, msgCode::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, msgCode::Ok}}; break;
+    case msgCode::YesNo:
+        buttons = {{QMessageBox::Yes, msgCode::Yes}, {QMessageBox::No, msgCode::No}};
+        break;
+    case msgCode::RetryCancel:
+        buttons = {{QMessageBox::Retry, msgCode::Retry}, {QMessageBox::Cancel, msgCode::Cancel}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, msgCode::Ok}};
+        break;
     }
     QMessageBox::StandardButtons set;
     for (const B& b : buttons)
         set |= b.button;
     box.setStandardButtons(set);
     box.setDefaultButton(buttons.first().button);
-    if (r.systemModal)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (r.systemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int pressed = box.exec();
     for (const B& b : buttons)
-        if (pressed == b.button)
-            return b.answer;
+        if (pressed == b.button) return b.answer;
     // Closed by Esc or the close box: Cancel where there is one, else No/OK.
-    if (set & QMessageBox::Cancel)
-        return msgCode::Cancel;
-    if (set & QMessageBox::No)
-        return msgCode::No;
+    if (set & QMessageBox::Cancel) return msgCode::Cancel;
+    if (set & QMessageBox::No) return msgCode::No;
     return buttons.first().answer;
 }
 
