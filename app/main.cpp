@@ -3,7 +3,10 @@
 #include "core/shell/Startup.h"
 #include "core/shell/frmMain.h"
 
+#include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
+#include "core/MainDispatch.h"
+#include "reports/ReportRegistration.h"
 
 #include <QApplication>
 #include <memory>
@@ -14,13 +17,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
     widgetServices::install();
 
-    // The cash book fills the main window's day grid.
+    // Each part of the program plugs into the main window here, once.
+    MainDispatch& dispatch = MainDispatch::instance();
     CashBookView cashBookView;
-    cashBook::installHooks(&cashBookView);
+    frmMain::registerCoreActions(dispatch);
+    registerCashBook(dispatch, &cashBookView);
+    registerReports(dispatch);
 
     // The main window lives for the whole run; its load opens a file and logs in.
     std::unique_ptr<frmMain> mainWindow;
-    frmMain::registerCoreActions();
     gMain::setMainWindowFactory([&mainWindow] {
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Form_Load();

@@ -4,6 +4,7 @@
 // it at start-up. While nothing is installed the callers tell the user that
 // the import is not available.
 
+#include "core/MainDispatch.h"
 #include "core/Result.h"
 
 class QWidget;
@@ -30,16 +31,11 @@ public:
 
 namespace importHooks {
 
-inline ImportHooks*& slot() {
-    static ImportHooks* hooks = nullptr;
-    return hooks;
-}
-
-// The installed imports, or null.
-inline ImportHooks* get() { return slot(); }
+// The installed imports (MainDispatch's), or null.
+inline ImportHooks* get() { return MainDispatch::instance().imports(); }
 
 // Installs the imports (not owned); null removes them.
-inline void install(ImportHooks* hooks) { slot() = hooks; }
+inline void install(ImportHooks* hooks) { MainDispatch::instance().setImports(hooks); }
 
 // The text shown while no import is installed.
 inline const char* notAvailableText() {

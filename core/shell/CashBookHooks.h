@@ -1,9 +1,9 @@
 #pragma once
-// What the main window asks of the cash book: the day grid's layout and
-// loading, the posting of a grid row, and the balance labels. The main window
-// owns the widgets and hands them over once; the cash book (a higher layer)
-// implements this and app/main.cpp installs it at start-up.
+// What the main window and its day pane ask of the cash book: the day grid's
+// layout and loading, the posting of a grid row, and the balance labels. The
+// cash book implements this and registers it in MainDispatch at start-up.
 
+#include "core/MainDispatch.h"
 #include "core/Result.h"
 
 #include <QDate>
@@ -43,7 +43,7 @@ class CashBookHooks {
 public:
     virtual ~CashBookHooks() = default;
 
-    // Called once by frmMain after it has built its controls.
+    // Called once by the day pane after it has built its controls.
     virtual void attach(const CashBookWidgets& widgets) = 0;
 
     // frmMain.reArrangeGrid: first call lays out fgData's 13 columns; later
@@ -79,15 +79,12 @@ public:
 };
 
 namespace cashBook {
-// The installed implementation; null until app/main.cpp (or a test) sets it.
-inline CashBookHooks*& hooksSlot() {
-    static CashBookHooks* hooks = nullptr;
-    return hooks;
-}
+// The installed implementation (MainDispatch's cash book); null until
+// app/main.cpp (or a test) sets it.
 inline CashBookHooks* hooks() {
-    return hooksSlot();
+    return MainDispatch::instance().cashBook();
 }
 inline void installHooks(CashBookHooks* hooks) {
-    hooksSlot() = hooks;
+    MainDispatch::instance().setCashBook(hooks);
 }
 } // namespace cashBook

@@ -9,8 +9,9 @@
 #include "core/data/FileMaintenance.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/ImportHooks.h"
-#include "core/shell/MainDispatch.h"
+#include "core/MainDispatch.h"
 #include "core/shell/MainLayout.h"
+#include "core/shell/MainPane.h"
 #include "core/MsgService.h"
 #include "core/data/SchemaUpgrade.h"
 #include "core/SessionState.h"
@@ -64,31 +65,8 @@ QColor vb(qint32 bgr) {
     return gMain::vbColor(bgr);
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back) {
-    auto* strip = new QWidget(parent);
-    strip->setObjectName(name);
-    strip->setAutoFillBackground(true);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, back);
-    strip->setPalette(pal);
-    return strip;
-}
-
-ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,
-                        int widthTwips) {
-    auto* button = new ctrl_Button(parent);
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setWidth(widthTwips);
-    button->setHeight(330);
-    return button;
-}
+using gMain::makeLabel;
+using gMain::makeStrip;
 
 } // namespace
 
@@ -102,22 +80,17 @@ public:
 
     int px(int twips) const { return twips::toPx(twips, q); }
     int tw(int pixels) const { return twips::fromPx(pixels, q); }
-    void place(QWidget* w, const mainLayout::Rect& r, bool keepHeight = false,
-               bool keepWidth = false) const;
+    QList<MainPane*> panes() const;
 
     void fillSubList(int mainIndex);
     // Fills and shows the sub list of a main item, which becomes the current one.
     void showSubList(int mainIndex);
     void runSubItem(int mainIndex, int j);
-    void showCashBookView();
     void selectShownYear();
     void zoomFont(FlexGrid* g, double points);
-    void stepDay(int days);
     void applyZoom(int from, int to);
-    void placeCashLabel();
     void showSessionBalances();
     void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
-    QList<FlexGrid*> visibleReportGrids() const;
     FlexGrid* reportGridOnShow() const;
 
     frmMain* q;
@@ -129,7 +102,24 @@ public:
     bool fileLoading = false; // loadDataFile is running
     bool fileLoaded = false;  // the last loadDataFile read its file
     ctrl_TransparetForm* shape = nullptr;
+    std::unique_ptr<DayViewPane> day;
+    std::unique_ptr<ReportViewPane> report;
+    QList<FlexGrid*> noReports; // fgReport without a report view
 };
+
+namespace {
+// A pane of the role, built by its registered factory; null when none is
+// registered or it is not of the role.
+template <class Role> std::unique_ptr<Role> buildPane(const char* role, frmMain& frame) {
+    const MainDispatch::PaneFactory make = MainDispatch::instance().pane(role);
+    if (!make) return nullptr;
+    std::unique_ptr<MainPane> pane = make(frame);
+    auto* typed = dynamic_cast<Role*>(pane.get());
+    if (!typed) return nullptr;
+    pane.release();
+    return std::unique_ptr<Role>(typed);
+}
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     setObjectName(QStringLiteral("frmMain"));
@@ -154,149 +144,13 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     cpContent = new ctrl_Panel(this);
     cpContent->setObjectName(QStringLiteral("cpContent"));
 
-    // ---- cash-book view ----
-    pic_Viewport = new QWidget(this);
-    pic_Viewport->setObjectName(QStringLiteral("pic_Viewport"));
-    pbTitle = makeStrip(pic_Viewport, QStringLiteral("pbTitle"), vb(0x968A7B));
-    lblTitle = makeLabel(pbTitle, QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignCenter);
-    QFont titleFont = lblTitle->font();
-    titleFont.setPointSize(12);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
-    lblTitle->setStyleSheet(QStringLiteral("color: white"));
-    lblSTitle = makeLabel(pbTitle, QStringLiteral("lblSTitle"));
-    lblSTitle->setStyleSheet(QStringLiteral("color: white"));
-    pbDate = makeStrip(pbTitle, QStringLiteral("pbDate"), vb(0x968A7B));
-    lblDate[0] = makeLabel(pbDate, QStringLiteral("lblDate0"), QStringLiteral("Date:"));
-    lblDate[1] = makeLabel(pbDate, QStringLiteral("lblDate1"));
-    lblDate[0]->setStyleSheet(QStringLiteral("color: white"));
-    lblDate[1]->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
-    lblDate[1]->setCursor(Qt::PointingHandCursor);
-    lblDate[1]->setToolTip(QStringLiteral("Pick a date or another year"));
-    lblDate[1]->installEventFilter(d);
-    cbPrev = makeButton(pbDate, QStringLiteral("cbPrev"), QStringLiteral("<"), 360);
-    cbNext = makeButton(pbDate, QStringLiteral("cbNext"), QStringLiteral(">"), 360);
-    {
-        auto* row = new QHBoxLayout(pbDate);
-        row->setContentsMargins(4, 2, 4, 2);
-        row->addWidget(cbPrev);
-        row->addWidget(lblDate[0]);
-        row->addWidget(lblDate[1], 1);
-        row->addWidget(cbNext);
+    // ---- the hosted views ----
+    d->day = buildPane<DayViewPane>(paneRole::day, *this);
+    d->report = buildPane<ReportViewPane>(paneRole::report, *this);
+    if (d->day) {
+        fgData = d->day->grid();
+        tbCell = d->day->cellEditor();
     }
-    connect(cbPrev, &ctrl_Button::Click, this, [this] { d->stepDay(-1); });
-    connect(cbNext, &ctrl_Button::Click, this, [this] { d->stepDay(1); });
-
-    fgData = new FlexGrid(pic_Viewport);
-    fgData->setObjectName(QStringLiteral("fgData"));
-    // The grid's cell editor is never shown: it only carries the amount of a posting.
-    tbCell = new QLineEdit(fgData);
-    tbCell->setObjectName(QStringLiteral("tbCell"));
-    tbCell->setFocusPolicy(Qt::NoFocus);
-    tbCell->hide();
-    connect(fgData, &FlexGrid::enterCell, this, [this] {
-        SessionState& st = gMain::state();
-        // The grid's own layout lets go of gridBusy while a file loads; rows of
-        // the file before must not be read against the new one.
-        if (st.gridBusy || d->fileLoading) return;
-        CashBookHooks* hooks = cashBook::hooks();
-        if (!hooks) return;
-        const int row = fgData->row();
-        if (gMain::val(fgData->textMatrix(row, 0)) > 0)
-            st.entryActive = false;
-        else if (st.entryActive)
-            return; // the row being entered keeps the panel as it is
-        hooks->showRowDetails(row);
-    });
-    pbStat = makeStrip(pic_Viewport, QStringLiteral("pbStat"), vb(0xEEEEEE));
-    lblCredit = makeLabel(pbStat, QStringLiteral("lblCredit"));
-    lblDebit = makeLabel(pbStat, QStringLiteral("lblDebit"));
-    lblBal = makeLabel(pbStat, QStringLiteral("lblBal"));
-    lblCashBal = makeLabel(pbStat, QStringLiteral("lblCashBal"));
-    for (int i = 0; i < 2; ++i) {
-        lblCode[i] = makeLabel(pbStat, QStringLiteral("lblCode%1").arg(i));
-        lblHead[i] = makeLabel(pbStat, QStringLiteral("lblHead%1").arg(i));
-        lblDesc[i] = makeLabel(pbStat, QStringLiteral("lblDesc%1").arg(i));
-        lblCode[i]->hide();
-        lblHead[i]->hide();
-        lblDesc[i]->hide();
-    }
-    cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
-    cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
-    // Shown by the load once a file is open and someone has logged in.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
-        w->hide();
-    connect(cbAdd, &ctrl_Button::Click, this, [this] { dayAddRecord(0); });
-    connect(cbEdit, &ctrl_Button::Click, this, [] {
-        MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Daily Transactions"),
-                                                           QStringLiteral("Edit Record")));
-    });
-
-    // ---- report view ----
-    pic_Report = new QWidget(this);
-    pic_Report->setObjectName(QStringLiteral("pic_Report"));
-    pic_Report->hide();
-    pbRTitle = makeStrip(pic_Report, QStringLiteral("pbRTitle"), vb(0x968A7B));
-    lblRTitle = makeLabel(pbRTitle, QStringLiteral("lblRTitle"));
-    lblRTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblRTitle->setFont(titleFont);
-    lblRTitle->setStyleSheet(QStringLiteral("color: white"));
-    lblRSTitle = makeLabel(pbRTitle, QStringLiteral("lblRSTitle"));
-    lblRSTitle->setStyleSheet(QStringLiteral("color: white"));
-    lblDateC = makeLabel(pbRTitle, QStringLiteral("lblDateC"));
-    lblDateC->setStyleSheet(QStringLiteral("color: white"));
-    cbExport = makeButton(pbRTitle, QStringLiteral("cbExport"), QStringLiteral("Export"), 1000);
-    cbRecon =
-        makeButton(pbRTitle, QStringLiteral("cbRecon"), QStringLiteral("Reconciliation"), 1500);
-    cbTotal = makeButton(pbRTitle, QStringLiteral("cbTotal"), QStringLiteral("S"), 360);
-    cbPreview = makeButton(pbRTitle, QStringLiteral("cbPreview"), QStringLiteral("Preview"), 1000);
-    cbPrint = makeButton(pbRTitle, QStringLiteral("cbPrint"), QStringLiteral("Print"), 1000);
-    cbRecon->hide();
-    lblFiltered = makeLabel(pbRTitle, QStringLiteral("lblFiltered"), QStringLiteral("Filtered"));
-    lblFiltered->hide();
-    connect(cbTotal, &ctrl_Button::Click, this, [this] {
-        totalsShown = !totalsShown;
-        Form_Resize();
-    });
-    connect(cbPrint, &ctrl_Button::Click, this,
-            [] { MainDispatch::instance().run(QString::fromLatin1(mainHook::reportPrintButton)); });
-    pbRSTitle = makeStrip(pic_Report, QStringLiteral("pbRSTitle"), vb(0xEEEEEE));
-    pbRSTitle->hide();
-    lblRCode[0] = makeLabel(pbRSTitle, QStringLiteral("lblRCode0"));
-    lblRCode[1] = makeLabel(pbRSTitle, QStringLiteral("lblRCode1"));
-    lblRHead = makeLabel(pbRSTitle, QStringLiteral("lblRHead"));
-    lblRDesc = makeLabel(pbRSTitle, QStringLiteral("lblRDesc"));
-    lblRDesc->hide();
-    pbFTitle = makeStrip(pic_Report, QStringLiteral("pbFTitle"), vb(0xEEEEEE));
-    pbFTitle->hide();
-    auto* report0 = new FlexGrid(pic_Report);
-    report0->setObjectName(QStringLiteral("fgReport0"));
-    fgReport << report0;
-    pbTotals = makeStrip(pic_Report, QStringLiteral("pbTotals"), vb(0xEEEEEE));
-    pbTotals->hide();
-    lblTotals = makeLabel(pbTotals, QStringLiteral("lblTotals"), QStringLiteral("Total "));
-    for (int i = 0; i < 4; ++i) {
-        lblTotalAmt[i] = makeLabel(pbTotals, QStringLiteral("lblTotalAmt%1").arg(i));
-        lblTotalAmt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (int i = 0; i < 2; ++i) {
-        fgBS[i] = new FlexGrid(pic_Report);
-        fgBS[i]->setObjectName(QStringLiteral("fgBS%1").arg(i));
-        fgBS[i]->hide();
-    }
-    pbIE = makeStrip(pic_Report, QStringLiteral("pbIE"), vb(0xEEEEEE));
-    pbIE->hide();
-    pbClose = makeLabel(this, QStringLiteral("pbClose"), QStringLiteral("\u2715"));
-    pbClose->setAlignment(Qt::AlignCenter);
-    pbClose->setToolTip(QStringLiteral("Close"));
-    pbClose->setCursor(Qt::PointingHandCursor);
-    pbClose->hide();
-    pbClose->installEventFilter(d);
-    tbLstEdit = new QLineEdit(this);
-    tbLstEdit->setObjectName(QStringLiteral("tbLstEdit"));
-    tbLstEdit->hide();
 
     // ---- hidden pick lists ----
     coDataA = new QComboBox(this);
@@ -403,35 +257,15 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
             if (gMain::state().isCompiled) gMouseScroll::scrollGridByWheel(grid);
         });
     };
-    wheelScroll(fgData);
-    wheelScroll(report0);
+    for (MainPane* pane : d->panes())
+        for (FlexGrid* grid : pane->wheelGrids())
+            wheelScroll(grid);
 
-    // Cash-book hooks get the controls they write.
-    if (CashBookHooks* hooks = cashBook::hooks()) {
-        CashBookWidgets w;
-        w.fgData = fgData;
-        w.pbStat = pbStat;
-        w.lblCredit = lblCredit;
-        w.lblDebit = lblDebit;
-        w.lblBal = lblBal;
-        w.lblCashBal = lblCashBal;
-        w.lblDate1 = lblDate[1];
-        w.lblCode1 = lblCode[1];
-        w.lblHead1 = lblHead[1];
-        w.lblDesc1 = lblDesc[1];
-        w.showStatus = [this](const QString& text) { showStatus(text); };
-        w.setPickDate = [this](const QDate& day) {
-            if (day < mvPick->minimumDate() || day > mvPick->maximumDate()) return false;
-            mvPick->setSelectedDate(day);
-            return true;
-        };
-        hooks->attach(w);
-    }
     gMain::setStatusHook([this](const QString& text) { showStatus(text); });
 
     frmOpen::MainWindowLink link;
     link.loadFile = [this] { loadDataFile(); };
-    link.login = [] { MainDispatch::instance().run(QString::fromLatin1(mainHook::login)); };
+    link.login = [] { MainDispatch::instance().run(mainHook::login); };
     link.showDayGrid = [this] { showDayGrid(); };
     link.reopenChart = [] {
         MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
@@ -441,8 +275,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         if (pbSlide && pbSlide->isHidden()) pbSlide->show();
     };
     link.viewportRect = [this] {
-        if (!pic_Viewport || !pic_Viewport->isVisible()) return QRect();
-        return QRect(pic_Viewport->mapToGlobal(QPoint(0, 0)), pic_Viewport->size());
+        QWidget* view = d->day ? d->day->widget() : nullptr;
+        if (!view || !view->isVisible()) return QRect();
+        return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
     };
     frmOpen::setMainWindowLink(std::move(link));
 
@@ -463,31 +298,28 @@ frmMain* frmMain::instance() {
 }
 
 void frmMain::registerCoreActions() {
-    MainDispatch& table = MainDispatch::instance();
-    auto add = [&table](const QString& key, MainDispatch::Action action) {
+    registerCoreActions(MainDispatch::instance());
+}
+
+void frmMain::registerCoreActions(MainDispatch& table) {
+    auto add = [&table](const char* key, MainDispatch::Action action) {
         if (!table.hasAction(key)) table.setAction(key, std::move(action));
     };
-    const QString daily = QStringLiteral("Daily Transactions");
-    const QString tools = QStringLiteral("Tools");
-    add(QString::fromLatin1(mainHook::login),
-        [](int) { frmLogin::showLogin(frmMain::instance()); });
-    add(MainDispatch::itemKey(daily, QStringLiteral("Lock Records")), [](int) {
+    add(mainHook::login, [](int) { frmLogin::showLogin(frmMain::instance()); });
+    add(menuKey::lockRecords, [](int) {
         if (frmMain* w = frmMain::instance()) frmLock::showLock(w->fgData, w);
     });
-    add(MainDispatch::itemKey(tools, QStringLiteral("Change Password")),
+    add(menuKey::toolsChangePassword,
         [](int) { frmLogin::showChangePassword(frmMain::instance()); });
-    add(MainDispatch::itemKey(tools, QStringLiteral("Open Cash Book")),
-        [](int) { frmOpen::showModeless(frmMain::instance()); });
-    add(MainDispatch::itemKey(tools, QStringLiteral("Compact Database")),
-        [](int) { fileMaintenance::toolsCompactDatabase(); });
-    add(MainDispatch::itemKey(tools, QStringLiteral("Init. Column Width")),
-        [](int) { fileMaintenance::toolsInitColumnWidth(); });
-    add(MainDispatch::itemKey(tools, QStringLiteral("Update Cheque Date")), [](int) {
+    add(menuKey::toolsOpenCashBook, [](int) { frmOpen::showModeless(frmMain::instance()); });
+    add(menuKey::toolsCompactDatabase, [](int) { fileMaintenance::toolsCompactDatabase(); });
+    add(menuKey::toolsInitColumnWidth, [](int) { fileMaintenance::toolsInitColumnWidth(); });
+    add(menuKey::toolsUpdateChequeDate, [](int) {
         fileMaintenance::toolsUpdateChequeDate([] {
             if (frmMain* w = frmMain::instance()) w->loadDataFile();
         });
     });
-    add(MainDispatch::itemKey(tools, QStringLiteral("Calculator")), [](int) {
+    add(menuKey::toolsCalculator, [](int) {
         frmMain* w = frmMain::instance();
         if (!w) return;
         auto* panel = w->cpCalc->findChild<CalculatorPanel*>(QStringLiteral("pbCalc"));
@@ -576,8 +408,10 @@ bool frmMain::Form_Load() {
         loadDataFile();
         s.gridBusy = false;
     } else {
-        fgData->hide();
-        pbDate->hide();
+        if (d->day) {
+            d->day->grid()->hide();
+            d->day->dateStrip()->hide();
+        }
         const bool chosen = frmOpen::chooseAtStartup(this);
         if (!chosen || gMain::state().dataFile.isEmpty()) {
             Form_Unload();
@@ -586,10 +420,10 @@ bool frmMain::Form_Load() {
     }
     if (d->unloading) return false;
     // 9.
-    pbDate->show();
+    if (d->day) d->day->dateStrip()->show();
     if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
     // 10.
-    lblDate[1]->setText(s.curDate);
+    if (d->day) d->day->setShownDate(s.curDate);
     d->showSessionBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
@@ -600,23 +434,21 @@ bool frmMain::Form_Load() {
         if (auto day = gMain::parseIsoDate(s.lastDateIso)) mvPick->setSelectedDate(*day);
     }
     // 12. The login comes through its registered action.
-    if (!s.loggedIn) MainDispatch::instance().run(QString::fromLatin1(mainHook::login));
+    if (!s.loggedIn) MainDispatch::instance().run(mainHook::login);
     if (d->unloading || appControl::quitRequested()) return false;
     // 13. Behind the login the grid was scrolled to its spare rows; now the
     // day's rows come into view, and the panel keeps the figures of the load.
     reArrangeGrid();
     d->showSessionBalances();
-    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
-        l->show();
-    fgData->show();
-    cbAdd->show();
-    cbEdit->show();
-    // 14.
-    if (s.isCompiled) {
-        gMouseScroll::hookWheel(fgData);
-        for (FlexGrid* g : fgReport)
-            gMouseScroll::hookWheel(g);
+    if (d->day) {
+        d->day->showFigures(true);
+        d->day->grid()->show();
     }
+    // 14.
+    if (s.isCompiled)
+        for (MainPane* pane : d->panes())
+            for (FlexGrid* g : pane->wheelGrids())
+                gMouseScroll::hookWheel(g);
     // 16. The schema steps that follow the login.
     if (s.conn || !s.connStr.isEmpty()) {
         if (gMain::openConnection(s.connStr).ok() && s.conn) {
@@ -626,12 +458,7 @@ bool frmMain::Form_Load() {
         }
     }
     // 17.
-    tbLstEdit->clear();
-    tbLstEdit->hide();
-    tbLstEdit->setFrame(false);
-    tbLstEdit->raise();
-    tbLstEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbLstEdit));
+    if (d->report) d->report->resetListEditor();
     // 18.
     bool ok = false;
     const int step = appSettings::getText(QStringLiteral("settings"), QStringLiteral("zoom"),
@@ -656,7 +483,7 @@ void frmMain::loadDataFile() {
     s.gridBusy = true;
     d->fileLoaded = false;
     // Hide the grids while they are rebuilt.
-    fgData->hide();
+    if (fgData) fgData->hide();
     if (FlexGrid* g = d->reportGridOnShow()) g->hide();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -672,7 +499,7 @@ void frmMain::loadDataFile() {
         for (int i = 1; i <= 4; ++i)
             lstData[i]->clear();
         s.gridBusy = wasBusy;
-        if (s.loggedIn) fgData->show();
+        if (s.loggedIn && fgData) fgData->show();
         return;
     }
     const YearData& y = *loaded;
@@ -688,7 +515,7 @@ void frmMain::loadDataFile() {
 
     // Month view range; the range is set latest first as the load does.
     if (y.monthMin.isValid() && y.monthMax.isValid()) mvPick->setDateRange(y.monthMin, y.monthMax);
-    lblDate[1]->setText(y.shownDate);
+    if (d->day) d->day->setShownDate(y.shownDate);
 
     // The day of the last entry. A failed read has shown its message; the load
     // goes on with what was read, except for a file of the earlier format.
@@ -717,16 +544,17 @@ void frmMain::loadDataFile() {
         coYear->addItems(y.coYear);
         coYear->setCurrentIndex(y.coYearIndex);
     }
-    lblSTitle->setText(y.sTitle);
-    lblTitle->setText(s.instTitle);
-    if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
+    if (d->day) {
+        d->day->setTitles(s.instTitle, y.sTitle);
+        if (!s.curDate.isEmpty()) d->day->setShownDate(s.curDate);
+    }
     reArrangeGrid();
-    if (s.loggedIn)
-        fgData->show();
-    else // nothing of the file's figures before its login
-        for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal,
-                                                          cbAdd, cbEdit})
-            w->hide();
+    if (d->day) {
+        if (s.loggedIn)
+            fgData->show();
+        else // nothing of the file's figures before its login
+            d->day->showFigures(false);
+    }
     // The panel shows the new file's figures, whoever opened it.
     d->showSessionBalances();
     Form_Resize();
@@ -768,7 +596,7 @@ void frmMain::coYear_Click() {
 
     pbPick->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    MainDispatch::instance().run(QString::fromLatin1(mainHook::printOptionsUnload));
+    MainDispatch::instance().run(mainHook::printOptionsUnload);
     loadDataFile();
     if (d->unloading) return;
     if (!d->fileLoaded) {
@@ -785,11 +613,9 @@ void frmMain::coYear_Click() {
         return;
     }
     if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
-    lblDate[1]->setText(s.curDate);
-    if (s.reportKind == 6 && d->chartCurrent)
-        MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
-    lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
-    d->placeCashLabel();
+    if (d->day) d->day->setShownDate(s.curDate);
+    if (s.reportKind == 6 && d->chartCurrent) MainDispatch::instance().run(menuKey::chartOfAccounts);
+    if (d->day) d->day->showSessionBalances();
 }
 
 void frmMain::Private::selectShownYear() {
@@ -810,13 +636,13 @@ void frmMain::lstMain_Click(int index) {
     const QString item = mains[index];
     MainDispatch& table = MainDispatch::instance();
     if (index == mainMenu::Daily) {
-        d->showCashBookView();
+        showCashBookView();
     } else if (index == mainMenu::Chart || index == mainMenu::FixedDeposits) {
         // Their windows open at once, without a sub list.
         s.reportKind = index == mainMenu::Chart ? 6 : 9;
         d->chartCurrent = index == mainMenu::Chart;
         lstTools->hide();
-        table.run(MainDispatch::itemKey(item));
+        table.run(index == mainMenu::Chart ? menuKey::chartOfAccounts : menuKey::fixedDeposits);
         return;
     }
     lstTools->Clear();
@@ -874,7 +700,7 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
         chartCurrent = false;
         if (j <= 4) {
             // The five reports: a new history, the kind, then the options window.
-            if (q->viewHistoryClear) q->viewHistoryClear();
+            if (report) report->clearHistory();
             s.reportKind = static_cast<qint16>(j + 1);
             if (j == 3) {
                 q->printLedger();
@@ -929,19 +755,16 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
 }
 
 void frmMain::dayAddRecord(int sCol) {
-    MainDispatch::instance().run(
-        MainDispatch::itemKey(QStringLiteral("Daily Transactions"), QStringLiteral("Add Record")),
-        sCol);
+    MainDispatch::instance().run(menuKey::addRecord, sCol);
 }
 
 void frmMain::printLedger() {
     gMain::state().reportKind = 4;
-    MainDispatch::instance().run(
-        MainDispatch::itemKey(QStringLiteral("Print/View/Export"), QStringLiteral("Ledger")));
+    MainDispatch::instance().run(menuKey::printLedger);
 }
 
 void frmMain::importNewData() {
-    if (MainDispatch::instance().run(QString::fromLatin1(mainHook::importNewData))) return;
+    if (MainDispatch::instance().run(mainHook::importNewData)) return;
     if (ImportHooks* imports = importHooks::get()) {
         imports->importNewData();
         return;
@@ -951,19 +774,19 @@ void frmMain::importNewData() {
 }
 
 void frmMain::toolsPostPreviousYear(int addCode) {
-    MainDispatch::instance().run(QString::fromLatin1(mainHook::postPreviousYear), addCode);
+    MainDispatch::instance().run(mainHook::postPreviousYear, addCode);
 }
 
 void frmMain::reportsPrint(int pPrint) {
-    MainDispatch::instance().run(QString::fromLatin1(mainHook::reportsPrint), pPrint);
+    MainDispatch::instance().run(mainHook::reportsPrint, pPrint);
 }
 
 void frmMain::reportsPrintCB(int pPrint) {
-    MainDispatch::instance().run(QString::fromLatin1(mainHook::reportsPrintCB), pPrint);
+    MainDispatch::instance().run(mainHook::reportsPrintCB, pPrint);
 }
 
 void frmMain::reArrangeReportGrid() {
-    MainDispatch::instance().run(QString::fromLatin1(mainHook::reArrangeReportGrid));
+    MainDispatch::instance().run(mainHook::reArrangeReportGrid);
 }
 
 void frmMain::reArrangeGrid() {
@@ -993,11 +816,9 @@ void frmMain::showDayGrid() {
     if (!gMain::state().loggedIn) return;
     reArrangeGrid();
     d->showSessionBalances();
-    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
-        l->show();
-    cbAdd->show();
-    cbEdit->show();
-    pic_Viewport->show();
+    if (!d->day) return;
+    d->day->showFigures(true);
+    d->day->widget()->show();
     fgData->show();
     fgData->setFocus();
 }
@@ -1010,14 +831,14 @@ void frmMain::mvPick_KeyDown(int& keyCode, int shift) {
 void frmMain::showVerifyLedger() {
     MainDispatch& table = MainDispatch::instance();
     if (gMain::state().officerLogin) {
-        table.run(QString::fromLatin1(mainHook::verifyLedger));
+        table.run(mainHook::verifyLedger);
         return;
     }
     const int answer =
         gMain::beepMsg(QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
                                       "Login as A/c Officer Now?"),
                        msgCode::Information, msgCode::YesNo, QStringLiteral("Permit"));
-    if (answer == msgCode::Yes) table.run(QString::fromLatin1(mainHook::login));
+    if (answer == msgCode::Yes) table.run(mainHook::login);
 }
 
 // ---------------------------------------------------------------- views
@@ -1025,62 +846,71 @@ void frmMain::showVerifyLedger() {
 void frmMain::resetViews() {
     SessionState& s = gMain::state();
     pbPick->hide();
-    if (pic_Report->isVisible()) {
-        const int entries = viewHistoryCount ? viewHistoryCount() : 0;
+    if (d->report && d->report->isShown()) {
+        const int entries = d->report->historyCount();
         if (entries < 2) {
-            d->showCashBookView();
+            showCashBookView();
         } else {
-            const int kind = viewHistoryPrevKind ? viewHistoryPrevKind() : 0;
-            if (viewRestoreSet) viewRestoreSet();
+            const int kind = d->report->historyPrevKind();
+            d->report->markRestore();
             s.reportKind = static_cast<qint16>(kind);
             d->chartCurrent = kind == 6;
             MainDispatch& table = MainDispatch::instance();
             if (kind == 6)
-                table.run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
+                table.run(menuKey::chartOfAccounts);
             else if (kind == 7)
-                table.run(QString::fromLatin1(mainHook::verifyLedgerOk));
+                table.run(mainHook::verifyLedgerOk);
             else
-                table.run(QString::fromLatin1(mainHook::printOptionsOk));
+                table.run(mainHook::printOptionsOk);
         }
     }
-    if (fgData->isVisible()) fgData->setFocus();
+    if (fgData && fgData->isVisible()) fgData->setFocus();
 }
 
-void frmMain::Private::showCashBookView() {
-    q->pic_Report->hide();
-    q->pbClose->hide();
-    q->pic_Viewport->show();
-    q->fgData->show();
+void frmMain::showCashBookView() {
+    if (d->report) d->report->hideView();
+    if (!d->day) return;
+    d->day->widget()->show();
+    fgData->show();
+}
+
+DayViewPane* frmMain::dayPane() const {
+    return d->day.get();
+}
+
+ReportViewPane* frmMain::reportPane() const {
+    return d->report.get();
+}
+
+QList<FlexGrid*>& frmMain::fgReport() {
+    return d->report ? d->report->grids() : d->noReports;
+}
+
+bool frmMain::isLoadingFile() const {
+    return d->fileLoading;
+}
+
+void frmMain::togglePicker() {
+    pbPick->setVisible(!pbPick->isVisible());
+    if (pbPick->isVisible()) {
+        pbPick->raise();
+        coYear->setFocus();
+    }
+}
+
+QList<MainPane*> frmMain::Private::panes() const {
+    QList<MainPane*> list;
+    if (day) list << day.get();
+    if (report) list << report.get();
+    return list;
 }
 
 FlexGrid* frmMain::Private::reportGridOnShow() const {
-    const int level = gMain::state().reportLevel;
-    if (level >= 0 && level < q->fgReport.size()) return q->fgReport[level];
-    return q->fgReport.isEmpty() ? nullptr : q->fgReport.first();
-}
-
-QList<FlexGrid*> frmMain::Private::visibleReportGrids() const {
-    QList<FlexGrid*> grids;
-    for (FlexGrid* g : q->fgReport)
-        if (g && g->isVisible()) grids << g;
-    return grids;
+    return report ? report->gridOnShow() : nullptr;
 }
 
 void frmMain::Private::showSessionBalances() {
-    const SessionState& s = gMain::state();
-    q->lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
-    q->lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-    q->lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-    q->lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
-    for (QLabel* l : {q->lblCredit, q->lblDebit, q->lblBal})
-        l->adjustSize();
-    placeCashLabel();
-}
-
-void frmMain::Private::placeCashLabel() {
-    q->lblCashBal->adjustSize();
-    const int width = tw(q->pbStat->width());
-    q->lblCashBal->move(px(width - (tw(q->lblCashBal->width()) + 160)), q->lblCashBal->y());
+    if (day) day->showSessionBalances();
 }
 
 void frmMain::Private::moveCursorAfterList(ctrl_ListObject* list, double x, double y) {
@@ -1096,54 +926,9 @@ void frmMain::showStatus(const QString& text) {
     lblTmr->setEnabled(true);
 }
 
-// ---------------------------------------------------------------- days
-
-void frmMain::Private::stepDay(int days) {
-    if (!q->fgData->isVisible() && !q->pic_Viewport->isVisible()) return;
-    SessionState& s = gMain::state();
-    const auto shown =
-        gMain::parseDisplayDate(s.curDate.isEmpty() ? q->lblDate[1]->text() : s.curDate);
-    if (!shown) return;
-    const QDate day = shown->addDays(days);
-    // The month view holds only the days of the financial year.
-    if (day < q->mvPick->minimumDate() || day > q->mvPick->maximumDate()) return;
-    s.dayStepBack = days < 0;
-    s.dateChosen = false;
-    q->mvPick->setSelectedDate(day);
-    QString text = gMain::displayDate(day);
-    q->lblDate[1]->setText(text);
-    if (CashBookHooks* hooks = cashBook::hooks()) {
-        // A failed read has shown its message; the grid shows the day as far as read.
-        hooks->loadCashBookDay(text);
-        hooks->reArrangeGrid();
-    } else {
-        s.curDate = text;
-    }
-    if (!s.curDate.isEmpty()) q->lblDate[1]->setText(s.curDate);
-    if (auto d2 = gMain::parseDisplayDate(s.curDate)) q->mvPick->setSelectedDate(*d2);
-    q->fgData->show();
-    q->fgData->setFocus();
-}
-
 // ---------------------------------------------------------------- keys
 
 bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == q->pbClose) {
-            if (!MainDispatch::instance().run(QString::fromLatin1(mainHook::reportClose)))
-                showCashBookView();
-            return true;
-        }
-        if (watched == q->lblDate[1]) {
-            q->pbPick->setVisible(!q->pbPick->isVisible());
-            if (q->pbPick->isVisible()) {
-                q->pbPick->raise();
-                q->coYear->setFocus();
-            }
-            return true;
-        }
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != q) return false;
@@ -1174,7 +959,7 @@ bool frmMain::Private::handleKey(QKeyEvent* key) {
         } else if (ctrl && key->key() == Qt::Key_P) {
             FlexGrid* top = reportGridOnShow();
             if (top && top->isVisible()) {
-                MainDispatch::instance().run(QString::fromLatin1(mainHook::reportPrintButton));
+                MainDispatch::instance().run(mainHook::reportPrintButton);
             } else {
                 showSubList(mainMenu::Print);
             }
@@ -1182,15 +967,14 @@ bool frmMain::Private::handleKey(QKeyEvent* key) {
         }
         break;
     case Qt::Key_Escape:
-        if (q->pic_Report->isVisible() &&
-            !MainDispatch::instance().run(QString::fromLatin1(mainHook::reportClose)))
-            showCashBookView();
+        if (report && report->isShown() && !MainDispatch::instance().run(mainHook::reportClose))
+            q->showCashBookView();
         q->lstTools->hide();
         break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (ctrl) {
-            stepDay(key->key() == Qt::Key_PageUp ? -1 : 1);
+            if (day) day->stepDay(key->key() == Qt::Key_PageUp ? -1 : 1);
             consumed = true;
         }
         break;
@@ -1241,8 +1025,9 @@ void frmMain::Private::zoomFont(FlexGrid* g, double wanted) {
 
 void frmMain::Private::applyZoom(int from, int to) {
     if (from == to) return;
-    QList<FlexGrid*> grids{q->fgData};
-    grids << visibleReportGrids();
+    QList<FlexGrid*> grids;
+    for (MainPane* pane : panes())
+        grids << pane->zoomGrids();
     for (FlexGrid* g : grids) {
         for (int c = 0; c < g->cols(); ++c)
             g->setColWidth(c, mainLayout::zoomColumnWidth(g->colWidth(c), from, to));
@@ -1265,7 +1050,7 @@ void frmMain::Private::applyZoom(int from, int to) {
 }
 
 void frmMain::updateFGZoom() {
-    updateFGZoom(fgReport.isEmpty() ? nullptr : fgReport.last());
+    updateFGZoom(fgReport().isEmpty() ? nullptr : fgReport().last());
 }
 
 void frmMain::updateFGZoom(FlexGrid* fg) {
@@ -1287,14 +1072,6 @@ void frmMain::updateFGZoom(FlexGrid* fg) {
 
 // ---------------------------------------------------------------- layout
 
-void frmMain::Private::place(QWidget* w, const mainLayout::Rect& r, bool keepHeight,
-                             bool keepWidth) const {
-    if (!w) return;
-    const int width = keepWidth ? w->width() : qMax(0, px(r.width));
-    const int height = keepHeight ? w->height() : qMax(0, px(r.height));
-    w->setGeometry(px(r.left), px(r.top), width, height);
-}
-
 void frmMain::Form_Resize() {
     if (isMinimized()) return;
     const SessionState& s = gMain::state();
@@ -1302,29 +1079,15 @@ void frmMain::Form_Resize() {
     in.innerWidth = d->tw(width());
     in.innerHeight = d->tw(height());
     in.windowWidth = in.innerWidth;
-    lblSTitle->adjustSize();
-    lblRSTitle->adjustSize();
-    lblDateC->adjustSize();
-    lblCashBal->adjustSize();
-    lblTotals->adjustSize();
-    in.lblSTitleWidth = d->tw(lblSTitle->width());
-    in.lblRSTitleWidth = d->tw(lblRSTitle->width());
-    in.lblDateCWidth = d->tw(lblDateC->width());
-    in.lblCashBalWidth = d->tw(lblCashBal->width());
     in.lblTmrWidth = lblTmr->Width();
-    in.lblTotalsWidth = d->tw(lblTotals->width());
     in.reportKind = s.reportKind;
-    in.accountStripVisible = !pbRSTitle->isHidden();
-    in.descriptionVisible = !lblRDesc->isHidden();
     in.totalsShown = totalsShown;
-    FlexGrid* report = d->reportGridOnShow();
-    if (report)
-        for (int c = 0; c < report->cols(); ++c)
-            in.reportColWidths << report->colWidth(c);
+    for (MainPane* pane : d->panes())
+        pane->measure(in);
     const mainLayout::LayoutResult r = mainLayout::layout(in);
 
-    d->place(cpPic, r.cpPic);
-    d->place(pbPic, r.pbPic);
+    mainLayout::placeWidget(cpPic, r.cpPic);
+    mainLayout::placeWidget(pbPic, r.pbPic);
     lstMain->setLeft(r.lstMain.left);
     lstMain->setTop(r.lstMain.top);
     lstMain->setWidth(2295);
@@ -1332,96 +1095,25 @@ void frmMain::Form_Resize() {
     lstTools->setLeft(r.lstTools.left);
     lstTools->setTop(r.lstTools.top);
     lstTools->setWidth(2500);
-    d->place(cpContent, r.content);
-    d->place(pic_Viewport, r.viewport);
-    d->place(pic_Report, r.report);
-    d->place(lnWt, r.lnWt);
+    mainLayout::placeWidget(cpContent, r.content);
+    for (MainPane* pane : d->panes())
+        pane->place(r);
+    mainLayout::placeWidget(lnWt, r.lnWt);
     lbl_Statusbar->adjustSize();
     lbl_Statusbar->move(d->px(r.lblStatusbar.left), d->px(r.lblStatusbar.top));
-
-    // cash-book view
-    d->place(pbTitle, r.pbTitle);
-    lblTitle->setGeometry(d->px(r.lblTitle.left), d->px(60), d->px(r.lblTitle.width), d->px(300));
-    lblSTitle->move(d->px(r.lblSTitle.left), d->px(380));
-    pbDate->setGeometry(d->px(r.pbDate.left), d->px(330), d->px(r.pbDate.width),
-                        d->px(r.pbTitle.height - 330));
-    d->place(pbStat, r.pbStat);
-    lblCredit->adjustSize();
-    lblDebit->adjustSize();
-    lblBal->adjustSize();
-    const int statY = (pbStat->height() - lblCredit->height()) / 2;
-    lblCredit->move(d->px(120), statY);
-    lblDebit->move(d->px(r.lblDebitLeft), statY);
-    lblBal->move(d->px(r.lblBalLeft), statY);
-    lblCashBal->move(d->px(r.lblCashBalLeft), statY);
-    const int buttonY = qMax(0, (pbStat->height() - cbAdd->height()) / 2);
-    // Between the balance and the cash labels, where no figure runs under them.
-    const int buttonsWidth = cbAdd->width() + d->px(60) + cbEdit->width();
-    cbAdd->move((d->px(r.lblBalLeft) + d->px(r.lblCashBalLeft) - buttonsWidth) / 2, buttonY);
-    cbEdit->move(cbAdd->x() + cbAdd->width() + d->px(60), buttonY);
-    d->place(fgData, r.fgData);
-
-    // report view
-    d->place(pbRTitle, r.pbRTitle);
-    lblRTitle->setGeometry(d->px(r.lblRTitle.left), d->px(40), d->px(r.lblRTitle.width),
-                           d->px(300));
-    lblRSTitle->move(d->px(r.lblRSTitle.left), d->px(300));
-    lblDateC->move(d->px(r.lblDateC.left), d->px(300) + lblRSTitle->height());
-    pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
-    pbFTitle->setVisible(r.pbFTitleVisible);
-    d->place(pbRSTitle, r.pbRSTitle);
-    d->place(pbFTitle, r.pbFTitle);
-    d->place(cbPrint, r.cbPrint);
-    d->place(cbPreview, r.cbPreview);
-    d->place(cbTotal, r.cbTotal);
-    d->place(cbExport, r.cbExport);
-    d->place(cbRecon, r.cbRecon);
-    lblFiltered->move(d->px(r.cbRecon.right() + 120), d->px(r.lblFilteredTop));
-    for (FlexGrid* g : fgReport)
-        d->place(g, r.fgReport);
-    pbTotals->hide();
-    lblTotalAmt[0]->hide();
-    for (QLabel* l : lblTotalAmt)
-        l->resize(0, l->height());
-    if (r.totalsPlaced) {
-        d->place(pbTotals, r.pbTotals);
-        pbTotals->setVisible(r.totalsVisible);
-        const QString lastRow = QString();
-        const std::array<int, 4> cols{r.totalsCols.opening, r.totalsCols.receipts,
-                                      r.totalsCols.payments, r.totalsCols.balance};
-        for (int i = 0; i < 4; ++i) {
-            QLabel* l = lblTotalAmt[i];
-            if (cols[i] < 0 || !report) {
-                l->hide();
-                continue;
-            }
-            const QString text =
-                report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : lastRow;
-            l->setText(text);
-            l->setToolTip(text);
-            l->setGeometry(d->px(r.amounts[i].left), 0, d->px(r.amounts[i].width),
-                           pbTotals->height());
-            l->setVisible(r.amounts[i].width > 0 && (i != 0 || r.openingVisible));
-        }
-        lblTotals->move(d->px(r.lblTotalsLeft), (pbTotals->height() - lblTotals->height()) / 2);
-        lblTotals->setVisible(r.totalsCols.any());
-    }
-    d->place(fgBS[0], r.fgBS[0]);
-    d->place(fgBS[1], r.fgBS[1]);
-    d->place(pbIE, r.pbIE);
 
     cpCalc->setGeometry(d->px(r.cpCalc.left), d->px(r.cpCalc.top), cpCalc->width(),
                         cpCalc->height());
     lblTmr->setLeft(r.lblTmr.left);
     lblTmr->setTop(r.lblTmr.top);
-    pbClose->setGeometry(d->px(r.pbClose.left), d->px(r.pbClose.top), d->px(r.pbClose.width),
-                         d->px(r.pbClose.height));
     pbSlide->setGeometry(d->px(r.pbSlide.left), d->px(r.pbSlide.top), d->px(r.pbSlide.width),
                          d->px(300));
     // The date picker hangs under the date strip.
     pbPick->adjustSize();
-    const QPoint dateAt = pbDate->mapTo(this, QPoint(0, pbDate->height()));
-    pbPick->move(qMax(0, dateAt.x() + pbDate->width() - pbPick->width()), dateAt.y());
+    if (QWidget* strip = d->day ? d->day->dateStrip() : nullptr) {
+        const QPoint dateAt = strip->mapTo(this, QPoint(0, strip->height()));
+        pbPick->move(qMax(0, dateAt.x() + strip->width() - pbPick->width()), dateAt.y());
+    }
     skinForm->lower();
 }
 
@@ -1441,11 +1133,10 @@ void frmMain::Form_Unload() {
     if (d->unloading) return;
     d->unloading = true;
     SessionState& s = gMain::state();
-    if (s.isCompiled) {
-        gMouseScroll::unhookWheel(fgData);
-        for (FlexGrid* g : fgReport)
-            gMouseScroll::unhookWheel(g);
-    }
+    if (s.isCompiled)
+        for (MainPane* pane : d->panes())
+            for (FlexGrid* g : pane->wheelGrids())
+                gMouseScroll::unhookWheel(g);
     // The file is closed before the program ends.
     for (auto* c : {&s.conn, &s.conn2, &s.conn3}) {
         if (*c) (*c)->close();

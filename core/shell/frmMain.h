@@ -1,10 +1,11 @@
 #pragma once
-// The main window: the hub that lives for the whole run. It holds the two menu
-// lists, the cash-book view with the day grid, the report view, the panels
-// that lie over them (calculator, date picker with the year list), the zoom
-// slider and the status strip. Other windows read and write its controls and
-// call its public routines; the windows behind its menu items are reached
-// through MainDispatch.
+// The main window: the frame that lives for the whole run. It holds the two
+// menu lists, the panels (picture, content, calculator, date picker with the
+// year list), the hidden pick lists, the zoom slider and the status strip,
+// and hosts the panes the subsystems register in MainDispatch: the day view
+// (the cash book's day grid) and the report view. Other windows call its
+// public routines; the windows behind its menu items are reached through
+// MainDispatch.
 
 #include "core/Result.h"
 
@@ -12,7 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <functional>
+#include <memory>
 
 class QCalendarWidget;
 class QComboBox;
@@ -24,6 +25,10 @@ class QSlider;
 class QToolButton;
 
 class FlexGrid;
+class DayViewPane;
+class MainDispatch;
+class MainPane;
+class ReportViewPane;
 class ctrl_Button;
 class ctrl_ListObject;
 class ctrl_Panel;
@@ -42,6 +47,7 @@ public:
     // Connects the menu items and seams whose windows live in core (login,
     // lock, calculator, password change, open dialog); an action already
     // registered is kept.
+    static void registerCoreActions(MainDispatch& dispatch);
     static void registerCoreActions();
 
     // The load: menus, screen size, open dialog while no file is open, login,
@@ -90,19 +96,20 @@ public:
     int zoomValue() const;
     void setZoomValue(int step);
 
+    // The panes; null when their subsystem is not installed.
+    DayViewPane* dayPane() const;
+    ReportViewPane* reportPane() const;
+    // Back to the day view from the report view.
+    void showCashBookView();
+    // The date picker under the date strip, shown or hidden.
+    void togglePicker();
+    // loadDataFile is running.
+    bool isLoadingFile() const;
+
     // Menu state.
     int mainMenuIndex = 0;
     bool totalsShown = true;
     QStringList calcKeys;
-
-    // The report viewer's history, read by resetViews: the number of entries
-    // and the kind of the entry before the last. Unset: no history.
-    std::function<int()> viewHistoryCount;
-    std::function<int()> viewHistoryPrevKind;
-    // Set by the report viewer: empties the history (viewDepth = 0, by the
-    // report items) and marks the next build as a rebuild (viewRestore).
-    std::function<void()> viewHistoryClear;
-    std::function<void()> viewRestoreSet;
 
     // --- controls other windows use ---
     ctrl_SkinableForm* skinForm = nullptr;
@@ -113,53 +120,11 @@ public:
     ctrl_Panel* cpCalc = nullptr;    // calculator panel (the calculator puts its widget in it)
     ctrl_Panel* cpContent = nullptr; // content panel framing the right-hand area
 
-    // cash-book view
-    QWidget* pic_Viewport = nullptr;
-    QWidget* pbTitle = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblSTitle = nullptr;
-    QWidget* pbDate = nullptr;
-    std::array<QLabel*, 2> lblDate{}; // element 1 is the shown day
-    ctrl_Button* cbPrev = nullptr;
-    ctrl_Button* cbNext = nullptr;
+    // The day view's grid and cell editor, and the report view's grids (owned
+    // by their panes; null or empty without them).
     FlexGrid* fgData = nullptr;
-    QWidget* pbStat = nullptr;
-    QLabel* lblCredit = nullptr;
-    QLabel* lblDebit = nullptr;
-    QLabel* lblBal = nullptr;
-    QLabel* lblCashBal = nullptr;
-    std::array<QLabel*, 2> lblCode{};
-    std::array<QLabel*, 2> lblHead{};
-    std::array<QLabel*, 2> lblDesc{};
-    ctrl_Button* cbAdd = nullptr;
-    ctrl_Button* cbEdit = nullptr;
-    QLineEdit* tbCell = nullptr; // the cash-book cell editor: hidden, carries a posting's amount
-
-    // report view
-    QWidget* pic_Report = nullptr;
-    QWidget* pbRTitle = nullptr;
-    QLabel* lblRTitle = nullptr;
-    QLabel* lblRSTitle = nullptr;
-    QLabel* lblDateC = nullptr;
-    ctrl_Button* cbExport = nullptr;
-    ctrl_Button* cbRecon = nullptr;
-    ctrl_Button* cbTotal = nullptr;
-    ctrl_Button* cbPreview = nullptr;
-    ctrl_Button* cbPrint = nullptr;
-    QLabel* lblFiltered = nullptr;
-    QWidget* pbRSTitle = nullptr;
-    std::array<QLabel*, 2> lblRCode{}; // code, head and description of the account strip
-    QLabel* lblRHead = nullptr;
-    QLabel* lblRDesc = nullptr;
-    QWidget* pbFTitle = nullptr;
-    QList<FlexGrid*> fgReport; // stacked report grids, level 0 first
-    QWidget* pbTotals = nullptr;
-    QLabel* lblTotals = nullptr;
-    std::array<QLabel*, 4> lblTotalAmt{}; // opening, receipts, payments, balance
-    std::array<FlexGrid*, 2> fgBS{};
-    QWidget* pbIE = nullptr;
-    QLabel* pbClose = nullptr;
-    QLineEdit* tbLstEdit = nullptr;
+    QLineEdit* tbCell = nullptr;
+    QList<FlexGrid*>& fgReport();
 
     // hidden pick lists filled by loadDataFile
     QComboBox* coDataA = nullptr;          // code (9 wide) + name, code order

@@ -5,6 +5,9 @@
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
 
+#include "controls/ctrl_Button.h"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -65,6 +68,32 @@ void setTopMost(QWidget* window, bool onTop) {
         window->setGeometry(geometry);
         window->show();
     }
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back) {
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(name);
+    strip->setAutoFillBackground(true);
+    QPalette pal = strip->palette();
+    pal.setColor(QPalette::Window, back);
+    strip->setPalette(pal);
+    return strip;
+}
+
+ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,
+                        int widthTwips) {
+    auto* button = new ctrl_Button(parent);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setWidth(widthTwips);
+    button->setHeight(330);
+    return button;
 }
 
 } // namespace gMain

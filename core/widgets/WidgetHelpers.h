@@ -6,6 +6,8 @@
 #include <QString>
 
 class FlexGrid;
+class QLabel;
+class ctrl_Button;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -26,5 +28,13 @@ void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel);
 void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel);
 
 void setTopMost(QWidget* window, bool onTop);
+
+// The views' building blocks: a named label, a named strip filled with a
+// colour, a named skinned button of the given width (twips) and the usual
+// height of 330 twips.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
+QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back);
+ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,
+                        int widthTwips);
 
 } // namespace gMain

@@ -1,13 +1,14 @@
 // The cash-book view inside the real main window, driven offscreen.
 
 #include "core/AppControl.h"
+#include "tests/support/Panes.h"
 #include "core/AppSettings.h"
 #include "tests/support/CashBookTestData.h"
 #include "cashbook/CashBookView.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
-#include "core/shell/MainDispatch.h"
+#include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "tests/support/YearFixture.h"
@@ -92,13 +93,13 @@ TEST_F(CashBookInMainWindow, TheLastDayShowsAndStepsOverEmptyDays) {
     EXPECT_EQ(g->textMatrix(1, 3), "Fees");
     EXPECT_EQ(g->textMatrix(1, 9), "20.00");
     EXPECT_EQ(g->rows(), 41);
-    EXPECT_TRUE(w->lblCashBal->text().startsWith("Cash: "));
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: -75.00");
+    EXPECT_TRUE(dayPane(w)->lblCashBal->text().startsWith("Cash: "));
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: -75.00");
 
     // Previous over two empty days to the day with the locked row.
     QTest::keyClick(w, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(gMain::state().curDate, "02-05-2007");
-    EXPECT_EQ(w->lblDate[1]->text(), "02-05-2007");
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "02-05-2007");
     EXPECT_EQ(w->lblTmr->Caption(), "No Records Found on 03-05-2007");
     EXPECT_EQ(g->textMatrix(1, 0), "1");
     EXPECT_EQ(g->cellForeColor(1, 0), CashBookView::lockedRowColor());
@@ -112,7 +113,7 @@ TEST_F(CashBookInMainWindow, TheLastDayShowsAndStepsOverEmptyDays) {
     const int beeps = m_msgs.beeps();
     QTest::keyClick(w, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(gMain::state().curDate, "06-05-2007");
-    EXPECT_EQ(w->lblDate[1]->text(), "06-05-2007");
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "06-05-2007");
     EXPECT_EQ(w->lblTmr->Caption(), "No More Records Found in the Cash Book.");
     EXPECT_EQ(m_msgs.beeps(), beeps + 1);
     EXPECT_EQ(g->textMatrix(1, 1), "");
@@ -144,7 +145,7 @@ TEST_F(CashBookInMainWindow, PostingThroughTheWindowsEditorRoutine) {
     EXPECT_EQ(s.lastVoucherNo, 2);
     EXPECT_EQ(g->textMatrix(2, 8), "2");
     EXPECT_EQ(g->rows(), rows + 1);
-    EXPECT_EQ(w->lblBal->text(), "Bal.  -980.00");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  -980.00");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // file asks for.
 
 #include "tests/support/openTestSupport.h"
+#include "tests/support/Panes.h"
 
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
@@ -12,7 +13,7 @@
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/ImportHooks.h"
-#include "core/shell/MainDispatch.h"
+#include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
@@ -232,18 +233,18 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_FALSE(s.officerLogin);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(listItems(w->lstMain), mainMenu::mainItems());
-    EXPECT_EQ(w->lblTitle->text(), "Kovrin Public School");
-    EXPECT_EQ(w->lblSTitle->text(), "Cash Book 2024-25");
-    EXPECT_EQ(w->lblDate[1]->text(), "01-04-2024");
+    EXPECT_EQ(dayPane(w)->lblTitle->text(), "Kovrin Public School");
+    EXPECT_EQ(dayPane(w)->lblSTitle->text(), "Cash Book 2024-25");
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "01-04-2024");
     FlexGrid* g = w->fgData;
     EXPECT_TRUE(g->isVisible());
     EXPECT_EQ(g->rows(), 40);
     EXPECT_EQ(g->textMatrix(0, 3), "Head of Account");
     EXPECT_EQ(g->textMatrix(0, 9), "Receipts");
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,000.00");
-    EXPECT_EQ(w->lblCredit->text(), "Cr.  0");
-    EXPECT_EQ(w->lblDebit->text(), "Dr.  0");
-    EXPECT_TRUE(w->cbAdd->isVisible());
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,000.00");
+    EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr.  0");
+    EXPECT_EQ(dayPane(w)->lblDebit->text(), "Dr.  0");
+    EXPECT_TRUE(dayPane(w)->cbAdd->isVisible());
     ASSERT_NE(w->tbCell, nullptr);
     EXPECT_FALSE(w->tbCell->isVisible()) << "the cell editor only carries the amount";
 
@@ -257,8 +258,8 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(g->textMatrix(2, 8), "1");
     EXPECT_EQ(g->rows(), 42);
     // The panel shows the balances after the last posting, not a spare row's blanks.
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
-    EXPECT_EQ(w->lblBal->text(), "Bal.  1,500.00");
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,500.00");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  1,500.00");
     {
         db::Connection c;
         ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
@@ -287,23 +288,23 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
 
     // Selecting rows: the panel follows the row.
     clickRow(1);
-    EXPECT_EQ(w->lblCode[1]->text(), "F1");
-    EXPECT_EQ(w->lblDesc[1]->text(), "Term fees");
-    EXPECT_EQ(w->lblCredit->text(), "Cr.  500.00");
-    EXPECT_EQ(w->lblDebit->text(), "Dr.  ");
-    EXPECT_EQ(w->lblBal->text(), "Bal.  500.00");
+    EXPECT_EQ(dayPane(w)->lblCode[1]->text(), "F1");
+    EXPECT_EQ(dayPane(w)->lblDesc[1]->text(), "Term fees");
+    EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr.  500.00");
+    EXPECT_EQ(dayPane(w)->lblDebit->text(), "Dr.  ");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  500.00");
     EXPECT_EQ(s.codeFrom, "F1");
-    for (QLabel* l : {w->lblCredit, w->lblDebit, w->lblBal})
+    for (QLabel* l : {dayPane(w)->lblCredit, dayPane(w)->lblDebit, dayPane(w)->lblBal})
         EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
     clickRow(2);
-    EXPECT_EQ(w->lblCode[1]->text(), "C");
-    EXPECT_EQ(w->lblBal->text(), "Bal.  1,500.00");
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
+    EXPECT_EQ(dayPane(w)->lblCode[1]->text(), "C");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  1,500.00");
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,500.00");
     clickRow(5);
-    EXPECT_EQ(w->lblCode[1]->text(), "");
-    EXPECT_EQ(w->lblCredit->text(), "Cr. ");
-    EXPECT_EQ(w->lblDebit->text(), "Dr. ");
-    EXPECT_EQ(w->lblBal->text(), "Bal. ");
+    EXPECT_EQ(dayPane(w)->lblCode[1]->text(), "");
+    EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr. ");
+    EXPECT_EQ(dayPane(w)->lblDebit->text(), "Dr. ");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal. ");
 
     // Third start: the dialog opens in the data folder and the day comes back.
     m_msgs.clear();
@@ -311,14 +312,14 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     w = m_window.get();
     g = w->fgData;
     EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
-    EXPECT_EQ(w->lblDate[1]->text(), "01-04-2024");
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "01-04-2024");
     EXPECT_EQ(g->textMatrix(1, 2), "F1");
     EXPECT_EQ(g->textMatrix(1, 9), "500.00");
     EXPECT_EQ(g->textMatrix(2, 2), "C");
     EXPECT_EQ(g->textMatrix(2, 10), "500.00");
     EXPECT_EQ(g->rows(), 42);
     EXPECT_EQ(g->topRow(), 1) << "the day's rows are in view once logged in";
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: 1,500.00");
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,500.00");
 }
 
 TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
@@ -346,10 +347,10 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     SessionState& s = gMain::state();
     EXPECT_EQ(m_logins, 1);
     EXPECT_TRUE(s.officerLogin);
-    EXPECT_EQ(w->lblDate[1]->text(), "03-06-2024");
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "03-06-2024");
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "F1");
     clickRow(1);
-    EXPECT_EQ(w->lblBal->text(), "Bal.  700.00");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  700.00");
 
     // Another year of the same institution keeps the login and shows that year's book.
     const int index = w->coYear->findText("2025-26");
@@ -359,11 +360,11 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(m_logins, 1);
     EXPECT_TRUE(s.loggedIn);
     EXPECT_TRUE(s.officerLogin);
-    EXPECT_EQ(w->lblSTitle->text(), "Cash Book 2025-26");
-    EXPECT_EQ(w->lblDate[1]->text(), "01-04-2025");
+    EXPECT_EQ(dayPane(w)->lblSTitle->text(), "Cash Book 2025-26");
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "01-04-2025");
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "") << "the earlier year's rows must not show";
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: 2,000.00");
-    EXPECT_EQ(w->lblBal->text(), "Bal.  ");
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 2,000.00");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  ");
     EXPECT_EQ(s.lastRec, 0);
 
     // Tools, Open Cash Book, a file of another institution: its own login, and
@@ -381,10 +382,10 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(m_msgs.prompts(), QStringList{"Invalid Password."});
     EXPECT_TRUE(s.loggedIn);
     EXPECT_FALSE(s.officerLogin);
-    EXPECT_EQ(w->lblTitle->text(), "Other Trust");
+    EXPECT_EQ(dayPane(w)->lblTitle->text(), "Other Trust");
     EXPECT_TRUE(w->fgData->isVisible());
-    EXPECT_EQ(w->lblCashBal->text(), "Cash: 50.00");
-    EXPECT_EQ(w->lblBal->text(), "Bal.  ") << "no head balance of the file before";
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 50.00");
+    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  ") << "no head balance of the file before";
     EXPECT_EQ(m_app.quits, 0);
 
     // The scope goes with the session.

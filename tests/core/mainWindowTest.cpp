@@ -1,9 +1,10 @@
 #include "core/AppControl.h"
+#include "tests/support/Panes.h"
 #include "core/AppSettings.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
-#include "core/shell/MainDispatch.h"
+#include "core/MainDispatch.h"
 #include "core/shell/MainLayout.h"
 #include "tests/support/MainWindowSession.h"
 #include "core/MsgService.h"
@@ -94,9 +95,9 @@ TEST_F(MainWindowTest, LoadShowsTheFileAndTheMenuLists) {
               (QStringList{"Daily Transactions", "Print/View/Export", "Chart of Accounts",
                            "Fixed Deposits", "Tools", "Final Accounts", "Exit"}));
     EXPECT_FALSE(w->lstTools->isVisible());
-    EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
-    EXPECT_EQ(w->lblTitle->text(), QStringLiteral("Kovrin Public School"));
-    EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007"));
+    EXPECT_EQ(dayPane(w)->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
+    EXPECT_EQ(dayPane(w)->lblTitle->text(), QStringLiteral("Kovrin Public School"));
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), QStringLiteral("01-04-2007"));
     EXPECT_EQ(w->coYear->count(), 2);
     EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
     EXPECT_TRUE(w->lbl_Statusbar->text().startsWith(
@@ -308,7 +309,7 @@ TEST_F(MainWindowTest, SavedZoomIsAppliedAtLoad) {
     EXPECT_DOUBLE_EQ(fresh.font().pointSizeF(), 10);
 
     // Without an argument: the newest report grid.
-    FlexGrid* newest = w->fgReport.last();
+    FlexGrid* newest = w->fgReport().last();
     newest->setCols(1);
     newest->setColWidth(0, 1500);
     w->updateFGZoom();
@@ -371,8 +372,8 @@ TEST_F(MainWindowTest, YearSwitchOpensTheOtherYearAndKeepsTheLogin) {
     EXPECT_TRUE(s.loggedIn);
     EXPECT_TRUE(s.officerLogin);
     EXPECT_TRUE(m_rec.ran.isEmpty()) << "no second login";
-    EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2008-09"));
-    EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2008"));
+    EXPECT_EQ(dayPane(w)->lblSTitle->text(), QStringLiteral("Cash Book 2008-09"));
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), QStringLiteral("01-04-2008"));
     EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2008-09"));
 
     // The same year again changes nothing.
@@ -442,22 +443,22 @@ TEST_F(MainWindowTest, VerifyLedgerNeedsTheOfficer) {
 
 TEST_F(MainWindowTest, DayStepsStayInTheYear) {
     frmMain* w = loadWindow();
-    ASSERT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007"));
+    ASSERT_EQ(dayPane(w)->lblDate[1]->text(), QStringLiteral("01-04-2007"));
     QTest::keyClick(w->fgData, Qt::Key_PageUp, Qt::ControlModifier);
-    EXPECT_EQ(w->lblDate[1]->text(), QStringLiteral("01-04-2007")) << "no day before 1 April";
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text(), QStringLiteral("01-04-2007")) << "no day before 1 April";
     QTest::keyClick(w->fgData, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_FALSE(gMain::state().dayStepBack);
-    EXPECT_EQ(w->lblDate[1]->text().isEmpty(), false);
+    EXPECT_EQ(dayPane(w)->lblDate[1]->text().isEmpty(), false);
 }
 
 TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {
     frmMain* w = loadWindow();
-    w->pic_Viewport->hide();
-    w->pic_Report->show();
-    w->pbClose->show();
+    dayPane(w)->pic_Viewport->hide();
+    reportPane(w)->pic_Report->show();
+    reportPane(w)->pbClose->show();
     emit w->lstMain->Click(mainMenu::Daily);
-    EXPECT_FALSE(w->pic_Report->isVisible());
-    EXPECT_TRUE(w->pic_Viewport->isVisible());
+    EXPECT_FALSE(reportPane(w)->pic_Report->isVisible());
+    EXPECT_TRUE(dayPane(w)->pic_Viewport->isVisible());
     EXPECT_TRUE(w->fgData->isVisible());
 
     // With two or more history entries the one before the last is rebuilt.
@@ -466,12 +467,10 @@ TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {
                                        rebuilt.action("options"));
     MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedgerOk),
                                        rebuilt.action("verify"));
-    w->viewHistoryCount = [] { return 3; };
-    int kind = 4;
-    w->viewHistoryPrevKind = [&kind] { return kind; };
+    ReportPane* report = reportPane(w);
     for (int k : {4, 7}) {
-        kind = k;
-        w->pic_Report->show();
+        report->viewHistory = {{1}, {k}, {2}};
+        reportPane(w)->pic_Report->show();
         w->resetViews();
         EXPECT_EQ(gMain::state().reportKind, k);
     }
@@ -485,7 +484,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
     const int dpiW = twips::fromPx(w->width(), w);
     EXPECT_NEAR(twips::fromPx(w->cpContent->x(), w), 300 + 2295 + 120, 20);
     EXPECT_NEAR(twips::fromPx(w->cpContent->width(), w), dpiW - (2295 + 300 + 460), 20);
-    EXPECT_EQ(w->pic_Report->geometry(), w->pic_Viewport->geometry());
+    EXPECT_EQ(reportPane(w)->pic_Report->geometry(), dayPane(w)->pic_Viewport->geometry());
     EXPECT_NEAR(w->pbSlide->geometry().right() + 1, w->cpContent->geometry().right() + 1, 2);
     EXPECT_GT(w->fgData->height(), 100);
 }
@@ -559,7 +558,7 @@ TEST_F(MainWindowTest, MainGridsAreHookedOnlyInTheDeliveredBuild) {
     gMain::state().isCompiled = true;
     w = loadWindow();
     EXPECT_TRUE(gMouseScroll::isHooked(w->fgData));
-    EXPECT_TRUE(gMouseScroll::isHooked(w->fgReport[0]));
+    EXPECT_TRUE(gMouseScroll::isHooked(w->fgReport()[0]));
 }
 
 TEST_F(MainWindowTest, YearSwitchKeepsTheYearInUseWhenTheOtherWillNotOpen) {
@@ -580,8 +579,8 @@ TEST_F(MainWindowTest, YearSwitchKeepsTheYearInUseWhenTheOtherWillNotOpen) {
     EXPECT_EQ(s.dataFile, m_year.path());
     EXPECT_EQ(s.connStr, gMain::connectionString(m_year.path()));
     EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
-    EXPECT_EQ(w->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
-    EXPECT_EQ(w->lblTitle->text(), QStringLiteral("Kovrin Public School"));
+    EXPECT_EQ(dayPane(w)->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
+    EXPECT_EQ(dayPane(w)->lblTitle->text(), QStringLiteral("Kovrin Public School"));
     EXPECT_EQ(w->coYear->count(), 2);
     EXPECT_TRUE(w->fgData->isVisible());
 }
@@ -602,23 +601,23 @@ TEST_F(MainWindowTest, YearSwitchIgnoresTheSameYearAndYearsUpTo1990) {
 TEST_F(MainWindowTest, ReportItemsStartANewHistoryAndBackRebuildsFromIt) {
     frmMain* w = loadWindow();
     int clears = 0;
-    int restores = 0;
-    w->viewHistoryClear = [&clears] { ++clears; };
-    w->viewRestoreSet = [&restores] { ++restores; };
+    ReportPane* report = reportPane(w);
     for (int j = 0; j < 7; ++j) {
+        report->viewHistory = {{1}};
         emit w->lstMain->Click(mainMenu::Print);
         emit w->lstTools->Click(j);
+        if (report->viewHistory.isEmpty()) ++clears;
     }
     EXPECT_EQ(clears, 5) << "the five reports; Reconciliation and List of Accounts only set a kind";
 
     // Back to a chart-of-accounts entry: the rebuild is marked and the chart
     // counts as the view on show for a later year switch.
     MainDispatch::instance().setAction("Chart of Accounts", m_rec.action("Chart of Accounts"));
-    w->viewHistoryCount = [] { return 2; };
-    w->viewHistoryPrevKind = [] { return 6; };
-    w->pic_Report->show();
+    report->viewHistory = {{6}, {1}};
+    report->viewRestore = false;
+    reportPane(w)->pic_Report->show();
     w->resetViews();
-    EXPECT_EQ(restores, 1);
+    EXPECT_TRUE(report->viewRestore);
     EXPECT_EQ(m_rec.ran, QStringList{"Chart of Accounts"});
     const int index = w->coYear->findText(QStringLiteral("2008-09"));
     w->coYear->setCurrentIndex(index);
@@ -629,7 +628,7 @@ TEST_F(MainWindowTest, ReportItemsStartANewHistoryAndBackRebuildsFromIt) {
 TEST_F(MainWindowTest, TotalsStripShowsTheLastRowUnderItsColumns) {
     frmMain* w = loadWindow();
     gMain::state().reportKind = 2;
-    FlexGrid* g = w->fgReport[0];
+    FlexGrid* g = w->fgReport()[0];
     g->setCols(6);
     g->setRows(3);
     const int widths[] = {600, 2000, 1500, 1400, 100, 1400};
@@ -640,21 +639,21 @@ TEST_F(MainWindowTest, TotalsStripShowsTheLastRowUnderItsColumns) {
     g->setTextMatrix(2, 5, QStringLiteral("991.00"));
     // Laid out while the report view is still hidden, as the builders do.
     w->Form_Resize();
-    w->pic_Viewport->hide();
-    w->pic_Report->show();
-    EXPECT_TRUE(w->pbTotals->isVisible());
-    EXPECT_EQ(w->lblTotalAmt[1]->text(), QStringLiteral("1,000.00"));
-    EXPECT_EQ(w->lblTotalAmt[1]->toolTip(), QStringLiteral("1,000.00"));
-    EXPECT_TRUE(w->lblTotalAmt[1]->isVisible());
-    EXPECT_FALSE(w->lblTotalAmt[2]->isVisible()) << "a column of 100 twips shows no total";
-    EXPECT_EQ(w->lblTotalAmt[3]->text(), QStringLiteral("991.00"));
-    EXPECT_FALSE(w->lblTotalAmt[0]->isVisible()) << "no opening total for receipts and payments";
-    EXPECT_LT(w->lblTotals->geometry().right(), w->lblTotalAmt[1]->x());
+    dayPane(w)->pic_Viewport->hide();
+    reportPane(w)->pic_Report->show();
+    EXPECT_TRUE(reportPane(w)->pbTotals->isVisible());
+    EXPECT_EQ(reportPane(w)->lblTotalAmt[1]->text(), QStringLiteral("1,000.00"));
+    EXPECT_EQ(reportPane(w)->lblTotalAmt[1]->toolTip(), QStringLiteral("1,000.00"));
+    EXPECT_TRUE(reportPane(w)->lblTotalAmt[1]->isVisible());
+    EXPECT_FALSE(reportPane(w)->lblTotalAmt[2]->isVisible()) << "a column of 100 twips shows no total";
+    EXPECT_EQ(reportPane(w)->lblTotalAmt[3]->text(), QStringLiteral("991.00"));
+    EXPECT_FALSE(reportPane(w)->lblTotalAmt[0]->isVisible()) << "no opening total for receipts and payments";
+    EXPECT_LT(reportPane(w)->lblTotals->geometry().right(), reportPane(w)->lblTotalAmt[1]->x());
 
     // The sum button hides the strip and gives its room to the grid.
     const int height = g->height();
-    QTest::mouseClick(w->cbTotal, Qt::LeftButton);
-    EXPECT_FALSE(w->pbTotals->isVisible());
+    QTest::mouseClick(reportPane(w)->cbTotal, Qt::LeftButton);
+    EXPECT_FALSE(reportPane(w)->pbTotals->isVisible());
     EXPECT_NEAR(twips::fromPx(g->height() - height, w), 375 + 180, 30);
 }
 

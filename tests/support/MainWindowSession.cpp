@@ -2,7 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "core/data/DataAccess.h"
-#include "core/shell/MainDispatch.h"
+#include "core/MainDispatch.h"
 #include "core/SessionState.h"
 #include "tests/support/YearFixture.h"
 

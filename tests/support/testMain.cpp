@@ -1,4 +1,7 @@
+#include "cashbook/CashBookRegistration.h"
+#include "core/MainDispatch.h"
 #include "core/widgets/MessageBoxService.h"
+#include "reports/ReportRegistration.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,6 +21,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     widgetServices::install();
+    // The main window's panes, as the program registers them; each test
+    // installs the cash book it drives.
+    registerCashBook(MainDispatch::instance(), nullptr);
+    registerReports(MainDispatch::instance());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

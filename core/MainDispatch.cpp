@@ -1,4 +1,4 @@
-#include "core/shell/MainDispatch.h"
+#include "core/MainDispatch.h"
 
 namespace mainMenu {
 
@@ -81,4 +81,15 @@ QStringList MainDispatch::unregisteredMenuKeys() const {
         if (!m_actions.contains(key))
             keys << key;
     return keys;
+}
+
+void MainDispatch::setPane(const char* role, PaneFactory factory) {
+    if (factory)
+        m_panes.insert(QString::fromLatin1(role), std::move(factory));
+    else
+        m_panes.remove(QString::fromLatin1(role));
+}
+
+MainDispatch::PaneFactory MainDispatch::pane(const char* role) const {
+    return m_panes.value(QString::fromLatin1(role));
 }

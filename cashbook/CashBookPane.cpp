@@ -1,0 +1,239 @@
+#include "cashbook/CashBookPane.h"
+
+#include "core/MainDispatch.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/shell/CashBookHooks.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/WidgetHelpers.h"
+
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_Twips.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using gMain::makeButton;
+using gMain::makeLabel;
+using gMain::makeStrip;
+
+CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
+    pic_Viewport = new QWidget(&frame);
+    pic_Viewport->setObjectName(QStringLiteral("pic_Viewport"));
+    pbTitle = makeStrip(pic_Viewport, QStringLiteral("pbTitle"), gMain::vbColor(0x968A7B));
+    lblTitle = makeLabel(pbTitle, QStringLiteral("lblTitle"));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setStyleSheet(QStringLiteral("color: white"));
+    lblSTitle = makeLabel(pbTitle, QStringLiteral("lblSTitle"));
+    lblSTitle->setStyleSheet(QStringLiteral("color: white"));
+    pbDate = makeStrip(pbTitle, QStringLiteral("pbDate"), gMain::vbColor(0x968A7B));
+    lblDate[0] = makeLabel(pbDate, QStringLiteral("lblDate0"), QStringLiteral("Date:"));
+    lblDate[1] = makeLabel(pbDate, QStringLiteral("lblDate1"));
+    lblDate[0]->setStyleSheet(QStringLiteral("color: white"));
+    lblDate[1]->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
+    lblDate[1]->setCursor(Qt::PointingHandCursor);
+    lblDate[1]->setToolTip(QStringLiteral("Pick a date or another year"));
+    lblDate[1]->installEventFilter(this);
+    cbPrev = makeButton(pbDate, QStringLiteral("cbPrev"), QStringLiteral("<"), 360);
+    cbNext = makeButton(pbDate, QStringLiteral("cbNext"), QStringLiteral(">"), 360);
+    {
+        auto* row = new QHBoxLayout(pbDate);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->addWidget(cbPrev);
+        row->addWidget(lblDate[0]);
+        row->addWidget(lblDate[1], 1);
+        row->addWidget(cbNext);
+    }
+    connect(cbPrev, &ctrl_Button::Click, this, [this] { stepDay(-1); });
+    connect(cbNext, &ctrl_Button::Click, this, [this] { stepDay(1); });
+
+    fgData = new FlexGrid(pic_Viewport);
+    fgData->setObjectName(QStringLiteral("fgData"));
+    // The grid's cell editor is never shown: it only carries the amount of a posting.
+    tbCell = new QLineEdit(fgData);
+    tbCell->setObjectName(QStringLiteral("tbCell"));
+    tbCell->setFocusPolicy(Qt::NoFocus);
+    tbCell->hide();
+    connect(fgData, &FlexGrid::enterCell, this, [this] {
+        SessionState& st = gMain::state();
+        // The grid's own layout lets go of gridBusy while a file loads; rows of
+        // the file before must not be read against the new one.
+        if (st.gridBusy || m_frame.isLoadingFile()) return;
+        CashBookHooks* hooks = cashBook::hooks();
+        if (!hooks) return;
+        const int row = fgData->row();
+        if (gMain::val(fgData->textMatrix(row, 0)) > 0)
+            st.entryActive = false;
+        else if (st.entryActive)
+            return; // the row being entered keeps the panel as it is
+        hooks->showRowDetails(row);
+    });
+    pbStat = makeStrip(pic_Viewport, QStringLiteral("pbStat"), gMain::vbColor(0xEEEEEE));
+    lblCredit = makeLabel(pbStat, QStringLiteral("lblCredit"));
+    lblDebit = makeLabel(pbStat, QStringLiteral("lblDebit"));
+    lblBal = makeLabel(pbStat, QStringLiteral("lblBal"));
+    lblCashBal = makeLabel(pbStat, QStringLiteral("lblCashBal"));
+    for (int i = 0; i < 2; ++i) {
+        lblCode[i] = makeLabel(pbStat, QStringLiteral("lblCode%1").arg(i));
+        lblHead[i] = makeLabel(pbStat, QStringLiteral("lblHead%1").arg(i));
+        lblDesc[i] = makeLabel(pbStat, QStringLiteral("lblDesc%1").arg(i));
+        lblCode[i]->hide();
+        lblHead[i]->hide();
+        lblDesc[i]->hide();
+    }
+    cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
+    cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
+    // Shown by the load once a file is open and someone has logged in.
+    showFigures(false);
+    connect(cbAdd, &ctrl_Button::Click, this, [this] { m_frame.dayAddRecord(0); });
+    connect(cbEdit, &ctrl_Button::Click, this,
+            [] { MainDispatch::instance().run(menuKey::editRecord); });
+
+    // The cash book gets the controls it writes.
+    if (CashBookHooks* hooks = cashBook::hooks()) {
+        CashBookWidgets w;
+        w.fgData = fgData;
+        w.pbStat = pbStat;
+        w.lblCredit = lblCredit;
+        w.lblDebit = lblDebit;
+        w.lblBal = lblBal;
+        w.lblCashBal = lblCashBal;
+        w.lblDate1 = lblDate[1];
+        w.lblCode1 = lblCode[1];
+        w.lblHead1 = lblHead[1];
+        w.lblDesc1 = lblDesc[1];
+        w.showStatus = [this](const QString& text) { m_frame.showStatus(text); };
+        w.setPickDate = [this](const QDate& day) {
+            QCalendarWidget* pick = m_frame.mvPick;
+            if (day < pick->minimumDate() || day > pick->maximumDate()) return false;
+            pick->setSelectedDate(day);
+            return true;
+        };
+        hooks->attach(w);
+    }
+}
+
+CashBookPane::~CashBookPane() = default;
+
+QList<FlexGrid*> CashBookPane::zoomGrids() const {
+    return {fgData};
+}
+
+QList<FlexGrid*> CashBookPane::wheelGrids() const {
+    return {fgData};
+}
+
+QString CashBookPane::shownDate() const {
+    return lblDate[1]->text();
+}
+
+void CashBookPane::setShownDate(const QString& day) {
+    lblDate[1]->setText(day);
+}
+
+void CashBookPane::setTitles(const QString& title, const QString& subTitle) {
+    lblSTitle->setText(subTitle);
+    lblTitle->setText(title);
+}
+
+void CashBookPane::showFigures(bool shown) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
+        w->setVisible(shown);
+}
+
+void CashBookPane::showSessionBalances() {
+    const SessionState& s = gMain::state();
+    lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
+    lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
+    lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
+    lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+    for (QLabel* l : {lblCredit, lblDebit, lblBal})
+        l->adjustSize();
+    placeCashLabel();
+}
+
+void CashBookPane::placeCashLabel() {
+    lblCashBal->adjustSize();
+    const int width = twips::fromPx(pbStat->width(), pbStat);
+    lblCashBal->move(
+        twips::toPx(width - (twips::fromPx(lblCashBal->width(), pbStat) + 160), pbStat),
+        lblCashBal->y());
+}
+
+void CashBookPane::stepDay(int days) {
+    if (!fgData->isVisible() && !pic_Viewport->isVisible()) return;
+    SessionState& s = gMain::state();
+    QCalendarWidget* pick = m_frame.mvPick;
+    const auto shown =
+        gMain::parseDisplayDate(s.curDate.isEmpty() ? lblDate[1]->text() : s.curDate);
+    if (!shown) return;
+    const QDate day = shown->addDays(days);
+    // The month view holds only the days of the financial year.
+    if (day < pick->minimumDate() || day > pick->maximumDate()) return;
+    s.dayStepBack = days < 0;
+    s.dateChosen = false;
+    pick->setSelectedDate(day);
+    QString text = gMain::displayDate(day);
+    lblDate[1]->setText(text);
+    if (CashBookHooks* hooks = cashBook::hooks()) {
+        // A failed read has shown its message; the grid shows the day as far as read.
+        hooks->loadCashBookDay(text);
+        hooks->reArrangeGrid();
+    } else {
+        s.curDate = text;
+    }
+    if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
+    if (auto d2 = gMain::parseDisplayDate(s.curDate)) pick->setSelectedDate(*d2);
+    fgData->show();
+    fgData->setFocus();
+}
+
+void CashBookPane::measure(mainLayout::LayoutInput& in) const {
+    lblSTitle->adjustSize();
+    lblCashBal->adjustSize();
+    in.lblSTitleWidth = twips::fromPx(lblSTitle->width(), lblSTitle);
+    in.lblCashBalWidth = twips::fromPx(lblCashBal->width(), lblCashBal);
+}
+
+void CashBookPane::place(const mainLayout::LayoutResult& r) {
+    using mainLayout::placeWidget;
+    auto px = [this](int t) { return twips::toPx(t, pic_Viewport); };
+    placeWidget(pic_Viewport, r.viewport);
+    placeWidget(pbTitle, r.pbTitle);
+    lblTitle->setGeometry(px(r.lblTitle.left), px(60), px(r.lblTitle.width), px(300));
+    lblSTitle->move(px(r.lblSTitle.left), px(380));
+    pbDate->setGeometry(px(r.pbDate.left), px(330), px(r.pbDate.width),
+                        px(r.pbTitle.height - 330));
+    placeWidget(pbStat, r.pbStat);
+    lblCredit->adjustSize();
+    lblDebit->adjustSize();
+    lblBal->adjustSize();
+    const int statY = (pbStat->height() - lblCredit->height()) / 2;
+    lblCredit->move(px(120), statY);
+    lblDebit->move(px(r.lblDebitLeft), statY);
+    lblBal->move(px(r.lblBalLeft), statY);
+    lblCashBal->move(px(r.lblCashBalLeft), statY);
+    const int buttonY = qMax(0, (pbStat->height() - cbAdd->height()) / 2);
+    // Between the balance and the cash labels, where no figure runs under them.
+    const int buttonsWidth = cbAdd->width() + px(60) + cbEdit->width();
+    cbAdd->move((px(r.lblBalLeft) + px(r.lblCashBalLeft) - buttonsWidth) / 2, buttonY);
+    cbEdit->move(cbAdd->x() + cbAdd->width() + px(60), buttonY);
+    placeWidget(fgData, r.fgData);
+}
+
+bool CashBookPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblDate[1] && event->type() == QEvent::MouseButtonRelease) {
+        m_frame.togglePicker();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The cash-book view of the main window: the title strip with the day shown
+// and "<" ">", the day grid fgData with its hidden cell editor, and the status
+// panel with the balance labels and Add/Edit. It owns these controls; the
+// installed cash book (CashBookHooks) fills them.
+
+#include "core/shell/MainPane.h"
+
+#include <QObject>
+#include <array>
+
+class QLabel;
+class ctrl_Button;
+class frmMain;
+
+class CashBookPane : public QObject, public DayViewPane {
+    Q_OBJECT
+public:
+    explicit CashBookPane(frmMain& frame);
+    ~CashBookPane() override;
+
+    QWidget* widget() const override { return pic_Viewport; }
+    void measure(mainLayout::LayoutInput& in) const override;
+    void place(const mainLayout::LayoutResult& r) override;
+    QList<FlexGrid*> zoomGrids() const override;
+    QList<FlexGrid*> wheelGrids() const override;
+
+    FlexGrid* grid() const override { return fgData; }
+    QLineEdit* cellEditor() const override { return tbCell; }
+    QWidget* dateStrip() const override { return pbDate; }
+    QString shownDate() const override;
+    void setShownDate(const QString& day) override;
+    void setTitles(const QString& title, const QString& subTitle) override;
+    void showFigures(bool shown) override;
+    void showSessionBalances() override;
+    void placeCashLabel() override;
+    void stepDay(int days) override;
+
+    // The controls; other windows reach them through the pane.
+    QWidget* pic_Viewport = nullptr;
+    QWidget* pbTitle = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblSTitle = nullptr;
+    QWidget* pbDate = nullptr;
+    std::array<QLabel*, 2> lblDate{}; // element 1 is the shown day
+    ctrl_Button* cbPrev = nullptr;
+    ctrl_Button* cbNext = nullptr;
+    FlexGrid* fgData = nullptr;
+    QLineEdit* tbCell = nullptr; // never shown: carries a posting's amount
+    QWidget* pbStat = nullptr;
+    QLabel* lblCredit = nullptr;
+    QLabel* lblDebit = nullptr;
+    QLabel* lblBal = nullptr;
+    QLabel* lblCashBal = nullptr;
+    std::array<QLabel*, 2> lblCode{};
+    std::array<QLabel*, 2> lblHead{};
+    std::array<QLabel*, 2> lblDesc{};
+    ctrl_Button* cbAdd = nullptr;
+    ctrl_Button* cbEdit = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmMain& m_frame;
+};

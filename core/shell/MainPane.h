@@ -1,0 +1,77 @@
+#pragma once
+// The views the main window hosts. The frame (caption, menu lists, panels,
+// status strip, zoom) places each pane from the layout and zooms its grids;
+// each subsystem builds its own pane and registers its factory in
+// MainDispatch under its role. The two roles the frame itself calls into are
+// the day view and the report view.
+
+#include "core/shell/MainLayout.h"
+
+#include <QList>
+#include <QString>
+
+class FlexGrid;
+class QLineEdit;
+class QWidget;
+
+class MainPane {
+public:
+    virtual ~MainPane() = default;
+
+    // The pane's top widget, a child of the frame.
+    virtual QWidget* widget() const = 0;
+    // Adds what the layout needs to know of the pane (widths of its labels).
+    virtual void measure(mainLayout::LayoutInput& in) const { Q_UNUSED(in); }
+    // Places the pane's controls from the layout.
+    virtual void place(const mainLayout::LayoutResult& r) = 0;
+    // The grids the zoom acts on now; the grids the wheel scrolls.
+    virtual QList<FlexGrid*> zoomGrids() const = 0;
+    virtual QList<FlexGrid*> wheelGrids() const = 0;
+};
+
+// The cash-book view with the day grid, its date strip and status panel.
+class DayViewPane : public MainPane {
+public:
+    virtual FlexGrid* grid() const = 0;
+    // The hidden cell editor that carries a posting's amount.
+    virtual QLineEdit* cellEditor() const = 0;
+    // The date strip (the picker hangs under it) and the day shown in it.
+    virtual QWidget* dateStrip() const = 0;
+    virtual QString shownDate() const = 0;
+    virtual void setShownDate(const QString& day) = 0;
+    virtual void setTitles(const QString& title, const QString& subTitle) = 0;
+    // The balance labels and Add/Edit, shown once someone is logged in.
+    virtual void showFigures(bool shown) = 0;
+    // The balance labels from the session's texts.
+    virtual void showSessionBalances() = 0;
+    virtual void placeCashLabel() = 0;
+    // "<" / ">" and Ctrl+PgUp/PgDn: the day before or after.
+    virtual void stepDay(int days) = 0;
+};
+
+// The report viewer: title strips, stacked report grids, totals strip, the
+// final-accounts grids and the view history.
+class ReportViewPane : public MainPane {
+public:
+    virtual bool isShown() const = 0;
+    // Hides the view and its close box (the day view comes back).
+    virtual void hideView() = 0;
+    // The stacked report grids, level 0 first; the one of the session's level.
+    virtual QList<FlexGrid*>& grids() = 0;
+    virtual FlexGrid* gridOnShow() const = 0;
+    // The list editor over the report grid, made ready by the load.
+    virtual void resetListEditor() = 0;
+
+    // The view history: entries, the kind of the entry before the last,
+    // emptied by the report items, and the next build marked as a rebuild.
+    virtual int historyCount() const = 0;
+    virtual int historyPrevKind() const = 0;
+    virtual void clearHistory() = 0;
+    virtual void markRestore() = 0;
+};
+
+namespace mainLayout {
+// Puts a widget at a layout rectangle (twips) of its parent; keepHeight and
+// keepWidth keep the widget's own size in that direction.
+void placeWidget(QWidget* w, const Rect& r, bool keepHeight = false, bool keepWidth = false);
+} // namespace mainLayout

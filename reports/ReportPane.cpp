@@ -1,0 +1,202 @@
+#include "reports/ReportPane.h"
+
+#include "core/MainDispatch.h"
+#include "core/SessionState.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/WidgetHelpers.h"
+
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_Twips.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+using gMain::makeButton;
+using gMain::makeLabel;
+using gMain::makeStrip;
+
+ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
+    pic_Report = new QWidget(&frame);
+    pic_Report->setObjectName(QStringLiteral("pic_Report"));
+    pic_Report->hide();
+    pbRTitle = makeStrip(pic_Report, QStringLiteral("pbRTitle"), gMain::vbColor(0x968A7B));
+    lblRTitle = makeLabel(pbRTitle, QStringLiteral("lblRTitle"));
+    lblRTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont titleFont = lblRTitle->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    lblRTitle->setFont(titleFont);
+    lblRTitle->setStyleSheet(QStringLiteral("color: white"));
+    lblRSTitle = makeLabel(pbRTitle, QStringLiteral("lblRSTitle"));
+    lblRSTitle->setStyleSheet(QStringLiteral("color: white"));
+    lblDateC = makeLabel(pbRTitle, QStringLiteral("lblDateC"));
+    lblDateC->setStyleSheet(QStringLiteral("color: white"));
+    cbExport = makeButton(pbRTitle, QStringLiteral("cbExport"), QStringLiteral("Export"), 1000);
+    cbRecon =
+        makeButton(pbRTitle, QStringLiteral("cbRecon"), QStringLiteral("Reconciliation"), 1500);
+    cbTotal = makeButton(pbRTitle, QStringLiteral("cbTotal"), QStringLiteral("S"), 360);
+    cbPreview = makeButton(pbRTitle, QStringLiteral("cbPreview"), QStringLiteral("Preview"), 1000);
+    cbPrint = makeButton(pbRTitle, QStringLiteral("cbPrint"), QStringLiteral("Print"), 1000);
+    cbRecon->hide();
+    lblFiltered = makeLabel(pbRTitle, QStringLiteral("lblFiltered"), QStringLiteral("Filtered"));
+    lblFiltered->hide();
+    connect(cbTotal, &ctrl_Button::Click, this, [this] {
+        m_frame.totalsShown = !m_frame.totalsShown;
+        m_frame.Form_Resize();
+    });
+    connect(cbPrint, &ctrl_Button::Click, this,
+            [] { MainDispatch::instance().run(mainHook::reportPrintButton); });
+    pbRSTitle = makeStrip(pic_Report, QStringLiteral("pbRSTitle"), gMain::vbColor(0xEEEEEE));
+    pbRSTitle->hide();
+    lblRCode[0] = makeLabel(pbRSTitle, QStringLiteral("lblRCode0"));
+    lblRCode[1] = makeLabel(pbRSTitle, QStringLiteral("lblRCode1"));
+    lblRHead = makeLabel(pbRSTitle, QStringLiteral("lblRHead"));
+    lblRDesc = makeLabel(pbRSTitle, QStringLiteral("lblRDesc"));
+    lblRDesc->hide();
+    pbFTitle = makeStrip(pic_Report, QStringLiteral("pbFTitle"), gMain::vbColor(0xEEEEEE));
+    pbFTitle->hide();
+    auto* report0 = new FlexGrid(pic_Report);
+    report0->setObjectName(QStringLiteral("fgReport0"));
+    fgReport << report0;
+    pbTotals = makeStrip(pic_Report, QStringLiteral("pbTotals"), gMain::vbColor(0xEEEEEE));
+    pbTotals->hide();
+    lblTotals = makeLabel(pbTotals, QStringLiteral("lblTotals"), QStringLiteral("Total "));
+    for (int i = 0; i < 4; ++i) {
+        lblTotalAmt[i] = makeLabel(pbTotals, QStringLiteral("lblTotalAmt%1").arg(i));
+        lblTotalAmt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int i = 0; i < 2; ++i) {
+        fgBS[i] = new FlexGrid(pic_Report);
+        fgBS[i]->setObjectName(QStringLiteral("fgBS%1").arg(i));
+        fgBS[i]->hide();
+    }
+    pbIE = makeStrip(pic_Report, QStringLiteral("pbIE"), gMain::vbColor(0xEEEEEE));
+    pbIE->hide();
+    pbClose = makeLabel(&frame, QStringLiteral("pbClose"), QStringLiteral("\u2715"));
+    pbClose->setAlignment(Qt::AlignCenter);
+    pbClose->setToolTip(QStringLiteral("Close"));
+    pbClose->setCursor(Qt::PointingHandCursor);
+    pbClose->hide();
+    pbClose->installEventFilter(this);
+    tbLstEdit = new QLineEdit(&frame);
+    tbLstEdit->setObjectName(QStringLiteral("tbLstEdit"));
+    tbLstEdit->hide();
+}
+
+ReportPane::~ReportPane() = default;
+
+bool ReportPane::isShown() const {
+    return pic_Report->isVisible();
+}
+
+void ReportPane::hideView() {
+    pic_Report->hide();
+    pbClose->hide();
+}
+
+FlexGrid* ReportPane::gridOnShow() const {
+    const int level = gMain::state().reportLevel;
+    if (level >= 0 && level < fgReport.size()) return fgReport[level];
+    return fgReport.isEmpty() ? nullptr : fgReport.first();
+}
+
+QList<FlexGrid*> ReportPane::zoomGrids() const {
+    QList<FlexGrid*> grids;
+    for (FlexGrid* g : fgReport)
+        if (g && g->isVisible()) grids << g;
+    return grids;
+}
+
+QList<FlexGrid*> ReportPane::wheelGrids() const {
+    return fgReport;
+}
+
+int ReportPane::historyPrevKind() const {
+    return viewHistory.size() >= 2 ? viewHistory[viewHistory.size() - 2].kind : 0;
+}
+
+void ReportPane::resetListEditor() {
+    tbLstEdit->clear();
+    tbLstEdit->hide();
+    tbLstEdit->setFrame(false);
+    tbLstEdit->raise();
+    tbLstEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbLstEdit));
+}
+
+void ReportPane::measure(mainLayout::LayoutInput& in) const {
+    lblRSTitle->adjustSize();
+    lblDateC->adjustSize();
+    lblTotals->adjustSize();
+    in.lblRSTitleWidth = twips::fromPx(lblRSTitle->width(), lblRSTitle);
+    in.lblDateCWidth = twips::fromPx(lblDateC->width(), lblDateC);
+    in.lblTotalsWidth = twips::fromPx(lblTotals->width(), lblTotals);
+    in.accountStripVisible = !pbRSTitle->isHidden();
+    in.descriptionVisible = !lblRDesc->isHidden();
+    if (FlexGrid* report = gridOnShow())
+        for (int c = 0; c < report->cols(); ++c)
+            in.reportColWidths << report->colWidth(c);
+}
+
+void ReportPane::place(const mainLayout::LayoutResult& r) {
+    using mainLayout::placeWidget;
+    auto px = [this](int t) { return twips::toPx(t, pic_Report); };
+    placeWidget(pic_Report, r.report);
+    placeWidget(pbRTitle, r.pbRTitle);
+    lblRTitle->setGeometry(px(r.lblRTitle.left), px(40), px(r.lblRTitle.width), px(300));
+    lblRSTitle->move(px(r.lblRSTitle.left), px(300));
+    lblDateC->move(px(r.lblDateC.left), px(300) + lblRSTitle->height());
+    pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
+    pbFTitle->setVisible(r.pbFTitleVisible);
+    placeWidget(pbRSTitle, r.pbRSTitle);
+    placeWidget(pbFTitle, r.pbFTitle);
+    placeWidget(cbPrint, r.cbPrint);
+    placeWidget(cbPreview, r.cbPreview);
+    placeWidget(cbTotal, r.cbTotal);
+    placeWidget(cbExport, r.cbExport);
+    placeWidget(cbRecon, r.cbRecon);
+    lblFiltered->move(px(r.cbRecon.right() + 120), px(r.lblFilteredTop));
+    for (FlexGrid* g : fgReport)
+        placeWidget(g, r.fgReport);
+    pbTotals->hide();
+    lblTotalAmt[0]->hide();
+    for (QLabel* l : lblTotalAmt)
+        l->resize(0, l->height());
+    FlexGrid* report = gridOnShow();
+    if (r.totalsPlaced) {
+        placeWidget(pbTotals, r.pbTotals);
+        pbTotals->setVisible(r.totalsVisible);
+        const std::array<int, 4> cols{r.totalsCols.opening, r.totalsCols.receipts,
+                                      r.totalsCols.payments, r.totalsCols.balance};
+        for (int i = 0; i < 4; ++i) {
+            QLabel* l = lblTotalAmt[i];
+            if (cols[i] < 0 || !report) {
+                l->hide();
+                continue;
+            }
+            const QString text =
+                report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : QString();
+            l->setText(text);
+            l->setToolTip(text);
+            l->setGeometry(px(r.amounts[i].left), 0, px(r.amounts[i].width), pbTotals->height());
+            l->setVisible(r.amounts[i].width > 0 && (i != 0 || r.openingVisible));
+        }
+        lblTotals->move(px(r.lblTotalsLeft), (pbTotals->height() - lblTotals->height()) / 2);
+        lblTotals->setVisible(r.totalsCols.any());
+    }
+    placeWidget(fgBS[0], r.fgBS[0]);
+    placeWidget(fgBS[1], r.fgBS[1]);
+    placeWidget(pbIE, r.pbIE);
+    placeWidget(pbClose, r.pbClose);
+}
+
+bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pbClose && event->type() == QEvent::MouseButtonRelease) {
+        if (!MainDispatch::instance().run(mainHook::reportClose)) m_frame.showCashBookView();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
