@@ -1,6 +1,7 @@
 #include "core/AppControl.h"
 #include "core/widgets/MessageBoxService.h"
 #include "core/shell/Startup.h"
+#include "core/shell/CoreRegistration.h"
 #include "core/shell/frmMain.h"
 
 #include "cashbook/CashBookRegistration.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // Each part of the program plugs into the main window here, once.
     MainDispatch& dispatch = MainDispatch::instance();
     CashBookView cashBookView;
-    frmMain::registerCoreActions(dispatch);
+    registerCore(dispatch);
     registerCashBook(dispatch, &cashBookView);
     registerReports(dispatch);
 

@@ -2,22 +2,19 @@
 
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
-#include "core/widgets/CalculatorPanel.h"
 #include "core/shell/CashBookHooks.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
-#include "core/data/FileMaintenance.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/shell/MainLayout.h"
+#include "core/shell/GridZoom.h"
 #include "core/shell/MainPane.h"
 #include "core/MsgService.h"
 #include "core/data/SchemaUpgrade.h"
 #include "core/SessionState.h"
 #include "core/data/YearLoader.h"
-#include "core/windows/frmLock.h"
-#include "core/windows/frmLogin.h"
 #include "core/windows/frmOpen.h"
 #include "core/gMain.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -39,13 +36,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
 #include <QTextCharFormat>
@@ -87,7 +83,6 @@ public:
     void showSubList(int mainIndex);
     void runSubItem(int mainIndex, int j);
     void selectShownYear();
-    void zoomFont(FlexGrid* g, double points);
     void applyZoom(int from, int to);
     void showSessionBalances();
     void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
@@ -295,49 +290,6 @@ frmMain::~frmMain() {
 
 frmMain* frmMain::instance() {
     return mainWindowSlot();
-}
-
-void frmMain::registerCoreActions() {
-    registerCoreActions(MainDispatch::instance());
-}
-
-void frmMain::registerCoreActions(MainDispatch& table) {
-    auto add = [&table](const char* key, MainDispatch::Action action) {
-        if (!table.hasAction(key)) table.setAction(key, std::move(action));
-    };
-    add(mainHook::login, [](int) { frmLogin::showLogin(frmMain::instance()); });
-    add(menuKey::lockRecords, [](int) {
-        if (frmMain* w = frmMain::instance()) frmLock::showLock(w->fgData, w);
-    });
-    add(menuKey::toolsChangePassword,
-        [](int) { frmLogin::showChangePassword(frmMain::instance()); });
-    add(menuKey::toolsOpenCashBook, [](int) { frmOpen::showModeless(frmMain::instance()); });
-    add(menuKey::toolsCompactDatabase, [](int) { fileMaintenance::toolsCompactDatabase(); });
-    add(menuKey::toolsInitColumnWidth, [](int) { fileMaintenance::toolsInitColumnWidth(); });
-    add(menuKey::toolsUpdateChequeDate, [](int) {
-        fileMaintenance::toolsUpdateChequeDate([] {
-            if (frmMain* w = frmMain::instance()) w->loadDataFile();
-        });
-    });
-    add(menuKey::toolsCalculator, [](int) {
-        frmMain* w = frmMain::instance();
-        if (!w) return;
-        auto* panel = w->cpCalc->findChild<CalculatorPanel*>(QStringLiteral("pbCalc"));
-        if (!panel) {
-            panel = new CalculatorPanel(w->cpCalc);
-            panel->setObjectName(QStringLiteral("pbCalc"));
-            panel->setKeyCaptions(w->calcKeys.isEmpty() ? CalculatorPanel::defaultKeys()
-                                                        : w->calcKeys);
-            panel->setPanel(w->cpCalc);
-            const QSize size = panel->sizeHint().expandedTo(QSize(220, 260));
-            w->cpCalc->resize(size + QSize(20, 20));
-            panel->setGeometry(10, 10, size.width(), size.height());
-        }
-        w->cpCalc->show();
-        w->cpCalc->raise();
-        panel->show();
-        panel->showCalculator();
-    });
 }
 
 // ---------------------------------------------------------------- load
@@ -1004,70 +956,21 @@ void frmMain::setZoomValue(int step) {
     slideZoom->setValue(step);
 }
 
-namespace {
-// A grid's own row height and font size before any zoom, kept on the grid.
-const char* const unzoomedRowProp = "unzoomedRowHeight";
-const char* const unzoomedFontProp = "unzoomedFontPoints";
-// The font size the zoom asked for and the one it could show (the minimum
-// holds it up), so a step back returns to the size before.
-const char* const wantedFontProp = "zoomWantedFontPoints";
-const char* const shownFontProp = "zoomShownFontPoints";
-} // namespace
-
-void frmMain::Private::zoomFont(FlexGrid* g, double wanted) {
-    const double shown = qMax(mainLayout::minFontPoints, wanted);
-    QFont f = g->font();
-    f.setPointSizeF(shown);
-    g->setFont(f);
-    g->setProperty(wantedFontProp, wanted);
-    g->setProperty(shownFontProp, f.pointSizeF());
-}
-
-void frmMain::Private::applyZoom(int from, int to) {
-    if (from == to) return;
-    QList<FlexGrid*> grids;
-    for (MainPane* pane : panes())
-        grids << pane->zoomGrids();
-    for (FlexGrid* g : grids) {
-        for (int c = 0; c < g->cols(); ++c)
-            g->setColWidth(c, mainLayout::zoomColumnWidth(g->colWidth(c), from, to));
-        if (g->rows() > 0) {
-            const int height = mainLayout::zoomRowHeight(g->rowHeight(0), from, to);
-            g->setDefaultRowHeight(height);
-            // Rows hidden by a filter stay hidden.
-            for (int r = 0; r < g->rows(); ++r)
-                if (!g->rowIsHidden(r)) g->setRowHeight(r, height);
-        }
-        // A font held at the minimum counts from the size asked for.
-        const double current = g->font().pointSizeF();
-        const QVariant shown = g->property(shownFontProp);
-        const double base = shown.isValid() && shown.toDouble() == current
-                                ? g->property(wantedFontProp).toDouble()
-                                : current;
-        zoomFont(g, base + (to - from));
-        if (g->isVisible()) g->setFocus();
-    }
-}
-
 void frmMain::updateFGZoom() {
     updateFGZoom(fgReport().isEmpty() ? nullptr : fgReport().last());
 }
 
 void frmMain::updateFGZoom(FlexGrid* fg) {
-    if (!fg) return;
-    const int s = gMain::state().zoomStep;
-    if (s == 0) return;
-    if (!fg->property(unzoomedRowProp).isValid()) {
-        fg->setProperty(unzoomedRowProp, fg->defaultRowHeight());
-        fg->setProperty(unzoomedFontProp, fg->font().pointSizeF());
-    }
-    const int rowHeight = mainLayout::newGridRowHeight(fg->property(unzoomedRowProp).toInt(), s);
-    for (int c = 0; c < fg->cols(); ++c)
-        fg->setColWidth(c, mainLayout::newGridColumnWidth(fg->colWidth(c), s));
-    fg->setDefaultRowHeight(rowHeight);
-    for (int r = 0; r < fg->rows(); ++r)
-        if (!fg->rowIsHidden(r)) fg->setRowHeight(r, rowHeight);
-    d->zoomFont(fg, fg->property(unzoomedFontProp).toDouble() + s);
+    gridZoom::bringToStep(fg, gMain::state().zoomStep);
+}
+
+void frmMain::Private::applyZoom(int from, int to) {
+    if (from == to) return;
+    for (MainPane* pane : panes())
+        for (FlexGrid* g : pane->zoomGrids()) {
+            gridZoom::step(g, from, to);
+            if (g->isVisible()) g->setFocus();
+        }
 }
 
 // ---------------------------------------------------------------- layout

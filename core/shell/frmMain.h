@@ -44,12 +44,6 @@ public:
     // The main window of the run (null before it is built and after it is gone).
     static frmMain* instance();
 
-    // Connects the menu items and seams whose windows live in core (login,
-    // lock, calculator, password change, open dialog); an action already
-    // registered is kept.
-    static void registerCoreActions(MainDispatch& dispatch);
-    static void registerCoreActions();
-
     // The load: menus, screen size, open dialog while no file is open, login,
     // hooks, zoom. False when the program is to end (no file chosen): the
     // window has then unloaded itself.

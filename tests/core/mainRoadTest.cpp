@@ -21,6 +21,7 @@
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_ListObject.h"
 #include "core/windows/frmLogin.h"
+#include "core/shell/CoreRegistration.h"
 #include "core/shell/frmMain.h"
 #include "core/windows/frmNewAccount.h"
 #include "core/windows/frmOpen.h"
@@ -73,7 +74,7 @@ protected:
             m_gridShownAtLogin = m_window && m_window->fgData->isVisible();
             frmLogin::showLogin(frmMain::instance());
         });
-        frmMain::registerCoreActions();
+        registerCore(MainDispatch::instance());
     }
     void TearDown() override {
         m_window.reset();
