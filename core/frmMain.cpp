@@ -46,7 +46,6 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
-#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,6 +220,15 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         lblHead[i]->hide();
         lblDesc[i]->hide();
     }
+    lblCode[0]->setText(QStringLiteral("Code :"));
+    lblHead[0]->setText(QStringLiteral("Head of A/c :"));
+    lblDesc[0]->setText(QStringLiteral("Description  :"));
+    for (QLabel* l : {lblCode[1], lblHead[1], lblDesc[1]}) {
+        l->setText(QStringLiteral("-"));
+        l->setTextFormat(Qt::PlainText);
+    }
+    // The narration comes with its "&" doubled; a label with a buddy shows them single.
+    lblDesc[1]->setBuddy(fgData);
     cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
     cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
     // Shown by the load once a file is open and someone has logged in.
@@ -322,7 +330,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         auto* col = new QVBoxLayout(pbPick);
         col->setContentsMargins(6, 6, 6, 6);
         auto* yearRow = new QHBoxLayout;
-        yearRow->addWidget(new QLabel(QStringLiteral("Financial year:"), pbPick));
+        yearRow->addWidget(new QLabel(QStringLiteral("Year : "), pbPick));
         yearRow->addWidget(coYear, 1);
         col->addLayout(yearRow);
         col->addWidget(mvPick);
@@ -574,10 +582,17 @@ bool frmMain::Form_Load() {
     d->showSessionBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
-        QTextCharFormat header = mvPick->headerTextFormat();
-        header.setBackground(vb(0x968A7B));
-        header.setForeground(Qt::black);
-        mvPick->setHeaderTextFormat(header);
+        // The colours go to the month title bar; the weekday row keeps its own.
+        if (auto* bar = mvPick->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+            QPalette pal = bar->palette();
+            pal.setColor(bar->backgroundRole(), vb(0x968A7B));
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+                pal.setColor(role, Qt::black);
+            bar->setPalette(pal);
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                b->setPalette(pal);
+        }
         if (auto day = gMain::parseIsoDate(s.lastDateIso)) mvPick->setSelectedDate(*day);
     }
     // 12. The login comes through its registered action.
@@ -587,7 +602,8 @@ bool frmMain::Form_Load() {
     // day's rows come into view, and the panel keeps the figures of the load.
     reArrangeGrid();
     d->showSessionBalances();
-    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
+    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal, lblCode[0], lblCode[1], lblHead[0],
+                      lblHead[1], lblDesc[0], lblDesc[1]})
         l->show();
     fgData->show();
     cbAdd->show();
@@ -705,8 +721,9 @@ void frmMain::loadDataFile() {
     if (s.loggedIn)
         fgData->show();
     else // nothing of the file's figures before its login
-        for (QWidget* w : std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal,
-                                                          cbAdd, cbEdit})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit, lblCode[0], lblCode[1],
+                 lblHead[0], lblHead[1], lblDesc[0], lblDesc[1]})
             w->hide();
     // The panel shows the new file's figures, whoever opened it.
     d->showSessionBalances();
@@ -974,7 +991,8 @@ void frmMain::showDayGrid() {
     if (!gMain::state().loggedIn) return;
     reArrangeGrid();
     d->showSessionBalances();
-    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal})
+    for (QLabel* l : {lblCredit, lblDebit, lblBal, lblCashBal, lblCode[0], lblCode[1], lblHead[0],
+                      lblHead[1], lblDesc[0], lblDesc[1]})
         l->show();
     cbAdd->show();
     cbEdit->show();
@@ -1118,6 +1136,15 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
         if (watched == q->lblDate[1]) {
             q->pbPick->setVisible(!q->pbPick->isVisible());
             if (q->pbPick->isVisible()) {
+                // The year's days, opened on the day on show.
+                const SessionState& s = gMain::state();
+                const auto first = gMain::parseIsoDate(s.yearStart);
+                const auto last = gMain::parseIsoDate(s.yearEnd);
+                if (first && last) q->mvPick->setDateRange(*first, *last);
+                if (const auto shown = gMain::parseDisplayDate(q->lblDate[1]->text())) {
+                    q->mvPick->setSelectedDate(*shown);
+                    q->mvPick->setCurrentPage(shown->year(), shown->month());
+                }
                 q->pbPick->raise();
                 q->coYear->setFocus();
             }
@@ -1294,6 +1321,9 @@ void frmMain::Form_Resize() {
     in.lblCashBalWidth = d->tw(lblCashBal->width());
     in.lblTmrWidth = lblTmr->Width();
     in.lblTotalsWidth = d->tw(lblTotals->width());
+    // The status strip holds a line for the selected row's code, head and
+    // narration above the line of figures.
+    in.pbStatHeight += d->tw(lblCode[1]->sizeHint().height()) + 60;
     in.reportKind = s.reportKind;
     in.accountStripVisible = !pbRSTitle->isHidden();
     in.descriptionVisible = !lblRDesc->isHidden();
@@ -1330,12 +1360,28 @@ void frmMain::Form_Resize() {
     lblCredit->adjustSize();
     lblDebit->adjustSize();
     lblBal->adjustSize();
-    const int statY = (pbStat->height() - lblCredit->height()) / 2;
+    const int figuresTop = pbStat->height() - d->px(mainLayout::LayoutInput().pbStatHeight);
+    const int statY = figuresTop + (pbStat->height() - figuresTop - lblCredit->height()) / 2;
     lblCredit->move(d->px(120), statY);
     lblDebit->move(d->px(r.lblDebitLeft), statY);
     lblBal->move(d->px(r.lblBalLeft), statY);
     lblCashBal->move(d->px(r.lblCashBalLeft), statY);
-    const int buttonY = qMax(0, (pbStat->height() - cbAdd->height()) / 2);
+    {
+        // Each caption heads the column of its figure below; a value longer
+        // than its room is cut at the next caption (its tooltip has it whole).
+        const int rowY = qMax(0, (figuresTop - lblCode[1]->sizeHint().height()) / 2);
+        const std::array<int, 3> lefts{d->px(120), d->px(r.lblDebitLeft), d->px(r.lblBalLeft)};
+        const std::array<QLabel*, 3> captions{lblCode[0], lblHead[0], lblDesc[0]};
+        const std::array<QLabel*, 3> values{lblCode[1], lblHead[1], lblDesc[1]};
+        for (int i = 0; i < 3; ++i) {
+            captions[i]->adjustSize();
+            captions[i]->move(lefts[i], rowY);
+            const int x = lefts[i] + captions[i]->width() + d->px(60);
+            const int end = i < 2 ? lefts[i + 1] - d->px(120) : pbStat->width() - d->px(120);
+            values[i]->setGeometry(x, rowY, qMax(0, end - x), values[i]->sizeHint().height());
+        }
+    }
+    const int buttonY = figuresTop + qMax(0, (pbStat->height() - figuresTop - cbAdd->height()) / 2);
     // Between the balance and the cash labels, where no figure runs under them.
     const int buttonsWidth = cbAdd->width() + d->px(60) + cbEdit->width();
     cbAdd->move((d->px(r.lblBalLeft) + d->px(r.lblCashBalLeft) - buttonsWidth) / 2, buttonY);
