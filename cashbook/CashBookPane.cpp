@@ -89,6 +89,15 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
         lblHead[i]->hide();
         lblDesc[i]->hide();
     }
+    lblCode[0]->setText(QStringLiteral("Code :"));
+    lblHead[0]->setText(QStringLiteral("Head of A/c :"));
+    lblDesc[0]->setText(QStringLiteral("Description  :"));
+    for (QLabel* l : {lblCode[1], lblHead[1], lblDesc[1]}) {
+        l->setText(QStringLiteral("-"));
+        l->setTextFormat(Qt::PlainText);
+    }
+    // The narration comes with its "&" doubled; a label with a buddy shows them single.
+    lblDesc[1]->setBuddy(fgData);
     cbAdd = makeButton(pbStat, QStringLiteral("cbAdd"), QStringLiteral("Add"), 900);
     cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
     // Shown by the load once a file is open and someone has logged in.
@@ -145,8 +154,9 @@ void CashBookPane::setTitles(const QString& title, const QString& subTitle) {
 }
 
 void CashBookPane::showFigures(bool shown) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblCredit, lblDebit, lblBal, lblCashBal, cbAdd, cbEdit, lblCode[0], lblCode[1],
+             lblHead[0], lblHead[1], lblDesc[0], lblDesc[1]})
         w->setVisible(shown);
 }
 
@@ -202,6 +212,9 @@ void CashBookPane::measure(mainLayout::LayoutInput& in) const {
     lblCashBal->adjustSize();
     in.lblSTitleWidth = twips::fromPx(lblSTitle->width(), lblSTitle);
     in.lblCashBalWidth = twips::fromPx(lblCashBal->width(), lblCashBal);
+    // The status strip holds a line for the selected row's code, head and
+    // narration above the line of figures.
+    in.pbStatHeight += twips::fromPx(lblCode[1]->sizeHint().height(), lblCode[1]) + 60;
 }
 
 void CashBookPane::place(const mainLayout::LayoutResult& r) {
@@ -217,12 +230,28 @@ void CashBookPane::place(const mainLayout::LayoutResult& r) {
     lblCredit->adjustSize();
     lblDebit->adjustSize();
     lblBal->adjustSize();
-    const int statY = (pbStat->height() - lblCredit->height()) / 2;
+    const int figuresTop = pbStat->height() - px(mainLayout::LayoutInput().pbStatHeight);
+    const int statY = figuresTop + (pbStat->height() - figuresTop - lblCredit->height()) / 2;
     lblCredit->move(px(120), statY);
     lblDebit->move(px(r.lblDebitLeft), statY);
     lblBal->move(px(r.lblBalLeft), statY);
     lblCashBal->move(px(r.lblCashBalLeft), statY);
-    const int buttonY = qMax(0, (pbStat->height() - cbAdd->height()) / 2);
+    {
+        // Each caption heads the column of its figure below; a value longer
+        // than its room is cut at the next caption (its tooltip has it whole).
+        const int rowY = qMax(0, (figuresTop - lblCode[1]->sizeHint().height()) / 2);
+        const std::array<int, 3> lefts{px(120), px(r.lblDebitLeft), px(r.lblBalLeft)};
+        const std::array<QLabel*, 3> captions{lblCode[0], lblHead[0], lblDesc[0]};
+        const std::array<QLabel*, 3> values{lblCode[1], lblHead[1], lblDesc[1]};
+        for (int i = 0; i < 3; ++i) {
+            captions[i]->adjustSize();
+            captions[i]->move(lefts[i], rowY);
+            const int x = lefts[i] + captions[i]->width() + px(60);
+            const int end = i < 2 ? lefts[i + 1] - px(120) : pbStat->width() - px(120);
+            values[i]->setGeometry(x, rowY, qMax(0, end - x), values[i]->sizeHint().height());
+        }
+    }
+    const int buttonY = figuresTop + qMax(0, (pbStat->height() - figuresTop - cbAdd->height()) / 2);
     // Between the balance and the cash labels, where no figure runs under them.
     const int buttonsWidth = cbAdd->width() + px(60) + cbEdit->width();
     cbAdd->move((px(r.lblBalLeft) + px(r.lblCashBalLeft) - buttonsWidth) / 2, buttonY);

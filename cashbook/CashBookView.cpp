@@ -121,6 +121,26 @@ QString CashBookView::alignments() {
     return QStringLiteral("4,1,1,1,1,1,1,1,1,7,7,1,1");
 }
 
+QStringList CashBookView::minTexts() {
+    // The widest texts the columns hold: six-digit counters, an instrument with
+    // its number, a date, a six-digit amount. Every caption is kept whole too.
+    const QString counter = QStringLiteral("999999");
+    const QString amount = gMain::formatAmount(999999.99);
+    return {counter,
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("Cash 999999"),
+            QStringLiteral("99-99-9999"),
+            counter,
+            counter,
+            amount,
+            amount,
+            QString(),
+            QString()};
+}
+
 CashBookView::CashBookView() = default;
 CashBookView::~CashBookView() = default;
 
@@ -200,7 +220,12 @@ void CashBookView::fitTextColumns() {
     if (!g) return;
     const QStringList caps = captions().split(QLatin1Char(','));
     const int usable = twips::fromPx(g->width(), g) - 300;
-    const int d = static_cast<int>(std::nearbyint(2900.0 + (usable - m_fit.sum) / 2.0));
+    // Columns held wider than their listed width for their texts take that
+    // room from the text columns.
+    int held = 0;
+    for (int c = 0; c < columnCount && c < g->cols(); ++c)
+        if (c != colHead && c != colDesc) held += g->shownColWidth(c) - g->colWidth(c);
+    const int d = static_cast<int>(std::nearbyint(2900.0 + (usable - m_fit.sum - held) / 2.0));
     // However narrow the grid, each keeps room for its caption.
     m_fit.head = qMax(d, captionTwips(g, caps[colHead]));
     m_fit.desc = qMax(d - 510, captionTwips(g, caps[colDesc]));
@@ -247,12 +272,14 @@ void CashBookView::reArrangeGrid() {
         g->setFixedCols(1);
         g->setVisible(true);
         m_fit = TextFit();
+        const QStringList samples = minTexts();
         for (int i = 0; i < columnCount; ++i) {
             const int w = qMax(0, widths[i].trimmed().toInt());
             g->setTextMatrix(0, i, caps[i]);
             g->setColWidth(i, w);
             g->setCellFontBold(0, i, true);
             g->setColAlignment(i, aligns[i].toInt());
+            g->setColMinText(i, samples[i]);
             m_fit.sum += w;
         }
         fitTextColumns();
@@ -485,11 +512,17 @@ void CashBookView::showRowDetails(int row) {
     if (gMain::val(sl) > 0) {
         if (s.editLoading) return;
         const QString code = g->textMatrix(row, colCode);
-        if (m_w.lblHead1) m_w.lblHead1->setText(g->textMatrix(row, colHead));
+        const QString narration = g->textMatrix(row, colDesc);
+        if (m_w.lblHead1) {
+            m_w.lblHead1->setText(g->textMatrix(row, colHead));
+            m_w.lblHead1->setToolTip(g->textMatrix(row, colHead)); // whole where the label cuts it
+        }
         if (m_w.lblCode1) m_w.lblCode1->setText(code);
-        if (m_w.lblDesc1)
+        if (m_w.lblDesc1) {
             m_w.lblDesc1->setText(
-                g->textMatrix(row, colDesc).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                QString(narration).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            m_w.lblDesc1->setToolTip(narration);
+        }
         if (m_w.lblDate1) m_w.lblDate1->setText(g->textMatrix(row, colRDate));
         s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
         QString c = s.codeFrom;
@@ -503,7 +536,10 @@ void CashBookView::showRowDetails(int row) {
     }
     if (sl == entryMark()) return;
     for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})
-        if (l) l->clear();
+        if (l) {
+            l->clear();
+            l->setToolTip(QString());
+        }
     setPanelText(m_w.lblCredit, QStringLiteral("Cr. "));
     setPanelText(m_w.lblDebit, QStringLiteral("Dr. "));
     setPanelText(m_w.lblBal, QStringLiteral("Bal. "));

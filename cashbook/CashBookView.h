@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,8 @@ public:
     static QString captions();
     static QString builtInWidths();
     static QString alignments();
+    // Per column, the text each column is kept wide enough to show whole.
+    static QStringList minTexts();
     static QColor lockedRowColor() { return QColor(125, 0, 0); }
     // The mark on the "Sl" cell of the row being entered.
     static QString entryMark() { return QString(QChar(187)); }

@@ -44,7 +44,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSlider>
-#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -172,7 +171,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         auto* col = new QVBoxLayout(pbPick);
         col->setContentsMargins(6, 6, 6, 6);
         auto* yearRow = new QHBoxLayout;
-        yearRow->addWidget(new QLabel(QStringLiteral("Financial year:"), pbPick));
+        yearRow->addWidget(new QLabel(QStringLiteral("Year : "), pbPick));
         yearRow->addWidget(coYear, 1);
         col->addLayout(yearRow);
         col->addWidget(mvPick);
@@ -379,10 +378,17 @@ bool frmMain::Form_Load() {
     d->showSessionBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
-        QTextCharFormat header = mvPick->headerTextFormat();
-        header.setBackground(vb(0x968A7B));
-        header.setForeground(Qt::black);
-        mvPick->setHeaderTextFormat(header);
+        // The colours go to the month title bar; the weekday row keeps its own.
+        if (auto* bar = mvPick->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+            QPalette pal = bar->palette();
+            pal.setColor(bar->backgroundRole(), vb(0x968A7B));
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+                pal.setColor(role, Qt::black);
+            bar->setPalette(pal);
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                b->setPalette(pal);
+        }
         if (auto day = gMain::parseIsoDate(s.lastDateIso)) mvPick->setSelectedDate(*day);
     }
     // 12. The login comes through its registered action.
@@ -845,6 +851,16 @@ bool frmMain::isLoadingFile() const {
 void frmMain::togglePicker() {
     pbPick->setVisible(!pbPick->isVisible());
     if (pbPick->isVisible()) {
+        // The year's days, opened on the day on show.
+        const SessionState& s = gMain::state();
+        const auto first = gMain::parseIsoDate(s.yearStart);
+        const auto last = gMain::parseIsoDate(s.yearEnd);
+        if (first && last) mvPick->setDateRange(*first, *last);
+        if (d->day)
+            if (const auto shown = gMain::parseDisplayDate(d->day->shownDate())) {
+                mvPick->setSelectedDate(*shown);
+                mvPick->setCurrentPage(shown->year(), shown->month());
+            }
         pbPick->raise();
         coYear->setFocus();
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace flexAlign {
 Qt::Alignment toQt(int code) {
@@ -390,6 +392,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
             });
     connect(m_model, &FlexGridModel::fixedTextChanged, this, [this](int) {
         if (m_merge) recomputeSpans();
+        applyColMinWidths();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
@@ -415,7 +418,9 @@ void FlexGrid::setCols(int cols) {
     const int before = m_model->cols();
     m_model->setCols(cols);
     m_colWidthTwips.resize(std::max(0, cols));
+    m_colMin.resize(std::max(0, cols));
     for (int c = before; c < cols; ++c) {
+        m_colMin[c] = ColMin();
         m_colWidthTwips[c] = -1;
         setColumnWidth(c, twips::toPx(m_defaultColTwips, this));
     }
@@ -431,6 +436,7 @@ void FlexGrid::setFixedRows(int n) {
     if (m_row < m_model->fixedRows() && m_model->fixedRows() < rows()) m_row = m_model->fixedRows();
     updateFixedRows();
     if (m_merge) recomputeSpans();
+    applyColMinWidths();
 }
 
 int FlexGrid::fixedCols() const {
@@ -535,14 +541,78 @@ int FlexGrid::colWidth(int col) const {
 
 void FlexGrid::setColWidth(int col, int t) {
     if (col < 0 || col >= m_colWidthTwips.size()) return;
-    t = std::max(0, t);
-    m_colWidthTwips[col] = t;
+    m_colWidthTwips[col] = std::max(0, t);
+    applyColWidth(col);
+}
+
+void FlexGrid::applyColWidth(int col) {
+    const int t = colWidth(col);
     if (t == 0) {
         setColumnHidden(col, true);
-    } else {
-        setColumnHidden(col, false);
-        setColumnWidth(col, std::max(1, twips::toPx(t, this)));
+        return;
     }
+    setColumnHidden(col, false);
+    setColumnWidth(col, std::max({1, twips::toPx(t, this), minColPx(col)}));
+}
+
+void FlexGrid::applyColMinWidths() {
+    for (int c = 0; c < m_colMin.size() && c < m_colWidthTwips.size(); ++c)
+        if (m_colMin[c].on) applyColWidth(c);
+}
+
+void FlexGrid::setColMinText(int col, const QString& sample) {
+    if (col < 0 || col >= m_colMin.size()) return;
+    m_colMin[col] = ColMin{true, sample};
+    applyColWidth(col);
+}
+
+void FlexGrid::clearColMinText(int col) {
+    if (col < 0 || col >= m_colMin.size()) return;
+    m_colMin[col] = ColMin();
+    applyColWidth(col);
+}
+
+int FlexGrid::minColPx(int col) const {
+    if (col < 0 || col >= m_colMin.size() || !m_colMin[col].on) return 0;
+    // The room a cell's text leaves: the style's text margin on each side and
+    // the grid line (the fixed rows are painted with the same).
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    // The text is cut as soon as its exact (fractional) width passes the room,
+    // so the room is rounded up, with a pixel to spare for the text layout.
+    const int frame = 2 * margin + (showGrid() ? 1 : 0) + 1;
+    auto textPx = [](const QFont& f, const QString& text) {
+        return static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text)));
+    };
+    int need = 0;
+    if (!m_colMin[col].sample.isEmpty()) need = textPx(font(), m_colMin[col].sample) + frame;
+    const QFont headerFont = m_header->font();
+    for (int r = 0; r < fixedRowCount(); ++r) {
+        const QString text = m_model->text(r, col);
+        if (text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+        // A text merged over several columns has their room.
+        bool spread = false;
+        for (const QRect& span : m_fixedSpans)
+            if (span.contains(col, r) && span.width() > 1) spread = true;
+        if (spread) continue;
+        const QVariant f = m_model->data(m_model->index(r, col), Qt::FontRole);
+        const QFont cellFont = f.isValid() ? f.value<QFont>().resolve(headerFont) : headerFont;
+        need = std::max(need, textPx(cellFont, text) + frame);
+    }
+    return need;
+}
+
+int FlexGrid::shownColWidth(int col) const {
+    const int t = colWidth(col);
+    if (t == 0) return 0;
+    const int need = minColPx(col);
+    return need > twips::toPx(t, this) ? twips::fromPx(need, this) : t;
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // Another font size (the zoom) needs other room for the kept texts.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyColMinWidths();
 }
 
 int FlexGrid::rowHeight(int row) const {

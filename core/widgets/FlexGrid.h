@@ -166,6 +166,14 @@ public:
     void setDefaultRowHeight(int twipsHeight);
     bool colIsHidden(int col) const;
     bool rowIsHidden(int row) const;
+    // The column is never shown narrower than sample needs in the grid's font,
+    // nor than the texts of its fixed cells need, at whatever font size; the
+    // width it was given (colWidth) stays as set. An empty sample keeps only the
+    // fixed cells whole.
+    void setColMinText(int col, const QString& sample);
+    void clearColMinText(int col);
+    // Width the column is shown with (twips; 0 when hidden).
+    int shownColWidth(int col) const;
 
     qint64 rowData(int row) const;
     void setRowData(int row, qint64 value);
@@ -234,6 +242,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyboardSearch(const QString& search) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class FlexGridHeader;
@@ -254,6 +263,9 @@ private:
     void flushSync();
     void trackMouse(const QPoint& pos);
     void moveCurrent(int row, int col, bool fromView);
+    int minColPx(int col) const;
+    void applyColWidth(int col);
+    void applyColMinWidths();
 
     FlexGridModel* m_model = nullptr;
     FlexGridHeader* m_header = nullptr;
@@ -261,6 +273,11 @@ private:
     int m_viewFixed = 0;         // fixed rows the view currently hides
     QVector<QRect> m_fixedSpans; // merged fixed cells: x col, y row, width cols, height rows
     QVector<int> m_colWidthTwips;
+    struct ColMin {
+        bool on = false;
+        QString sample;
+    };
+    QVector<ColMin> m_colMin;
     int m_defaultRowTwips = 240;
     int m_defaultColTwips = 1000;
     bool m_merge = false;

@@ -52,10 +52,11 @@ void paintLockedRows(FlexGrid* grid, qint64 lockRec) {
 
 frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid) {
     setObjectName(QStringLiteral("frmLock"));
-    resize(330, 150);
+    const QMargins m = ctrl_SkinableForm::contentMargins();
+    // Room for the controls below the caption bar and above the bottom border.
+    resize(330, m.top() + 116 + m.bottom());
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Lock Records"));
     skinForm->lower();
-    const QMargins m = ctrl_SkinableForm::contentMargins();
 
     const SessionState& st = gMain::state();
     lblRec = new QLabel(QStringLiteral("&Lock up to Record No."), this);

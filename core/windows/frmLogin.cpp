@@ -163,8 +163,9 @@ bool dropLoginForOtherInstitution() {
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));
-    resize(330, 150);
     const QMargins m = ctrl_SkinableForm::contentMargins();
+    // Room for the controls below the caption bar and above the bottom border.
+    resize(330, m.top() + 116 + m.bottom());
 
     lblPass = new QLabel(QStringLiteral("Enter &Password:"), this);
     lblPass->setGeometry(m.left() + 14, m.top() + 14, 150, 22);

@@ -114,6 +114,9 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     lblTimer->Refresh();
     lblTimer->setLeft(1980);
     lblTimer->setTop(960);
+    // Clear of the caption's band, whatever width the font gives it.
+    const int clear = lblImport->geometry().right() + tw(this, 90);
+    if (lblTimer->x() < clear) lblTimer->move(clear, lblTimer->y());
 
     fileOpen = new QListWidget(this);
     fileOpen->setObjectName(QStringLiteral("fileOpen"));

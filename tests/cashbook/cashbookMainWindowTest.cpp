@@ -15,12 +15,20 @@
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_TimerLabel.h"
 #include "core/shell/frmMain.h"
+#include "tests/support/WindowShot.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -64,6 +72,21 @@ protected:
         MainDispatch::instance().clear();
         gMain::resetState();
         appSettings::useFile(QString());
+    }
+
+    // Writes rows into the year file and loads it again: its last day shows.
+    void addAndReload(const QList<TxRow>& rows) {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        for (const TxRow& r : rows)
+            addTx(*c, r);
+        c->close();
+        m_window->loadDataFile();
+        QCoreApplication::processEvents();
+    }
+    void clickRow(int row) {
+        FlexGrid* g = m_window->fgData;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, 4).center());
     }
 
     QTemporaryDir m_settings;
@@ -146,6 +169,139 @@ TEST_F(CashBookInMainWindow, PostingThroughTheWindowsEditorRoutine) {
     EXPECT_EQ(g->textMatrix(2, 8), "2");
     EXPECT_EQ(g->rows(), rows + 1);
     EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  -980.00");
+}
+
+// Pixels a cell leaves its text: the style's text margin on both sides and
+// the grid line.
+int textRoom(FlexGrid* g, int col) {
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    return g->columnWidth(col) - 2 * margin - 1;
+}
+
+// A text is cut once its exact width passes the room.
+int textPx(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+TEST_F(CashBookInMainWindow, SixDigitNumbersAndEveryCaptionShowWholeAtEveryZoomStep) {
+    addAndReload(
+        {{199998, "2007-05-06", "A001", 1500, 0, 903456, 0, "Fees", "Cash 123456", "2007-05-06"},
+         {199999, "2007-05-06", "A001", 0, 999999.99, 0, 109876, "Refund", "Ch 654321",
+          "2007-05-07"}});
+    frmMain* w = m_window.get();
+    FlexGrid* g = w->fgData;
+    ASSERT_EQ(g->textMatrix(2, 0), "199999");
+    ASSERT_EQ(g->textMatrix(1, 7), "903456");
+    ASSERT_EQ(g->textMatrix(2, 8), "109876");
+    const QString settingsBefore = appSettings::getText("Settings", "ColWid");
+    for (int step : {0, -5, -3, -1, 1, 2, 5, 8, 10}) {
+        SCOPED_TRACE(step);
+        w->setZoomValue(step);
+        QCoreApplication::processEvents();
+        if (step == 0) saveShot(w, QStringLiteral("daygrid_zoom0"));
+        if (step == -5) saveShot(w, QStringLiteral("daygrid_zoom-5"));
+        if (step == 10) saveShot(w, QStringLiteral("daygrid_zoom10"));
+        QFont bold = g->font();
+        bold.setBold(true);
+        for (int c = 0; c < g->cols(); ++c) {
+            if (g->colIsHidden(c)) continue;
+            SCOPED_TRACE(g->textMatrix(0, c).toStdString());
+            EXPECT_LE(textPx(bold, g->textMatrix(0, c)), textRoom(g, c));
+            for (int r = 1; r <= 2; ++r)
+                EXPECT_LE(textPx(g->font(), g->textMatrix(r, c)), textRoom(g, c))
+                    << g->textMatrix(r, c).toStdString();
+        }
+    }
+    // The saved widths keep their list of twips.
+    EXPECT_EQ(appSettings::getText("Settings", "ColWid"), settingsBefore);
+    EXPECT_EQ(settingsBefore.split(',').size(), CashBookView::columnCount);
+}
+
+TEST_F(CashBookInMainWindow, ASavedRowShowsItsCodeHeadAndNarrationInThePanel) {
+    addAndReload({{4, "2007-05-06", "A001", 250, 0, 3, 0, "Term fee & fine"}});
+    frmMain* w = m_window.get();
+    ASSERT_EQ(w->fgData->textMatrix(1, 0), "4");
+    const std::array<QLabel*, 3> captions{dayPane(w)->lblCode[0], dayPane(w)->lblHead[0], dayPane(w)->lblDesc[0]};
+    const std::array<QLabel*, 3> values{dayPane(w)->lblCode[1], dayPane(w)->lblHead[1], dayPane(w)->lblDesc[1]};
+    EXPECT_EQ(captions[0]->text(), "Code :");
+    EXPECT_EQ(captions[1]->text(), "Head of A/c :");
+    EXPECT_EQ(captions[2]->text(), "Description  :");
+
+    clickRow(3); // a spare row
+    for (QLabel* l : values)
+        EXPECT_EQ(l->text(), "");
+    clickRow(1);
+    saveShot(w, QStringLiteral("daygrid_row_details"));
+    EXPECT_EQ(values[0]->text(), "A001");
+    EXPECT_EQ(values[1]->text(), "Fees");
+    EXPECT_EQ(values[2]->text(), "Term fee && fine");
+    {
+        // ... and reads with one "&".
+        QLabel plain(QStringLiteral("Term fee & fine"), dayPane(w)->pbStat);
+        plain.setTextFormat(Qt::PlainText);
+        plain.setGeometry(values[2]->geometry());
+        plain.show();
+        EXPECT_EQ(plain.grab().toImage(), values[2]->grab().toImage());
+    }
+    EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr.  770.00");
+
+    // Seen whole inside the status strip, clear of its figures and buttons.
+    const QRect strip = dayPane(w)->pbStat->rect();
+    QList<QWidget*> others{dayPane(w)->lblCredit,  dayPane(w)->lblDebit, dayPane(w)->lblBal,
+                           dayPane(w)->lblCashBal, dayPane(w)->cbAdd,    dayPane(w)->cbEdit};
+    for (QLabel* l : {captions[0], captions[1], captions[2], values[0], values[1], values[2]}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_TRUE(strip.contains(l->geometry()));
+        EXPECT_GE(l->width(), l->sizeHint().width());
+        for (QWidget* o : others)
+            EXPECT_FALSE(l->geometry().intersects(o->geometry())) << o->objectName().toStdString();
+        others << l;
+    }
+}
+
+TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
+    frmMain* w = m_window.get();
+    // The next year, its last entry on 10-06-2008.
+    ASSERT_TRUE(m_year.createYear(2008).ok());
+    {
+        auto c = m_year.open(2008);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
+        addHead(*c, "A001", "Fees", "C");
+        addTx(*c, {1, "2008-06-10", "A001", 100, 0, 1, 0});
+    }
+    gMain::loadYearList();
+    w->loadDataFile();
+    const int index = w->coYear->findText("2008-09");
+    ASSERT_GE(index, 0);
+    w->coYear->setCurrentIndex(index);
+    emit w->coYear->activated(index);
+    ASSERT_EQ(dayPane(w)->lblDate[1]->text(), "10-06-2008");
+
+    QTest::mouseClick(dayPane(w)->lblDate[1], Qt::LeftButton);
+    ASSERT_TRUE(w->pbPick->isVisible());
+    saveShot(w->pbPick, QStringLiteral("date_picker"));
+    EXPECT_EQ(w->mvPick->selectedDate(), QDate(2008, 6, 10));
+    EXPECT_EQ(w->mvPick->monthShown(), 6);
+    EXPECT_EQ(w->mvPick->yearShown(), 2008);
+    EXPECT_EQ(w->mvPick->minimumDate(), QDate(2008, 4, 1));
+    EXPECT_EQ(w->mvPick->maximumDate(), QDate(2009, 3, 31));
+    QStringList texts;
+    for (QLabel* l : w->pbPick->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("Year : ")) << texts.join('|').toStdString();
+
+    // The month title takes the strip colour with black text; the weekday row does not.
+    const QColor title(0x7B, 0x8A, 0x96);
+    auto* bar = w->mvPick->findChild<QWidget*>("qt_calendar_navigationbar");
+    ASSERT_TRUE(bar);
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 1), title);
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_NE(w->mvPick->headerTextFormat().background().color(), title);
 }
 
 } // namespace

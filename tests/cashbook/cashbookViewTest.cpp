@@ -92,6 +92,15 @@ protected:
     CashBookView view;
 };
 
+// The listed widths (13300 twips in all) with the room that columns held
+// wider for their texts take beyond their listed width.
+int shownSum(FlexGrid* g) {
+    int sum = 13300;
+    for (int c = 0; c < g->cols(); ++c)
+        if (c != 3 && c != 4) sum += g->shownColWidth(c) - g->colWidth(c);
+    return sum;
+}
+
 TEST_F(DayGrid, LayoutGivesTheColumnsAndFitsTheTextColumns) {
     view.reArrangeGrid();
     ASSERT_EQ(grid->cols(), 13);
@@ -112,13 +121,20 @@ TEST_F(DayGrid, LayoutGivesTheColumnsAndFitsTheTextColumns) {
     }
     // The two text columns share the rest: d = 2900 + (usable - sum) / 2.
     const int usable = twips::fromPx(grid->width(), grid) - 300;
-    const int d = int(std::nearbyint(2900.0 + (usable - 13300) / 2.0));
+    const int sum = shownSum(grid);
+    const int d = int(std::nearbyint(2900.0 + (usable - sum) / 2.0));
     EXPECT_EQ(grid->colWidth(3), d);
     EXPECT_EQ(grid->colWidth(4), d - 510);
+    // The columns on show fill the usable width without running past it.
+    int shown = 0;
+    for (int c = 0; c < grid->cols(); ++c)
+        shown += grid->shownColWidth(c);
+    EXPECT_LE(shown, usable);
+    EXPECT_GE(shown, usable - 15);
 
     // A usable width 1600 twips below the sum of the widths: 2100 and 1590.
-    grid->resize(twips::toPx(13300 - 1600 + 300, grid), grid->height());
-    if (twips::fromPx(grid->width(), grid) == 13300 - 1600 + 300) {
+    grid->resize(twips::toPx(sum - 1600 + 300, grid), grid->height());
+    if (twips::fromPx(grid->width(), grid) == sum - 1600 + 300) {
         grid->setRows(1);
         view.reArrangeGrid();
         EXPECT_EQ(grid->colWidth(3), 2100);
@@ -150,7 +166,7 @@ TEST_F(DayGrid, TheTextColumnsFollowTheGridsWidthAndKeepTheirCaptions) {
         grid->resize(k.px, 500);
         QCoreApplication::processEvents();
         const int usable = twips::fromPx(grid->width(), grid) - 300;
-        const int d = int(std::nearbyint(2900.0 + (usable - 13300) / 2.0));
+        const int d = int(std::nearbyint(2900.0 + (usable - shownSum(grid)) / 2.0));
         EXPECT_EQ(grid->colWidth(3), d);
         EXPECT_EQ(grid->colWidth(4), d - 510);
     }
