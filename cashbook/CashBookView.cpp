@@ -472,7 +472,11 @@ QString CashBookView::headBalance(int /*month*/, QString& code) {
     db::Connection* conn = balanceConnection(&error);
     if (!conn) return QString();
     auto totals = headBalances::compute(*conn, code);
-    if (!totals.ok()) return QString(); // shown blank rather than as a wrong figure
+    if (!totals.ok()) {
+        // Said plainly rather than shown as a wrong figure.
+        showStatus(totals.error());
+        return QStringLiteral("Error");
+    }
     const headBalances::HeadTexts t = headBalances::texts(*totals);
     s.receiptsText = t.receiptsText;
     s.paymentsText = t.paymentsText;

@@ -2,7 +2,9 @@
 
 #include "core/data/Db.h"
 #include "cashbook/Paise.h"
+#include "core/SessionState.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace cashPosting {
@@ -54,20 +56,36 @@ Result<PostResult> postRow(db::Connection& conn, const PostingRow& row, const Co
     const QDate date = QDate::fromString(row.date.trimmed(), QStringLiteral("dd-MM-yyyy"));
     if (!date.isValid())
         return refuse<PostResult>(QStringLiteral("Invalid Entry Date: %1").arg(row.date.trimmed()));
+    // The file's year is the one its name gives, as the session takes it on open.
+    const int finYear = gMain::finYear(conn.path());
+    if (finYear <= 1980)
+        return refuse<PostResult>(QStringLiteral("The financial year of the file %1 is not known.")
+                                      .arg(QFileInfo(conn.path()).fileName()));
+    if (date < QDate(finYear, 4, 1) || date > QDate(finYear + 1, 3, 31))
+        return refuse<PostResult>(QStringLiteral("The date %1 is outside the financial year %2-%3.")
+                                      .arg(date.toString(QStringLiteral("dd-MM-yyyy")))
+                                      .arg(finYear)
+                                      .arg((finYear + 1) % 100, 2, 10, QLatin1Char('0')));
     const auto chequeDate = parseChequeDate(row.chequeDate);
     if (!chequeDate.ok()) return refuse<PostResult>(chequeDate.error());
-    const auto receipts = paise::fromText(row.receipts);
+    const auto receipts = gMain::parseAmount(row.receipts);
     if (!receipts)
-        return refuse<PostResult>(
-            QStringLiteral("Invalid Receipt Amount: %1").arg(row.receipts.trimmed()));
-    const auto payments = paise::fromText(row.payments);
+        return refuse<PostResult>(QStringLiteral("Invalid Receipt Amount: %1\r\n%2")
+                                      .arg(row.receipts.trimmed(), receipts.error()));
+    const auto payments = gMain::parseAmount(row.payments);
     if (!payments)
-        return refuse<PostResult>(
-            QStringLiteral("Invalid Payment Amount: %1").arg(row.payments.trimmed()));
+        return refuse<PostResult>(QStringLiteral("Invalid Payment Amount: %1\r\n%2")
+                                      .arg(row.payments.trimmed(), payments.error()));
     if (*receipts <= 0 && *payments <= 0)
         return refuse<PostResult>(QStringLiteral("Invalid or Empty Record."));
-    if (row.code.trimmed().isEmpty())
-        return refuse<PostResult>(QStringLiteral("Invalid Account Code."));
+    const QString code = row.code.trimmed();
+    if (code.isEmpty()) return refuse<PostResult>(QStringLiteral("Invalid Account Code."));
+    // Every row belongs to an account of the chart (a deposit row most of all).
+    auto head = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Heads WHERE Code = ?"), {code});
+    if (!head.ok()) return refuse<PostResult>(head.error());
+    if (head->toLongLong() == 0)
+        return refuse<PostResult>(
+            QStringLiteral("There is no account with the code %1.").arg(code));
 
     PostResult out;
     out.rec = counters.lastRec + 1;

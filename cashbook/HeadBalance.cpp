@@ -9,45 +9,69 @@ namespace {
 // Sums taken in paise inside the query, so no double sum is ever compared.
 const char* const kSums =
     "SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER)), 0),"
-    " COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER)), 0)"
+    " COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER)), 0),"
+    " COALESCE(MAX(ABS(COALESCE(Receipts, 0))), 0), COALESCE(MAX(ABS(COALESCE(Payments, 0))), 0)"
     " FROM Transactions WHERE Code = ?";
 // The first head with the code in stored order (nothing stops two rows sharing one).
 const char* const kHead =
     "SELECT OBalance, CBalance, Cr_Dr FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1";
 } // namespace
 
-qint64 balanceOf(const QString& code, const QString& nature, qint64 opening, qint64 receipts,
-                 qint64 payments) {
+std::optional<qint64> balanceOf(const QString& code, const QString& nature, qint64 opening,
+                                qint64 receipts, qint64 payments) {
+    const auto plus = [&](qint64 in, qint64 out) -> std::optional<qint64> {
+        const auto sum = gMain::addPaise(opening, in);
+        return sum ? gMain::subPaise(*sum, out) : std::nullopt;
+    };
     const qint64 n = paise::leadingNumber(code);
     const QString c = code.trimmed().toUpper();
     const QString kind = nature.trimmed().toUpper();
-    if (kind == QLatin1String("C") || n > 100) return opening + receipts - payments;
-    if (c == QLatin1String("C")) return opening + payments - receipts;
-    if (kind == QLatin1String("D") && n == 0) return opening + payments - receipts;
-    return opening + receipts - payments;
+    if (kind == QLatin1String("C") || n > 100) return plus(receipts, payments);
+    if (c == QLatin1String("C")) return plus(payments, receipts);
+    if (kind == QLatin1String("D") && n == 0) return plus(payments, receipts);
+    return plus(receipts, payments);
 }
 
 Result<HeadTotals> compute(db::Connection& conn, const QString& code) {
     HeadTotals t;
     t.code = code.trimmed().isEmpty() ? QStringLiteral("C") : code;
+    // A figure beyond what paise can sum is refused, never shown wrapped or cut.
+    const auto tooLarge = [&t] {
+        return Result<HeadTotals>::fail(
+            QStringLiteral("The figures of the account %1 are too large to be summed.")
+                .arg(t.code));
+    };
 
     auto head = conn.query(QString::fromLatin1(kHead), {t.code});
     if (!head.ok()) return Result<HeadTotals>::fail(head.error());
     if (!head->isEmpty()) {
         const db::Row& r = head->first();
         t.headFound = true;
-        t.opening = paise::fromDouble(r.number(QStringLiteral("OBalance"))) +
-                    paise::fromDouble(r.number(QStringLiteral("CBalance")));
+        const auto ob = gMain::storedPaise(r.number(QStringLiteral("OBalance")));
+        const auto cb = gMain::storedPaise(r.number(QStringLiteral("CBalance")));
+        const auto opening = ob && cb ? gMain::addPaise(*ob, *cb) : std::nullopt;
+        if (!opening) return tooLarge();
+        t.opening = *opening;
         t.nature = r.text(QStringLiteral("Cr_Dr"));
     }
 
     auto sums = conn.query(QString::fromLatin1(kSums), {t.code});
-    if (!sums.ok()) return Result<HeadTotals>::fail(sums.error());
-    if (!sums->isEmpty()) {
-        t.receipts = sums->first().value(0).toLongLong();
-        t.payments = sums->first().value(1).toLongLong();
+    if (!sums.ok()) {
+        // SQLite stops an integer sum that would overflow.
+        if (sums.error().contains(QLatin1String("integer overflow"))) return tooLarge();
+        return Result<HeadTotals>::fail(sums.error());
     }
-    t.balance = balanceOf(t.code, t.nature, t.opening, t.receipts, t.payments);
+    if (!sums->isEmpty()) {
+        const db::Row& r = sums->first();
+        if (!gMain::storedPaise(r.value(2).toDouble()) ||
+            !gMain::storedPaise(r.value(3).toDouble()))
+            return tooLarge();
+        t.receipts = r.value(0).toLongLong();
+        t.payments = r.value(1).toLongLong();
+    }
+    const auto balance = balanceOf(t.code, t.nature, t.opening, t.receipts, t.payments);
+    if (!balance) return tooLarge();
+    t.balance = *balance;
     return t;
 }
 

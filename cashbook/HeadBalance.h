@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -24,12 +25,14 @@ struct HeadTotals {
 };
 
 // Reads the head and totals its rows: one query on Heads, one grouped query
-// on Transactions. An empty code means the cash account "C".
+// on Transactions. An empty code means the cash account "C". Figures too large
+// to sum in paise fail the call.
 Result<HeadTotals> compute(db::Connection& conn, const QString& code);
 
-// The balance rule alone (exposed for the tests of its order).
-qint64 balanceOf(const QString& code, const QString& nature, qint64 opening, qint64 receipts,
-                 qint64 payments);
+// The balance rule alone (exposed for the tests of its order); nullopt when it would
+// overflow.
+std::optional<qint64> balanceOf(const QString& code, const QString& nature, qint64 opening,
+                                qint64 receipts, qint64 payments);
 
 // The panel texts: receipts and payments as formatted amounts (blank zero)
 // when either is above 0, else both "0"; the balance formatted, 0.00 kept.

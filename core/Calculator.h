@@ -1,7 +1,10 @@
 #pragma once
 // The calculator's evaluator: arithmetic with + - * / ^, parentheses and a postfix
-// percent sign (50% is 0.5). Blanks are removed first; a comma, an incomplete
-// expression and a result that is not a finite number are errors.
+// percent sign as on a desk calculator: "12+30%" is 15.6 and "100-10%" is 90 (the
+// percent of the value to the left at the same bracket level: "2*10+50%" is 30);
+// otherwise b% is b / 100 ("200*5%" is 10, "50/50%" is 100, "30%" is 0.3). Blanks are
+// removed first; a comma, an incomplete expression and a result that is not a finite
+// number are errors.
 
 #include "core/Result.h"
 

@@ -131,6 +131,73 @@ qint64 readPaise(const QString& text) {
     return toPaise(readAmount(text));
 }
 
+Result<qint64> parseAmount(const QString& text, bool allowNegative) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return qint64(0);
+    const auto notAmount = [] {
+        return Result<qint64>::fail(QStringLiteral(
+            "An amount is written in digits with a decimal point, e.g. 1,23,456.50."));
+    };
+    qsizetype i = 0;
+    bool negative = false;
+    if (t.at(0) == QLatin1Char('-')) {
+        if (!allowNegative)
+            return Result<qint64>::fail(QStringLiteral("The amount can't be negative."));
+        negative = true;
+        ++i;
+    }
+    const auto isDigit = [&t](qsizetype at) {
+        return at >= 0 && at < t.size() && t.at(at) >= u'0' && t.at(at) <= u'9';
+    };
+    QString whole;
+    QString decimals;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (isDigit(i)) {
+            (point ? decimals : whole).append(c);
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (c == QLatin1Char(',') && !point && isDigit(i - 1) && isDigit(i + 1)) {
+            // grouping comma: read through
+        } else {
+            return notAmount();
+        }
+    }
+    if (whole.isEmpty() && decimals.isEmpty()) return notAmount();
+    if (decimals.size() > 3)
+        return Result<qint64>::fail(QStringLiteral("Too many decimals for rupees and paise."));
+    const QString tooLarge = QStringLiteral("The amount is above the largest one allowed, %1.")
+                                 .arg(formatAmount(fromPaise(maxAmountPaise)));
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.size() > 12) return Result<qint64>::fail(tooLarge);
+    while (decimals.size() < 3)
+        decimals.append(QLatin1Char('0'));
+    qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong()) * 100 + decimals.left(2).toLongLong();
+    if (decimals.at(2) >= u'5') ++v;
+    if (v > maxAmountPaise) return Result<qint64>::fail(tooLarge);
+    return negative ? -v : v;
+}
+
+std::optional<qint64> storedPaise(double amount) {
+    // Below 2^63 paise with room for the rounding.
+    if (!std::isfinite(amount) || std::fabs(amount) >= 9.2e16) return std::nullopt;
+    return toPaise(amount);
+}
+
+std::optional<qint64> addPaise(qint64 a, qint64 b) {
+    qint64 out = 0;
+    if (__builtin_add_overflow(a, b, &out)) return std::nullopt;
+    return out;
+}
+
+std::optional<qint64> subPaise(qint64 a, qint64 b) {
+    qint64 out = 0;
+    if (__builtin_sub_overflow(a, b, &out)) return std::nullopt;
+    return out;
+}
+
 double val(const QString& text) {
     QString s;
     s.reserve(text.size());

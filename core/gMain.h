@@ -2,6 +2,8 @@
 // Shared formatting and date helpers of the global module (no widgets; the
 // helpers that touch widgets are in core/widgets/WidgetHelpers.h).
 
+#include "core/Result.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -22,6 +24,21 @@ double readAmount(const QString& text);
 qint64 toPaise(double amount);
 double fromPaise(qint64 paise);
 qint64 readPaise(const QString& text);
+
+// The largest amount anyone may type, 9,99,99,99,99,999.99 (twelve integer digits):
+// a year of such rows still sums far inside 64-bit paise.
+constexpr qint64 maxAmountPaise = 99'999'999'999'999LL;
+// The one reader of an amount a user types, in paise. Empty text is 0. Accepted: ASCII
+// digits, at most one decimal point, grouping commas between integer digits
+// ("1,23,456.50"), a leading "-" only when allowNegative; up to three decimals, the
+// third rounded half away from zero as stored amounts are. Exponents, inf, nan, blanks
+// inside, other signs and anything above maxAmountPaise fail with the reason.
+Result<qint64> parseAmount(const QString& text, bool allowNegative = false);
+// A stored amount in paise, or nullopt when it is not finite or too large for 64-bit paise.
+std::optional<qint64> storedPaise(double amount);
+// Overflow-checked paise arithmetic: nullopt instead of a wrapped figure.
+std::optional<qint64> addPaise(qint64 a, qint64 b);
+std::optional<qint64> subPaise(qint64 a, qint64 b);
 
 // ---- numbers ----
 // The numeric value of a text: blanks anywhere are skipped, the leading number

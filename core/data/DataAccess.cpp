@@ -68,7 +68,8 @@ bool createTable(const QString& definition) {
 namespace {
 
 bool isYearFileName(const QString& name, const QString& prefix, int* year) {
-    if (name.size() != prefix.size() + 8 || !name.startsWith(prefix) ||
+    // Prefix and ending alike in any case: X2024.MDB and x2023.mdb are one institution's.
+    if (name.size() != prefix.size() + 8 || !name.startsWith(prefix, Qt::CaseInsensitive) ||
         !name.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
         return false;
     const QString digits = name.mid(prefix.size(), 4);
@@ -79,7 +80,7 @@ bool isYearFileName(const QString& name, const QString& prefix, int* year) {
 }
 
 // The year files of prefix in folder by year, ascending; of two spellings of one year's
-// ending the first by name is kept.
+// name the first by name is kept.
 QMap<int, QString> yearFiles(const QString& folder, const QString& prefix) {
     QMap<int, QString> out;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);

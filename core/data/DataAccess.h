@@ -41,10 +41,10 @@ Status createJetTable(db::Connection& conn, const QString& definition);
 // Fills the session's yearList from dataFolder and filePrefix.
 void loadYearList();
 // The years (above 1980, ascending, no repeats) of the files named prefix + four digits +
-// ".MDB" (the ending in any case) in folder.
+// ".MDB" (prefix and ending in any case) in folder.
 QStringList yearsInFolder(const QString& folder, const QString& prefix);
-// Path of that year's file as it is on disk (the ending's own case); the ".MDB" spelling
-// when no such file exists.
+// Path of that year's file as it is on disk (its own case); the ".MDB" spelling when no
+// such file exists.
 QString yearFilePath(const QString& folder, const QString& prefix, int year);
 // Items sorted ascending by text: compareMode 1 case-blind, 0 case-sensitive.
 QStringList sortCollection(const QStringList& items, int compareMode);

@@ -76,17 +76,23 @@ QString plainNumber(qint64 paise) {
 }
 
 // Bank name + "|" + summed opening, one entry per name, in first-seen order.
-QStringList mergeOpenings(const QList<QPair<QString, qint64>>& items) {
+QStringList mergeOpenings(const QList<QPair<QString, std::optional<qint64>>>& items) {
     QStringList names;
-    QHash<QString, qint64> sums;
+    QHash<QString, std::optional<qint64>> sums;
     for (const auto& [name, paise] : items) {
-        if (!sums.contains(name))
+        if (!sums.contains(name)) {
             names << name;
-        sums[name] += paise;
+            sums.insert(name, qint64(0));
+        }
+        std::optional<qint64>& sum = sums[name];
+        sum = sum && paise ? gMain::addPaise(*sum, *paise) : std::nullopt;
     }
+    // A sum too large for paise is left out rather than shown wrapped.
     QStringList out;
-    for (const QString& n : names)
-        out << n + QLatin1Char('|') + plainNumber(sums.value(n));
+    for (const QString& n : names) {
+        const std::optional<qint64> sum = sums.value(n);
+        out << n + QLatin1Char('|') + (sum ? plainNumber(*sum) : QString());
+    }
     return out;
 }
 
@@ -213,7 +219,7 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
     d.sTitle = QStringLiteral("Cash Book ") + yearSpan(d.titleYear);
 
     // Heads: pick lists, bank and deposit lists, look-up.
-    QList<QPair<QString, qint64>> openings[3];
+    QList<QPair<QString, std::optional<qint64>>> openings[3];
     conn.forEach(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
                  [&](const db::Row& r) {
                      const QString code = r.text(QStringLiteral("Code")).trimmed();
@@ -228,7 +234,8 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
                          if (kind) {
                              const int comma = name.indexOf(QLatin1Char(','));
                              const QString bank = comma >= 0 ? name.left(comma) : name;
-                             openings[kind] << qMakePair(bank, gMain::toPaise(r.number(QStringLiteral("OBalance"))));
+                             openings[kind] << qMakePair(
+                                 bank, gMain::storedPaise(r.number(QStringLiteral("OBalance"))));
                              d.lstData[kind + 2] << bank + QLatin1Char('|') + code;
                          }
                      }

@@ -249,12 +249,10 @@ void frmNewAccount::cbOk_Click() {
         return refuse(QStringLiteral("Invalid Filename Prefix.") + crlf +
                           QStringLiteral("The prefix is the start of a file name: it can't hold \"/\", \"\\\" or \"..\"."),
                       tbPrefix);
-    QString balText = tbBal->text().trimmed();
-    balText.remove(QLatin1Char(','));
-    bool numberOk = true;
-    const double opening = balText.isEmpty() ? 0.0 : balText.toDouble(&numberOk);
-    if (!numberOk)
-        return refuse(QStringLiteral("Invalid Opening Balance."), tbBal);
+    // An opening balance may be negative (an overdrawn account).
+    const Result<qint64> opening = gMain::parseAmount(tbBal->text(), true);
+    if (!opening)
+        return refuse(QStringLiteral("Invalid Opening Balance.") + crlf + opening.error(), tbBal);
 
     const QString path = QDir(m_folder).filePath(prefix + QString::number(year) + QStringLiteral(".MDB"));
     // Any file of the name, whatever the case of its ending, is the year's file.
@@ -270,7 +268,7 @@ void frmNewAccount::cbOk_Click() {
     inst.email = tbEmail->text();
     inst.year = year;
     inst.prefix = prefix;
-    inst.openingBalance = opening;
+    inst.openingBalance = gMain::fromPaise(*opening);
     inst.purpose = tbPurpose->text();
     inst.op = tbOperator->text();
 

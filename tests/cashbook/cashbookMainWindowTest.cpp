@@ -304,4 +304,35 @@ TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
     EXPECT_NE(w->mvPick->headerTextFormat().background().color(), title);
 }
 
+TEST_F(CashBookInMainWindow, AHugeStoredOpeningShowsAnErrorNotAWrappedBalance) {
+    frmMain* w = m_window.get();
+    FlexGrid* g = w->fgData;
+    SessionState& s = gMain::state();
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        addHead(*c, "C", "Cash Account", "D", 1e308);
+    }
+    // A payment of Rs 1, as the Day Book posts it.
+    g->setTextMatrix(2, 0, QString::number(s.lastRec + 1));
+    g->setTextMatrix(2, 1, "05-05-2007");
+    g->setTextMatrix(2, 2, "A001");
+    g->setTextMatrix(2, 10, "1.00");
+    g->setTextMatrix(2, 11, "0705051010");
+    s.postingRow = 2;
+    s.postingFromDayBook = true;
+    if (!w->tbCell) {
+        w->tbCell = new QLineEdit(g);
+        w->tbCell->hide();
+    }
+    w->tbCell->setText("1.00");
+    int key = 13;
+    ASSERT_TRUE(w->tbCell_KeyDown(key, 0).ok());
+    s.postingFromDayBook = false;
+    EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: Error");
+    EXPECT_EQ(w->lblTmr->Caption(), "The figures of the account C are too large to be summed.");
+    EXPECT_EQ(dayPane(w)->lblBal->text().toStdString(), "Bal.  519.00")
+        << "the posted account is not affected";
+}
+
 } // namespace

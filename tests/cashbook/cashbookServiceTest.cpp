@@ -6,8 +6,11 @@
 #include "core/data/Db.h"
 #include "cashbook/HeadBalance.h"
 #include "tests/support/YearFixture.h"
+#include "core/gMain.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 using namespace cashBookTest;
@@ -202,6 +205,48 @@ TEST_F(CashBookServices, CashOpeningTakesOnlyStoredValues) {
     EXPECT_FALSE(o->hasAll);
 }
 
+TEST_F(CashBookServices, FiguresTooLargeToSumFailTheBalanceInsteadOfWrapping) {
+    struct Case {
+        const char* name;
+        QString code;
+        double opening, second;
+        std::vector<double> receipts, payments;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"cash opening 1e308, then a payment of 1", "C", 1e308, 0, {}, {1}},
+        {"cash opening infinite", "C", inf, 0, {}, {}},
+        {"opening and second figure overflow together", "A001", 9e16, 9e16, {}, {}},
+        {"receipts overflow their sum", "A001", 0, 0, {9e16, 9e16}, {}},
+        {"one receipt beyond paise", "A001", 0, 0, {1e308}, {}},
+        {"opening plus payments overflow the cash balance", "C", 9e16, 0, {}, {9e16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
+        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Heads")).ok());
+        addHead(*conn, c.code, QStringLiteral("Head"), QStringLiteral("D"), c.opening, c.second);
+        qint64 rec = 1;
+        for (double r : c.receipts)
+            addTx(*conn, {rec++, "2007-04-05", c.code, r, 0});
+        for (double p : c.payments)
+            addTx(*conn, {rec++, "2007-04-05", c.code, 0, p});
+        auto t = headBalances::compute(*conn, c.code);
+        ASSERT_FALSE(t.ok()) << "balance " << t->balance;
+        EXPECT_EQ(t.error().toStdString(), "The figures of the account " + c.code.toStdString() +
+                                               " are too large to be summed.");
+    }
+    // The largest amount anyone may type still sums and shows whole.
+    ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
+    ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Heads")).ok());
+    addHead(*conn, QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"),
+            gMain::fromPaise(gMain::maxAmountPaise));
+    addTx(*conn, {10, "2007-04-05", "C", 0, gMain::fromPaise(gMain::maxAmountPaise)});
+    auto t = headBalances::compute(*conn, QStringLiteral("C"));
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    EXPECT_EQ(headBalances::texts(*t).balanceText.toStdString(), "19,99,99,99,99,999.98");
+}
+
 // ---- posting ----
 
 cashPosting::PostingRow rowOf(const QString& date, const QString& code, const QString& receipts,
@@ -227,6 +272,8 @@ protected:
                 .ok());
         ASSERT_TRUE(
             conn->exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES ('officer')")).ok());
+        for (const char* code : {"A001", "D001", "D002"})
+            addHead(*conn, QString::fromLatin1(code), QStringLiteral("Head"), QStringLiteral("D"));
     }
     db::Row txRow(qint64 rec) {
         auto rows =
@@ -399,6 +446,57 @@ TEST_F(Posting, AmountsAreCheckedBeforeAnythingIsWritten) {
     }
 }
 
+TEST_F(Posting, DatesOutsideTheFilesYearAndCodesOutsideTheChartAreRefused) {
+    struct Case {
+        QString date, code, receipts, payments;
+        QString refusal; // empty: posted
+    };
+    const std::vector<Case> cases = {
+        {"01-04-2007", "A001", "5", "", ""},
+        {"31-03-2008", "A001", "5", "", ""},
+        {"31-03-2007", "A001", "5", "",
+         "The date 31-03-2007 is outside the financial year 2007-08."},
+        {"01-04-2008", "A001", "5", "",
+         "The date 01-04-2008 is outside the financial year 2007-08."},
+        {"01-04-2025", "D001", "", "5",
+         "The date 01-04-2025 is outside the financial year 2007-08."},
+        {"06-12-2007", "D999", "", "50,000.00", "There is no account with the code D999."},
+        {"06-12-2007", "Z1", "10", "", "There is no account with the code Z1."},
+        {"06-12-2007", "d001", "", "10", ""}, // codes match without regard to case
+        {"06-12-2007", " A001 ", "10", "", ""},
+        {"06-12-2007", "A001", "1e308", "", "Invalid Receipt Amount: 1e308"},
+        {"06-12-2007", "A001", "inf", "", "Invalid Receipt Amount: inf"},
+        {"06-12-2007", "A001", "", "nan", "Invalid Payment Amount: nan"},
+        {"06-12-2007", "A001", "10,00,00,00,00,000.00", "",
+         "Invalid Receipt Amount: 10,00,00,00,00,000.00"},
+    };
+    cashPosting::Counters c;
+    for (const Case& k : cases) {
+        SCOPED_TRACE((k.date + " " + k.code).toStdString());
+        const qint64 rows = count(*conn, "Transactions");
+        const qint64 deposits = count(*conn, "FDs");
+        auto p = cashPosting::postRow(*conn, rowOf(k.date, k.code, k.receipts, k.payments), c);
+        ASSERT_EQ(p.ok(), k.refusal.isEmpty()) << (p.ok() ? "" : p.error().toStdString());
+        if (p.ok()) {
+            c = p->after;
+            continue;
+        }
+        EXPECT_TRUE(p.error().startsWith(k.refusal)) << p.error().toStdString();
+        EXPECT_EQ(count(*conn, "Transactions"), rows);
+        EXPECT_EQ(count(*conn, "FDs"), deposits);
+    }
+
+    // A file whose name gives no year takes no entry.
+    conn.reset();
+    const QString copy = fx.folder() + QStringLiteral("/COPY.MDB");
+    ASSERT_TRUE(QFile::copy(fx.path(), copy));
+    db::Connection other;
+    ASSERT_TRUE(other.open(copy, fx.password()).ok());
+    auto p = cashPosting::postRow(other, rowOf("06-12-2007", "A001", "5", ""), c);
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error(), QStringLiteral("The financial year of the file COPY.MDB is not known."));
+}
+
 TEST_F(Posting, AFailureAfterTheInsertLeavesNothingBehind) {
     cashPosting::Counters c;
     c.lastRec = 10;
@@ -410,6 +508,7 @@ TEST_F(Posting, AFailureAfterTheInsertLeavesNothingBehind) {
         std::function<void()> arrange;
         std::function<Status()> inject;
         QString code;
+        QString narration = QStringLiteral("narration");
     };
     const std::vector<Case> cases = {
         {"injected after the Transactions row", [] {}, [] { return Status::fail("disk full"); },
@@ -422,13 +521,15 @@ TEST_F(Posting, AFailureAfterTheInsertLeavesNothingBehind) {
          [this] { ASSERT_TRUE(conn->exec("DELETE FROM Titles").ok()); },
          {},
          "A001"},
-        {"code too long for its column", [] {}, {}, QString(30, QLatin1Char('A'))},
+        {"narration too long for its column", [] {}, {}, "A001", QString(101, QLatin1Char('n'))},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         k.arrange();
         const qint64 before = count(*conn, "Transactions");
-        auto p = cashPosting::postRow(*conn, rowOf("06-12-2007", k.code, "", "100"), c, k.inject);
+        cashPosting::PostingRow row = rowOf("06-12-2007", k.code, "", "100");
+        row.narration = k.narration;
+        auto p = cashPosting::postRow(*conn, row, c, k.inject);
         EXPECT_FALSE(p.ok());
         EXPECT_EQ(count(*conn, "Transactions"), before);
         EXPECT_FALSE(conn->inTransaction());

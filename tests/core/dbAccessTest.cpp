@@ -42,7 +42,7 @@ TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
     s.filePrefix = QStringLiteral("ABC");
     s.yearList = QStringList{QStringLiteral("stale")};
     gMain::loadYearList();
-    EXPECT_EQ(s.yearList, (QStringList{"1981", "2007", "2008", "2009"}));
+    EXPECT_EQ(s.yearList, (QStringList{"1981", "2007", "2008", "2009", "2013"}));
 
     s.filePrefix = QStringLiteral("NONE");
     gMain::loadYearList();
@@ -58,6 +58,55 @@ TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
               (QStringList{"A", "a", "b", "C"}));
     EXPECT_EQ(gMain::sortCollection(QStringList{"b", "A", "a", "C"}, 0),
               (QStringList{"A", "C", "a", "b"}));
+}
+
+TEST_F(DbAccess, YearListMatchesPrefixAndEndingInAnyCase) {
+    struct Case {
+        const char* name;
+        QStringList files;
+        QString prefix;
+        QStringList years;
+        int pathYear;
+        QString pathFile; // the file the year's path names
+    };
+    const Case cases[] = {
+        {"prefix in either case",
+         {"X2024.MDB", "x2023.mdb"},
+         "X",
+         {"2023", "2024"},
+         2023,
+         "x2023.mdb"},
+        {"typed prefix in lower case",
+         {"X2024.MDB", "x2023.mdb"},
+         "x",
+         {"2023", "2024"},
+         2024,
+         "X2024.MDB"},
+        {"one entry per year, the exact spelling first",
+         {"kov2024.mdb", "KOV2024.MDB", "Kov2025.Mdb"},
+         "KOV",
+         {"2024", "2025"},
+         2024,
+         "KOV2024.MDB"},
+        {"another prefix is another institution",
+         {"XY2024.MDB", "x2023.mdb", "AX2022.MDB"},
+         "X",
+         {"2023"},
+         2023,
+         "x2023.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const QString& n : c.files)
+            touch(dir.filePath(n));
+        SessionState& s = gMain::state();
+        s.dataFolder = dir.path();
+        s.filePrefix = c.prefix;
+        gMain::loadYearList();
+        EXPECT_EQ(s.yearList, c.years);
+        EXPECT_EQ(gMain::yearFilePath(dir.path(), c.prefix, c.pathYear), dir.filePath(c.pathFile));
+    }
 }
 
 TEST_F(DbAccess, FileExistsOnlyForNonEmptyFiles) {

@@ -1,6 +1,7 @@
 #include "core/gMain.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -94,6 +95,82 @@ TEST(ToPaise, SumsOfManySmallAmountsStayExact) {
         sum += gMain::toPaise(0.1);
     EXPECT_EQ(sum, 10000);
     EXPECT_EQ(gMain::formatAmount(gMain::fromPaise(sum)), QStringLiteral("100.00"));
+}
+
+} // namespace
+
+namespace {
+
+// The one reader of typed amounts: what it takes, and what it refuses with a reason.
+TEST(ParseAmount, TakesRupeesAndPaiseOnly) {
+    struct Case {
+        const char* text;
+        bool allowNegative;
+        bool ok;
+        qint64 paise;
+    };
+    const Case cases[] = {
+        {"1,23,456.50", false, true, 12345650},
+        {"123,456.50", false, true, 12345650},
+        {" 500 ", false, true, 50000},
+        {"0.5", false, true, 50},
+        {".75", false, true, 75},
+        {"12.", false, true, 1200},
+        {"10.005", false, true, 1001}, // a third decimal rounds, as stored amounts do
+        {"", false, true, 0},
+        {"0", false, true, 0},
+        {"9,99,99,99,99,999.99", false, true, 99'999'999'999'999LL},
+        {"000999999999999.99", false, true, 99'999'999'999'999LL},
+        {"-1,234.50", true, true, -123450},
+        {"-1,234.50", false, false, 0},
+        {"-9,99,99,99,99,999.99", true, true, -99'999'999'999'999LL},
+        {"1,000,000,000,000", false, false, 0}, // thirteen integer digits
+        {"999999999999.995", false, false, 0},  // rounds above the largest
+        {"-1000000000000", true, false, 0},
+        {"1e308", false, false, 0},
+        {"1E3", false, false, 0},
+        {"inf", false, false, 0},
+        {"-inf", true, false, 0},
+        {"nan", false, false, 0},
+        {"infinity", false, false, 0},
+        {"abc", false, false, 0},
+        {"12abc", false, false, 0},
+        {"Rs. 100", false, false, 0},
+        {"1 000", false, false, 0},
+        {"1.2.3", false, false, 0},
+        {"1.2345", false, false, 0},
+        {"+5", false, false, 0},
+        {"-", true, false, 0},
+        {".", false, false, 0},
+        {",5", false, false, 0},
+        {"5,", false, false, 0},
+        {"1,,000", false, false, 0},
+        {"1.000,50", false, false, 0},
+        {"&H1F", false, false, 0},
+        {"\xd9\xa3", false, false, 0}, // an Arabic-Indic digit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result<qint64> r = gMain::parseAmount(QString::fromUtf8(c.text), c.allowNegative);
+        ASSERT_EQ(r.ok(), c.ok);
+        if (r.ok())
+            EXPECT_EQ(*r, c.paise);
+        else
+            EXPECT_FALSE(r.error().isEmpty());
+    }
+    EXPECT_TRUE(gMain::parseAmount("1,000,000,000,000").error().contains("9,99,99,99,99,999.99"));
+}
+
+TEST(ParseAmount, CheckedPaiseNeverWrap) {
+    const qint64 top = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(gMain::addPaise(top - 1, 1), top);
+    EXPECT_FALSE(gMain::addPaise(top, 100));
+    EXPECT_FALSE(gMain::subPaise(std::numeric_limits<qint64>::min(), 1));
+    EXPECT_EQ(gMain::subPaise(0, top), -top);
+    EXPECT_EQ(gMain::storedPaise(1234.565), 123457);
+    for (double huge : {1e308, -1e308, 9.3e16, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(gMain::storedPaise(huge)) << huge;
 }
 
 } // namespace

@@ -249,7 +249,15 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     ASSERT_NE(w->tbCell, nullptr);
     EXPECT_FALSE(w->tbCell->isVisible()) << "the cell editor only carries the amount";
 
-    // A receipt of fees and its cash side, as one Day Book batch posts them.
+    // A receipt of fees and its cash side, as one Day Book batch posts them; the fees
+    // account goes into the chart first, as a post needs its account.
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
+        ASSERT_TRUE(c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr) VALUES (?, ?, ?, ?)",
+                           {"F1", "Term Fees", "D", "C"})
+                        .ok());
+    }
     ASSERT_TRUE(post("01-04-2024", "F1", "Term fees", "500.00", "").ok());
     ASSERT_TRUE(post("01-04-2024", "C", "Fees in cash", "", "500.00").ok());
     EXPECT_EQ(m_msgs.count(), 1) << m_msgs.prompts().join('|').toStdString();

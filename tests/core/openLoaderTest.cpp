@@ -94,6 +94,19 @@ TEST_F(YearLoaderTest, BuildsTheHeaderPickListsBankListsAndLookUp) {
     EXPECT_EQ(gMain::headLookup().nameOf("X1"), "Semi; colon | pipe");
 }
 
+TEST_F(YearLoaderTest, BankOpeningsTooLargeToSumAreLeftBlankNotWrapped) {
+    head("B1", "SBI, Main Branch", 9e16);
+    head("B2", "SBI, Town Branch", 9e16);
+    head("B3", "Huge Bank", 1e308);
+    head("B4", "Canara Bank", 10);
+    head("D1", "FD SBI, 55", 5000);
+    conn.close();
+    const auto r = YearLoader::load(request());
+    ASSERT_TRUE(r) << r.error().toStdString();
+    EXPECT_EQ(r->lstData[1], QStringList({"Canara Bank|10", "Huge Bank|", "SBI|"}));
+    EXPECT_EQ(r->lstData[2], QStringList({"FD SBI|5000"}));
+}
+
 TEST_F(YearLoaderTest, PhoneSplitAndEmptyValuesKeepWhatWasThere) {
     struct Case {
         const char* phone;

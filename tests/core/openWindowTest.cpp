@@ -235,6 +235,48 @@ TEST_F(OpenWindowTest, NewAccountChecksFailInOrderWithTheirMessageAndFocus) {
     EXPECT_EQ(app.quits, 1);
 }
 
+TEST_F(OpenWindowTest, NewAccountOpeningBalanceMustBeAnAmount) {
+    struct Case {
+        const char* typed;
+        bool made;
+        double stored;
+    };
+    const Case cases[] = {
+        {"1e308", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"1,000,000,000,000", false, 0},
+        {"12.3456", false, 0},
+        {"12abc", false, 0},
+        {"-1,23,456.50", true, -123456.5},
+        {"9,99,99,99,99,999.99", true, 999999999999.99},
+        {"10.005", true, 10.01},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString prefix = QString("OB%1").arg(++n);
+        frmNewAccount w(dir.path());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        fillNewInstitution(&w, "Trust", "2345678", prefix, c.typed);
+        const QString path = dir.filePath(prefix + "2024.MDB");
+        EXPECT_EQ(QFile::exists(path), c.made);
+        if (!c.made) {
+            EXPECT_TRUE(msgs.last().prompt.startsWith("Invalid Opening Balance.\r\n"))
+                << msgs.last().prompt.toStdString();
+            ASSERT_NE(w.focusWidget(), nullptr);
+            EXPECT_EQ(w.focusWidget()->objectName(), "tbBal");
+            continue;
+        }
+        db::Connection conn;
+        ASSERT_TRUE(conn.open(path, password).ok());
+        const auto opening = conn.scalar("SELECT OBalance FROM Heads WHERE Code = 'C'");
+        ASSERT_TRUE(opening.ok());
+        EXPECT_DOUBLE_EQ(opening->toDouble(), c.stored);
+    }
+}
+
 TEST_F(OpenWindowTest, MissingFilesPathsAndNamesWithoutAYearAreRefused) {
     ASSERT_TRUE(gNewMDB::createDataFile(dir.filePath("KOV2024.MDB"), password));
     QFile notes(dir.filePath("notes.mdb"));

@@ -39,3 +39,33 @@ TEST(ToolsCalculator, BadExpressionsAreErrorsNeverInfOrNan) {
         }
     }
 }
+
+// A desk calculator's percent: after + or - it is that percent of the value to its left
+// at the same bracket level; after * or /, or alone, it is the fraction.
+TEST(ToolsCalculator, PercentWorksAsOnADeskCalculator) {
+    struct Case {
+        const char* expr;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12+30%", "15.6"},       {"100-10%", "90"},    {"200*5%", "10"},
+        {"50/50%", "100"},        {"30%", "0.3"},       {"2*10+50%", "30"}, // (2*10) + 50% of it
+        {"2+3*10+50%", "48"},                                               // (2+30) + 50% of it
+        {"100+10%-50%", "55"},  // 110, then less half of it
+        {"2+10*50%", "7"},      // 50% inside a product is the fraction
+        {"100+10%*2", "100.2"}, // so is a percent that is not the whole term
+        {"(12+30)%", "0.42"},   // a bracket alone, as 30% alone
+        {"100+(10)%", "110"},   // a bracketed percent after + is still of the left
+        {"5*(100-10%)", "450"}, // each bracket is a level of its own
+        {"(100+10%)+10%", "121"}, {"12+-30%", "8.4"}, // a signed percent
+        {"1e2+10%", "110"},                           // the exponent's digits are one number
+        {"1e+2-10%", "90"},       {"-100+10%", "-110"},
+    };
+    for (const Case& c : cases) {
+        const auto r = calculator::solve(QString::fromUtf8(c.expr));
+        ASSERT_TRUE(r.ok()) << c.expr << ": " << r.error().toStdString();
+        EXPECT_EQ(r.value().toStdString(), c.shown) << c.expr;
+    }
+    for (const char* bad : {"12+%", "%", "12+30%)", "(12+30%", "5+10%%%("})
+        EXPECT_FALSE(calculator::evaluate(QString::fromUtf8(bad)).ok()) << bad;
+}
