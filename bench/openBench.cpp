@@ -1,6 +1,7 @@
 // Opening the synthetic 200,000-row year as the program does: the first open, which
 // brings a new file's columns up to date, and the open-and-load up to the login.
 
+#include "CipherPages.h"
 #include "Db.h"
 #include "SchemaUpgrade.h"
 #include "SyntheticYear.h"
@@ -119,5 +120,28 @@ void BM_OpenAndLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenAndLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two costs of the first open of a file in a run: deriving its key, checking its pages.
+void BM_DeriveKey(benchmark::State& state) {
+    const QByteArray salt = cipherPages::readSalt(pristineYear().path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cipherPages::deriveKey(openKey.toUtf8(), salt));
+}
+BENCHMARK(BM_DeriveKey)->Unit(benchmark::kMillisecond);
+
+void BM_PageCheck(benchmark::State& state) {
+    const QString path = pristineYear().path;
+    const QByteArray salt = cipherPages::readSalt(path);
+    const QByteArray key = cipherPages::deriveKey(openKey.toUtf8(), salt);
+    for (auto _ : state) {
+        const auto scan = cipherPages::scan(path, key, salt, 4096);
+        if (!scan.allGood()) {
+            state.SkipWithError("the pages do not check");
+            return;
+        }
+        state.counters["pages"] = double(scan.pages);
+    }
+}
+BENCHMARK(BM_PageCheck)->Unit(benchmark::kMillisecond);
 
 } // namespace

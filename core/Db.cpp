@@ -231,10 +231,10 @@ Result<QString> keepJournalAside(const QString& path) {
                 .arg(path));
     }
     fsyncPath(QFileInfo(path).absolutePath(), true);
-    return QStringLiteral("The year file \"%1\" had a journal left by a save that did not finish "
-                          "(\"%2\"); it has now been played back into the file.\r\n"
-                          "Both were kept as they were, as \"%3\" and \"%4\": if the file "
-                          "does not show what you expect, close the program and put the kept "
+    return QStringLiteral("The year file \"%1\" has a journal left by a save that did not finish "
+                          "(\"%2\"); opening the file plays it back into the file.\r\n"
+                          "Both were first kept as they were, as \"%3\" and \"%4\": if the "
+                          "file does not show what you expect, close the program and put the kept "
                           "copy in its place.")
         .arg(path, QFileInfo(journal).fileName(), QFileInfo(fileCopy).fileName(),
              QFileInfo(journalCopy).fileName());
@@ -487,6 +487,9 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         const auto kept = keepJournalAside(path);
         if (!kept) return fail(kept.error());
         notice = *kept;
+        // Said before the engine plays the journal back, whatever the open then finds.
+        if (!notice.isEmpty())
+            gMain::beepMsg(notice, msgCode::Exclamation, QStringLiteral("Year File"));
     }
 
     // The key derived from the password and the file's salt, once per run: the engine then
@@ -513,7 +516,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     const auto busy = [](int rc) {
         return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     };
-    if (tables < 0 && !key.isEmpty() && !busy(prc)) {
+    if (tables < 0 && !key.isEmpty() && (prc & 0xff) == SQLITE_NOTADB) {
         // The engine may derive keys otherwise than we do: the password itself decides.
         sqlite3_close_v2(h);
         opened = keyedHandle(path, pass, create);
@@ -531,15 +534,15 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     if (tables < 0) {
         sqlite3_close_v2(h);
         // Pages that check with the key tell a damaged file from a wrong password.
-        if (!create && (prc & 0xff) != SQLITE_NOTADB && (prc & 0xff) != SQLITE_CORRUPT)
-            return fail(QStringLiteral("The data file \"%1\" can't be read: %2")
-                            .arg(path, QString::fromUtf8(sqlite3_errstr(prc))));
         if (!create && !key.isEmpty()) {
             const auto scan =
                 cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
             if ((prc & 0xff) == SQLITE_CORRUPT || scan.page1Good || scan.goodPages > 0)
                 return fail(damagedText(path));
         }
+        if ((prc & 0xff) != SQLITE_NOTADB && (prc & 0xff) != SQLITE_CORRUPT)
+            return fail(QStringLiteral("The data file \"%1\" can't be read: %2")
+                            .arg(path, QString::fromUtf8(sqlite3_errstr(prc))));
         return fail(QStringLiteral("The file \"%1\" is not a year data file, or its password is "
                                    "wrong.")
                         .arg(path));
@@ -602,8 +605,6 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         QMutexLocker lock(&layerLock());
         openFiles().insert(this, fileKey(path));
     }
-    if (!notice.isEmpty())
-        gMain::beepMsg(notice, msgCode::Exclamation, QStringLiteral("Year File"));
     return Status::success();
 }
 
