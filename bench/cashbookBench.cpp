@@ -89,6 +89,25 @@ void BM_HeadBalance(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadBalance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Every head's balance in one sweep, each code once, as a report over the chart does.
+void BM_HeadBalanceSweep(benchmark::State& state) {
+    db::Connection* conn = yearOrSkip(state);
+    if (!conn) return;
+    const QStringList& codes = cashBookYear().year.codes;
+    for (auto _ : state) {
+        for (const QString& code : codes) {
+            auto t = headBalances::compute(*conn, code);
+            if (!t) {
+                state.SkipWithError(t.error().toUtf8().constData());
+                return;
+            }
+            benchmark::DoNotOptimize(t->balance);
+        }
+    }
+    state.counters["heads"] = double(codes.size());
+}
+BENCHMARK(BM_HeadBalanceSweep)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 // Each post is its own transaction, as the Day Book's Accept posts them.
 void BM_Post1000Rows(benchmark::State& state) {
     db::Connection* conn = yearOrSkip(state);

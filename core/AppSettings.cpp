@@ -1,6 +1,7 @@
 #include "core/AppSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -15,6 +16,12 @@ QString& overridePath() {
 QString keyOf(const QString& section, const QString& key) {
     // The original store compares names without case.
     return section.toLower() + QLatin1Char('/') + key.toLower();
+}
+
+// The store holds the year files' password: only its owner may read it.
+void writeAndRestrict(QSettings& s) {
+    s.sync();
+    QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 std::unique_ptr<QSettings> open() {
@@ -39,13 +46,13 @@ QString getText(const QString& section, const QString& key, const QString& defau
 void set(const QString& section, const QString& key, const QVariant& value) {
     auto s = open();
     s->setValue(keyOf(section, key), value);
-    s->sync();
+    writeAndRestrict(*s);
 }
 
 void remove(const QString& section, const QString& key) {
     auto s = open();
     s->remove(keyOf(section, key));
-    s->sync();
+    writeAndRestrict(*s);
 }
 
 bool contains(const QString& section, const QString& key) { return open()->contains(keyOf(section, key)); }
@@ -89,6 +96,8 @@ void useFile(const QString& iniPath) { overridePath() = iniPath; }
 
 QString fileName() { return open()->fileName(); }
 
-void sync() { open()->sync(); }
+void sync() {
+    writeAndRestrict(*open());
+}
 
 } // namespace appSettings

@@ -1,5 +1,8 @@
 #include "core/data/Db.h"
 
+#include "core/data/CipherPages.h"
+#include "core/MsgService.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QDateTime>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -92,12 +96,38 @@ bool fsyncPath(const QString& path, bool directory) {
     return ok;
 }
 
+// The layer's state for the run. Never destroyed: a shared connection of the session is
+// closed by the session's own static destructor at exit, after ordinary statics are gone.
+QMutex& layerLock() {
+    static auto* lock = new QMutex;
+    return *lock;
+}
+
 // The files this process holds open, so that compaction never replaces a file under a
 // live connection (its later writes would go to the replaced copy and be lost).
-QMutex openFilesLock;
 QHash<const Connection*, QString>& openFiles() {
-    static QHash<const Connection*, QString> files;
-    return files;
+    static auto* files = new QHash<const Connection*, QString>;
+    return *files;
+}
+
+// Keys derived from the password in this run, by file salt and password: deriving one
+// costs tens of milliseconds, and loading a year opens its file several times.
+QHash<QByteArray, QByteArray>& derivedKeys() {
+    static auto* keys = new QHash<QByteArray, QByteArray>;
+    return *keys;
+}
+
+// Files whose every page was checked in this run, as they were when last checked or
+// last closed by this process; a file that has changed since is checked again.
+struct CheckedFile {
+    QByteArray salt;
+    qint64 size = -1;
+    qint64 modified = -1;
+    quint64 inode = 0;
+};
+QHash<QString, CheckedFile>& checkedFiles() {
+    static auto* files = new QHash<QString, CheckedFile>;
+    return *files;
 }
 
 // Rows of each table, to check that the compacted copy lacks none.
@@ -115,6 +145,139 @@ QString fileKey(const QString& path) {
     const QFileInfo fi(path);
     const QString canonical = fi.canonicalFilePath();
     return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+CheckedFile stampOf(const QString& path, const QByteArray& salt) {
+    CheckedFile c;
+    c.salt = salt;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        c.size = st.st_size;
+        c.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        c.inode = st.st_ino;
+    }
+    return c;
+}
+
+bool sameStamp(const CheckedFile& a, const CheckedFile& b) {
+    return a.salt == b.salt && a.size == b.size && a.modified == b.modified && a.inode == b.inode;
+}
+
+// Another connection of this process holds the file (called with layerLock held).
+bool heldElsewhere(const QString& key, const Connection* self) {
+    for (auto it = openFiles().cbegin(); it != openFiles().cend(); ++it)
+        if (it.key() != self && it.value() == key) return true;
+    return false;
+}
+
+QString emptyKeyText() {
+    return QStringLiteral("The year-file password in the settings (Security/DatabasePassword) is "
+                          "empty. Year files are neither opened nor made without it: restore it "
+                          "in the settings file.");
+}
+
+QString damagedText(const QString& path) {
+    return QStringLiteral("The year file \"%1\" is damaged: some of its pages are missing or do "
+                          "not read back as they were written. It was not opened and has not been "
+                          "changed. Open a backup copy of it instead.")
+        .arg(path);
+}
+
+// Whether another program holds a lock on the file: its journal is then a live one.
+bool lockedByAnotherProgram(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    struct flock lk {};
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    lk.l_start = 0x40000000; // the engine's lock bytes: pending, reserved and shared
+    lk.l_len = 512 + 2;
+    const bool locked = ::fcntl(fd, F_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// A journal beside the file is what an interrupted save left; the engine plays it back
+// into the file at the first read. The file there now may not be the one the journal
+// belongs to (a copy put in its place), so both are kept aside first, under names no
+// earlier copy has. Returns the notice for the user, or an error.
+Result<QString> keepJournalAside(const QString& path) {
+    const QString journal = path + QStringLiteral("-journal");
+    const QFileInfo ji(journal);
+    if (!ji.isFile() || ji.size() == 0) return QString();
+    {
+        QMutexLocker lock(&layerLock());
+        if (heldElsewhere(fileKey(path), nullptr)) return QString();
+    }
+    if (lockedByAnotherProgram(path)) return QString();
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString suffix;
+    for (int n = 1;; ++n) {
+        suffix =
+            QStringLiteral(".kept-") + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        if (!QFileInfo::exists(path + suffix) && !QFileInfo::exists(journal + suffix)) break;
+    }
+    const QString fileCopy = path + suffix;
+    const QString journalCopy = journal + suffix;
+    if (!QFile::copy(path, fileCopy) || !QFile::copy(journal, journalCopy) ||
+        !fsyncPath(fileCopy, false) || !fsyncPath(journalCopy, false)) {
+        QFile::remove(fileCopy);
+        QFile::remove(journalCopy);
+        return Result<QString>::fail(
+            QStringLiteral("The year file \"%1\" has a journal left by a save that did not "
+                           "finish, and copies of the two could not be kept aside. The file was "
+                           "not opened.")
+                .arg(path));
+    }
+    fsyncPath(QFileInfo(path).absolutePath(), true);
+    return QStringLiteral("The year file \"%1\" has a journal left by a save that did not finish "
+                          "(\"%2\"); opening the file plays it back into the file.\r\n"
+                          "Both were first kept as they were, as \"%3\" and \"%4\": if the "
+                          "file does not show what you expect, close the program and put the kept "
+                          "copy in its place.")
+        .arg(path, QFileInfo(journal).fileName(), QFileInfo(fileCopy).fileName(),
+             QFileInfo(journalCopy).fileName());
+}
+
+// The first read: the number of tables, or -1 with the engine's result code.
+int probeTables(sqlite3* h, int* rc) {
+    sqlite3_stmt* probe = nullptr;
+    int tables = -1;
+    int prc = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1,
+                                 &probe, nullptr);
+    if (prc == SQLITE_OK) {
+        prc = sqlite3_step(probe);
+        if (prc == SQLITE_ROW) tables = sqlite3_column_int(probe, 0);
+    }
+    sqlite3_finalize(probe);
+    *rc = prc;
+    return tables;
+}
+
+// Opens and keys a handle; the engine reads nothing yet.
+Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString err = engineText(h);
+        sqlite3_close_v2(h);
+        return Result<sqlite3*>::fail(
+            QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, err));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    if (sqlite3_key_v2(h, "main", key.constData(), int(key.size())) != SQLITE_OK) {
+        const QString err = engineText(h);
+        sqlite3_close_v2(h);
+        return Result<sqlite3*>::fail(
+            QStringLiteral("The data file \"%1\" can't be keyed: %2").arg(path, err));
+    }
+    const QByteArray pageSize = QByteArray("PRAGMA cipher_page_size = ") + kCipherPageSize;
+    sqlite3_exec(h, pageSize.constData(), nullptr, nullptr, nullptr);
+    // Another program writing the file holds it for a moment; wait before calling it foreign.
+    sqlite3_busy_timeout(h, 2000);
+    return h;
 }
 
 } // namespace
@@ -275,8 +438,13 @@ void Connection::close() {
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        QMutexLocker lock(&openFilesLock);
-        openFiles().remove(this);
+        m_guards = 0;
+        QMutexLocker lock(&layerLock());
+        const QString file = openFiles().take(this);
+        // What this process wrote needs no new check: take the file as it is now.
+        auto it = checkedFiles().find(file);
+        if (it != checkedFiles().end() && !heldElsewhere(file, this))
+            *it = stampOf(m_path, it->salt);
     }
     m_path.clear();
 }
@@ -301,7 +469,10 @@ Status Connection::create(const QString& path, const QString& password) {
 Status Connection::openHandle(const QString& path, const QString& password, bool create) {
     close();
     if (path.isEmpty()) return fail(QStringLiteral("No data file is named."));
+    // Without a password the engine would write and read the file unencrypted.
+    if (password.isEmpty()) return fail(emptyKeyText());
     const QFileInfo fi(path);
+    QString notice;
     if (create) {
         if (fi.exists() || fi.isSymLink())
             return fail(QStringLiteral("A file named \"%1\" already exists.").arg(path));
@@ -311,44 +482,50 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         if (!fi.exists())
             return fail(QStringLiteral("The data file \"%1\" does not exist.").arg(path));
         if (!fi.isFile()) return fail(QStringLiteral("\"%1\" is not a data file.").arg(path));
+        // Said now, not at the first save of a posting.
+        if (const QString w = writeProblem(path); !w.isEmpty()) return fail(w);
+        const auto kept = keepJournalAside(path);
+        if (!kept) return fail(kept.error());
+        notice = *kept;
+        // Said before the engine plays the journal back, whatever the open then finds.
+        if (!notice.isEmpty())
+            gMain::beepMsg(notice, msgCode::Exclamation, QStringLiteral("Year File"));
     }
 
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString err = engineText(h);
-        sqlite3_close_v2(h);
-        return fail(QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, err));
-    }
-    sqlite3_extended_result_codes(h, 1);
-
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        if (sqlite3_key_v2(h, "main", key.constData(), key.size()) != SQLITE_OK) {
-            const QString err = engineText(h);
-            sqlite3_close_v2(h);
-            return fail(QStringLiteral("The data file \"%1\" can't be keyed: %2").arg(path, err));
+    // The key derived from the password and the file's salt, once per run: the engine then
+    // skips its own derivation.
+    const QByteArray pass = password.toUtf8();
+    const QByteArray salt = create ? QByteArray() : cipherPages::readSalt(path);
+    const QByteArray cacheKey = salt + pass;
+    QByteArray key;
+    if (!salt.isEmpty()) {
+        {
+            QMutexLocker lock(&layerLock());
+            key = derivedKeys().value(cacheKey);
         }
-        const QByteArray pageSize = QByteArray("PRAGMA cipher_page_size = ") + kCipherPageSize;
-        sqlite3_exec(h, pageSize.constData(), nullptr, nullptr, nullptr);
+        if (key.isEmpty()) key = cipherPages::deriveKey(pass, salt);
     }
+    auto opened = keyedHandle(path, key.isEmpty() ? pass : cipherPages::keySpec(key, salt), create);
+    if (!opened) return fail(opened.error());
+    sqlite3* h = *opened;
 
-    // Another program writing the file holds it for a moment; wait before calling it foreign.
-    sqlite3_busy_timeout(h, 2000);
-
-    // SQLCipher checks the key only when it first reads a page: read now, so a
-    // wrong password or a foreign file fails here and not at some later read.
-    sqlite3_stmt* probe = nullptr;
-    int tables = -1;
-    int prc = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1,
-                                 &probe, nullptr);
-    if (prc == SQLITE_OK) {
-        prc = sqlite3_step(probe);
-        if (prc == SQLITE_ROW) tables = sqlite3_column_int(probe, 0);
+    // SQLCipher checks the key only when it first reads a page: read now, so a wrong
+    // password, a foreign file or a damaged one fails here and not at some later read.
+    int prc = SQLITE_OK;
+    int tables = probeTables(h, &prc);
+    const auto busy = [](int rc) {
+        return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    };
+    if (tables < 0 && !key.isEmpty() && (prc & 0xff) == SQLITE_NOTADB) {
+        // The engine may derive keys otherwise than we do: the password itself decides.
+        sqlite3_close_v2(h);
+        opened = keyedHandle(path, pass, create);
+        if (!opened) return fail(opened.error());
+        h = *opened;
+        tables = probeTables(h, &prc);
+        if (tables >= 0) key.clear(); // our key was not the engine's: neither keep nor use it
     }
-    sqlite3_finalize(probe);
-    if (tables < 0 && ((prc & 0xff) == SQLITE_BUSY || (prc & 0xff) == SQLITE_LOCKED)) {
+    if (tables < 0 && busy(prc)) {
         sqlite3_close_v2(h);
         return fail(QStringLiteral("The data file \"%1\" is in use by another program; try again "
                                    "when it is closed.")
@@ -356,6 +533,16 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     }
     if (tables < 0) {
         sqlite3_close_v2(h);
+        // Pages that check with the key tell a damaged file from a wrong password.
+        if (!create && !key.isEmpty()) {
+            const auto scan =
+                cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
+            if ((prc & 0xff) == SQLITE_CORRUPT || scan.page1Good || scan.goodPages > 0)
+                return fail(damagedText(path));
+        }
+        if ((prc & 0xff) != SQLITE_NOTADB && (prc & 0xff) != SQLITE_CORRUPT)
+            return fail(QStringLiteral("The data file \"%1\" can't be read: %2")
+                            .arg(path, QString::fromUtf8(sqlite3_errstr(prc))));
         return fail(QStringLiteral("The file \"%1\" is not a year data file, or its password is "
                                    "wrong.")
                         .arg(path));
@@ -363,6 +550,42 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     if (!create && tables == 0) {
         sqlite3_close_v2(h);
         return fail(QStringLiteral("The file \"%1\" is not a year data file.").arg(path));
+    }
+
+    if (!create && !key.isEmpty()) {
+        const QString file = fileKey(path);
+        bool known = false;
+        {
+            QMutexLocker lock(&layerLock());
+            derivedKeys().insert(cacheKey, key);
+            const auto it = checkedFiles().constFind(file);
+            known = notice.isEmpty() && it != checkedFiles().cend() &&
+                    (heldElsewhere(file, this) || sameStamp(*it, stampOf(path, salt)));
+        }
+        if (!known) {
+            // Every page before anything is written: a damaged page found at some later read
+            // would leave a save half-done.
+            const auto scan =
+                cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
+            // Page 1 read well by the engine with this key: when our check disagrees, the
+            // engine's page format is not the one checked here, and the check can't judge.
+            if (scan.page1Good && !scan.allGood()) {
+                sqlite3_close_v2(h);
+                return fail(damagedText(path));
+            }
+            if (scan.page1Good) {
+                QMutexLocker lock(&layerLock());
+                checkedFiles().insert(file, stampOf(path, salt));
+            }
+        }
+    }
+
+    // The engine falls back to reading only when it may not write (a file made immutable).
+    if (sqlite3_db_readonly(h, "main") == 1) {
+        sqlite3_close_v2(h);
+        return fail(QStringLiteral("The year file \"%1\" can't be written (it is read-only), so "
+                                   "nothing could be saved in it. It was not opened.")
+                        .arg(path));
     }
 
     const Status pragmas =
@@ -376,8 +599,10 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     m_db = h;
     m_path = path;
     m_lastError.clear();
+    ++m_openSerial;
+    m_guards = 0;
     {
-        QMutexLocker lock(&openFilesLock);
+        QMutexLocker lock(&layerLock());
         openFiles().insert(this, fileKey(path));
     }
     return Status::success();
@@ -388,6 +613,7 @@ Result<sqlite3_stmt*> Connection::prepare(const QString& sql, const QVariantList
         m_lastError = QStringLiteral("The connection is closed.");
         return Result<sqlite3_stmt*>::fail(m_lastError);
     }
+    endLeftOverTransaction();
     sqlite3_stmt* stmt = m_cache.take(sql);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
@@ -652,33 +878,76 @@ QStringList Connection::tables() {
 
 // ---------------------------------------------------------------- Transaction
 
+void Connection::endLeftOverTransaction() {
+    if (m_db && m_guards == 0 && !sqlite3_get_autocommit(m_db))
+        runRaw(m_db, QStringLiteral("ROLLBACK"));
+}
+
 // Savepoint statements bypass the statement cache: each name is used once.
 Transaction::Transaction(Connection& conn) : m_conn(conn) {
     static std::atomic<unsigned> counter{0};
     m_name = QStringLiteral("ledvora_sp%1").arg(++counter);
+    m_conn.endLeftOverTransaction();
+    if (m_conn.inTransaction() && m_conn.m_guards == 0) {
+        m_status = Status::fail(QStringLiteral("An earlier save on this file did not end; close "
+                                               "the file and open it again."));
+        return;
+    }
+    m_outermost = !m_conn.inTransaction();
     m_status = runRaw(m_conn.handle(), QStringLiteral("SAVEPOINT ") + m_name);
     m_active = m_status.ok();
+    if (m_active) {
+        m_openSerial = m_conn.m_openSerial;
+        ++m_conn.m_guards;
+    }
 }
 
 Transaction::~Transaction() {
     if (m_active) rollback();
 }
 
+void Transaction::end() {
+    m_active = false;
+    if (m_conn.isOpen() && m_conn.m_openSerial == m_openSerial && m_conn.m_guards > 0)
+        --m_conn.m_guards;
+}
+
 Status Transaction::commit() {
     if (!m_active)
         return Status::fail(m_status.ok() ? QStringLiteral("The transaction has ended.")
                                           : m_status.error());
+    if (!m_conn.isOpen() || m_conn.m_openSerial != m_openSerial) {
+        m_active = false;
+        return Status::fail(QStringLiteral("The connection was closed before the save ended."));
+    }
     const Status s = runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
-    if (s) m_active = false;
+    if (s) {
+        end();
+        return s;
+    }
+    // The outermost release is the commit. When it fails (another connection reading the
+    // file holds it), the whole transaction is undone now: left open, every later write
+    // would nest inside it and vanish when the file closes.
+    if (m_outermost) undo(true);
     return s;
 }
 
 void Transaction::rollback() {
+    undo(false);
+}
+
+void Transaction::undo(bool whole) {
     if (!m_active) return;
-    m_active = false;
-    if (!m_conn.isOpen()) return;
-    runRaw(m_conn.handle(), QStringLiteral("ROLLBACK TO ") + m_name);
-    runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
+    const bool sameOpen = m_conn.isOpen() && m_conn.m_openSerial == m_openSerial;
+    end();
+    if (!sameOpen) return;
+    sqlite3* h = m_conn.handle();
+    if (!whole) {
+        runRaw(h, QStringLiteral("ROLLBACK TO ") + m_name);
+        runRaw(h, QStringLiteral("RELEASE ") + m_name);
+    }
+    // The release that ends the outermost savepoint can fail as its commit does.
+    if (m_outermost && !sqlite3_get_autocommit(h)) runRaw(h, QStringLiteral("ROLLBACK"));
 }
 
 // ---------------------------------------------------------------- compaction
@@ -691,7 +960,7 @@ QString compactTempPath(const QString& path) {
 
 Status compactFile(const QString& path, const QString& password) {
     if (QFileInfo::exists(path)) {
-        QMutexLocker lock(&openFilesLock);
+        QMutexLocker lock(&layerLock());
         const QString key = fileKey(path);
         for (const QString& open : std::as_const(openFiles()))
             if (open == key)
@@ -769,6 +1038,27 @@ Status compactFile(const QString& path, const QString& password) {
     }
     fsyncPath(QFileInfo(path).absolutePath(), true);
     return Status::success();
+}
+
+QString writeProblem(const QString& path) {
+    const QFileInfo fi(path);
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return QStringLiteral("The year file \"%1\" can't be written (it is read-only), so "
+                              "nothing could be saved in it. It was not opened.")
+            .arg(path);
+    const QString folder = fi.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("The folder \"%1\" of the year file can't be written to, and every "
+                              "save keeps a journal beside the file there. The file was not "
+                              "opened.")
+            .arg(folder);
+    return QString();
+}
+
+void forgetKeys() {
+    QMutexLocker lock(&layerLock());
+    derivedKeys().clear();
+    checkedFiles().clear();
 }
 
 QString quoteName(const QString& name) {

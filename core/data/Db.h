@@ -3,8 +3,9 @@
 //
 // Every value travels as a bound parameter; SQL text is built from constants
 // only. Opening never creates a file: only Connection::create does, and only
-// gNewMDB::createDataFile calls it. A wrong password or a file that is not a
-// year file fails at open, not at some later read.
+// gNewMDB::createDataFile calls it. A wrong password, a file that is not a
+// year file, a damaged file and one that can't be written fail at open, not at
+// some later read or write; a damaged file is not touched.
 
 #include "core/Result.h"
 
@@ -122,6 +123,11 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class Transaction;
+    // A transaction that no Transaction guard owns is what a failed end left behind; it is
+    // rolled back before anything else runs, so that no later write vanishes inside it.
+    void endLeftOverTransaction();
+
     Status openHandle(const QString& path, const QString& password, bool create);
     Result<sqlite3_stmt*> prepare(const QString& sql, const QVariantList& params);
     void release(sqlite3_stmt* stmt);
@@ -133,6 +139,8 @@ private:
     QString m_path;
     QString m_lastError;
     QHash<QString, sqlite3_stmt*> m_cache;
+    int m_guards = 0;         // live Transaction guards on this handle
+    quint64 m_openSerial = 0; // which open of this object the guards belong to
 };
 
 // RAII guard: rolls back unless commit() is called. Nests through savepoints,
@@ -153,7 +161,11 @@ private:
     Connection& m_conn;
     QString m_name;
     bool m_active = false;
+    bool m_outermost = false; // began the engine's transaction, so its end is the commit
+    quint64 m_openSerial = 0;
     Status m_status;
+    void end();
+    void undo(bool whole); // whole: straight to the engine's rollback
 };
 
 // Path of the compaction copy: the file's path with its ".MDB" ending replaced by "_TEMP.MDB".
@@ -161,6 +173,13 @@ QString compactTempPath(const QString& path);
 // Compacts a closed year file in place: exports it to the temporary copy with the same key,
 // syncs the copy and renames it over the file. No connection may hold the file open.
 Status compactFile(const QString& path, const QString& password);
+
+// Why the year file at path (or its folder, where the engine keeps the journal while it
+// saves) can't be written; empty when it can.
+QString writeProblem(const QString& path);
+
+// Forgets the keys derived and the files checked in this run (tests, benchmarks).
+void forgetKeys();
 
 // Quotes an identifier taken from a constant or from the schema ("Code" -> "\"Code\"").
 QString quoteName(const QString& name);

@@ -59,13 +59,14 @@ Status SchemaUpgrade::runOnOpen() {
                      &SchemaUpgrade::chkBankTypeCol, &SchemaUpgrade::widenColumns,
                      &SchemaUpgrade::addBankLink, &SchemaUpgrade::addBranchColumns,
                      &SchemaUpgrade::chkDepositTable, &SchemaUpgrade::copyPrevYearBankLinks,
-                     &SchemaUpgrade::addReconColumns});
+                     &SchemaUpgrade::addReconColumns, &SchemaUpgrade::addIndexes});
 }
 
 Status SchemaUpgrade::runOnLoad() {
     return runSteps({&SchemaUpgrade::widenColumns, &SchemaUpgrade::addBankLink,
                      &SchemaUpgrade::addBranchColumns, &SchemaUpgrade::chkDepositTable,
-                     &SchemaUpgrade::copyPrevYearBankLinks, &SchemaUpgrade::addReconColumns});
+                     &SchemaUpgrade::copyPrevYearBankLinks, &SchemaUpgrade::addReconColumns,
+                     &SchemaUpgrade::addIndexes});
 }
 
 Status SchemaUpgrade::runAfterLogin() {
@@ -457,6 +458,26 @@ bool SchemaUpgrade::addReconColumns() {
         return true;
     say(QStringLiteral("Unable to create RRCon and PRCon fields at table 'Transactions'"), infoIcon);
     return false;
+}
+
+bool SchemaUpgrade::addIndexes() {
+    for (const QString& table : {QStringLiteral("Heads"), QStringLiteral("Transactions")}) {
+        if (!m_conn.hasTable(table)) continue;
+        const bool changedBefore = m_stepChanged;
+        bool made = false;
+        const bool ok = applyChange(
+            QStringLiteral("INDEX ") + table,
+            [&] {
+                const auto r = gNewMDB::addMissingIndexes(m_conn, table);
+                made = r.ok() && *r;
+                return r ? Status::success() : Status::fail(r.error());
+            },
+            QStringLiteral("Unable to index the codes of ") + table + QStringLiteral(" table."));
+        if (!ok) return false;
+        if (!made) // every index was there: nothing was written
+            m_stepChanged = changedBefore;
+    }
+    return true;
 }
 
 bool SchemaUpgrade::delOldPRCol() {

@@ -38,6 +38,7 @@ constexpr IndexDef yearIndexes[] = {
     {"Transactions", "Rec"},
     {"Transactions", "RDate"},
     {"Transactions", "Code"},
+    {"Heads", "Code"},
 };
 
 Status createIndexes(db::Connection& conn, const QString& table) {
@@ -118,6 +119,57 @@ Status rebuildTable(db::Connection& conn, const QString& table, const QList<Colu
         if (!ix && !ix.error().contains(QStringLiteral("no such column"))) return ix;
     }
     return tx.commit();
+}
+
+// Widens a text column by rewriting the table's stored definition: a wider declared size
+// and length check leave every stored row, index and collation as it was, so the table is
+// not copied. Only a definition exactly as this module writes it is rewritten; false when
+// the table's is another (the caller rebuilds it).
+Result<bool> widenDefinition(db::Connection& conn, const QString& table,
+                             const QList<ColumnDef>& columns, int at, int newSize) {
+    auto stored = conn.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
+                                            "'table' AND name = ? COLLATE NOCASE"),
+                             {table});
+    if (!stored) return Result<bool>::fail(stored.error());
+    if (stored->size() != 1) return false;
+    const QString name = stored->first().text(QStringLiteral("name"));
+    const auto current = tableSql(name, columns);
+    if (!current || *current != stored->first().text(QStringLiteral("sql"))) return false;
+    QList<ColumnDef> wider = columns;
+    wider[at].size = newSize;
+    const auto widened = tableSql(name, wider);
+    if (!widened) return Result<bool>::fail(widened.error());
+
+    db::Transaction tx(conn);
+    if (!tx.ok()) return Result<bool>::fail(tx.status().error());
+    const auto version = conn.scalar(QStringLiteral("PRAGMA schema_version"));
+    if (!version) return Result<bool>::fail(version.error());
+    Status s = conn.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    if (s)
+        s = conn.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND "
+                                     "name = ?"),
+                      {*widened, name});
+    // The new version number makes every connection read the definition again.
+    if (s)
+        s = conn.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version->toLongLong() + 1));
+    const Status off = conn.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    if (s) s = off;
+    if (!s) return Result<bool>::fail(s.error());
+    // This connection keeps the definition it has read until its schema is reset, which
+    // undoing a savepoint after a schema change does.
+    {
+        db::Transaction reread(conn);
+        if (!reread.ok()) return Result<bool>::fail(reread.status().error());
+    }
+    // The engine must read the new definition back as the wider column.
+    auto info = conn.columns(name);
+    if (!info) return Result<bool>::fail(info.error());
+    if (info->size() != columns.size() || info->at(at).size != newSize)
+        return Result<bool>::fail(
+            QStringLiteral("The new definition of %1 does not read back.").arg(name));
+    const Status c = tx.commit();
+    if (!c) return Result<bool>::fail(c.error());
+    return true;
 }
 
 // A table's columns as they stand, and where the named one (case-blind) is among them.
@@ -331,6 +383,27 @@ Result<TableDef> parseJetTableDefinition(const QString& definition) {
     return t;
 }
 
+Result<bool> addMissingIndexes(db::Connection& conn, const QString& table) {
+    bool made = false;
+    for (const IndexDef& ix : yearIndexes) {
+        if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0) continue;
+        if (!conn.hasColumn(table, QLatin1String(ix.column))) continue;
+        const QString name =
+            QStringLiteral("ix_%1_%2").arg(QLatin1String(ix.table), QLatin1String(ix.column));
+        const auto have = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                     "type = 'index' AND name = ? COLLATE NOCASE"),
+                                      {name});
+        if (!have) return Result<bool>::fail(have.error());
+        if (have->toInt() > 0) continue;
+        const Status s = conn.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                       .arg(db::quoteName(name), db::quoteName(table),
+                                            db::quoteName(QLatin1String(ix.column))));
+        if (!s) return Result<bool>::fail(s.error());
+        made = true;
+    }
+    return made;
+}
+
 Status createTable(db::Connection& conn, const TableDef& table) {
     const auto sql = tableSql(table.name, table.columns);
     if (!sql) return Status::fail(sql.error());
@@ -417,6 +490,11 @@ Status widenColumn(db::Connection& conn, const QString& table, const QString& co
     if (c.daoType != daoText && c.daoType != daoMemo)
         return Status::fail(QStringLiteral("The field %1 is not a text field.").arg(c.name));
     if (c.daoType == daoMemo || c.size >= newSize) return Status::success();
+    if (const auto sql = columnSql(ColumnDef{c.name, daoText, newSize}); !sql)
+        return Status::fail(sql.error());
+    const auto inPlace = widenDefinition(conn, table, t->columns, t->at, newSize);
+    if (!inPlace) return Status::fail(inPlace.error());
+    if (*inPlace) return Status::success();
     return alterColumn(conn, table, ColumnDef{c.name, daoText, newSize});
 }
 

@@ -61,6 +61,10 @@ Result<QList<ColumnDef>> parseColumnLists(const QString& names, const QString& t
 // A table from a Jet SQL definition "Name (col type, col type(n), ...)".
 Result<TableDef> parseJetTableDefinition(const QString& definition);
 
+// Makes the indexes a year table has (Transactions: Rec, RDate, Code; Heads: Code) where an
+// older file lacks them; true when one was made.
+Result<bool> addMissingIndexes(db::Connection& conn, const QString& table);
+
 // Creates the table on an open connection.
 Status createTable(db::Connection& conn, const TableDef& table);
 

@@ -5,6 +5,7 @@
 #include "core/data/gNewMDB.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,14 @@ TEST(DbSchema, NewFileHasExactlyTheTablesColumnsAndSizes) {
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)))
                       ->toInt(),
                   0);
+    // A head is looked up by its code without reading the whole chart.
+    const auto plan =
+        conn->query(QStringLiteral("EXPLAIN QUERY PLAN SELECT OBalance FROM Heads WHERE Code = ?"),
+                    {QStringLiteral("A1")});
+    ASSERT_TRUE(plan.ok());
+    ASSERT_FALSE(plan->isEmpty());
+    EXPECT_TRUE(plan->first().text(QStringLiteral("detail")).contains(QStringLiteral("INDEX")))
+        << plan->first().text(QStringLiteral("detail")).toStdString();
 }
 
 TEST(DbSchema, TextLengthsAreEnforcedAndEmptyTextAccepted) {
@@ -306,6 +315,57 @@ TEST_F(DbColumns, WideningKeepsRowsRowidsOrderAndIndexes) {
             .ok());
     EXPECT_FALSE(
         gNewMDB::widenColumn(*conn, QStringLiteral("Nope"), QStringLiteral("Code"), 15).ok());
+}
+
+TEST_F(DbColumns, WideningRewritesOnlyTheDefinitionSoTheFileDoesNotGrow) {
+    {
+        db::Transaction tx(*conn);
+        for (int i = 0; i < 600; ++i)
+            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Code, Narration) "
+                                                  "VALUES (?, ?)"),
+                                   {QStringLiteral("B%1").arg(i), QString(90, u'x')})
+                            .ok());
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    const QStringList rows =
+        rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid"));
+    const qint64 bytes = QFileInfo(fx.path()).size();
+    struct Step {
+        const char* table;
+        const char* column;
+        int size;
+    } steps[] = {
+        {"Transactions", "Narration", 200}, {"Transactions", "Code", 20}, {"Heads", "Code", 20}};
+    for (const Step& st : steps)
+        ASSERT_TRUE(
+            gNewMDB::widenColumn(*conn, QLatin1String(st.table), QLatin1String(st.column), st.size)
+                .ok())
+            << st.table << "." << st.column;
+    EXPECT_EQ(QFileInfo(fx.path()).size(), bytes) << "no table was copied";
+    EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")),
+              rows);
+
+    // A connection opened afterwards reads the new sizes and checks the new lengths.
+    auto other = fx.open();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->columns(QStringLiteral("Transactions"))->at(3).size, 200);
+    EXPECT_EQ(other->columns(QStringLiteral("Heads"))->at(0).size, 20);
+    const QString insert =
+        QStringLiteral("INSERT INTO Transactions (Code, Narration) VALUES (?, ?)");
+    EXPECT_TRUE(other->exec(insert, {QString(20, u'c'), QString(200, u'n')}).ok());
+    const Status tooLong = other->exec(insert, {QString(), QString(201, u'n')});
+    EXPECT_TRUE(tooLong.error().contains(QStringLiteral("Narration: at most 200 characters")))
+        << tooLong.error().toStdString();
+    EXPECT_EQ(other->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(),
+              QStringLiteral("ok"));
+
+    // A definition this module did not write is rebuilt, not rewritten.
+    ASSERT_TRUE(other->exec(QStringLiteral("CREATE TABLE Other (Code TEXT(10), N INTEGER)")).ok());
+    ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO Other VALUES ('K', 1)")).ok());
+    ASSERT_TRUE(
+        gNewMDB::widenColumn(*other, QStringLiteral("Other"), QStringLiteral("Code"), 20).ok());
+    EXPECT_EQ(other->columns(QStringLiteral("Other"))->at(0).size, 20);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT N FROM Other WHERE Code = 'k'"))->toInt(), 1);
 }
 
 TEST_F(DbColumns, AFailedRebuildChangesNothing) {

@@ -117,6 +117,26 @@ TEST_F(SchemaUpgradeTest, OldShapesAreBroughtUpToDateStepByStepThenPassSilently)
     }
 }
 
+TEST_F(SchemaUpgradeTest, AFileWithoutTheCodeIndexOfHeadsGetsItOnce) {
+    ASSERT_TRUE(makeOldShapeFile(path, false));
+    const QString count =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Heads'";
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(path, password));
+        ASSERT_TRUE(c.exec("DROP INDEX ix_Heads_Code"));
+    }
+    ASSERT_TRUE(run());
+    db::Connection c;
+    ASSERT_TRUE(c.open(path, password));
+    EXPECT_EQ(c.scalar(count)->toInt(), 1);
+    c.close();
+    const QString before = dumpFile(path);
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(lastChanged);
+    EXPECT_EQ(dumpFile(path), before);
+}
+
 TEST_F(SchemaUpgradeTest, AFailureMidUpgradeLeavesTheFileAsItWas) {
     struct Case {
         const char* inject;

@@ -1,0 +1,147 @@
+// Opening the synthetic 200,000-row year as the program does: the first open, which
+// brings a new file's columns up to date, and the open-and-load up to the login.
+
+#include "core/data/CipherPages.h"
+#include "core/data/Db.h"
+#include "core/data/SchemaUpgrade.h"
+#include "bench/SyntheticYear.h"
+#include "core/data/YearLoader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString openKey = QStringLiteral("open-bench-key");
+
+// A filled year as createDataFile and the fill leave it, never opened by the program.
+struct PristineYear {
+    QTemporaryDir dir;
+    QString path;
+    bool ok = false;
+    PristineYear() {
+        auto y =
+            bench::createSyntheticYear(dir.filePath(QStringLiteral("PRISTINE2007.MDB")), openKey);
+        ok = y.ok();
+        if (ok) path = y->path;
+    }
+};
+
+PristineYear& pristineYear() {
+    static PristineYear y;
+    return y;
+}
+
+YearLoadRequest requestFor(const QString& path) {
+    YearLoadRequest r;
+    r.dataFile = path;
+    r.dbPassword = openKey;
+    r.prevYearFile = path.left(path.size() - 8) + QStringLiteral("2006.MDB");
+    r.yearStart = QStringLiteral("2007-04-01");
+    r.yearEnd = QStringLiteral("2008-03-31");
+    r.finYear = 2007;
+    r.yearList = {QStringLiteral("2007")};
+    r.openChecks = true; // chosen in the open dialog
+    return r;
+}
+
+// The open dialog's look at the file, the load, and the steps after the login.
+bool openAndLoad(benchmark::State& state, const QString& path) {
+    {
+        db::Connection probe;
+        if (const Status s = probe.open(path, openKey); !s) {
+            state.SkipWithError(s.error().toUtf8().constData());
+            return false;
+        }
+    }
+    const auto loaded = YearLoader::load(requestFor(path));
+    if (!loaded) {
+        state.SkipWithError(loaded.error().toUtf8().constData());
+        return false;
+    }
+    benchmark::DoNotOptimize(loaded->headList.size());
+    db::Connection conn;
+    if (const Status s = conn.open(path, openKey); !s) {
+        state.SkipWithError(s.error().toUtf8().constData());
+        return false;
+    }
+    SchemaUpgrade upgrade(conn, SchemaUpgrade::Context{QString(), openKey},
+                          [](const QString&, int, const QString&) { return 1; });
+    upgrade.runAfterLogin();
+    return true;
+}
+
+// Each iteration opens a fresh copy of the pristine year: the open that widens columns.
+void BM_FirstOpen(benchmark::State& state) {
+    PristineYear& y = pristineYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    const QString copy = y.dir.filePath(QStringLiteral("FIRST2007.MDB"));
+    const qint64 before = QFileInfo(y.path).size();
+    qint64 after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(y.path, copy);
+        db::forgetKeys(); // a new run of the program
+        state.ResumeTiming();
+        if (!openAndLoad(state, copy)) return;
+        state.PauseTiming();
+        after = QFileInfo(copy).size();
+        state.ResumeTiming();
+    }
+    state.counters["MB before"] = double(before) / 1e6;
+    state.counters["MB after"] = double(after) / 1e6;
+}
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// An up-to-date year: 0, the first open of the run; 1, a later one.
+void BM_OpenAndLoad(benchmark::State& state) {
+    PristineYear& y = pristineYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    const QString copy = y.dir.filePath(QStringLiteral("LOADED2007.MDB"));
+    QFile::remove(copy);
+    QFile::copy(y.path, copy);
+    if (!openAndLoad(state, copy)) return;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            state.PauseTiming();
+            db::forgetKeys();
+            state.ResumeTiming();
+        }
+        if (!openAndLoad(state, copy)) return;
+    }
+}
+BENCHMARK(BM_OpenAndLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two costs of the first open of a file in a run: deriving its key, checking its pages.
+void BM_DeriveKey(benchmark::State& state) {
+    const QByteArray salt = cipherPages::readSalt(pristineYear().path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cipherPages::deriveKey(openKey.toUtf8(), salt));
+}
+BENCHMARK(BM_DeriveKey)->Unit(benchmark::kMillisecond);
+
+void BM_PageCheck(benchmark::State& state) {
+    const QString path = pristineYear().path;
+    const QByteArray salt = cipherPages::readSalt(path);
+    const QByteArray key = cipherPages::deriveKey(openKey.toUtf8(), salt);
+    for (auto _ : state) {
+        const auto scan = cipherPages::scan(path, key, salt, 4096);
+        if (!scan.allGood()) {
+            state.SkipWithError("the pages do not check");
+            return;
+        }
+        state.counters["pages"] = double(scan.pages);
+    }
+}
+BENCHMARK(BM_PageCheck)->Unit(benchmark::kMillisecond);
+
+} // namespace

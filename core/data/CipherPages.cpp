@@ -1,0 +1,153 @@
+#include "core/data/CipherPages.h"
+
+#include <QFile>
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
+#include <cstring>
+#include <memory>
+
+namespace cipherPages {
+
+namespace {
+
+// The engine's page layout: the last 48 bytes of each page are the IV (16), the HMAC-SHA1
+// (20) and padding; the HMAC covers the ciphertext, the IV and the page number (little
+// endian). Page 1 begins with the salt, which is neither encrypted nor covered.
+constexpr int ivSize = 16;
+constexpr int hmacSize = 20;
+constexpr int reserveSize = 48;
+constexpr unsigned char hmacSaltMask = 0x3a;
+constexpr int hmacKeyRounds = 2;
+
+struct MacDeleter {
+    void operator()(EVP_MAC* m) const { EVP_MAC_free(m); }
+    void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+QByteArray pbkdf2(const QByteArray& secret, const QByteArray& salt, int rounds) {
+    QByteArray out(keySize, '\0');
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), rounds, EVP_sha1(), keySize,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return {};
+    return out;
+}
+
+quint32 bigEndian(const unsigned char* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// The database size in pages that page 1's header gives; 0 when the header gives none.
+qint64 headerPages(const unsigned char* page, int pageSize, const QByteArray& key) {
+    const int size = pageSize - saltSize - reserveSize;
+    const unsigned char* in = page + saltSize;
+    std::unique_ptr<EVP_CIPHER_CTX, MacDeleter> ctx(EVP_CIPHER_CTX_new());
+    QByteArray plain(size + ivSize, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(plain.data());
+    int n = 0, tail = 0;
+    if (!ctx ||
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+                           reinterpret_cast<const unsigned char*>(key.constData()),
+                           in + size) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), out, &n, in, size) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), out + n, &tail) != 1)
+        return 0;
+    // Header offsets 24 (change counter), 28 (size) and 92 (valid-for) less the salt.
+    const quint32 counter = bigEndian(out + 24 - saltSize);
+    const quint32 pages = bigEndian(out + 28 - saltSize);
+    const quint32 validFor = bigEndian(out + 92 - saltSize);
+    return counter == validFor ? qint64(pages) : 0;
+}
+
+} // namespace
+
+QByteArray readSalt(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray salt = f.read(saltSize);
+    return salt.size() == saltSize ? salt : QByteArray();
+}
+
+QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds) {
+    if (salt.size() != saltSize || password.isEmpty()) return {};
+    return pbkdf2(password, salt, rounds);
+}
+
+QByteArray keySpec(const QByteArray& key, const QByteArray& salt) {
+    return "x'" + key.toHex().toUpper() + salt.toHex().toUpper() + "'";
+}
+
+Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize) {
+    Scan out;
+    QFile f(path);
+    if (key.size() != keySize || salt.size() != saltSize || pageSize <= reserveSize + saltSize ||
+        !f.open(QIODevice::ReadOnly)) {
+        out.readFailed = true;
+        return out;
+    }
+    const qint64 bytes = f.size();
+    out.pages = bytes / pageSize;
+    out.partialPage = bytes % pageSize != 0;
+
+    QByteArray hmacSalt = salt;
+    for (char& c : hmacSalt)
+        c = char(uchar(c) ^ hmacSaltMask);
+    const QByteArray hmacKey = pbkdf2(key, hmacSalt, hmacKeyRounds);
+    std::unique_ptr<EVP_MAC, MacDeleter> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    std::unique_ptr<EVP_MAC_CTX, MacDeleter> keyed(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_END};
+    if (hmacKey.isEmpty() || !keyed ||
+        EVP_MAC_init(keyed.get(), reinterpret_cast<const unsigned char*>(hmacKey.constData()),
+                     hmacKey.size(), params) != 1) {
+        out.readFailed = true;
+        return out;
+    }
+
+    constexpr int pagesPerRead = 256;
+    QByteArray buffer;
+    qint64 pgno = 0;
+    while (pgno < out.pages) {
+        buffer = f.read(qint64(pageSize) * qMin<qint64>(pagesPerRead, out.pages - pgno));
+        if (buffer.isEmpty() || buffer.size() % pageSize != 0) {
+            out.readFailed = true;
+            return out;
+        }
+        for (qsizetype at = 0; at < buffer.size(); at += pageSize) {
+            ++pgno;
+            const auto* page = reinterpret_cast<const unsigned char*>(buffer.constData() + at);
+            const int skip = pgno == 1 ? saltSize : 0;
+            const int covered = pageSize - reserveSize + ivSize - skip;
+            const unsigned char number[4] = {uchar(pgno), uchar(pgno >> 8), uchar(pgno >> 16),
+                                             uchar(pgno >> 24)};
+            unsigned char computed[EVP_MAX_MD_SIZE];
+            size_t length = 0;
+            std::unique_ptr<EVP_MAC_CTX, MacDeleter> c(EVP_MAC_CTX_dup(keyed.get()));
+            const bool good = c && EVP_MAC_update(c.get(), page + skip, covered) == 1 &&
+                              EVP_MAC_update(c.get(), number, sizeof number) == 1 &&
+                              EVP_MAC_final(c.get(), computed, &length, sizeof computed) == 1 &&
+                              length >= size_t(hmacSize) &&
+                              std::memcmp(computed, page + skip + covered, hmacSize) == 0;
+            if (good) {
+                ++out.goodPages;
+                if (pgno == 1) {
+                    out.page1Good = true;
+                    const qint64 named = headerPages(page, pageSize, key);
+                    out.truncated = named > out.pages;
+                }
+            } else if (out.badPages.size() < 8) {
+                out.badPages.append(pgno);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace cipherPages

@@ -1,0 +1,41 @@
+#pragma once
+// The pages of a year file as the cipher engine (SQLCipher 3) writes them: each page is
+// encrypted and carries an HMAC of its ciphertext, keyed from the file's key. With these
+// the data layer derives a file's key once per run and checks every page of a file
+// before the engine reads or writes it.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace cipherPages {
+
+inline constexpr int saltSize = 16;
+inline constexpr int keySize = 32;
+// The engine's default key-derivation rounds for a passphrase.
+inline constexpr int kdfRounds = 64000;
+
+// The file's salt (its first 16 bytes); empty when the file is shorter.
+QByteArray readSalt(const QString& path);
+// The engine's key for password and salt (PBKDF2-HMAC-SHA1); empty on failure.
+QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds = kdfRounds);
+// The key text the engine takes for a derived key, so that it skips the derivation.
+QByteArray keySpec(const QByteArray& key, const QByteArray& salt);
+
+struct Scan {
+    qint64 pages = 0;       // whole pages in the file
+    qint64 goodPages = 0;   // pages whose HMAC matches
+    QList<qint64> badPages; // the first few that do not (1-based)
+    bool page1Good = false;
+    bool partialPage = false; // the file ends inside a page
+    bool readFailed = false;
+    bool truncated = false; // page 1 names more pages than the file has
+    bool allGood() const {
+        return !readFailed && !partialPage && !truncated && pages > 0 && goodPages == pages;
+    }
+};
+
+// Checks the HMAC of every page of the file at path with key (salt is the file's).
+Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize);
+
+} // namespace cipherPages

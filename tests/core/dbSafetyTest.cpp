@@ -1,0 +1,292 @@
+// The data layer keeps year files safe: a save that fails ends for real, damaged or
+// unwritable files are refused at open without being touched, a journal left by a crash
+// is kept aside before it is played back, and no file is ever without its password.
+
+#include "core/AppSettings.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "tests/support/YearFixture.h"
+#include "core/data/gNewMDB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A year with enough rows to fill a few dozen pages.
+Status fillTransactions(db::Connection& conn, int rows) {
+    db::Transaction tx(conn);
+    for (int i = 1; i <= rows; ++i) {
+        const Status s = conn.exec(
+            QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, Narration, Receipts) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {double(i), QDate(2007, 4, 1).addDays(i % 300), QStringLiteral("A%1").arg(i % 40),
+             QStringLiteral("Entry %1 of the damaged-file test").arg(i), 10.0 * i});
+        if (!s) return s;
+    }
+    return tx.commit();
+}
+
+// chattr +i stops root too; without it, permission bits do for anyone else.
+bool makeUnwritable(const QString& path, bool on) {
+    if (QProcess::execute(QStringLiteral("chattr"),
+                          {on ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0)
+        return true;
+    if (::getuid() == 0) return false;
+    const QFileInfo fi(path);
+    const auto w = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    return QFile::setPermissions(path, on ? fi.permissions() & ~w : fi.permissions() | w);
+}
+
+} // namespace
+
+TEST(DbTransaction, ACommitBlockedByAReaderEndsTheSaveAndLaterSavesReachTheDisk) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    auto writer = fx.open();
+    auto reader = fx.open();
+    ASSERT_TRUE(writer && reader);
+    const QString insert = QStringLiteral("INSERT INTO Heads (Code, Head_AC) VALUES (?, ?)");
+    ASSERT_TRUE(writer->exec(insert, {QStringLiteral("C"), QStringLiteral("Cash")}).ok());
+
+    // While the reader's statement runs it holds the file: the writer's commit must fail.
+    const Status read =
+        reader->forEach(QStringLiteral("SELECT Code FROM Heads"), {}, [&](const db::Row&) {
+            db::Transaction tx(*writer);
+            EXPECT_TRUE(tx.ok());
+            EXPECT_TRUE(
+                writer->exec(insert, {QStringLiteral("LOST"), QStringLiteral("Blocked")}).ok());
+            const Status c = tx.commit();
+            EXPECT_FALSE(c.ok());
+            EXPECT_FALSE(writer->inTransaction()) << "a failed commit leaves nothing open";
+            return false;
+        });
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+
+    // The lock is gone: the next save is a real one, in a transaction and alone.
+    {
+        db::Transaction tx(*writer);
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(writer->exec(insert, {QStringLiteral("KEPT"), QStringLiteral("Saved")}).ok());
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    ASSERT_TRUE(writer->exec(insert, {QStringLiteral("ALONE"), QStringLiteral("Saved")}).ok());
+    EXPECT_FALSE(writer->inTransaction());
+    writer->close();
+    reader->close();
+
+    auto again = fx.open();
+    ASSERT_TRUE(again);
+    auto codes = again->query(QStringLiteral("SELECT Code FROM Heads ORDER BY rowid"));
+    ASSERT_TRUE(codes.ok());
+    QStringList got;
+    for (const db::Row& r : *codes)
+        got << r.text(QStringLiteral("Code"));
+    EXPECT_EQ(got,
+              (QStringList{QStringLiteral("C"), QStringLiteral("KEPT"), QStringLiteral("ALONE")}));
+}
+
+TEST(DbOpen, DamagedFilesAreRefusedAsSuchAndLeftAsTheyWere) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(conn);
+        ASSERT_TRUE(fillTransactions(*conn, 3000).ok());
+    }
+    const QByteArray good = readAll(fx.path());
+    constexpr int page = 4096;
+    ASSERT_EQ(good.size() % page, 0);
+    const int pages = int(good.size() / page);
+    ASSERT_GT(pages, 20);
+    const int middle = pages / 2;
+
+    struct Case {
+        const char* what;
+        std::function<QByteArray(QByteArray)> damage;
+    } cases[] = {
+        {"cut inside its last page", [](QByteArray b) { return b.left(b.size() - 1000); }},
+        {"cut at a page boundary", [](QByteArray b) { return b.left(b.size() - 2 * page); }},
+        {"a flipped byte in a data page",
+         [middle](QByteArray b) {
+             b[qsizetype(middle) * page + 700] = char(b[qsizetype(middle) * page + 700] ^ 0x10);
+             return b;
+         }},
+        {"a zeroed page",
+         [middle](QByteArray b) {
+             b.replace(qsizetype(middle) * page, page, QByteArray(page, '\0'));
+             return b;
+         }},
+        {"a flipped byte in the header",
+         [](QByteArray b) {
+             b[40] = char(b[40] ^ 0x01);
+             return b;
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = fx.folder() + QStringLiteral("/DMG%1.MDB").arg(++n);
+        const QByteArray damaged = c.damage(good);
+        ASSERT_TRUE(writeAll(path, damaged));
+        db::Connection conn;
+        const Status s = conn.open(path, fx.password());
+        EXPECT_FALSE(s.ok());
+        EXPECT_FALSE(conn.isOpen());
+        EXPECT_TRUE(s.error().contains(QStringLiteral("damaged"))) << s.error().toStdString();
+        EXPECT_FALSE(s.error().contains(QStringLiteral("password"))) << s.error().toStdString();
+        EXPECT_TRUE(readAll(path) == damaged) << "a damaged file is not written to";
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    }
+    // The wrong password is still told as such, and the good file opens.
+    db::Connection conn;
+    const Status wrong = conn.open(fx.path(), QStringLiteral("another key"));
+    EXPECT_TRUE(wrong.error().contains(QStringLiteral("password"))) << wrong.error().toStdString();
+    EXPECT_TRUE(conn.open(fx.path(), fx.password()).ok());
+}
+
+TEST(DbOpen, AJournalLeftByACrashIsKeptAsideWithTheFileBeforeTheOpen) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    const QString journal = fx.path() + QStringLiteral("-journal");
+    // A journal as an interrupted save leaves it: taken while a save is under way.
+    QByteArray oldJournal;
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(conn);
+        db::Transaction tx(*conn);
+        ASSERT_TRUE(fillTransactions(*conn, 500).ok());
+        oldJournal = readAll(journal);
+    }
+    ASSERT_FALSE(oldJournal.isEmpty());
+    ASSERT_FALSE(QFileInfo::exists(journal));
+    // The user then puts another copy of the file in its place.
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(fillTransactions(*conn, 20).ok());
+    }
+    const QByteArray copiedIn = readAll(fx.path());
+
+    ScriptedMsgService msgs;
+    QStringList keptNames;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(writeAll(journal, oldJournal));
+        ASSERT_TRUE(writeAll(fx.path(), copiedIn));
+        const QStringList before = QDir(fx.folder()).entryList(QDir::Files);
+        db::Connection conn;
+        const Status s = conn.open(fx.path(), fx.password());
+        EXPECT_TRUE(s.ok()) << s.error().toStdString();
+        conn.close();
+
+        QStringList kept = QDir(fx.folder()).entryList(QDir::Files);
+        for (const QString& b : before)
+            kept.removeAll(b);
+        ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
+        kept.sort();
+        EXPECT_TRUE(kept[0].startsWith(fx.fileName() + QStringLiteral("-journal.kept-")));
+        EXPECT_TRUE(kept[1].startsWith(fx.fileName() + QStringLiteral(".kept-")));
+        EXPECT_TRUE(readAll(fx.folder() + u'/' + kept[0]) == oldJournal);
+        EXPECT_TRUE(readAll(fx.folder() + u'/' + kept[1]) == copiedIn);
+        ASSERT_EQ(msgs.shown().size(), round + 1);
+        EXPECT_TRUE(msgs.shown().last().prompt.contains(kept[1]));
+        EXPECT_TRUE(msgs.shown().last().prompt.contains(kept[0]));
+        keptNames << kept;
+    }
+    EXPECT_EQ(keptNames.removeDuplicates(), 0) << "an earlier kept copy is never overwritten";
+    // The kept copy is the whole copied-in file, rows and all.
+    const QString restored = fx.pathFor(2011);
+    ASSERT_TRUE(QFile::copy(fx.folder() + u'/' + keptNames[1], restored));
+    db::Connection conn;
+    ASSERT_TRUE(conn.open(restored, fx.password()).ok());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM Transactions"))->toInt(), 20);
+}
+
+TEST(DbOpen, AFileOrFolderThatCannotBeWrittenIsRefusedAtOpen) {
+    struct Case {
+        const char* what;
+        bool folder;
+        const char* says;
+    } cases[] = {{"read-only file", false, "can't be written"},
+                 {"read-only folder", true, "folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        YearFixture fx;
+        ASSERT_TRUE(fx.ok());
+        const QString target = c.folder ? fx.folder() : fx.path();
+        if (!makeUnwritable(target, true)) GTEST_SKIP() << "nothing here stops this user writing";
+        const QByteArray before = readAll(fx.path());
+        db::Connection conn;
+        const Status s = conn.open(fx.path(), fx.password());
+        const QString problem = db::writeProblem(fx.path());
+        makeUnwritable(target, false);
+        EXPECT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QLatin1String(c.says))) << s.error().toStdString();
+        EXPECT_EQ(problem, s.error());
+        EXPECT_TRUE(readAll(fx.path()) == before);
+        EXPECT_TRUE(db::writeProblem(fx.path()).isEmpty());
+    }
+}
+
+TEST(DbExitDeathTest, ASharedConnectionStillOpenAtExitClosesQuietly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // As in the program: the session exists before the first file is opened.
+            gMain::state();
+            YearFixture fx;
+            if (!fx.ok() || !gMain::openConnection(fx.connStr()).ok()) std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DbPassword, AnEmptyYearFileKeyIsRefusedEverywhereAndTheStoreIsTheOwnersAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    appSettings::useFile(ini);
+    appSettings::set(QStringLiteral("Security"), QStringLiteral("DatabasePassword"), QString());
+    const QString key = appSettings::dbPassword();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    appSettings::useFile(QString());
+    ASSERT_TRUE(key.isEmpty());
+
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    const QByteArray before = readAll(fx.path());
+    const QString fresh = fx.pathFor(2012);
+    db::Connection conn;
+    const Status results[] = {conn.open(fx.path(), key), conn.create(fresh, key),
+                              gNewMDB::createDataFile(fresh, key),
+                              conn.openConnectionString(db::makeConnectionString(fx.path(), key)),
+                              db::compactFile(fx.path(), key)};
+    for (const Status& s : results) {
+        EXPECT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QStringLiteral("Security/DatabasePassword")))
+            << s.error().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(fresh)) << "no unencrypted file is made";
+    EXPECT_TRUE(readAll(fx.path()) == before);
+}
