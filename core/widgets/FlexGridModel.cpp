@@ -1,0 +1,286 @@
+#include "core/widgets/FlexGridModel.h"
+
+#include "core/gMain.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace flexAlign {
+Qt::Alignment toQt(int code) {
+    switch (code) {
+    case LeftTop:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case LeftCenter:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case LeftBottom:
+        return Qt::AlignLeft | Qt::AlignBottom;
+    case CenterTop:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case CenterCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CenterBottom:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case RightTop:
+        return Qt::AlignRight | Qt::AlignTop;
+    case RightCenter:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case RightBottom:
+        return Qt::AlignRight | Qt::AlignBottom;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+} // namespace flexAlign
+
+// ---------------------------------------------------------------- model
+
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    const FlexCell* c = index.isValid() ? cell(index.row(), index.column()) : nullptr;
+    if (!c) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return c->text;
+    case Qt::ForegroundRole:
+        if (c->hasFore) return QColor::fromRgb(c->fore);
+        return QVariant();
+    case Qt::BackgroundRole:
+        if (c->hasBack) return QColor::fromRgb(c->back);
+        if (index.row() < m_fixedRows || index.column() < m_fixedCols) return m_fixedBack;
+        return QVariant();
+    case Qt::FontRole:
+        if (c->bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return QVariant();
+    case Qt::TextAlignmentRole: {
+        const int code = c->align >= 0 ? c->align : colAlignment(index.column());
+        return QVariant::fromValue(flexAlign::toQt(code));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (index.row() < m_fixedRows || index.column() < m_fixedCols) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+FlexGridModel::Row FlexGridModel::makeRow() const {
+    Row r;
+    r.cells.resize(m_cols);
+    return r;
+}
+
+void FlexGridModel::setRows(int rows) {
+    rows = std::max(0, rows);
+    const int now = int(m_rows.size());
+    if (rows > now) {
+        beginInsertRows(QModelIndex(), now, rows - 1);
+        m_rows.reserve(rows);
+        for (int i = now; i < rows; ++i)
+            m_rows.append(makeRow());
+        endInsertRows();
+    } else if (rows < now) {
+        beginRemoveRows(QModelIndex(), rows, now - 1);
+        m_rows.resize(rows);
+        endRemoveRows();
+    }
+    if (m_fixedRows > rows) m_fixedRows = rows;
+}
+
+void FlexGridModel::setCols(int cols) {
+    cols = std::max(0, cols);
+    if (cols > m_cols) {
+        beginInsertColumns(QModelIndex(), m_cols, cols - 1);
+        m_cols = cols;
+        for (Row& r : m_rows)
+            r.cells.resize(cols);
+        m_colAlign.resize(cols, flexAlign::General);
+        endInsertColumns();
+    } else if (cols < m_cols) {
+        beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
+        m_cols = cols;
+        for (Row& r : m_rows)
+            r.cells.resize(cols);
+        m_colAlign.resize(cols);
+        endRemoveColumns();
+    }
+    if (m_fixedCols > cols) m_fixedCols = cols;
+}
+
+void FlexGridModel::setFixedRows(int n) {
+    m_fixedRows = std::clamp(n, 0, int(m_rows.size()));
+    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+}
+
+void FlexGridModel::setFixedCols(int n) {
+    m_fixedCols = std::clamp(n, 0, m_cols);
+    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+}
+
+bool FlexGridModel::valid(int row, int col) const {
+    return row >= 0 && row < m_rows.size() && col >= 0 && col < m_cols;
+}
+
+const FlexCell* FlexGridModel::cell(int row, int col) const {
+    return valid(row, col) ? &m_rows[row].cells[col] : nullptr;
+}
+
+FlexCell* FlexGridModel::cellForWrite(int row, int col) {
+    return valid(row, col) ? &m_rows[row].cells[col] : nullptr;
+}
+
+void FlexGridModel::cellChanged(int row, int col) {
+    if (m_redraw) {
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    }
+    if (row < m_fixedRows) emit fixedTextChanged(row);
+}
+
+QString FlexGridModel::text(int row, int col) const {
+    const FlexCell* c = cell(row, col);
+    return c ? c->text : QString();
+}
+
+void FlexGridModel::setText(int row, int col, const QString& text) {
+    FlexCell* c = cellForWrite(row, col);
+    if (!c) {
+        qWarning("FlexGrid: cell %d,%d out of range", row, col);
+        return;
+    }
+    if (c->text == text) return;
+    c->text = text;
+    cellChanged(row, col);
+}
+
+int FlexGridModel::colAlignment(int col) const {
+    return col >= 0 && col < m_colAlign.size() ? m_colAlign[col] : flexAlign::General;
+}
+
+void FlexGridModel::setColAlignment(int col, int code) {
+    if (col < 0 || col >= m_colAlign.size()) return;
+    m_colAlign[col] = code;
+    if (m_redraw && !m_rows.isEmpty())
+        emit dataChanged(index(0, col), index(int(m_rows.size()) - 1, col));
+}
+
+qint64 FlexGridModel::rowData(int row) const {
+    return row >= 0 && row < m_rows.size() ? m_rows[row].data : 0;
+}
+
+void FlexGridModel::setRowData(int row, qint64 value) {
+    if (row >= 0 && row < m_rows.size()) m_rows[row].data = value;
+}
+
+int FlexGridModel::rowHeightTwips(int row) const {
+    return row >= 0 && row < m_rows.size() ? m_rows[row].heightTwips : -1;
+}
+
+void FlexGridModel::setRowHeightTwips(int row, int t) {
+    if (row >= 0 && row < m_rows.size()) m_rows[row].heightTwips = t;
+}
+
+void FlexGridModel::addItem(const QString& tabText, int row) {
+    if (row < 0 || row > m_rows.size()) row = int(m_rows.size());
+    Row r = makeRow();
+    const QStringList parts = tabText.split(QLatin1Char('\t'));
+    for (int c = 0; c < m_cols && c < parts.size(); ++c)
+        r.cells[c].text = parts[c];
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, std::move(r));
+    endInsertRows();
+}
+
+void FlexGridModel::removeItem(int row) {
+    if (row < 0 || row >= m_rows.size()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+}
+
+void FlexGridModel::clearTexts() {
+    for (Row& r : m_rows)
+        for (FlexCell& c : r.cells)
+            c = FlexCell();
+    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    for (int r = 0; r < m_fixedRows; ++r)
+        emit fixedTextChanged(r);
+}
+
+void FlexGridModel::sortRows(int first, int last, int col, int mode) {
+    if (m_rows.isEmpty() || col < 0 || col >= m_cols) return;
+    first = std::clamp(first, 0, int(m_rows.size()) - 1);
+    last = std::clamp(last, 0, int(m_rows.size()) - 1);
+    if (first > last) std::swap(first, last);
+    const bool descending =
+        mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
+        mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
+    auto numericOf = [](const QString& t, bool* isNumber) {
+        QString s = t.trimmed();
+        s.remove(QLatin1Char(','));
+        bool ok = false;
+        const double v = s.toDouble(&ok);
+        if (isNumber) *isNumber = ok;
+        return ok ? v : gMain::val(s);
+    };
+    auto less = [&](const Row& a, const Row& b) {
+        const QString& x = a.cells[col].text;
+        const QString& y = b.cells[col].text;
+        switch (mode) {
+        case flexSort::NumericAscending:
+        case flexSort::NumericDescending:
+            return numericOf(x, nullptr) < numericOf(y, nullptr);
+        case flexSort::StringNoCaseAscending:
+        case flexSort::StringNoCaseDescending:
+            return x.compare(y, Qt::CaseInsensitive) < 0;
+        case flexSort::StringAscending:
+        case flexSort::StringDescending:
+            return x.compare(y, Qt::CaseSensitive) < 0;
+        default: {
+            // Generic: numbers before texts, numbers by value, texts by text.
+            bool xn = false, yn = false;
+            const double xv = numericOf(x, &xn);
+            const double yv = numericOf(y, &yn);
+            if (xn && yn) return xv < yv;
+            if (xn != yn) return xn;
+            return x.compare(y, Qt::CaseInsensitive) < 0;
+        }
+        }
+    };
+    auto begin = m_rows.begin() + first;
+    auto end = m_rows.begin() + last + 1;
+    if (descending)
+        std::stable_sort(begin, end, [&](const Row& a, const Row& b) { return less(b, a); });
+    else
+        std::stable_sort(begin, end, less);
+    if (m_redraw) emit dataChanged(index(first, 0), index(last, m_cols - 1));
+    emit rowsSorted(first, last);
+}
+
+void FlexGridModel::setRedraw(bool on) {
+    if (m_redraw == on) return;
+    m_redraw = on;
+    if (on && !m_rows.isEmpty() && m_cols > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+}
+

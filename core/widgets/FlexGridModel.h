@@ -1,0 +1,105 @@
+#pragma once
+// The grid's cells: text, colours, bold and alignment per cell, row heights
+// and row data, fixed rows and columns, and the sort of a row range. The view
+// (FlexGrid) shows them; there is no widget per cell.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QVector>
+
+// Alignment codes of the layout lists (1 left, 4 centre, 7 right, ...).
+namespace flexAlign {
+constexpr int LeftTop = 0, LeftCenter = 1, LeftBottom = 2, CenterTop = 3, CenterCenter = 4,
+              CenterBottom = 5, RightTop = 6, RightCenter = 7, RightBottom = 8, General = 9;
+Qt::Alignment toQt(int code);
+} // namespace flexAlign
+
+// Sort modes of sortRows (the grid's own codes).
+namespace flexSort {
+constexpr int GenericAscending = 1, GenericDescending = 2, NumericAscending = 3,
+              NumericDescending = 4, StringNoCaseAscending = 5, StringNoCaseDescending = 6,
+              StringAscending = 7, StringDescending = 8;
+}
+
+struct FlexCell {
+    QString text;
+    QRgb fore = 0; // 0 = the grid's colour
+    QRgb back = 0;
+    bool hasFore = false;
+    bool hasBack = false;
+    bool bold = false;
+    qint8 align = -1; // -1 = the column's
+};
+
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    int rows() const { return m_rows.size(); }
+    int cols() const { return m_cols; }
+    void setRows(int rows);
+    void setCols(int cols);
+    int fixedRows() const { return m_fixedRows; }
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedRows(int n);
+    void setFixedCols(int n);
+
+    bool valid(int row, int col) const;
+    const FlexCell* cell(int row, int col) const;
+    FlexCell* cellForWrite(int row, int col); // caller then calls cellChanged
+    void cellChanged(int row, int col);
+
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+
+    int colAlignment(int col) const;
+    void setColAlignment(int col, int code);
+
+    qint64 rowData(int row) const;
+    void setRowData(int row, qint64 value);
+
+    // Inserts a row (cells from tab-separated text) before `row` (-1 = at the end).
+    void addItem(const QString& tabText, int row = -1);
+    void removeItem(int row);
+    void clearTexts(); // every cell's text, keeping layout
+
+    // Stable sort of rows first..last by column `col`.
+    void sortRows(int first, int last, int col, int mode);
+
+    // While off, changes send no per-cell signals; turning it on refreshes once.
+    void setRedraw(bool on);
+    bool redraw() const { return m_redraw; }
+
+    QColor fixedBack() const { return m_fixedBack; }
+    void setFixedBack(const QColor& c) { m_fixedBack = c; }
+
+    // Per-row height in twips (-1 default, 0 hidden); kept with the row when sorted.
+    int rowHeightTwips(int row) const;
+    void setRowHeightTwips(int row, int twips);
+
+signals:
+    void rowsSorted(int first, int last);
+    void fixedTextChanged(int row);
+
+private:
+    struct Row {
+        QVector<FlexCell> cells;
+        qint64 data = 0;
+        int heightTwips = -1;
+    };
+    Row makeRow() const;
+    QVector<Row> m_rows;
+    int m_cols = 0;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    QVector<int> m_colAlign;
+    bool m_redraw = true;
+    QColor m_fixedBack = QColor(212, 208, 200);
+};
+
