@@ -224,8 +224,7 @@ void CashBookPane::place(const mainLayout::LayoutResult& r) {
     placeWidget(pbTitle, r.pbTitle);
     lblTitle->setGeometry(px(r.lblTitle.left), px(60), px(r.lblTitle.width), px(300));
     lblSTitle->move(px(r.lblSTitle.left), px(380));
-    pbDate->setGeometry(px(r.pbDate.left), px(330), px(r.pbDate.width),
-                        px(r.pbTitle.height - 330));
+    pbDate->setGeometry(px(r.pbDate.left), px(330), px(r.pbDate.width), px(r.pbTitle.height - 330));
     placeWidget(pbStat, r.pbStat);
     lblCredit->adjustSize();
     lblDebit->adjustSize();

@@ -9,7 +9,9 @@ QStringList splitItems(const QString& commaList) {
     return items;
 }
 
-QStringList mainItems() { return splitItems(QString::fromLatin1(mainList)); }
+QStringList mainItems() {
+    return splitItems(QString::fromLatin1(mainList));
+}
 
 QStringList subItems(int mainIndex) {
     switch (mainIndex) {
@@ -41,11 +43,9 @@ QStringList MainDispatch::menuKeys() {
     QStringList keys;
     const QStringList mains = mainMenu::mainItems();
     for (int i = 0; i < mains.size(); ++i) {
-        if (i == mainMenu::Exit)
-            continue;
+        if (i == mainMenu::Exit) continue;
         const QStringList subs = mainMenu::subItems(i);
-        if (subs.isEmpty())
-            keys << itemKey(mains[i]);
+        if (subs.isEmpty()) keys << itemKey(mains[i]);
         for (const QString& sub : subs)
             keys << itemKey(mains[i], sub);
     }
@@ -59,16 +59,21 @@ void MainDispatch::setAction(const QString& key, Action action) {
         m_actions.remove(key);
 }
 
-void MainDispatch::clearAction(const QString& key) { m_actions.remove(key); }
+void MainDispatch::clearAction(const QString& key) {
+    m_actions.remove(key);
+}
 
-void MainDispatch::clear() { m_actions.clear(); }
+void MainDispatch::clear() {
+    m_actions.clear();
+}
 
-bool MainDispatch::hasAction(const QString& key) const { return m_actions.contains(key); }
+bool MainDispatch::hasAction(const QString& key) const {
+    return m_actions.contains(key);
+}
 
 bool MainDispatch::run(const QString& key, int arg) const {
     const auto it = m_actions.constFind(key);
-    if (it == m_actions.constEnd())
-        return false;
+    if (it == m_actions.constEnd()) return false;
     // Copy first: the action may replace its own entry while it runs.
     const Action action = it.value();
     action(arg);
@@ -78,8 +83,7 @@ bool MainDispatch::run(const QString& key, int arg) const {
 QStringList MainDispatch::unregisteredMenuKeys() const {
     QStringList keys;
     for (const QString& key : menuKeys())
-        if (!m_actions.contains(key))
-            keys << key;
+        if (!m_actions.contains(key)) keys << key;
     return keys;
 }
 

@@ -22,7 +22,15 @@ class frmMain;
 namespace mainMenu {
 
 // Main item positions.
-enum MainItem { Daily = 0, Print = 1, Chart = 2, FixedDeposits = 3, Tools = 4, Final = 5, Exit = 6 };
+enum MainItem {
+    Daily = 0,
+    Print = 1,
+    Chart = 2,
+    FixedDeposits = 3,
+    Tools = 4,
+    Final = 5,
+    Exit = 6
+};
 
 // One text per comma-separated item, each trimmed.
 QStringList splitItems(const QString& commaList);
@@ -82,4 +90,3 @@ private:
     CashBookHooks* m_cashBook = nullptr;
     ImportHooks* m_imports = nullptr;
 };
-

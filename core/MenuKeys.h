@@ -5,18 +5,19 @@
 
 namespace mainMenu {
 
-
 // The comma lists of the two menu lists.
-inline constexpr const char* mainList =
-    "Daily Transactions,Print/View/Export,Chart of Accounts,Fixed Deposits,Tools,Final Accounts,Exit";
+inline constexpr const char* mainList = "Daily Transactions,Print/View/Export,Chart of "
+                                        "Accounts,Fixed Deposits,Tools,Final Accounts,Exit";
 inline constexpr const char* dailyList =
     "Add Record,Edit Record,Go to,Delete Record,New Day,Lock Records,Unlock Records";
 inline constexpr const char* printList =
-    "Cash Book,Receipts and Payments,Schedules,Ledger,Collection of A/c,Reconciliation,List of Accounts";
+    "Cash Book,Receipts and Payments,Schedules,Ledger,Collection of A/c,Reconciliation,List of "
+    "Accounts";
 inline constexpr const char* toolsList =
     "Open Cash Book,Install New Year,Previous year Posting,Import Data,Import DOS Data,Calculator,"
     "Compact Database,Modify Title,Change Password,Init. Column Width,Update Cheque Date";
-inline constexpr const char* finalList = "Income and Expenditure,Assets and Liabilities,Balance Sheet";
+inline constexpr const char* finalList =
+    "Income and Expenditure,Assets and Liabilities,Balance Sheet";
 
 } // namespace mainMenu
 
@@ -64,17 +65,17 @@ inline constexpr const char* report = "report"; // the report viewer
 // Keys of the shell's other seams, beside the menu items. Each is run with the
 // argument noted.
 namespace mainHook {
-inline constexpr const char* login = "frmLogin";                       // show the login modally
-inline constexpr const char* openModal = "frmOpen";                    // show the open dialog modally
-inline constexpr const char* verifyLedger = "frmLCheck";               // show Verify Ledger
-inline constexpr const char* verifyLedgerOk = "frmLCheck.cbOk_Click";  // rebuild a kind-7 view
+inline constexpr const char* login = "frmLogin";         // show the login modally
+inline constexpr const char* openModal = "frmOpen";      // show the open dialog modally
+inline constexpr const char* verifyLedger = "frmLCheck"; // show Verify Ledger
+inline constexpr const char* verifyLedgerOk = "frmLCheck.cbOk_Click";       // rebuild a kind-7 view
 inline constexpr const char* printOptionsOk = "frmPrintOptions.cbOk_Click"; // rebuild a report view
 inline constexpr const char* printOptionsUnload = "frmPrintOptions.unload";
-inline constexpr const char* reportClose = "pbClose";                  // report view close box (Esc)
-inline constexpr const char* reportPrintButton = "cbPrint";            // report view Print (Ctrl+P)
+inline constexpr const char* reportClose = "pbClose";       // report view close box (Esc)
+inline constexpr const char* reportPrintButton = "cbPrint"; // report view Print (Ctrl+P)
 inline constexpr const char* importNewData = "importNewData";
 inline constexpr const char* postPreviousYear = "toolsPostPreviousYear"; // arg addCode
-inline constexpr const char* reportsPrint = "reportsPrint";            // arg pPrint
-inline constexpr const char* reportsPrintCB = "reportsPrintCB";        // arg pPrint
+inline constexpr const char* reportsPrint = "reportsPrint";              // arg pPrint
+inline constexpr const char* reportsPrintCB = "reportsPrintCB";          // arg pPrint
 inline constexpr const char* reArrangeReportGrid = "reArrangeReportGrid";
 } // namespace mainHook

@@ -48,4 +48,3 @@ void registerCore(MainDispatch& table) {
         panel->showCalculator();
     });
 }
-

@@ -1,24 +1,26 @@
 #include "core/shell/frmMain.h"
 
+#include "core/shell/frmMainPrivate.h"
+
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
-#include "core/shell/CashBookHooks.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
-#include "core/widgets/FlexGrid.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
-#include "core/shell/MainLayout.h"
-#include "core/shell/GridZoom.h"
-#include "core/shell/MainPane.h"
 #include "core/MsgService.h"
-#include "core/data/SchemaUpgrade.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/data/SchemaUpgrade.h"
 #include "core/data/YearLoader.h"
-#include "core/windows/frmOpen.h"
 #include "core/gMain.h"
+#include "core/shell/CashBookHooks.h"
+#include "core/shell/GridZoom.h"
+#include "core/shell/MainLayout.h"
+#include "core/shell/MainPane.h"
+#include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gMouseScroll.h"
+#include "core/windows/frmOpen.h"
 
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_ListObject.h"
@@ -36,9 +38,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -64,42 +66,6 @@ using gMain::makeLabel;
 using gMain::makeStrip;
 
 } // namespace
-
-// The window sees every key before its controls (the original's key preview).
-class frmMain::Private : public QObject {
-public:
-    explicit Private(frmMain* q) : q(q) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool handleKey(QKeyEvent* key);
-
-    int px(int twips) const { return twips::toPx(twips, q); }
-    int tw(int pixels) const { return twips::fromPx(pixels, q); }
-    QList<MainPane*> panes() const;
-
-    void fillSubList(int mainIndex);
-    // Fills and shows the sub list of a main item, which becomes the current one.
-    void showSubList(int mainIndex);
-    void runSubItem(int mainIndex, int j);
-    void selectShownYear();
-    void applyZoom(int from, int to);
-    void showSessionBalances();
-    void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
-    FlexGrid* reportGridOnShow() const;
-
-    frmMain* q;
-    bool loaded = false;
-    bool unloading = false;
-    bool chartCurrent = false; // the chart of accounts is the kind-6 view on show
-    int zoomSlider = 0;        // the step the grids are at
-    bool zoomApplying = false;
-    bool fileLoading = false; // loadDataFile is running
-    bool fileLoaded = false;  // the last loadDataFile read its file
-    ctrl_TransparetForm* shape = nullptr;
-    std::unique_ptr<DayViewPane> day;
-    std::unique_ptr<ReportViewPane> report;
-    QList<FlexGrid*> noReports; // fgReport without a report view
-};
 
 namespace {
 // A pane of the role, built by its registered factory; null when none is
@@ -572,7 +538,8 @@ void frmMain::coYear_Click() {
     }
     if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
     if (d->day) d->day->setShownDate(s.curDate);
-    if (s.reportKind == 6 && d->chartCurrent) MainDispatch::instance().run(menuKey::chartOfAccounts);
+    if (s.reportKind == 6 && d->chartCurrent)
+        MainDispatch::instance().run(menuKey::chartOfAccounts);
     if (d->day) d->day->showSessionBalances();
 }
 
@@ -582,169 +549,6 @@ void frmMain::Private::selectShownYear() {
     for (int i = 0; i < q->coYear->count(); ++i)
         if (static_cast<int>(gMain::val(q->coYear->itemText(i).left(4))) == finYear)
             q->coYear->setCurrentIndex(i);
-}
-
-// ---------------------------------------------------------------- menus
-
-void frmMain::lstMain_Click(int index) {
-    const QStringList mains = mainMenu::mainItems();
-    if (index < 0 || index >= mains.size()) return;
-    SessionState& s = gMain::state();
-    resetViews();
-    const QString item = mains[index];
-    MainDispatch& table = MainDispatch::instance();
-    if (index == mainMenu::Daily) {
-        showCashBookView();
-    } else if (index == mainMenu::Chart || index == mainMenu::FixedDeposits) {
-        // Their windows open at once, without a sub list.
-        s.reportKind = index == mainMenu::Chart ? 6 : 9;
-        d->chartCurrent = index == mainMenu::Chart;
-        lstTools->hide();
-        table.run(index == mainMenu::Chart ? menuKey::chartOfAccounts : menuKey::fixedDeposits);
-        return;
-    }
-    lstTools->Clear();
-    if (index != mainMenu::Exit) {
-        d->showSubList(index);
-        return;
-    }
-    lstTools->hide();
-    const int answer = gMain::beepMsg(QStringLiteral("Are you sure to exit the application."),
-                                      msgCode::Exclamation, msgCode::YesNo, QStringLiteral("Exit"));
-    if (answer == msgCode::Yes) {
-        Form_Unload();
-        return;
-    }
-    // No: the Daily Transactions list, and its items act as Daily Transactions.
-    d->showSubList(mainMenu::Daily);
-}
-
-void frmMain::lstTools_Click(int index) {
-    lstTools->hide();
-    gMain::state().editLoading = false;
-    d->runSubItem(mainMenuIndex, index);
-}
-
-void frmMain::Private::fillSubList(int mainIndex) {
-    q->lstTools->Clear();
-    const QStringList items = mainMenu::subItems(mainIndex);
-    for (const QString& item : items)
-        q->lstTools->AddItem(item);
-    q->lstTools->setHeight(items.size() * 360 + 720);
-    q->lstTools->DrawMenu();
-}
-
-void frmMain::Private::showSubList(int mainIndex) {
-    fillSubList(mainIndex);
-    q->lstTools->show();
-    q->lstTools->raise();
-    q->mainMenuIndex = mainIndex;
-}
-
-void frmMain::Private::runSubItem(int mainIndex, int j) {
-    const QStringList subs = mainMenu::subItems(mainIndex);
-    if (j < 0 || j >= subs.size()) return;
-    SessionState& s = gMain::state();
-    MainDispatch& table = MainDispatch::instance();
-    const QString key = MainDispatch::itemKey(mainMenu::mainItems().value(mainIndex), subs[j]);
-    switch (mainIndex) {
-    case mainMenu::Daily:
-        if (j == 0) {
-            q->dayAddRecord(0);
-            return;
-        }
-        break;
-    case mainMenu::Print:
-        chartCurrent = false;
-        if (j <= 4) {
-            // The five reports: a new history, the kind, then the options window.
-            if (report) report->clearHistory();
-            s.reportKind = static_cast<qint16>(j + 1);
-            if (j == 3) {
-                q->printLedger();
-                return;
-            }
-        } else if (j == 5) {
-            s.reportKind = 6; // Reconciliation: the kind only
-        } else if (j == 6) {
-            s.reportKind = 7; // List of Accounts: the kind only
-        }
-        break;
-    case mainMenu::Tools:
-        switch (j) {
-        case 0: // Open Cash Book
-            if (!table.run(key)) frmOpen::showModeless(q);
-            return;
-        case 2: // Previous year Posting
-            s.postTargetConn = s.connStr;
-            q->toolsPostPreviousYear(0);
-            return;
-        case 3: // Import Data
-            s.oldImportMode = true;
-            s.importOnlyOpen = true;
-            if (!table.run(key)) {
-                s.oldFilePath.clear();
-                frmOpen::showModal(q);
-                if (!gMain::state().oldFilePath.isEmpty()) q->importNewData();
-            }
-            return;
-        case 4: // Import DOS Data
-            s.oldImportMode = false;
-            if (!table.run(key)) {
-                if (ImportHooks* imports = importHooks::get())
-                    imports->showDBFImport(q);
-                else
-                    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()),
-                                   msgCode::Information, msgCode::OkOnly,
-                                   QStringLiteral("Import DOS Data"));
-            }
-            return;
-        case 7: // Modify Title
-            s.modifyTitleMode = true;
-            break;
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
-    }
-    table.run(key);
-}
-
-void frmMain::dayAddRecord(int sCol) {
-    MainDispatch::instance().run(menuKey::addRecord, sCol);
-}
-
-void frmMain::printLedger() {
-    gMain::state().reportKind = 4;
-    MainDispatch::instance().run(menuKey::printLedger);
-}
-
-void frmMain::importNewData() {
-    if (MainDispatch::instance().run(mainHook::importNewData)) return;
-    if (ImportHooks* imports = importHooks::get()) {
-        imports->importNewData();
-        return;
-    }
-    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
-                   msgCode::OkOnly, QStringLiteral("Import Data"));
-}
-
-void frmMain::toolsPostPreviousYear(int addCode) {
-    MainDispatch::instance().run(mainHook::postPreviousYear, addCode);
-}
-
-void frmMain::reportsPrint(int pPrint) {
-    MainDispatch::instance().run(mainHook::reportsPrint, pPrint);
-}
-
-void frmMain::reportsPrintCB(int pPrint) {
-    MainDispatch::instance().run(mainHook::reportsPrintCB, pPrint);
-}
-
-void frmMain::reArrangeReportGrid() {
-    MainDispatch::instance().run(mainHook::reArrangeReportGrid);
 }
 
 void frmMain::reArrangeGrid() {
@@ -784,19 +588,6 @@ void frmMain::showDayGrid() {
 void frmMain::mvPick_KeyDown(int& keyCode, int shift) {
     Q_UNUSED(keyCode);
     Q_UNUSED(shift);
-}
-
-void frmMain::showVerifyLedger() {
-    MainDispatch& table = MainDispatch::instance();
-    if (gMain::state().officerLogin) {
-        table.run(mainHook::verifyLedger);
-        return;
-    }
-    const int answer =
-        gMain::beepMsg(QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
-                                      "Login as A/c Officer Now?"),
-                       msgCode::Information, msgCode::YesNo, QStringLiteral("Permit"));
-    if (answer == msgCode::Yes) table.run(mainHook::login);
 }
 
 // ---------------------------------------------------------------- views
@@ -892,74 +683,6 @@ void frmMain::showStatus(const QString& text) {
     lblTmr->move(width() - lblTmr->width() - d->px(360), lblTmr->y());
     lblTmr->raise();
     lblTmr->setEnabled(true);
-}
-
-// ---------------------------------------------------------------- keys
-
-bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != q) return false;
-    if (unloading) return false;
-    return handleKey(static_cast<QKeyEvent*>(event));
-}
-
-bool frmMain::Private::handleKey(QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool alt = mods & Qt::AltModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
-    bool consumed = false;
-    switch (key->key()) {
-    case Qt::Key_D:
-    case Qt::Key_P:
-    case Qt::Key_C:
-    case Qt::Key_T:
-    case Qt::Key_F:
-        if (alt) {
-            static const QHash<int, int> items{{Qt::Key_D, mainMenu::Daily},
-                                               {Qt::Key_P, mainMenu::Print},
-                                               {Qt::Key_C, mainMenu::Chart},
-                                               {Qt::Key_T, mainMenu::Tools},
-                                               {Qt::Key_F, mainMenu::FixedDeposits}};
-            q->lstMain_Click(items.value(key->key()));
-            consumed = true;
-        } else if (ctrl && key->key() == Qt::Key_P) {
-            FlexGrid* top = reportGridOnShow();
-            if (top && top->isVisible()) {
-                MainDispatch::instance().run(mainHook::reportPrintButton);
-            } else {
-                showSubList(mainMenu::Print);
-            }
-            consumed = true;
-        }
-        break;
-    case Qt::Key_Escape:
-        if (report && report->isShown() && !MainDispatch::instance().run(mainHook::reportClose))
-            q->showCashBookView();
-        q->lstTools->hide();
-        break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if (ctrl) {
-            if (day) day->stepDay(key->key() == Qt::Key_PageUp ? -1 : 1);
-            consumed = true;
-        }
-        break;
-    case Qt::Key_F2:
-    case Qt::Key_F3:
-        if (mods == Qt::NoModifier) {
-            const int step = key->key() == Qt::Key_F3 ? 2 : -2;
-            q->slideZoom->setValue(q->slideZoom->value() + step);
-            consumed = true;
-        }
-        break;
-    default:
-        break;
-    }
-    // After any key the pointer is the default arrow again.
-    q->unsetCursor();
-    return consumed;
 }
 
 // ---------------------------------------------------------------- zoom

@@ -55,4 +55,3 @@ private:
     }
     FlexGrid* m_grid;
 };
-

@@ -283,4 +283,3 @@ void FlexGridModel::setRedraw(bool on) {
     if (on && !m_rows.isEmpty() && m_cols > 0)
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
 }
-

@@ -102,4 +102,3 @@ private:
     bool m_redraw = true;
     QColor m_fixedBack = QColor(212, 208, 200);
 };
-

@@ -1,0 +1,263 @@
+// The main window's menu lists and keys: what the frame does itself around a
+// chosen item (report kinds, flags) before the item's registered action runs.
+
+#include "core/shell/frmMain.h"
+
+#include "core/ImportHooks.h"
+#include "core/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/shell/frmMainPrivate.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/windows/frmOpen.h"
+
+#include "controls/ctrl_ListObject.h"
+
+#include <QCursor>
+#include <QHash>
+#include <QKeyEvent>
+#include <QSlider>
+
+// ---------------------------------------------------------------- menus
+
+void frmMain::lstMain_Click(int index) {
+    const QStringList mains = mainMenu::mainItems();
+    if (index < 0 || index >= mains.size()) return;
+    SessionState& s = gMain::state();
+    resetViews();
+    const QString item = mains[index];
+    MainDispatch& table = MainDispatch::instance();
+    if (index == mainMenu::Daily) {
+        showCashBookView();
+    } else if (index == mainMenu::Chart || index == mainMenu::FixedDeposits) {
+        // Their windows open at once, without a sub list.
+        s.reportKind = index == mainMenu::Chart ? 6 : 9;
+        d->chartCurrent = index == mainMenu::Chart;
+        lstTools->hide();
+        table.run(index == mainMenu::Chart ? menuKey::chartOfAccounts : menuKey::fixedDeposits);
+        return;
+    }
+    lstTools->Clear();
+    if (index != mainMenu::Exit) {
+        d->showSubList(index);
+        return;
+    }
+    lstTools->hide();
+    const int answer = gMain::beepMsg(QStringLiteral("Are you sure to exit the application."),
+                                      msgCode::Exclamation, msgCode::YesNo, QStringLiteral("Exit"));
+    if (answer == msgCode::Yes) {
+        Form_Unload();
+        return;
+    }
+    // No: the Daily Transactions list, and its items act as Daily Transactions.
+    d->showSubList(mainMenu::Daily);
+}
+
+void frmMain::lstTools_Click(int index) {
+    lstTools->hide();
+    gMain::state().editLoading = false;
+    d->runSubItem(mainMenuIndex, index);
+}
+
+void frmMain::Private::fillSubList(int mainIndex) {
+    q->lstTools->Clear();
+    const QStringList items = mainMenu::subItems(mainIndex);
+    for (const QString& item : items)
+        q->lstTools->AddItem(item);
+    q->lstTools->setHeight(items.size() * 360 + 720);
+    q->lstTools->DrawMenu();
+}
+
+void frmMain::Private::showSubList(int mainIndex) {
+    fillSubList(mainIndex);
+    q->lstTools->show();
+    q->lstTools->raise();
+    q->mainMenuIndex = mainIndex;
+}
+
+void frmMain::Private::runSubItem(int mainIndex, int j) {
+    const QStringList subs = mainMenu::subItems(mainIndex);
+    if (j < 0 || j >= subs.size()) return;
+    SessionState& s = gMain::state();
+    MainDispatch& table = MainDispatch::instance();
+    const QString key = MainDispatch::itemKey(mainMenu::mainItems().value(mainIndex), subs[j]);
+    switch (mainIndex) {
+    case mainMenu::Daily:
+        if (j == 0) {
+            q->dayAddRecord(0);
+            return;
+        }
+        break;
+    case mainMenu::Print:
+        chartCurrent = false;
+        if (j <= 4) {
+            // The five reports: a new history, the kind, then the options window.
+            if (report) report->clearHistory();
+            s.reportKind = static_cast<qint16>(j + 1);
+            if (j == 3) {
+                q->printLedger();
+                return;
+            }
+        } else if (j == 5) {
+            s.reportKind = 6; // Reconciliation: the kind only
+        } else if (j == 6) {
+            s.reportKind = 7; // List of Accounts: the kind only
+        }
+        break;
+    case mainMenu::Tools:
+        switch (j) {
+        case 0: // Open Cash Book
+            if (!table.run(key)) frmOpen::showModeless(q);
+            return;
+        case 2: // Previous year Posting
+            s.postTargetConn = s.connStr;
+            q->toolsPostPreviousYear(0);
+            return;
+        case 3: // Import Data
+            s.oldImportMode = true;
+            s.importOnlyOpen = true;
+            if (!table.run(key)) {
+                s.oldFilePath.clear();
+                frmOpen::showModal(q);
+                if (!gMain::state().oldFilePath.isEmpty()) q->importNewData();
+            }
+            return;
+        case 4: // Import DOS Data
+            s.oldImportMode = false;
+            if (!table.run(key)) {
+                if (ImportHooks* imports = importHooks::get())
+                    imports->showDBFImport(q);
+                else
+                    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()),
+                                   msgCode::Information, msgCode::OkOnly,
+                                   QStringLiteral("Import DOS Data"));
+            }
+            return;
+        case 7: // Modify Title
+            s.modifyTitleMode = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    table.run(key);
+}
+
+void frmMain::dayAddRecord(int sCol) {
+    MainDispatch::instance().run(menuKey::addRecord, sCol);
+}
+
+void frmMain::printLedger() {
+    gMain::state().reportKind = 4;
+    MainDispatch::instance().run(menuKey::printLedger);
+}
+
+void frmMain::importNewData() {
+    if (MainDispatch::instance().run(mainHook::importNewData)) return;
+    if (ImportHooks* imports = importHooks::get()) {
+        imports->importNewData();
+        return;
+    }
+    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
+                   msgCode::OkOnly, QStringLiteral("Import Data"));
+}
+
+void frmMain::toolsPostPreviousYear(int addCode) {
+    MainDispatch::instance().run(mainHook::postPreviousYear, addCode);
+}
+
+void frmMain::reportsPrint(int pPrint) {
+    MainDispatch::instance().run(mainHook::reportsPrint, pPrint);
+}
+
+void frmMain::reportsPrintCB(int pPrint) {
+    MainDispatch::instance().run(mainHook::reportsPrintCB, pPrint);
+}
+
+void frmMain::reArrangeReportGrid() {
+    MainDispatch::instance().run(mainHook::reArrangeReportGrid);
+}
+
+void frmMain::showVerifyLedger() {
+    MainDispatch& table = MainDispatch::instance();
+    if (gMain::state().officerLogin) {
+        table.run(mainHook::verifyLedger);
+        return;
+    }
+    const int answer =
+        gMain::beepMsg(QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
+                                      "Login as A/c Officer Now?"),
+                       msgCode::Information, msgCode::YesNo, QStringLiteral("Permit"));
+    if (answer == msgCode::Yes) table.run(mainHook::login);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != q) return false;
+    if (unloading) return false;
+    return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+bool frmMain::Private::handleKey(QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool alt = mods & Qt::AltModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    bool consumed = false;
+    switch (key->key()) {
+    case Qt::Key_D:
+    case Qt::Key_P:
+    case Qt::Key_C:
+    case Qt::Key_T:
+    case Qt::Key_F:
+        if (alt) {
+            static const QHash<int, int> items{{Qt::Key_D, mainMenu::Daily},
+                                               {Qt::Key_P, mainMenu::Print},
+                                               {Qt::Key_C, mainMenu::Chart},
+                                               {Qt::Key_T, mainMenu::Tools},
+                                               {Qt::Key_F, mainMenu::FixedDeposits}};
+            q->lstMain_Click(items.value(key->key()));
+            consumed = true;
+        } else if (ctrl && key->key() == Qt::Key_P) {
+            FlexGrid* top = reportGridOnShow();
+            if (top && top->isVisible()) {
+                MainDispatch::instance().run(mainHook::reportPrintButton);
+            } else {
+                showSubList(mainMenu::Print);
+            }
+            consumed = true;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (report && report->isShown() && !MainDispatch::instance().run(mainHook::reportClose))
+            q->showCashBookView();
+        q->lstTools->hide();
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (ctrl) {
+            if (day) day->stepDay(key->key() == Qt::Key_PageUp ? -1 : 1);
+            consumed = true;
+        }
+        break;
+    case Qt::Key_F2:
+    case Qt::Key_F3:
+        if (mods == Qt::NoModifier) {
+            const int step = key->key() == Qt::Key_F3 ? 2 : -2;
+            q->slideZoom->setValue(q->slideZoom->value() + step);
+            consumed = true;
+        }
+        break;
+    default:
+        break;
+    }
+    // After any key the pointer is the default arrow again.
+    q->unsetCursor();
+    return consumed;
+}

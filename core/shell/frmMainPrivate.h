@@ -1,0 +1,50 @@
+#pragma once
+// The main window's own state and helpers, shared by its source files.
+
+#include "core/shell/MainPane.h"
+#include "core/shell/frmMain.h"
+
+#include "controls/ctrl_Twips.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QKeyEvent;
+class ctrl_TransparetForm;
+
+// The window sees every key before its controls (the original's key preview).
+class frmMain::Private : public QObject {
+public:
+    explicit Private(frmMain* q) : q(q) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool handleKey(QKeyEvent* key);
+
+    int px(int twips) const { return twips::toPx(twips, q); }
+    int tw(int pixels) const { return twips::fromPx(pixels, q); }
+    QList<MainPane*> panes() const;
+
+    void fillSubList(int mainIndex);
+    // Fills and shows the sub list of a main item, which becomes the current one.
+    void showSubList(int mainIndex);
+    void runSubItem(int mainIndex, int j);
+    void selectShownYear();
+    void applyZoom(int from, int to);
+    void showSessionBalances();
+    void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
+    FlexGrid* reportGridOnShow() const;
+
+    frmMain* q;
+    bool loaded = false;
+    bool unloading = false;
+    bool chartCurrent = false; // the chart of accounts is the kind-6 view on show
+    int zoomSlider = 0;        // the step the grids are at
+    bool zoomApplying = false;
+    bool fileLoading = false; // loadDataFile is running
+    bool fileLoaded = false;  // the last loadDataFile read its file
+    ctrl_TransparetForm* shape = nullptr;
+    std::unique_ptr<DayViewPane> day;
+    std::unique_ptr<ReportViewPane> report;
+    QList<FlexGrid*> noReports; // fgReport without a report view
+};
