@@ -227,9 +227,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     link.loadFile = [this] { loadDataFile(); };
     link.login = [] { MainDispatch::instance().run(mainHook::login); };
     link.showDayGrid = [this] { showDayGrid(); };
-    link.reopenChart = [] {
-        MainDispatch::instance().run(MainDispatch::itemKey(QStringLiteral("Chart of Accounts")));
-    };
+    link.reopenChart = [] { MainDispatch::instance().run(menuKey::chartOfAccounts); };
     link.show = [this] {
         show();
         if (pbSlide && pbSlide->isHidden()) pbSlide->show();
