@@ -88,10 +88,14 @@ QStringList MainDispatch::unregisteredMenuKeys() const {
 }
 
 void MainDispatch::setPane(const char* role, PaneFactory factory) {
-    if (factory)
-        m_panes.insert(QString::fromLatin1(role), std::move(factory));
-    else
-        m_panes.remove(QString::fromLatin1(role));
+    const QString key = QString::fromLatin1(role);
+    if (factory) {
+        if (!m_panes.contains(key)) m_paneOrder << key;
+        m_panes.insert(key, std::move(factory));
+    } else {
+        m_panes.remove(key);
+        m_paneOrder.removeAll(key);
+    }
 }
 
 MainDispatch::PaneFactory MainDispatch::pane(const char* role) const {

@@ -73,6 +73,8 @@ public:
     // Panes by role (paneRole); the main window builds them when it is made.
     void setPane(const char* role, PaneFactory factory);
     PaneFactory pane(const char* role) const;
+    // The roles with a pane, in the order they were first registered.
+    QStringList paneRoles() const { return m_paneOrder; }
 
     // The cash book's day grid and posting; the imports. Not owned; null
     // removes them. clear() keeps panes and services: only actions go.
@@ -87,6 +89,7 @@ public:
 private:
     QHash<QString, Action> m_actions;
     QHash<QString, PaneFactory> m_panes;
+    QStringList m_paneOrder;
     CashBookHooks* m_cashBook = nullptr;
     ImportHooks* m_imports = nullptr;
 };

@@ -67,19 +67,6 @@ using gMain::makeStrip;
 
 } // namespace
 
-namespace {
-// A pane of the role, built by its registered factory; null when none is
-// registered or it is not of the role.
-template <class Role> std::unique_ptr<Role> buildPane(const char* role, frmMain& frame) {
-    const MainDispatch::PaneFactory make = MainDispatch::instance().pane(role);
-    if (!make) return nullptr;
-    std::unique_ptr<MainPane> pane = make(frame);
-    auto* typed = dynamic_cast<Role*>(pane.get());
-    if (!typed) return nullptr;
-    pane.release();
-    return std::unique_ptr<Role>(typed);
-}
-} // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     setObjectName(QStringLiteral("frmMain"));
@@ -105,8 +92,16 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     cpContent->setObjectName(QStringLiteral("cpContent"));
 
     // ---- the hosted views ----
-    d->day = buildPane<DayViewPane>(paneRole::day, *this);
-    d->report = buildPane<ReportViewPane>(paneRole::report, *this);
+    MainDispatch& dispatch = MainDispatch::instance();
+    for (const QString& role : dispatch.paneRoles()) {
+        std::unique_ptr<MainPane> pane = dispatch.pane(role.toLatin1().constData())(*this);
+        if (!pane) continue;
+        if (role == QLatin1String(paneRole::day))
+            d->day = dynamic_cast<DayViewPane*>(pane.get());
+        else if (role == QLatin1String(paneRole::report))
+            d->report = dynamic_cast<ReportViewPane*>(pane.get());
+        d->hosted.push_back(std::move(pane));
+    }
     if (d->day) {
         fgData = d->day->grid();
         tbCell = d->day->cellEditor();
@@ -622,11 +617,11 @@ void frmMain::showCashBookView() {
 }
 
 DayViewPane* frmMain::dayPane() const {
-    return d->day.get();
+    return d->day;
 }
 
 ReportViewPane* frmMain::reportPane() const {
-    return d->report.get();
+    return d->report;
 }
 
 QList<FlexGrid*>& frmMain::fgReport() {
@@ -657,8 +652,8 @@ void frmMain::togglePicker() {
 
 QList<MainPane*> frmMain::Private::panes() const {
     QList<MainPane*> list;
-    if (day) list << day.get();
-    if (report) list << report.get();
+    for (const auto& pane : hosted)
+        list << pane.get();
     return list;
 }
 

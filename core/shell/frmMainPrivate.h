@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 class ctrl_TransparetForm;
@@ -44,7 +45,9 @@ public:
     bool fileLoading = false; // loadDataFile is running
     bool fileLoaded = false;  // the last loadDataFile read its file
     ctrl_TransparetForm* shape = nullptr;
-    std::unique_ptr<DayViewPane> day;
-    std::unique_ptr<ReportViewPane> report;
+    // Every pane registered, in registration order; day and report are two of them.
+    std::vector<std::unique_ptr<MainPane>> hosted;
+    DayViewPane* day = nullptr;
+    ReportViewPane* report = nullptr;
     QList<FlexGrid*> noReports; // fgReport without a report view
 };
