@@ -8,7 +8,8 @@
 // Use from frmMain::loadDataFile:
 //     YearLoadRequest req = YearLoader::requestFromSession(gMain::state());
 //     Result<YearData> r = YearLoader::load(req, YearLoader::dataFromSession(gMain::state()));
-//     if (!r) { beepMsg(r.error(), 48, 0, "Error"); ... }     // a file that can't be opened
+//     if (!r) { beepMsg(r.error(), msgCode::Exclamation, msgCode::OkOnly, "Error"); ... }
+//                                                    // a file that can't be opened
 //     else if (r->oldFormatFile) { beepMsg(YearLoader::oldFormatText()...); quit }
 //     else { YearLoader::applyToSession(*r, gMain::state()); fill coDataA, coDataB,
 //            lstData(1..4), coYear, lblSTitle, lblTitle, lblDate(1), mvPick from *r }

@@ -20,7 +20,9 @@ TEST(BeepMsg, RecordsTheBoxAndGivesTheScriptedAnswer) {
     msgs.answer(msgCode::No);
     EXPECT_EQ(gMain::beepMsg(QStringLiteral("Sure?"), msgCode::Question, msgCode::YesNo, QStringLiteral("Q")),
               msgCode::No);
-    EXPECT_EQ(gMain::beepMsg(QStringLiteral("Invalid Password."), 48, QStringLiteral("Error")), msgCode::Ok);
+    EXPECT_EQ(gMain::beepMsg(QStringLiteral("Invalid Password."), msgCode::Exclamation,
+                             QStringLiteral("Error")),
+              msgCode::Ok);
     EXPECT_EQ(gMain::beepMsg(QStringLiteral("Untitled"), msgCode::YesNo), msgCode::Yes);
     ASSERT_EQ(msgs.count(), 3);
     EXPECT_EQ(msgs.shown()[0].icon, msgCode::Question);
