@@ -295,7 +295,8 @@ void CashBookView::reArrangeGrid() {
                 writeAmountCell(g, r, c, gMain::formatAmount(gMain::readAmount(t)));
             }
             const double sl = gMain::val(g->textMatrix(r, colSl));
-            if (sl > 0 && sl <= S().lockRec) g->setCellForeColor(r, colSl, lockedRowColor());
+            if (sl > 0 && sl <= S().institution.lockRec)
+                g->setCellForeColor(r, colSl, lockedRowColor());
         }
     }
     S().gridBusy = false;
@@ -590,7 +591,7 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     before.lastReceiptNo = s.lastReceiptNo;
     before.lastVoucherNo = s.lastVoucherNo;
     before.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
-    before.lockRec = s.lockRec;
+    before.lockRec = s.institution.lockRec;
     before.newMonth = s.newMonth;
 
     QString error;
@@ -618,7 +619,7 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     s.lastVoucherNo = static_cast<qint32>(p.after.lastVoucherNo);
     s.lastDate = plainDate(p.after.lastDate);
     s.lastDateIso = gMain::isoDate(p.after.lastDate);
-    s.lockRec = static_cast<qint32>(p.after.lockRec);
+    s.institution.lockRec = static_cast<qint32>(p.after.lockRec);
     s.newMonth = false;
     s.codeFrom = pr.code;
     s.curMonth = static_cast<qint16>(p.date.month());

@@ -14,6 +14,7 @@
 //     else { YearLoader::applyToSession(*r, gMain::state()); fill coDataA, coDataB,
 //            lstData(1..4), coYear, lblSTitle, lblTitle, lblDate(1), mvPick from *r }
 
+#include "core/InstitutionHeader.h"
 #include "core/Result.h"
 
 #include <QDate>
@@ -73,14 +74,8 @@ struct YearLoadRequest {
 
 struct YearData {
     // Header of Titles row 1. A column that is Null or empty keeps the value
-    // passed in as previous (a phone without a dash keeps instStd).
-    QString instTitle;
-    qint16 titleYear = 0;
-    QString instAddress;
-    QString instStd;
-    QString instPhone;
-    QString instEmail;
-    qint32 lockRec = 0;
+    // passed in as previous (a phone without a dash keeps stdCode).
+    InstitutionHeader institution;
 
     QString sTitle;        // lblSTitle: "Cash Book 2009-10"
     QString shownDate;     // lblDate(1): yearStart as dd-mm-yyyy
@@ -120,8 +115,8 @@ public:
 
     // The session's present header and type lists, as the previous values.
     static YearData dataFromSession(const SessionState& s);
-    // Writes the loaded values into the session (instTitle .. acTypeAbbrs,
-    // lockRec, lastDateIso, headList text) and the head look-up.
+    // Writes the loaded values into the session (institution, acTypeNames,
+    // acTypeAbbrs, lastDateIso, headList text) and the head look-up.
     static void applyToSession(const YearData& data, SessionState& s);
 
     // "2007-08" for 2007; "1999-00" for 1999.
