@@ -295,7 +295,8 @@ void CashBookView::reArrangeGrid() {
                 writeAmountCell(g, r, c, gMain::formatAmount(gMain::readAmount(t)));
             }
             const double sl = gMain::val(g->textMatrix(r, colSl));
-            if (sl > 0 && sl <= S().lockRec) g->setCellForeColor(r, colSl, lockedRowColor());
+            if (sl > 0 && sl <= S().institution.lockRec)
+                g->setCellForeColor(r, colSl, lockedRowColor());
         }
     }
     S().gridBusy = false;
@@ -336,8 +337,8 @@ Status CashBookView::loadCashBookDay(QString& day) {
     QString error;
     db::Connection* conn = mainConnection(&error);
     if (!conn) {
-        gMain::beepMsg(QStringLiteral("The data file could not be opened.\r\n") + error, 48, 0,
-                       QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("The data file could not be opened.\r\n") + error,
+                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
         return Status::fail(error);
     }
 
@@ -349,13 +350,13 @@ Status CashBookView::loadCashBookDay(QString& day) {
             m_oldFormatFile = failure.oldFormat;
             s.oldFormatFile = failure.oldFormat;
             if (failure.oldFormat) {
-                gMain::beepMsg(QStringLiteral("Previous version data file. Import and open."), 48,
-                               0, QStringLiteral("Error"));
+                gMain::beepMsg(QStringLiteral("Previous version data file. Import and open."),
+                               msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
             } else {
                 gMain::beepMsg(
                     QStringLiteral("The cash book of the data file could not be read.\r\n") +
                         counters.error(),
-                    48, 0, QStringLiteral("Error"));
+                    msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
             }
             return Status::fail(counters.error());
         }
@@ -391,7 +392,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
         d = cashBookDay::parseDayText(day);
         if (!d.isValid()) {
             const QString msg = QStringLiteral("Invalid Date: ") + day.trimmed();
-            gMain::beepMsg(msg, 48, 0, QStringLiteral("Error"));
+            gMain::beepMsg(msg, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
             return Status::fail(msg);
         }
     }
@@ -405,7 +406,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
         if (!rows.ok()) {
             gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n") +
                                rows.error(),
-                           48, 0, QStringLiteral("Error"));
+                           msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
             return Status::fail(rows.error());
         }
         if (!rows->isEmpty()) {
@@ -437,7 +438,8 @@ Status CashBookView::loadCashBookDay(QString& day) {
         }
         if (!lastDate.isValid() || d > lastDate) {
             if (!s.newDayStart) {
-                gMain::beepMsg(QString(), 48, 0, QStringLiteral("Error"));
+                gMain::beepMsg(QString(), msgCode::Exclamation, msgCode::OkOnly,
+                               QStringLiteral("Error"));
                 showStatus(QStringLiteral("No More Records Found in the Cash Book."));
             }
             s.newDayStart = false;
@@ -559,13 +561,14 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     FlexGrid* g = m_w.fgData;
 
     if (editorText.trimmed().isEmpty()) {
-        gMain::beepMsg(QStringLiteral("Invalid or Empty Record."), 32, 0, QStringLiteral("Empty"));
+        gMain::beepMsg(QStringLiteral("Invalid or Empty Record."), msgCode::Question,
+                       msgCode::OkOnly, QStringLiteral("Empty"));
         return Status::fail(QStringLiteral("Invalid or Empty Record."));
     }
     const int row = s.postingRow;
     if (!g || row < 1 || row >= g->rows()) {
         const QString msg = QStringLiteral("Invalid or Empty Record.");
-        gMain::beepMsg(msg, 32, 0, QStringLiteral("Empty"));
+        gMain::beepMsg(msg, msgCode::Question, msgCode::OkOnly, QStringLiteral("Empty"));
         return Status::fail(msg);
     }
     selectWholeRow(row);
@@ -588,7 +591,7 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     before.lastReceiptNo = s.lastReceiptNo;
     before.lastVoucherNo = s.lastVoucherNo;
     before.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
-    before.lockRec = s.lockRec;
+    before.lockRec = s.institution.lockRec;
     before.newMonth = s.newMonth;
 
     QString error;
@@ -597,8 +600,8 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
         conn ? cashPosting::postRow(*conn, pr, before, m_failAfterInsert)
              : Result<cashPosting::PostResult>::fail(error);
     if (!posted.ok()) {
-        gMain::beepMsg(QStringLiteral("The entry could not be saved.\r\n") + posted.error(), 48, 0,
-                       QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("The entry could not be saved.\r\n") + posted.error(),
+                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
         return Status::fail(posted.error());
     }
 
@@ -616,7 +619,7 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     s.lastVoucherNo = static_cast<qint32>(p.after.lastVoucherNo);
     s.lastDate = plainDate(p.after.lastDate);
     s.lastDateIso = gMain::isoDate(p.after.lastDate);
-    s.lockRec = static_cast<qint32>(p.after.lockRec);
+    s.institution.lockRec = static_cast<qint32>(p.after.lockRec);
     s.newMonth = false;
     s.codeFrom = pr.code;
     s.curMonth = static_cast<qint16>(p.date.month());

@@ -3,6 +3,8 @@
 // the working day, the report on show and the flags by which windows talk.
 // Everything starts empty / 0 / clear; Main and the windows fill it.
 
+#include "core/InstitutionHeader.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,12 +30,7 @@ struct SessionState {
     QStringList yearList;  // four-digit years, ascending
 
     // Institution (row 1 of Titles)
-    QString instTitle;
-    qint16 titleYear = 0;
-    QString instAddress;
-    QString instStd;
-    QString instPhone;
-    QString instEmail;
+    InstitutionHeader institution;
 
     // Shared connections; statements run and let their results go.
     std::shared_ptr<db::Connection> conn;
@@ -67,7 +64,6 @@ struct SessionState {
     qint32 lastRec = 0;
     qint32 lastReceiptNo = 0;
     qint32 lastVoucherNo = 0;
-    qint32 lockRec = 0;
     bool newMonth = false;
     QString dayBookId;     // yymmddhhmm
     bool postingFromDayBook = false;

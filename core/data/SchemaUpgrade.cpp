@@ -10,7 +10,6 @@
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-constexpr int infoIcon = 64;
 
 std::function<bool(const QString&)>& injection() {
     static std::function<bool(const QString&)> inject;
@@ -117,8 +116,9 @@ Status SchemaUpgrade::runSteps(const QList<bool (SchemaUpgrade::*)()>& steps) {
     }
     const Status c = tx.commit();
     if (!c) {
-        say(QStringLiteral("Unable to save the changes of the year file's columns.") + crlf + c.error(),
-            48, QStringLiteral("Error"));
+        say(QStringLiteral("Unable to save the changes of the year file's columns.") + crlf +
+                c.error(),
+            msgCode::Exclamation, QStringLiteral("Error"));
         m_notices.clear();
         return c;
     }
@@ -194,10 +194,10 @@ bool SchemaUpgrade::alterFields(const QString& tables, const QString& columns,
         const QString table = i < tabs.size() ? tabs[i] : QString();
         const QString& column = cols[i];
         if (!m_conn.hasTable(table) || !m_conn.hasColumn(table, column)) {
-            say(QStringLiteral("Unable to locate field ") + column + QStringLiteral(" in ") + table +
-                    QStringLiteral(" table.") + crlf +
+            say(QStringLiteral("Unable to locate field ") + column + QStringLiteral(" in ") +
+                    table + QStringLiteral(" table.") + crlf +
                     QStringLiteral("No column of that name was found."),
-                infoIcon);
+                msgCode::Information);
             allOk = false;
             continue;
         }
@@ -237,7 +237,7 @@ bool SchemaUpgrade::chkTypeField() {
                                                         QStringLiteral("10,10"), QStringLiteral("30,10"));
             return cols ? gNewMDB::createTable(m_conn, gNewMDB::TableDef{types, *cols}) : Status::fail(cols.error());
         },
-        failText, 48, QStringLiteral("Error"));
+        failText, msgCode::Exclamation, QStringLiteral("Error"));
     if (!made)
         return false;
     const QStringList seed =
@@ -251,7 +251,7 @@ bool SchemaUpgrade::chkTypeField() {
                 return m_conn.exec(QStringLiteral("INSERT INTO Types (Account, Abbreviation) VALUES (?, ?)"),
                                    {seed[i], seed[i + 1]});
             },
-            failText, 48, QStringLiteral("Error"));
+            failText, msgCode::Exclamation, QStringLiteral("Error"));
         if (!added)
             return false;
     }
@@ -272,7 +272,8 @@ bool SchemaUpgrade::chkTypeField() {
                 return m_conn.exec(
                     QStringLiteral("UPDATE Heads SET AC_Type = ? WHERE AC_Type = ? COLLATE BINARY"), {to, from});
             },
-            QStringLiteral("Unable to update the account types in Heads table."), 48, QStringLiteral("Error"));
+            QStringLiteral("Unable to update the account types in Heads table."),
+            msgCode::Exclamation, QStringLiteral("Error"));
         if (!mapped)
             return false;
     }
@@ -345,7 +346,7 @@ bool SchemaUpgrade::addBankLink() {
     m_notices << [this] {
         say(QStringLiteral("Bank Account Field Created in Head of Accounts.") + crlf +
                 QStringLiteral("Please update Bank Account ID for Links in Chart of Accounts"),
-            infoIcon, QStringLiteral("Field Created"));
+            msgCode::Information, QStringLiteral("Field Created"));
     };
     return true;
 }
@@ -373,7 +374,8 @@ bool SchemaUpgrade::chkDepositTable() {
                     "Rec number)"));
                 return def ? gNewMDB::createTable(m_conn, *def) : Status::fail(def.error());
             },
-            QStringLiteral("Unable to Create Table for Fixed Deposits."), 48, QStringLiteral("Error"));
+            QStringLiteral("Unable to Create Table for Fixed Deposits."), msgCode::Exclamation,
+            QStringLiteral("Error"));
     if (!haveTable)
         return false;
     if (!m_conn.hasColumn(fds, QStringLiteral("FDNumber")) &&
@@ -456,7 +458,8 @@ bool SchemaUpgrade::addReconColumns() {
         return true;
     if (addMissingFields(trans, QStringLiteral("RRCon,PRCon"), QStringLiteral("TEXT (3),TEXT (3)")))
         return true;
-    say(QStringLiteral("Unable to create RRCon and PRCon fields at table 'Transactions'"), infoIcon);
+    say(QStringLiteral("Unable to create RRCon and PRCon fields at table 'Transactions'"),
+        msgCode::Information);
     return false;
 }
 

@@ -100,13 +100,7 @@ QStringList mergeOpenings(const QList<QPair<QString, std::optional<qint64>>>& it
 // were; the session and the loaded data name them alike.
 template <class From, class To>
 void copyKeptValues(const From& from, To& to) {
-    to.instTitle = from.instTitle;
-    to.titleYear = from.titleYear;
-    to.instAddress = from.instAddress;
-    to.instStd = from.instStd;
-    to.instPhone = from.instPhone;
-    to.instEmail = from.instEmail;
-    to.lockRec = from.lockRec;
+    to.institution = from.institution;
     to.acTypeNames = from.acTypeNames;
     to.acTypeAbbrs = from.acTypeAbbrs;
 }
@@ -196,27 +190,28 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
     if (const auto rows = conn.query(QStringLiteral("SELECT * FROM Titles ORDER BY rowid")); rows && !rows->isEmpty()) {
         const db::Row& r = rows->first();
         if (present(r, QStringLiteral("Title")))
-            d.instTitle = r.text(QStringLiteral("Title")).trimmed();
+            d.institution.title = r.text(QStringLiteral("Title")).trimmed();
         if (present(r, QStringLiteral("Year")))
-            d.titleYear = static_cast<qint16>(gMain::val(r.text(QStringLiteral("Year"))));
+            d.institution.year = static_cast<qint16>(gMain::val(r.text(QStringLiteral("Year"))));
         if (present(r, QStringLiteral("Address")))
-            d.instAddress = r.text(QStringLiteral("Address")).trimmed();
+            d.institution.address = r.text(QStringLiteral("Address")).trimmed();
         if (present(r, QStringLiteral("Phone"))) {
             const QString phone = r.text(QStringLiteral("Phone")).trimmed();
             const int dash = phone.indexOf(QLatin1Char('-'));
             if (dash >= 1) {
-                d.instStd = phone.left(dash);
-                d.instPhone = phone.mid(dash + 1);
+                d.institution.stdCode = phone.left(dash);
+                d.institution.phone = phone.mid(dash + 1);
             } else {
-                d.instPhone = phone;
+                d.institution.phone = phone;
             }
         }
         if (present(r, QStringLiteral("EMail")))
-            d.instEmail = r.text(QStringLiteral("EMail")).trimmed();
+            d.institution.email = r.text(QStringLiteral("EMail")).trimmed();
         if (present(r, QStringLiteral("LockData")))
-            d.lockRec = static_cast<qint32>(gMain::val(r.text(QStringLiteral("LockData"))));
+            d.institution.lockRec =
+                static_cast<qint32>(gMain::val(r.text(QStringLiteral("LockData"))));
     }
-    d.sTitle = QStringLiteral("Cash Book ") + yearSpan(d.titleYear);
+    d.sTitle = QStringLiteral("Cash Book ") + yearSpan(d.institution.year);
 
     // Heads: pick lists, bank and deposit lists, look-up.
     QList<QPair<QString, std::optional<qint64>>> openings[3];

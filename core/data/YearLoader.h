@@ -8,11 +8,13 @@
 // Use from frmMain::loadDataFile:
 //     YearLoadRequest req = YearLoader::requestFromSession(gMain::state());
 //     Result<YearData> r = YearLoader::load(req, YearLoader::dataFromSession(gMain::state()));
-//     if (!r) { beepMsg(r.error(), 48, 0, "Error"); ... }     // a file that can't be opened
+//     if (!r) { beepMsg(r.error(), msgCode::Exclamation, msgCode::OkOnly, "Error"); ... }
+//                                                    // a file that can't be opened
 //     else if (r->oldFormatFile) { beepMsg(YearLoader::oldFormatText()...); quit }
 //     else { YearLoader::applyToSession(*r, gMain::state()); fill coDataA, coDataB,
 //            lstData(1..4), coYear, lblSTitle, lblTitle, lblDate(1), mvPick from *r }
 
+#include "core/InstitutionHeader.h"
 #include "core/Result.h"
 
 #include <QDate>
@@ -72,14 +74,8 @@ struct YearLoadRequest {
 
 struct YearData {
     // Header of Titles row 1. A column that is Null or empty keeps the value
-    // passed in as previous (a phone without a dash keeps instStd).
-    QString instTitle;
-    qint16 titleYear = 0;
-    QString instAddress;
-    QString instStd;
-    QString instPhone;
-    QString instEmail;
-    qint32 lockRec = 0;
+    // passed in as previous (a phone without a dash keeps stdCode).
+    InstitutionHeader institution;
 
     QString sTitle;        // lblSTitle: "Cash Book 2009-10"
     QString shownDate;     // lblDate(1): yearStart as dd-mm-yyyy
@@ -119,8 +115,8 @@ public:
 
     // The session's present header and type lists, as the previous values.
     static YearData dataFromSession(const SessionState& s);
-    // Writes the loaded values into the session (instTitle .. acTypeAbbrs,
-    // lockRec, lastDateIso, headList text) and the head look-up.
+    // Writes the loaded values into the session (institution, acTypeNames,
+    // acTypeAbbrs, lastDateIso, headList text) and the head look-up.
     static void applyToSession(const YearData& data, SessionState& s);
 
     // "2007-08" for 2007; "1999-00" for 1999.

@@ -114,7 +114,7 @@ struct LayoutInput {
     // report view state
     int reportKind = 0;
     bool bankSchedule = false;
-    bool accountStripVisible = false; // pbRSTitle as the report Parts left it
+    bool accountStripVisible = false; // pbRSTitle as the last report left it
     bool descriptionVisible = false;  // the account strip's description label
     bool totalsShown = true;
     QVector<int> reportColWidths;     // columns of the report grid on show
@@ -159,7 +159,7 @@ struct LayoutResult {
 
 LayoutResult layout(const LayoutInput& in);
 
-// Filter frames of the report view (step 21).
+// Filter frames of the report view.
 struct FilterFrames {
     Rect frame0, list0, list0b;
     Rect frame1, list1, frame2, list2, frame3, list3;

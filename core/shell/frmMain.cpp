@@ -462,7 +462,7 @@ void frmMain::loadDataFile() {
         coYear->setCurrentIndex(y.coYearIndex);
     }
     if (d->day) {
-        d->day->setTitles(s.instTitle, y.sTitle);
+        d->day->setTitles(s.institution.title, y.sTitle);
         if (!s.curDate.isEmpty()) d->day->setShownDate(s.curDate);
     }
     reArrangeGrid();

@@ -64,10 +64,10 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
     tbRec = new QLineEdit(this);
     tbRec->setObjectName(QStringLiteral("tbRec"));
     tbRec->setGeometry(m.left() + 14, m.top() + 38, 290, 24);
-    tbRec->setText(QString::number(st.lockRec));
+    tbRec->setText(QString::number(st.institution.lockRec));
     lblRec->setBuddy(tbRec);
     const QString tip =
-        QStringLiteral("Enter Higher then Record No. ") + QString::number(st.lockRec);
+        QStringLiteral("Enter Higher then Record No. ") + QString::number(st.institution.lockRec);
     tbRec->setToolTip(tip);
     lblRec->setToolTip(tip);
     tbRec->installEventFilter(this);
@@ -111,14 +111,14 @@ void frmLock::skCBOk_Click() {
     SessionState& st = gMain::state();
     const double typed = gMain::val(tbRec->text());
     const std::optional<qint64> v =
-        recordLock::acceptedValue(tbRec->text(), st.lockRec, st.lastRec);
+        recordLock::acceptedValue(tbRec->text(), st.institution.lockRec, st.lastRec);
     if (!v) {
         // A lock beyond the last record would lock rows not yet written.
-        if (typed > double(st.lastRec) && typed > double(st.lockRec))
+        if (typed > double(st.lastRec) && typed > double(st.institution.lockRec))
             gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(st.lastRec) +
                                QStringLiteral("."),
                            msgCode::Exclamation, QStringLiteral("Error"));
-        tbRec->setText(QString::number(st.lockRec));
+        tbRec->setText(QString::number(st.institution.lockRec));
         tbRec->setFocus();
         tbRec->selectAll();
         return;
@@ -133,11 +133,11 @@ void frmLock::skCBOk_Click() {
         QApplication::restoreOverrideCursor();
         gMain::beepMsg(QStringLiteral("Records not locked.\r\n") + s.error(), msgCode::Exclamation,
                        QStringLiteral("Error"));
-        tbRec->setText(QString::number(st.lockRec));
+        tbRec->setText(QString::number(st.institution.lockRec));
         return;
     }
-    st.lockRec = static_cast<qint32>(*v);
-    recordLock::paintLockedRows(m_grid, st.lockRec);
+    st.institution.lockRec = static_cast<qint32>(*v);
+    recordLock::paintLockedRows(m_grid, st.institution.lockRec);
     QApplication::restoreOverrideCursor();
     close();
 }

@@ -231,8 +231,9 @@ Status frmNewAccount::createInstitutionFile(const QString& path, const NewInstit
 }
 
 void frmNewAccount::cbOk_Click() {
-    auto refuse = [](const QString& text, QWidget* field, const QString& title = QStringLiteral("Error")) {
-        gMain::beepMsg(text, 48, title);
+    auto refuse = [](const QString& text, QWidget* field,
+                     const QString& title = QStringLiteral("Error")) {
+        gMain::beepMsg(text, msgCode::Exclamation, title);
         field->setFocus();
     };
     const QString title = tbCompany->text().trimmed();
@@ -275,8 +276,8 @@ void frmNewAccount::cbOk_Click() {
     QDir().mkpath(m_folder);
     const Status made = createInstitutionFile(path, inst);
     if (!made) {
-        gMain::beepMsg(QStringLiteral("Error Creating Data File.") + crlf + made.error(), 32,
-                       QStringLiteral("New Year Account"));
+        gMain::beepMsg(QStringLiteral("Error Creating Data File.") + crlf + made.error(),
+                       msgCode::Question, QStringLiteral("New Year Account"));
         return;
     }
     m_created = path;
@@ -285,7 +286,7 @@ void frmNewAccount::cbOk_Click() {
     appSettings::sync();
     gMain::beepMsg(QStringLiteral("New Data File Created Successfully.") + crlf +
                        QStringLiteral("Restarting the Application."),
-                   64, QStringLiteral("New Account"));
+                   msgCode::Information, QStringLiteral("New Account"));
     m_ending = true;
     // The new copy must not find this one still holding the single-instance lock.
     gMain::releaseInstanceLock();

@@ -73,11 +73,11 @@ void loadIntoSession() {
     SessionState& s = gMain::state();
     const auto r = YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
     if (!r) {
-        gMain::beepMsg(r.error(), 48, QStringLiteral("Error"));
+        gMain::beepMsg(r.error(), msgCode::Exclamation, QStringLiteral("Error"));
         return;
     }
     if (r->oldFormatFile) {
-        gMain::beepMsg(YearLoader::oldFormatText(), 48, QStringLiteral("Error"));
+        gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, QStringLiteral("Error"));
         appControl::quit(0);
         return;
     }
@@ -330,15 +330,15 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event) {
 bool frmOpen::validName(const QString& name) {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QStringLiteral(".."))) {
-        gMain::beepMsg(QStringLiteral("Type the name of a file in the folder shown, not a path.") + crlf +
-                           QStringLiteral("Can't Open."),
-                       48, QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("Type the name of a file in the folder shown, not a path.") +
+                           crlf + QStringLiteral("Can't Open."),
+                       msgCode::Exclamation, QStringLiteral("Error"));
         tbPath->setFocus();
         return false;
     }
     if (name.isEmpty() || !QFileInfo(QDir(m_folder).filePath(name)).isFile()) {
-        gMain::beepMsg(QStringLiteral("Invalid Data File.") + crlf + QStringLiteral("Can't Open."), 48,
-                       QStringLiteral("Error"));
+        gMain::beepMsg(QStringLiteral("Invalid Data File.") + crlf + QStringLiteral("Can't Open."),
+                       msgCode::Exclamation, QStringLiteral("Error"));
         tbPath->setFocus();
         return false;
     }
@@ -354,10 +354,12 @@ void frmOpen::cbOk_Click() {
     const QString prefix = gMain::prefix(name);
     const QStringList years = gMain::yearsInFolder(folder, prefix);
     if (years.isEmpty() || name.size() < 8) {
-        gMain::beepMsg(QStringLiteral("The file ") + name +
-                           QStringLiteral(" is not named as a year file (prefix, four-digit year, \".MDB\").") +
-                           crlf + QStringLiteral("A new institution's file can be created now."),
-                       48, QStringLiteral("Error"));
+        gMain::beepMsg(
+            QStringLiteral("The file ") + name +
+                QStringLiteral(
+                    " is not named as a year file (prefix, four-digit year, \".MDB\").") +
+                crlf + QStringLiteral("A new institution's file can be created now."),
+            msgCode::Exclamation, QStringLiteral("Error"));
         frmNewAccount dlg(folder, this);
         dlg.exec();
         return;
@@ -370,8 +372,8 @@ void frmOpen::cbOk_Click() {
     {
         db::Connection probe;
         if (const Status s = probe.open(path, databasePassword()); !s) {
-            gMain::beepMsg(QStringLiteral("The year file can't be opened.") + crlf + s.error(), 48,
-                           QStringLiteral("Error"));
+            gMain::beepMsg(QStringLiteral("The year file can't be opened.") + crlf + s.error(),
+                           msgCode::Exclamation, QStringLiteral("Error"));
             tbPath->setFocus();
             return;
         }
@@ -433,7 +435,8 @@ void frmOpen::cbImport_Click() {
     ImportHooks* hooks = importHooks::get();
     if (!s.oldImportMode) {
         if (!hooks) {
-            gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), 48, QStringLiteral("Import"));
+            gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()),
+                           msgCode::Exclamation, QStringLiteral("Import"));
             return;
         }
         hooks->showDBFImport(this);
@@ -448,7 +451,7 @@ void frmOpen::cbImport_Click() {
     if (name.startsWith(QStringLiteral("old_"), Qt::CaseInsensitive)) {
         gMain::beepMsg(QStringLiteral("OLD_ Named files can't be used for import.") + crlf +
                            QStringLiteral("Can't Open."),
-                       48, QStringLiteral("Error"));
+                       msgCode::Exclamation, QStringLiteral("Error"));
         tbPath->setFocus();
         return;
     }
@@ -460,18 +463,22 @@ void frmOpen::cbImport_Click() {
         if (!opened || !probe.hasTable(QStringLiteral("Master"))) {
             gMain::beepMsg(QStringLiteral("The file is not a data file of the old format.") + crlf +
                                QStringLiteral("Can't Open."),
-                           48, QStringLiteral("Error"));
+                           msgCode::Exclamation, QStringLiteral("Error"));
             tbPath->setFocus();
             return;
         }
     }
     if (!hooks) {
-        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), 48, QStringLiteral("Import"));
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Exclamation,
+                       QStringLiteral("Import"));
         return;
     }
     const QString renamed = QDir(folder).filePath(QStringLiteral("OLD_") + name);
     if (QFileInfo::exists(renamed) || !QFile::rename(original, renamed)) {
-        gMain::beepMsg(QStringLiteral("Unable to rename file. May be opened or old_ file exists. Exiting Import."), 0);
+        gMain::beepMsg(
+            QStringLiteral(
+                "Unable to rename file. May be opened or old_ file exists. Exiting Import."),
+            msgCode::OkOnly);
         return unloadDialog(QDialog::Rejected);
     }
     s.oldFilePath = renamed;
@@ -483,8 +490,9 @@ void frmOpen::cbImport_Click() {
         if (!QFileInfo::exists(original) && QFile::rename(renamed, original)) {
             s.oldFilePath = original;
         } else {
-            gMain::beepMsg(QStringLiteral("The old file stays under the name ") + renamed + QStringLiteral("."),
-                           48, QStringLiteral("Error"));
+            gMain::beepMsg(QStringLiteral("The old file stays under the name ") + renamed +
+                               QStringLiteral("."),
+                           msgCode::Exclamation, QStringLiteral("Error"));
         }
     }
     QCoreApplication::processEvents();
@@ -503,7 +511,8 @@ void frmOpen::cbNew_Click() {
 void frmOpen::cbXLImport_Click() {
     ImportHooks* hooks = importHooks::get();
     if (!hooks) {
-        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), 48, QStringLiteral("Import"));
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Exclamation,
+                       QStringLiteral("Import"));
         return;
     }
     hooks->showXLImport(this);

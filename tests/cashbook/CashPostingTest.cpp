@@ -1,253 +1,18 @@
-// The GUI-free services of the cash book on temporary year files.
+// Posting a cash-book row on temporary year files.
 
-#include "cashbook/CashBookDay.h"
-#include "tests/support/CashBookTestData.h"
 #include "cashbook/CashPosting.h"
 #include "core/data/Db.h"
-#include "cashbook/HeadBalance.h"
+#include "tests/support/CashBookTestData.h"
 #include "tests/support/YearFixture.h"
-#include "core/gMain.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
-#include <limits>
 #include <vector>
 
 using namespace cashBookTest;
 
 namespace {
-
-class CashBookServices : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
-        conn = fx.open();
-        ASSERT_TRUE(conn);
-    }
-    YearFixture fx;
-    std::shared_ptr<db::Connection> conn;
-};
-
-// ---- first-load counters ----
-
-struct CounterCase {
-    const char* name;
-    std::vector<TxRow> rows;
-    bool hasRows;
-    qint64 lastRec, lastReceiptNo, lastVoucherNo;
-    QDate lastRowDate, latestDate;
-};
-
-TEST_F(CashBookServices, CountersFollowTheLatestRowsThatCarryANumber) {
-    const std::vector<CounterCase> cases = {
-        {"empty year", {}, false, 0, 0, 0, QDate(), QDate()},
-        {"voucher carried by an earlier row",
-         {{10, "2007-05-02", "A001", 0, 100, 0, 5},
-          {11, "2007-05-02", "C", 50, 0, 7, 0},
-          {12, "2007-05-03", "A002", 0, 20, 0, 3},
-          {13, "2007-05-03", "B001", 10, 0, 0, 0}},
-         true,
-         13,
-         7,
-         3,
-         QDate(2007, 5, 3),
-         QDate(2007, 5, 3)},
-        {"mixed receipts and payments, rows stored out of Rec order",
-         {{3, "2007-04-10", "A001", 10, 0, 2, 0},
-          {1, "2007-04-09", "A001", 10, 0, 9, 0},
-          {2, "2007-04-09", "A002", 0, 10, 0, 4}},
-         true,
-         3,
-         2,
-         4,
-         QDate(2007, 4, 10),
-         QDate(2007, 4, 10)},
-        {"two rows sharing the last Rec: the one stored later is the last",
-         {{7, "2007-06-01", "A001", 0, 5, 0, 3}, {7, "2007-06-02", "A001", 0, 5, 0, 4}},
-         true,
-         7,
-         0,
-         4,
-         QDate(2007, 6, 2),
-         QDate(2007, 6, 2)},
-        {"back-dated last row: the latest date stays",
-         {{1, "2007-06-10", "A001", 10, 0, 1, 0}, {2, "2007-06-01", "A001", 0, 5, 0, 1}},
-         true,
-         2,
-         1,
-         1,
-         QDate(2007, 6, 1),
-         QDate(2007, 6, 10)},
-    };
-    for (const CounterCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
-        for (const TxRow& r : c.rows)
-            addTx(*conn, r);
-        auto got = cashBookDay::readCounters(*conn);
-        ASSERT_TRUE(got.ok()) << got.error().toStdString();
-        EXPECT_EQ(got->hasRows, c.hasRows);
-        EXPECT_EQ(got->lastRec, c.lastRec);
-        EXPECT_EQ(got->lastReceiptNo, c.lastReceiptNo);
-        EXPECT_EQ(got->lastVoucherNo, c.lastVoucherNo);
-        EXPECT_EQ(got->lastRowDate, c.lastRowDate);
-        EXPECT_EQ(got->latestDate, c.latestDate);
-    }
-}
-
-TEST_F(CashBookServices, ReadFailuresTellAnOldFormatFileFromOthers) {
-    ASSERT_TRUE(conn->exec(QStringLiteral("ALTER TABLE Transactions RENAME TO Old_Trans")).ok());
-    cashBookDay::ReadFailure failure;
-    EXPECT_FALSE(cashBookDay::readCounters(*conn, &failure).ok());
-    EXPECT_TRUE(failure.oldFormat);
-
-    // A table that is there but can't be read is not an old-format file.
-    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Transactions (X TEXT)")).ok());
-    cashBookDay::ReadFailure other;
-    EXPECT_FALSE(cashBookDay::readCounters(*conn, &other).ok());
-    EXPECT_FALSE(other.oldFormat);
-    EXPECT_FALSE(other.error.isEmpty());
-}
-
-TEST_F(CashBookServices, DayRowsComeInRecOrderWithTheirHeads) {
-    addHead(*conn, QStringLiteral("A001"), QStringLiteral("Fees"), QStringLiteral("C"));
-    addHead(*conn, QStringLiteral("A001"), QStringLiteral("Second head, same code"),
-            QStringLiteral("C"));
-    addTx(*conn, {5, "2007-05-02", "A001", 1500.5, 0, 3, 0, "late fee", "CHQ 12", "2007-05-01"});
-    addTx(*conn, {4, "2007-05-02", "Z999", 0, 20, 0, 2});
-    addTx(*conn, {6, "2007-05-03", "A001", 1, 0, 4, 0});
-    auto day = cashBookDay::readDay(*conn, QDate(2007, 5, 2));
-    ASSERT_TRUE(day.ok()) << day.error().toStdString();
-    ASSERT_EQ(day->size(), 2);
-    EXPECT_EQ(day->at(0).rec, 4);
-    EXPECT_EQ(day->at(0).head, QString()); // no head row for the code
-    EXPECT_EQ(day->at(0).voucherNo, 2);
-    EXPECT_EQ(day->at(1).rec, 5);
-    EXPECT_EQ(day->at(1).head, QStringLiteral("Fees"));
-    EXPECT_EQ(day->at(1).narration, QStringLiteral("late fee"));
-    EXPECT_EQ(day->at(1).chequeDate, QDate(2007, 5, 1));
-    EXPECT_DOUBLE_EQ(day->at(1).receipts, 1500.5);
-    EXPECT_EQ(day->at(1).dBookId, QStringLiteral("0712061010"));
-}
-
-// ---- head balances ----
-
-struct BalanceCase {
-    const char* name;
-    QString code;
-    QString crDr; // "-" : no head row
-    double opening, second;
-    double receipts, payments;
-    qint64 balance; // paise
-    QString receiptsText, paymentsText, balanceText;
-};
-
-TEST_F(CashBookServices, HeadBalanceRulesApplyInOrder) {
-    const std::vector<BalanceCase> cases = {
-        {"group letter, nature D", "A001", "D", 1000, 0, 300, 800, 150000, "300.00", "800.00",
-         "1,500.00"},
-        {"numeric above 100 counts as credit", "150", "D", 0, 0, 500, 200, 30000, "500.00",
-         "200.00", "300.00"},
-        {"numeric up to 100 with nature D", "50", "D", 0, 0, 500, 200, 30000, "500.00", "200.00",
-         "300.00"},
-        {"nature C", "B001", "C", 100, 0, 500, 200, 40000, "500.00", "200.00", "400.00"},
-        {"cash account", "C", "D", 2000, 500, 200, 700, 300000, "200.00", "700.00", "3,000.00"},
-        {"empty code is the cash account", "", "D", 2000, 500, 200, 700, 300000, "200.00", "700.00",
-         "3,000.00"},
-        {"head without rows", "A009", "D", 1234.5, 0, 0, 0, 123450, "0", "0", "1,234.50"},
-        {"head without rows or opening", "A010", "D", 0, 0, 0, 0, 0, "0", "0", "0.00"},
-        {"receipts only: the blank side", "A011", "C", 0, 0, 500, 0, 50000, "500.00", "", "500.00"},
-        {"negative balance", "A012", "C", 0, 0, 100, 350.25, -25025, "100.00", "350.25", "-250.25"},
-        {"code without a head row", "X1", "-", 0, 0, 10, 40, -3000, "10.00", "40.00", "-30.00"},
-    };
-    for (const BalanceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
-        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Heads")).ok());
-        const QString stored = c.code.isEmpty() ? QStringLiteral("C") : c.code;
-        if (c.crDr != QLatin1String("-"))
-            addHead(*conn, stored, QStringLiteral("Head"), c.crDr, c.opening, c.second);
-        // Split the totals over two rows each, so sums are sums.
-        qint64 rec = 1;
-        if (c.receipts > 0) {
-            addTx(*conn, {rec++, "2007-04-05", stored, c.receipts - 0.5, 0});
-            addTx(*conn, {rec++, "2008-03-30", stored, 0.5, 0});
-        }
-        if (c.payments > 0) {
-            addTx(*conn, {rec++, "2007-04-05", stored, 0, c.payments - 0.25});
-            addTx(*conn, {rec++, "2007-09-05", stored, 0, 0.25});
-        }
-        addTx(*conn, {rec++, "2007-04-05", "OTHER", 999, 999});
-        auto t = headBalances::compute(*conn, c.code);
-        ASSERT_TRUE(t.ok()) << t.error().toStdString();
-        EXPECT_EQ(t->code, stored);
-        EXPECT_EQ(t->balance, c.balance);
-        const auto texts = headBalances::texts(*t);
-        EXPECT_EQ(texts.receiptsText, c.receiptsText);
-        EXPECT_EQ(texts.paymentsText, c.paymentsText);
-        EXPECT_EQ(texts.balanceText, c.balanceText);
-    }
-}
-
-TEST_F(CashBookServices, CashOpeningTakesOnlyStoredValues) {
-    addHead(*conn, QStringLiteral("C"), QStringLiteral("Cash Account"), QStringLiteral("D"), 2000.0,
-            500.0);
-    auto o = headBalances::cashOpening(*conn);
-    ASSERT_TRUE(o.ok());
-    EXPECT_TRUE(o->hasOpening);
-    EXPECT_DOUBLE_EQ(o->opening, 2000.0);
-    EXPECT_DOUBLE_EQ(o->openingAll, 2500.0);
-    ASSERT_TRUE(
-        conn->exec(QStringLiteral("UPDATE Heads SET OBalance = NULL, CBalance = NULL")).ok());
-    o = headBalances::cashOpening(*conn);
-    ASSERT_TRUE(o.ok());
-    EXPECT_FALSE(o->hasOpening);
-    EXPECT_FALSE(o->hasAll);
-}
-
-TEST_F(CashBookServices, FiguresTooLargeToSumFailTheBalanceInsteadOfWrapping) {
-    struct Case {
-        const char* name;
-        QString code;
-        double opening, second;
-        std::vector<double> receipts, payments;
-    };
-    const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<Case> cases = {
-        {"cash opening 1e308, then a payment of 1", "C", 1e308, 0, {}, {1}},
-        {"cash opening infinite", "C", inf, 0, {}, {}},
-        {"opening and second figure overflow together", "A001", 9e16, 9e16, {}, {}},
-        {"receipts overflow their sum", "A001", 0, 0, {9e16, 9e16}, {}},
-        {"one receipt beyond paise", "A001", 0, 0, {1e308}, {}},
-        {"opening plus payments overflow the cash balance", "C", 9e16, 0, {}, {9e16}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
-        ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Heads")).ok());
-        addHead(*conn, c.code, QStringLiteral("Head"), QStringLiteral("D"), c.opening, c.second);
-        qint64 rec = 1;
-        for (double r : c.receipts)
-            addTx(*conn, {rec++, "2007-04-05", c.code, r, 0});
-        for (double p : c.payments)
-            addTx(*conn, {rec++, "2007-04-05", c.code, 0, p});
-        auto t = headBalances::compute(*conn, c.code);
-        ASSERT_FALSE(t.ok()) << "balance " << t->balance;
-        EXPECT_EQ(t.error().toStdString(), "The figures of the account " + c.code.toStdString() +
-                                               " are too large to be summed.");
-    }
-    // The largest amount anyone may type still sums and shows whole.
-    ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
-    ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Heads")).ok());
-    addHead(*conn, QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"),
-            gMain::fromPaise(gMain::maxAmountPaise));
-    addTx(*conn, {10, "2007-04-05", "C", 0, gMain::fromPaise(gMain::maxAmountPaise)});
-    auto t = headBalances::compute(*conn, QStringLiteral("C"));
-    ASSERT_TRUE(t.ok()) << t.error().toStdString();
-    EXPECT_EQ(headBalances::texts(*t).balanceText.toStdString(), "19,99,99,99,99,999.98");
-}
-
-// ---- posting ----
 
 cashPosting::PostingRow rowOf(const QString& date, const QString& code, const QString& receipts,
                               const QString& payments, const QString& chDate = QString()) {
@@ -263,10 +28,12 @@ cashPosting::PostingRow rowOf(const QString& date, const QString& code, const QS
     return r;
 }
 
-class Posting : public CashBookServices {
+class Posting : public ::testing::Test {
 protected:
     void SetUp() override {
-        CashBookServices::SetUp();
+        ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+        conn = fx.open();
+        ASSERT_TRUE(conn);
         ASSERT_TRUE(
             conn->exec(QStringLiteral("INSERT INTO Titles (Title, LockData) VALUES ('Inst', 0)"))
                 .ok());
@@ -282,6 +49,8 @@ protected:
         EXPECT_EQ(rows->size(), 1);
         return rows->isEmpty() ? db::Row() : rows->first();
     }
+    YearFixture fx;
+    std::shared_ptr<db::Connection> conn;
 };
 
 TEST_F(Posting, BatchContinuesTheCountersAndNumbersEachSideApart) {

@@ -3,6 +3,8 @@
 #include "core/widgets/WidgetHelpers.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +158,17 @@ TEST(VbColors, AreBlueGreenRed) {
     EXPECT_EQ(gMain::vbColor(0xFF0000), QColor(0, 0, 255));
     EXPECT_EQ(gMain::vbColor(192), QColor(192, 0, 0));
     EXPECT_EQ(gMain::toVbColor(QColor(125, 0, 0)), 125);
+}
+
+TEST(WaitSecs, LetsEventsRunForTheTime) {
+    bool fired = false;
+    QTimer::singleShot(100, [&] { fired = true; });
+    QElapsedTimer t;
+    t.start();
+    gMain::waitSecs(1);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(fired);
 }
 
 } // namespace

@@ -57,11 +57,11 @@ TEST_F(YearLoaderTest, BuildsTheHeaderPickListsBankListsAndLookUp) {
     const auto r = YearLoader::load(request());
     ASSERT_TRUE(r) << r.error().toStdString();
     EXPECT_FALSE(r->oldFormatFile);
-    EXPECT_EQ(r->instTitle, "Kovrin Trust");
-    EXPECT_EQ(r->titleYear, 2009);
-    EXPECT_EQ(r->instStd, "080");
-    EXPECT_EQ(r->instPhone, "2345");
-    EXPECT_EQ(r->lockRec, 7);
+    EXPECT_EQ(r->institution.title, "Kovrin Trust");
+    EXPECT_EQ(r->institution.year, 2009);
+    EXPECT_EQ(r->institution.stdCode, "080");
+    EXPECT_EQ(r->institution.phone, "2345");
+    EXPECT_EQ(r->institution.lockRec, 7);
     EXPECT_EQ(r->sTitle, "Cash Book 2009-10");
     EXPECT_EQ(r->shownDate, "01-04-2009");
     EXPECT_EQ(r->monthMin, QDate(2009, 4, 1));
@@ -90,7 +90,7 @@ TEST_F(YearLoaderTest, BuildsTheHeaderPickListsBankListsAndLookUp) {
 
     SessionState s;
     YearLoader::applyToSession(*r, s);
-    EXPECT_EQ(s.instTitle, "Kovrin Trust");
+    EXPECT_EQ(s.institution.title, "Kovrin Trust");
     EXPECT_EQ(gMain::headLookup().nameOf("X1"), "Semi; colon | pipe");
 }
 
@@ -120,15 +120,15 @@ TEST_F(YearLoaderTest, PhoneSplitAndEmptyValuesKeepWhatWasThere) {
         ASSERT_TRUE(conn.exec("DELETE FROM Titles"));
         ASSERT_TRUE(conn.exec("INSERT INTO Titles (Title, Phone) VALUES ('', ?)", {QString::fromLatin1(tc.phone)}));
         YearData previous;
-        previous.instTitle = "Previous";
-        previous.instStd = "old";
-        previous.instPhone = "oldphone";
+        previous.institution.title = "Previous";
+        previous.institution.stdCode = "old";
+        previous.institution.phone = "oldphone";
         previous.acTypeNames = ",Kept";
         const auto r = YearLoader::load(request(false), previous);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->instStd, tc.std);
-        EXPECT_EQ(r->instPhone, tc.number);
-        EXPECT_EQ(r->instTitle, "Previous");
+        EXPECT_EQ(r->institution.stdCode, tc.std);
+        EXPECT_EQ(r->institution.phone, tc.number);
+        EXPECT_EQ(r->institution.title, "Previous");
         EXPECT_EQ(r->acTypeNames, ",Kept");  // no Types table without the open checks
         EXPECT_TRUE(r->headList.isEmpty());
         EXPECT_EQ(r->headList.toText(), "");

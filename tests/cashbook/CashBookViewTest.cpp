@@ -206,7 +206,7 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
           {2, "2007-05-03", "A001", 1234567.5, 0, 2, 0, "fee & fine", "CHQ 77", "2007-05-01"});
     addTx(*conn, {3, "2007-05-03", "C", 0, -500, 0, 1});
     addTx(*conn, {4, "2007-05-03", "Z9", 0, 200, 0, 2});
-    gMain::state().lockRec = 2;
+    gMain::state().institution.lockRec = 2;
 
     const QString day = layOutAndLoadFirst();
     view.reArrangeGrid();
