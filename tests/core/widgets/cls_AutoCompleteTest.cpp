@@ -166,7 +166,9 @@ TEST(ToolsAutoComplete, ConditionTextBecomesBoundTerms) {
     for (const Case& c : cases) {
         const auto r = cls_AutoComplete::parseCondition(QString::fromUtf8(c.text));
         ASSERT_EQ(r.ok(), c.ok) << c.text;
-        if (r.ok()) EXPECT_EQ(r.value(), c.terms) << c.text;
+        if (r.ok()) {
+            EXPECT_EQ(r.value(), c.terms) << c.text;
+        }
     }
 }
 
