@@ -39,6 +39,17 @@ std::optional<double> storedNumber(const QVariant& v) {
     }
 }
 
+// A stored value against the one to store: numbers by value, texts exactly (the column
+// compares without case, the record must keep the case typed).
+bool sameValue(const QVariant& stored, const QVariant& wanted) {
+    if (stored.isNull() || wanted.isNull()) return stored.isNull() && wanted.isNull();
+    const bool storedText = stored.typeId() == QMetaType::QString;
+    const bool wantedText = wanted.typeId() == QMetaType::QString;
+    if (storedText || wantedText)
+        return storedText && wantedText && stored.toString() == wanted.toString();
+    return stored.toDouble() == wanted.toDouble();
+}
+
 struct Field {
     const char* column;
     const char* label;
@@ -233,16 +244,57 @@ Result<Recall> daySave(db::Connection& conn, const QList<dayBook::Group>& groups
         if (payment != 0) recall.payment = dayBook::plainAmount(payment);
     }
 
+    // The table ends up holding exactly these records in this order. Records that are
+    // already stored as they are stay untouched, so that a save after one amount writes
+    // one record, not the whole journal.
     db::Transaction tx(conn);
     if (!tx.ok()) return refuse<Recall>(tx.status().error());
-    Status st = conn.exec(QStringLiteral("DELETE FROM Daybook"));
-    if (!st.ok()) return refuse<Recall>(st.error());
+    auto old = conn.query(QStringLiteral("SELECT rowid, RDate, Code, Head_Ac, Narration, Cheque,"
+                                         " Receipts, Payments, RP_Data, Rec, DBookID, RStat"
+                                         " FROM Daybook ORDER BY rowid"));
+    if (!old.ok()) return refuse<Recall>(old.error());
     const QString insert =
         QStringLiteral("INSERT INTO Daybook (RDate, Code, Head_Ac, Narration, Cheque, Receipts,"
                        " Payments, RP_Data, Rec, DBookID, RStat) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-    for (const Record& r : records) {
-        st = conn.exec(insert, r.values);
+    const QString update = QStringLiteral(
+        "UPDATE Daybook SET RDate = ?, Code = ?, Head_Ac = ?, Narration = ?, Cheque = ?,"
+        " Receipts = ?, Payments = ?, RP_Data = ?, Rec = ?, DBookID = ?, RStat = ? WHERE rowid = "
+        "?");
+    const auto unchanged = [&](int i) {
+        if (i >= old->size()) return false;
+        const QVariantList& values = records[i].values;
+        for (int c = 0; c < values.size(); ++c)
+            if (!sameValue(old->at(i).value(c + 1), values[c])) return false;
+        return true;
+    };
+    QList<int> changed;
+    for (int i = 0; i < records.size(); ++i)
+        if (!unchanged(i)) changed << i;
+    Status st;
+    // Most of the journal changed: writing it afresh is quicker than record by record.
+    if (changed.size() * 2 > old->size()) {
+        st = conn.exec(QStringLiteral("DELETE FROM Daybook"));
         if (!st.ok()) return refuse<Recall>(st.error());
+        for (const Record& r : records) {
+            st = conn.exec(insert, r.values);
+            if (!st.ok()) return refuse<Recall>(st.error());
+        }
+    } else {
+        for (const int i : changed) {
+            if (i < old->size()) {
+                QVariantList params = records[i].values;
+                params << old->at(i).value(0);
+                st = conn.exec(update, params);
+            } else {
+                st = conn.exec(insert, records[i].values);
+            }
+            if (!st.ok()) return refuse<Recall>(st.error());
+        }
+        if (old->size() > records.size()) {
+            st = conn.exec(QStringLiteral("DELETE FROM Daybook WHERE rowid >= ?"),
+                           {old->at(records.size()).value(0)});
+            if (!st.ok()) return refuse<Recall>(st.error());
+        }
     }
     st = tx.commit();
     if (!st.ok()) return refuse<Recall>(st.error());

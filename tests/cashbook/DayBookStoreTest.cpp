@@ -249,12 +249,32 @@ TEST_F(DayBookStore, DeletingAGroupRewritesTheGroupsLeft) {
     EXPECT_EQ(stored("Code"), (QStringList{"A001", "A003"}));
 }
 
+TEST_F(DayBookStore, EachSaveLeavesExactlyTheGroupsGiven) {
+    const Group a = group("A001", "1.00", ""), b = group("A002", "2.00", ""),
+                c = group("A003", "3.00", ""), d = group("A004", "", "4.00");
+    Group c2 = c;
+    c2.narration = QStringLiteral("By fees, in other words");
+    Group a2 = a;
+    a2.code = QStringLiteral("a001"); // the case typed is kept
+    const std::vector<QList<Group>> saves = {
+        {a, b, c}, {a, c}, {a, c2, d, b}, {a, c2, d, b}, {a2, b}, {}, {d},
+    };
+    for (const QList<Group>& groups : saves) {
+        SCOPED_TRACE(groups.size());
+        ASSERT_TRUE(dayBookStore::daySave(*conn, groups).ok());
+        EXPECT_EQ(load(), groups);
+    }
+}
+
 TEST_F(DayBookStore, AFailedSaveLeavesTheTableAsItWas) {
     const QList<Group> before = {group("A001", "1.00", ""), group("A002", "", "1.00")};
     ASSERT_TRUE(dayBookStore::daySave(*conn, before).ok());
-    ASSERT_TRUE(conn->exec("CREATE TRIGGER fail_mid BEFORE INSERT ON Daybook WHEN NEW.Code = 'BAD'"
-                           " BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                    .ok());
+    for (const char* change : {"INSERT", "UPDATE"})
+        ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %1 ON Daybook WHEN"
+                                              " NEW.Code = 'BAD' BEGIN SELECT RAISE(ABORT, 'disk"
+                                              " full'); END")
+                                   .arg(QString::fromLatin1(change)))
+                        .ok());
     struct Case {
         const char* name;
         QList<Group> groups;
