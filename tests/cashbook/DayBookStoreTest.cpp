@@ -278,7 +278,7 @@ TEST_F(DayBookStore, AFailedSaveLeavesTheTableAsItWas) {
     struct Case {
         const char* name;
         QList<Group> groups;
-        QString message; // a part of it
+        QString message; // what the refusal says, in part
     };
     Group longNarration = group("A003", "1.00", "", QString(101, QLatin1Char('n')));
     Group badDate = group("A003", "1.00", "");
