@@ -1,11 +1,13 @@
 // Cash-book work on the synthetic 200,000-row year: the first load's counters,
 // one day's rows, head balances, and posting rows one by one.
 
+#include "bench/SyntheticYear.h"
 #include "cashbook/CashBookDay.h"
 #include "cashbook/CashPosting.h"
-#include "core/data/Db.h"
+#include "cashbook/DayBookAccept.h"
+#include "cashbook/DayBookStore.h"
 #include "cashbook/HeadBalance.h"
-#include "bench/SyntheticYear.h"
+#include "core/data/Db.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -144,5 +146,97 @@ void BM_Post1000Rows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Post1000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A Day Book of n balanced groups on the last day of the year's entries.
+QList<dayBook::Group> dayBookGroups(int n, const QDate& day) {
+    const auto& ledgers = cashBookYear().year.ledgers;
+    QList<dayBook::Group> groups;
+    for (int i = 0; i < n; ++i) {
+        dayBook::Group g;
+        g.date = day.toString(QStringLiteral("dd-MM-yyyy"));
+        g.code = ledgers.value(i % qMax(1, int(ledgers.size())));
+        g.head = QStringLiteral("Head ") + g.code;
+        (i % 2 ? g.payments : g.receipts) = QStringLiteral("1,234.50");
+        g.bookId = QStringLiteral("0712061010");
+        g.narration = QStringLiteral("By bench entry %1").arg(i);
+        g.instrument = i % 3 == 0 ? QStringLiteral("Ch 123456") : QString();
+        g.chequeDate = i % 3 == 0 ? QStringLiteral("05-03-2008") : QString();
+        g.balanceLine = QStringLiteral("Cr. 1,234.50    Dr.     Bal.  1,234.50");
+        groups.append(g);
+    }
+    return groups;
+}
+
+// The journal saved after an amount: 0, the last group's amount changed (as after every
+// amount typed); 1, every group changed (the first save after a load, a delete at the top).
+void BM_DayBookSave200Groups(benchmark::State& state) {
+    db::Connection* conn = yearOrSkip(state);
+    if (!conn) return;
+    const QDate day = cashBookYear().year.firstDay.addDays(300);
+    const auto first = dayBookGroups(200, day);
+    auto other = first;
+    for (auto& g : other)
+        g.narration += QStringLiteral(" (changed)");
+    if (!dayBookStore::daySave(*conn, first)) {
+        state.SkipWithError("day book not saved");
+        return;
+    }
+    qint64 n = 0;
+    for (auto _ : state) {
+        auto groups = state.range(0) == 0 ? first : (++n % 2 ? other : first);
+        if (state.range(0) == 0) groups.last().receipts = dayBook::amountText(100 + (++n % 1000));
+        auto saved = dayBookStore::daySave(*conn, groups);
+        if (!saved) {
+            state.SkipWithError(saved.error().toUtf8().constData());
+            return;
+        }
+    }
+    (void)dayBookStore::dayClear(*conn);
+}
+BENCHMARK(BM_DayBookSave200Groups)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Accept of 50 groups (five of them edits of posted rows) into the full year, with the
+// cash balance read afterwards.
+void BM_DayBookAccept50Groups(benchmark::State& state) {
+    db::Connection* conn = yearOrSkip(state);
+    if (!conn) return;
+    (void)conn->exec(QStringLiteral("UPDATE Titles SET LockData = 0"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = cashBookDay::readCounters(*conn);
+        if (!start) {
+            state.SkipWithError(start.error().toUtf8().constData());
+            return;
+        }
+        dayBookAccept::AcceptInput in;
+        in.groups = dayBookGroups(50, start->latestDate);
+        for (int i = 0; i < 5; ++i) {
+            in.groups[i].rec = QString::number(start->lastRec - i);
+            in.groups[i].status = QStringLiteral("E");
+        }
+        in.counters.lastRec = start->lastRec;
+        in.counters.lastReceiptNo = start->lastReceiptNo;
+        in.counters.lastVoucherNo = start->lastVoucherNo;
+        in.counters.lastDate = start->latestDate;
+        in.newDayPending = true;
+        if (!dayBookStore::daySave(*conn, in.groups)) {
+            state.SkipWithError("day book not saved");
+            return;
+        }
+        state.ResumeTiming();
+        const auto r = dayBookAccept::accept(*conn, in);
+        if (r.status != dayBookAccept::AcceptStatus::Accepted) {
+            state.SkipWithError(r.message.toUtf8().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(r.counters.lastRec);
+        state.PauseTiming();
+        // Unlock again so the next round's edits are allowed.
+        (void)conn->exec(QStringLiteral("UPDATE Titles SET LockData = 0"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_DayBookAccept50Groups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
