@@ -239,8 +239,7 @@ void frmRP::Form_Resize() {
     const int top = captionHeight;
     const int frameWidth = qMax(1000, w - 320);
     const int frameHeight = qMax(1500, h - top - 600);
-    frCBook->setGeometry(px(160, this), px(top, this), px(frameWidth, this),
-                         px(frameHeight, this));
+    frCBook->setGeometry(px(160, this), px(top, this), px(frameWidth, this), px(frameHeight, this));
     const int barHeight = 435;
     const int barWidth = frameWidth - 240;
     const int gridHeight = frameHeight - (barHeight + 460);
@@ -307,9 +306,8 @@ bool frmRP::createTmpDBTables() {
     return conn && dayBookStore::createTmpDBTables(*conn).ok();
 }
 
-void frmRP::adoptRecall(const QString& narration, const QString& cheque,
-                        const QString& chequeDate, const QString& receipt,
-                        const QString& payment) {
+void frmRP::adoptRecall(const QString& narration, const QString& cheque, const QString& chequeDate,
+                        const QString& receipt, const QString& payment) {
     lastNarration = narration;
     lastCheque = cheque;
     lastChequeDate = chequeDate;
@@ -384,8 +382,7 @@ bool frmRP::daySave() {
                        QStringLiteral("Error"));
         return false;
     }
-    adoptRecall(saved->narration, saved->cheque, saved->chequeDate, saved->receipt,
-                saved->payment);
+    adoptRecall(saved->narration, saved->cheque, saved->chequeDate, saved->receipt, saved->payment);
     QCoreApplication::processEvents();
     return true;
 }
@@ -533,7 +530,8 @@ void frmRP::setAllExpanded(bool expanded) {
 }
 
 void frmRP::toggleGroup(int headerRow) {
-    const bool wasCollapsed = fgData->textMatrix(headerRow, Column::colMark) == QLatin1String("[+]");
+    const bool wasCollapsed =
+        fgData->textMatrix(headerRow, Column::colMark) == QLatin1String("[+]");
     const int number = groupOf(headerRow);
     for (int d = headerRow + 1; d < fgData->rows(); ++d) {
         if (rowType(d) == kHeader) continue;
@@ -547,13 +545,15 @@ void frmRP::toggleGroup(int headerRow) {
 // ---------------------------------------------------------------- grid events
 
 void frmRP::fgData_Click() {
-    curRow = fgData->row();
-    curCol = fgData->col();
-    if (curCol == Column::colMark) {
+    // The fold mark lies in the fixed column, which never becomes the current cell.
+    if (fgData->mouseCol() == Column::colMark && fgData->mouseRow() >= 1) {
         hideEditor();
-        if (rowType(curRow) == kHeader && groupOf(curRow) != 0) toggleGroup(curRow);
+        const int row = fgData->mouseRow();
+        if (rowType(row) == kHeader && groupOf(row) != 0) toggleGroup(row);
         return;
     }
+    curRow = fgData->row();
+    curCol = fgData->col();
     if (!tbCell->isVisible()) return;
     if (rowType(curRow) == kLocked) {
         hideEditor();
@@ -701,13 +701,13 @@ void frmRP::commitCell(int row, int col) {
         GridBusy busy;
         fgData->setTextMatrix(row, col, text);
     } else {
-        const int other =
-            col == Column::colReceipts ? Column::colPayments : Column::colReceipts;
+        const int other = col == Column::colReceipts ? Column::colPayments : Column::colReceipts;
         // One side of a group carries its amount.
         if (gMain::readPaise(fgData->textMatrix(row, other)) != 0)
             fgData->setTextMatrix(row, other, QStringLiteral("0"));
         const auto amount = gMain::parseAmount(text);
-        gMain::setCellText(fgData, row, col, amount.ok() ? dayBook::amountText(*amount) : QString());
+        gMain::setCellText(fgData, row, col,
+                           amount.ok() ? dayBook::amountText(*amount) : QString());
         fgData->setTextMatrix(row, Column::colBookId, S().dayBookId);
     }
     hideEditor();
@@ -747,8 +747,8 @@ void frmRP::enterOnCell() {
                 fgData->setTextMatrix(curRow, curCol, QString());
             }
             tbCell->clear();
-            openEditor(curRow, curCol == Column::colReceipts ? Column::colPayments
-                                                             : Column::colReceipts);
+            openEditor(curRow,
+                       curCol == Column::colReceipts ? Column::colPayments : Column::colReceipts);
             return;
         }
         const int header = curRow;
@@ -786,10 +786,10 @@ void frmRP::enterOnCell() {
 
     if (type == kNarration || type == kInstrument) {
         if (trimmed.isEmpty()) return;
-        const QStringList prefixes = type == kNarration
-                                         ? QStringList{QStringLiteral("To"), QStringLiteral("By")}
-                                         : QStringList{QStringLiteral("Ch"), QStringLiteral("FD"),
-                                                       QStringLiteral("DD")};
+        const QStringList prefixes =
+            type == kNarration
+                ? QStringList{QStringLiteral("To"), QStringLiteral("By")}
+                : QStringList{QStringLiteral("Ch"), QStringLiteral("FD"), QStringLiteral("DD")};
         if (prefixes.contains(trimmed)) {
             // The name or number follows.
             tbCell->setText(trimmed + QLatin1Char(' '));
@@ -805,7 +805,8 @@ void frmRP::enterOnCell() {
         // The cheque date: separators made "-", at most ten characters.
         if (!trimmed.isEmpty()) {
             QString date = trimmed;
-            date.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+            date.replace(QLatin1Char('/'), QLatin1Char('-'))
+                .replace(QLatin1Char('.'), QLatin1Char('-'));
             tbCell->setText(date.left(10));
             commitCell(curRow, Column::colHead);
         }
@@ -899,10 +900,10 @@ void frmRP::writeBalanceLine(int header, bool withDayBook) {
             cr = head->receipts + (withDayBook ? dayReceipts : 0);
             dr = head->payments + (withDayBook ? dayPayments : 0);
             // The head's balance by its own rule, with the day book's amounts in it.
-            bal = headBalances::balanceOf(code, head->nature, head->opening,
-                                          head->receipts + dayReceipts,
-                                          head->payments + dayPayments)
-                      .value_or(head->balance);
+            bal =
+                headBalances::balanceOf(code, head->nature, head->opening,
+                                        head->receipts + dayReceipts, head->payments + dayPayments)
+                    .value_or(head->balance);
         }
     }
     QString line;
@@ -1026,8 +1027,7 @@ void frmRP::cbAccept_Click() {
 }
 
 void frmRP::cbClear_Click() {
-    const int answer =
-        gMain::beepMsg(clearPrompt(), msgCode::Question, msgCode::YesNo, QString());
+    const int answer = gMain::beepMsg(clearPrompt(), msgCode::Question, msgCode::YesNo, QString());
     if (answer != msgCode::Yes) return;
     dayClear();
     S().gridBusy = false;

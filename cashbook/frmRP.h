@@ -79,7 +79,9 @@ public:
     void pasteDayBook(const QString& text);
 
     static QColor headerColor() { return QColor(250, 250, 253); }
-    static QString keepPrompt() { return QStringLiteral("Keep the Day Book entries for next session."); }
+    static QString keepPrompt() {
+        return QStringLiteral("Keep the Day Book entries for next session.");
+    }
     static QString clearPrompt() { return QStringLiteral("Are you sure to clear the entries."); }
 
     // The controls.
