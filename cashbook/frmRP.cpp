@@ -180,7 +180,6 @@ void frmRP::place(const mainLayout::LayoutResult& r) {
 void frmRP::Form_Load() {
     SessionState& s = S();
     s.gridBusy = true;
-    m_loading = true;
     hideEditor();
     curRow = curCol = 0;
     groupCount = 0;
@@ -205,7 +204,6 @@ void frmRP::Form_Load() {
         fgData->setCurrentCell(curRow, curCol);
         fgData->setFocus();
     }
-    m_loading = false;
     s.gridBusy = false;
 }
 
@@ -388,7 +386,10 @@ bool frmRP::daySave() {
 }
 
 void frmRP::dayClear() {
-    if (db::Connection* conn = connection()) {
+    // The grid is emptied only once the store is: nothing comes back at the next opening.
+    if (!m_noStore) {
+        db::Connection* conn = connection();
+        if (!conn) return;
         const Status st = dayBookStore::dayClear(*conn);
         if (!st.ok()) {
             gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,

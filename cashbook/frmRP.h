@@ -145,7 +145,6 @@ private:
     void writeBalanceLine(int headerRow, bool withDayBook);
 
     frmMain& m_frame;
-    bool m_loading = false;
     bool m_noStore = false;         // no table to keep the groups in: they are not kept
     bool m_storeUnreadable = false; // the stored groups could not be read: never saved over
 };

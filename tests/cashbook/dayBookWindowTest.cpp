@@ -184,6 +184,9 @@ TEST_F(DayBookWindow, TypedGroupsShowTheirBalanceLineAndTotalsAndAcceptPostsThem
         EXPECT_EQ(cell(1 + i, Column::colCode), labels[i]);
         EXPECT_EQ(m_rp->fgData->rowData(1 + i), 1);
     }
+    EXPECT_TRUE(m_rp->fgData->cellFontItalic(2, Column::colCode));
+    EXPECT_EQ(m_rp->fgData->cellFontSize(2, Column::colCode), 8);
+    EXPECT_TRUE(m_rp->fgData->cellFontBold(1, Column::colHead));
     EXPECT_EQ(cell(2, Column::colHead), "Fees for May");
     EXPECT_EQ(cell(3, Column::colHead), "Cash");
     // Posted 520.00 on Fees and the day book's 1,500.00, by the head's own rule.
