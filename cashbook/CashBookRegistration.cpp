@@ -1,11 +1,16 @@
 #include "cashbook/CashBookRegistration.h"
 
 #include "cashbook/CashBookPane.h"
+#include "cashbook/frmRP.h"
 #include "core/MainDispatch.h"
 
 void registerCashBook(MainDispatch& dispatch, CashBookHooks* cashBook) {
     dispatch.setCashBook(cashBook);
     dispatch.setPane(paneRole::day, [](frmMain& frame) -> std::unique_ptr<MainPane> {
         return std::make_unique<CashBookPane>(frame);
+    });
+    // The Day Book lies over the day view, hidden until a day is shown in it.
+    dispatch.setPane(paneRole::dayBook, [](frmMain& frame) -> std::unique_ptr<MainPane> {
+        return std::make_unique<frmRP>(frame);
     });
 }

@@ -27,6 +27,23 @@ public:
     // The Excel cash-book import window (frmXLImport), shown modally over
     // parent; it may set the session's dataFolder.
     virtual void showXLImport(QWidget* parent) = 0;
+
+    // The Day Book's imports, given the Day Book window (frmRP) they fill with
+    // groups and then save through its own routines. Only an Accounts Officer
+    // session reaches them; false means this installation has no such import
+    // and the Day Book says so.
+    // frmRP's Import button: the indents of another year file or an Excel sheet.
+    virtual bool importDayBook(QWidget* dayBook) {
+        Q_UNUSED(dayBook);
+        return false;
+    }
+    // frmRP.pasteDayBook: the clipboard's tab-separated rows (text empty: read
+    // the clipboard itself).
+    virtual bool pasteDayBook(QWidget* dayBook, const QString& text) {
+        Q_UNUSED(dayBook);
+        Q_UNUSED(text);
+        return false;
+    }
 };
 
 namespace importHooks {

@@ -58,8 +58,9 @@ inline constexpr const char* finalBalanceSheet = "Final Accounts|Balance Sheet";
 
 // Roles of the panes the main window hosts.
 namespace paneRole {
-inline constexpr const char* day = "day";       // the cash-book day view
-inline constexpr const char* report = "report"; // the report viewer
+inline constexpr const char* day = "day";         // the cash-book day view
+inline constexpr const char* report = "report";   // the report viewer
+inline constexpr const char* dayBook = "dayBook"; // the Day Book over the content panel
 } // namespace paneRole
 
 // Keys of the shell's other seams, beside the menu items. Each is run with the

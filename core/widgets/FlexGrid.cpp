@@ -185,6 +185,24 @@ void FlexGrid::setCellFontBold(int row, int col, bool bold) {
     editCell(m_model, row, col, [&](FlexCell& c) { c.bold = bold; });
 }
 
+bool FlexGrid::cellFontItalic(int row, int col) const {
+    const FlexCell* c = m_model->cell(row, col);
+    return c && c->italic;
+}
+
+void FlexGrid::setCellFontItalic(int row, int col, bool italic) {
+    editCell(m_model, row, col, [&](FlexCell& c) { c.italic = italic; });
+}
+
+int FlexGrid::cellFontSize(int row, int col) const {
+    const FlexCell* c = m_model->cell(row, col);
+    return c ? c->pointSize : 0;
+}
+
+void FlexGrid::setCellFontSize(int row, int col, int points) {
+    editCell(m_model, row, col, [&](FlexCell& c) { c.pointSize = qint8(qBound(0, points, 127)); });
+}
+
 int FlexGrid::cellAlignment(int row, int col) const {
     const FlexCell* c = m_model->cell(row, col);
     return c ? c->align : -1;

@@ -54,6 +54,10 @@ public:
     void setCellBackColor(int row, int col, const QColor& color);
     bool cellFontBold(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
+    bool cellFontItalic(int row, int col) const;
+    void setCellFontItalic(int row, int col, bool italic);
+    int cellFontSize(int row, int col) const; // points; 0 = the grid's
+    void setCellFontSize(int row, int col, int points);
     int cellAlignment(int row, int col) const; // -1 = the column's
     void setCellAlignment(int row, int col, int code);
     int colAlignment(int col) const;

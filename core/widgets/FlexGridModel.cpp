@@ -59,9 +59,12 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         if (index.row() < m_fixedRows || index.column() < m_fixedCols) return m_fixedBack;
         return QVariant();
     case Qt::FontRole:
-        if (c->bold) {
+        if (c->bold || c->italic || c->pointSize > 0) {
+            // Only what the cell sets; the rest comes from the grid's font.
             QFont f;
-            f.setBold(true);
+            if (c->bold) f.setBold(true);
+            if (c->italic) f.setItalic(true);
+            if (c->pointSize > 0) f.setPointSize(c->pointSize);
             return f;
         }
         return QVariant();

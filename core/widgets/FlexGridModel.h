@@ -28,7 +28,9 @@ struct FlexCell {
     bool hasFore = false;
     bool hasBack = false;
     bool bold = false;
-    qint8 align = -1; // -1 = the column's
+    bool italic = false;
+    qint8 pointSize = 0; // 0 = the grid's size
+    qint8 align = -1;    // -1 = the column's
 };
 
 class FlexGridModel : public QAbstractTableModel {

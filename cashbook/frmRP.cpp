@@ -1,0 +1,1076 @@
+#include "cashbook/frmRP.h"
+
+#include "cashbook/DayBookAccept.h"
+#include "cashbook/DayBookStore.h"
+#include "cashbook/HeadBalance.h"
+#include "cashbook/Paise.h"
+#include "core/ImportHooks.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/data/YearLoader.h"
+#include "core/gMain.h"
+#include "core/shell/CashBookHooks.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/WidgetHelpers.h"
+
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_Twips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using dayBook::Column;
+
+namespace {
+
+frmRP*& dayBookSlot() {
+    static frmRP* slot = nullptr;
+    return slot;
+}
+
+SessionState& S() {
+    return gMain::state();
+}
+
+// Holds the grid-busy flag for a scope, restoring what it was.
+class GridBusy {
+public:
+    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
+    ~GridBusy() { S().gridBusy = m_was; }
+    GridBusy(const GridBusy&) = delete;
+    GridBusy& operator=(const GridBusy&) = delete;
+
+private:
+    bool m_was;
+};
+
+const QString kHeader = QStringLiteral("0");
+const QString kNarration = QStringLiteral("1");
+const QString kInstrument = QStringLiteral("2");
+const QString kLocked = QStringLiteral("3");
+
+// A head's name as the pick lists give it: its comma parts trimmed and joined
+// with ", ", at most four, without trailing commas.
+QString headText(const QString& name) {
+    QStringList parts = (name + QStringLiteral(",,,,,")).split(QLatin1Char(','));
+    QStringList kept;
+    for (int i = 0; i < 4; ++i)
+        kept << parts.value(i).trimmed();
+    QString head = kept.join(QStringLiteral(", ")).trimmed();
+    while (head.endsWith(QLatin1Char(',')))
+        head = head.left(head.size() - 1).trimmed();
+    return head;
+}
+
+int px(int twipsValue, const QWidget* w) {
+    return twips::toPx(twipsValue, w);
+}
+
+} // namespace
+
+frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
+    setObjectName(QStringLiteral("frmRP"));
+    dayBookSlot() = this;
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, gMain::vbColor(0xE0E0E0));
+    setPalette(pal);
+
+    lblCaption = gMain::makeLabel(this, QStringLiteral("lblCaption"), QStringLiteral("Day Book"));
+    QFont captionFont = lblCaption->font();
+    captionFont.setBold(true);
+    lblCaption->setFont(captionFont);
+
+    frCBook = new QWidget(this);
+    frCBook->setObjectName(QStringLiteral("frCBook"));
+    fgData = new FlexGrid(frCBook);
+    fgData->setObjectName(QStringLiteral("fgData"));
+    pbCBook = gMain::makeStrip(frCBook, QStringLiteral("pbCBook"), gMain::vbColor(0xE0E0E0));
+    lblTotal = gMain::makeLabel(pbCBook, QStringLiteral("lblTotal"), QStringLiteral("Total :"));
+    lblReceipts = gMain::makeLabel(pbCBook, QStringLiteral("lblReceipts"), QStringLiteral("0.00"));
+    lblPayments = gMain::makeLabel(pbCBook, QStringLiteral("lblPayments"), QStringLiteral("0.00"));
+    for (QLabel* l : {lblTotal, lblReceipts, lblPayments}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    lblReceipts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblPayments->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The editor lies on the grid's viewport, so it scrolls with its cell.
+    tbCell = new QLineEdit(fgData->viewport());
+    tbCell->setObjectName(QStringLiteral("tbCell"));
+    tbCell->setFrame(false);
+    tbCell->setStyleSheet(QStringLiteral("background-color: #FFFFD0"));
+    tbCell->hide();
+    tbCell->installEventFilter(this);
+
+    cbAccept = gMain::makeButton(this, QStringLiteral("cbAccept"), QStringLiteral("Accept"), 1100);
+    cbClear = gMain::makeButton(this, QStringLiteral("cbClear"), QStringLiteral("Clear"), 1100);
+    cbExpand =
+        gMain::makeButton(this, QStringLiteral("cbExpand"), QStringLiteral("Expand All"), 1300);
+    cbCollapse =
+        gMain::makeButton(this, QStringLiteral("cbCollapse"), QStringLiteral("Collapse All"), 1300);
+    cbImport = gMain::makeButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"), 1100);
+    cbClose = gMain::makeButton(this, QStringLiteral("cbClose"), QStringLiteral("Close"), 1100);
+    for (ctrl_Button* b : {cbAccept, cbClear, cbExpand, cbCollapse, cbImport, cbClose})
+        b->setHeight(375);
+    cbAccept->setEnabled(false);
+    cbClear->setEnabled(false);
+    cbImport->hide();
+    lblCB = gMain::makeLabel(this, QStringLiteral("lblCB"), QStringLiteral("C/B :"));
+    lblCashBal = gMain::makeLabel(this, QStringLiteral("lblCashBal"), QStringLiteral("0.00"));
+    connect(cbAccept, &ctrl_Button::Click, this, &frmRP::cbAccept_Click);
+    connect(cbClear, &ctrl_Button::Click, this, &frmRP::cbClear_Click);
+    connect(cbExpand, &ctrl_Button::Click, this, &frmRP::cbExpand_Click);
+    connect(cbCollapse, &ctrl_Button::Click, this, &frmRP::cbCollapse_Click);
+    connect(cbImport, &ctrl_Button::Click, this, &frmRP::cbImport_Click);
+    connect(cbClose, &ctrl_Button::Click, this, &frmRP::cbClose_Click);
+
+    connect(fgData, &FlexGrid::gridClick, this, &frmRP::fgData_Click);
+    connect(fgData, &FlexGrid::enterCell, this, &frmRP::fgData_EnterCell);
+    connect(fgData, &FlexGrid::gridDblClick, this, &frmRP::fgData_DblClick);
+    connect(fgData, &FlexGrid::keyDown, this, [this](FlexKey& k) {
+        if (k.key == Qt::Key_V && (k.shift & 2) && S().officerLogin) {
+            pasteDayBook(QString());
+            k.key = 0;
+        }
+    });
+    connect(fgData, &FlexGrid::keyPress, this, [this](FlexKey& k) {
+        if (k.text.isEmpty()) return;
+        fgData_KeyPress(k.text);
+        if (tbCell->isVisible()) k.key = 0;
+    });
+
+    layoutGrid();
+    hide();
+}
+
+frmRP::~frmRP() {
+    if (dayBookSlot() == this) dayBookSlot() = nullptr;
+}
+
+frmRP* frmRP::instance() {
+    return dayBookSlot();
+}
+
+bool frmRP::showForDay(const QString& day) {
+    frmRP* w = instance();
+    if (!w) return false;
+    S().addDate = day;
+    w->lblCaption->setText(QStringLiteral("Day Book  (") + day + QLatin1Char(')'));
+    w->setWindowTitle(w->lblCaption->text());
+    w->Form_Load();
+    return true;
+}
+
+// ---------------------------------------------------------------- load and layout
+
+void frmRP::place(const mainLayout::LayoutResult& r) {
+    // Over the content panel, less 120 on each side.
+    mainLayout::placeWidget(this, r.viewport);
+}
+
+void frmRP::Form_Load() {
+    SessionState& s = S();
+    s.gridBusy = true;
+    hideEditor();
+    curRow = curCol = 0;
+    groupCount = 0;
+    m_noStore = false;
+    m_storeUnreadable = false;
+    lblReceipts->setText(QStringLiteral("0.00"));
+    lblPayments->setText(QStringLiteral("0.00"));
+    lblCashBal->setText(QStringLiteral("0.00"));
+    cbAccept->setEnabled(false);
+    cbClear->setEnabled(false);
+    show();
+    raise();
+    Form_Resize();
+    layoutGrid();
+    dayOpen();
+    cbImport->setVisible(s.officerLogin);
+    QCoreApplication::processEvents();
+    if (!tbCell->isVisible()) {
+        // Stored groups: the entry row after them is where typing goes on.
+        curRow = fgData->rows() - 1;
+        curCol = Column::colCode;
+        fgData->setCurrentCell(curRow, curCol);
+        fgData->setFocus();
+    }
+    s.gridBusy = false;
+}
+
+void frmRP::layoutGrid() {
+    GridBusy busy;
+    fgData->setRedraw(false);
+    fgData->setRows(1);
+    fgData->setCols(dayBook::columnCount);
+    fgData->setFixedRows(1);
+    fgData->setFixedCols(1);
+    fgData->setLayout(dayBook::columnCaptions(), dayBook::columnWidths(),
+                      dayBook::columnAlignments());
+    fgData->setRowFontBold(0, true);
+    fgData->setRowHeight(0, 380);
+    for (int c = 0; c < fgData->cols(); ++c)
+        fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
+    fgData->setRows(2);
+    fgData->setRowData(1, 0);
+    // The head column takes what the listed widths leave of the grid.
+    const int gridWidth = twips::fromPx(fgData->width(), fgData);
+    fgData->setColWidth(Column::colHead, qMax(1500, 3100 + (gridWidth - 300 - 8050)));
+    fgData->setRedraw(true);
+}
+
+void frmRP::Form_Resize() {
+    const int w = twips::fromPx(width(), this);
+    const int h = twips::fromPx(height(), this);
+    const int captionHeight = 360;
+    lblCaption->setGeometry(px(160, this), px(60, this), px(qMax(0, w - 320), this),
+                            px(captionHeight - 60, this));
+    const int top = captionHeight;
+    const int frameWidth = qMax(1000, w - 320);
+    const int frameHeight = qMax(1500, h - top - 600);
+    frCBook->setGeometry(px(160, this), px(top, this), px(frameWidth, this), px(frameHeight, this));
+    const int barHeight = 435;
+    const int barWidth = frameWidth - 240;
+    const int gridHeight = frameHeight - (barHeight + 460);
+    fgData->setGeometry(px(120, this), px(240, this), px(barWidth, this), px(gridHeight, this));
+    pbCBook->setGeometry(px(120, this), px(gridHeight + 320, this), px(barWidth, this),
+                         px(barHeight, this));
+    const int labelWidth = 1860;
+    const int paymentsLeft = barWidth - (labelWidth + 320);
+    const int receiptsLeft = paymentsLeft - 120 - labelWidth;
+    const int labelTop = 80;
+    lblPayments->setGeometry(px(paymentsLeft, this), px(labelTop, this), px(labelWidth, this),
+                             px(280, this));
+    lblReceipts->setGeometry(px(receiptsLeft, this), px(labelTop, this), px(labelWidth, this),
+                             px(280, this));
+    lblTotal->adjustSize();
+    lblTotal->move(px(receiptsLeft - 120, this) - lblTotal->width(), px(labelTop, this));
+
+    const int buttonTop = top + frameHeight + 120;
+    int left = 160;
+    for (ctrl_Button* b : {cbAccept, cbClear, cbExpand, cbCollapse, cbImport, cbClose}) {
+        b->setLeft(left);
+        b->setTop(buttonTop);
+        left += b->Width() + 120;
+    }
+    lblCashBal->adjustSize();
+    lblCB->adjustSize();
+    const int cashLeft = 160 + frameWidth - (twips::fromPx(lblCashBal->width(), this) + 300);
+    lblCashBal->move(px(cashLeft, this), px(buttonTop + 80, this));
+    lblCB->move(px(cashLeft - 120, this) - lblCB->width(), px(buttonTop + 80, this));
+}
+
+void frmRP::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Form_Resize();
+    if (tbCell->isVisible()) tbCell->setGeometry(fgData->cellRect(curRow, curCol));
+}
+
+// ---------------------------------------------------------------- the store
+
+db::Connection* frmRP::connection() {
+    SessionState& s = S();
+    if (!s.conn2) s.conn2 = std::make_shared<db::Connection>();
+    // A connection left on the file of another year is moved to the one open now.
+    if (s.conn2->isOpen()) {
+        const auto parts = db::parseConnectionString(s.connStr);
+        if (parts.ok() && QDir::cleanPath(parts->dataSource) != QDir::cleanPath(s.conn2->path()))
+            s.conn2->close();
+    }
+    if (!s.conn2->isOpen()) {
+        const Status st = s.connStr.isEmpty()
+                              ? Status::fail(QStringLiteral("No data file is open."))
+                              : s.conn2->openConnectionString(s.connStr);
+        if (!st.ok()) {
+            gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,
+                           QStringLiteral("Error"));
+            return nullptr;
+        }
+    }
+    return s.conn2.get();
+}
+
+bool frmRP::createTmpDBTables() {
+    db::Connection* conn = connection();
+    return conn && dayBookStore::createTmpDBTables(*conn).ok();
+}
+
+void frmRP::adoptRecall(const QString& narration, const QString& cheque, const QString& chequeDate,
+                        const QString& receipt, const QString& payment) {
+    lastNarration = narration;
+    lastCheque = cheque;
+    lastChequeDate = chequeDate;
+    // Without a new figure the last one stays.
+    if (!receipt.isEmpty()) lastReceipt = receipt;
+    if (!payment.isEmpty()) lastPayment = payment;
+}
+
+void frmRP::dayOpen() {
+    db::Connection* conn = connection();
+    if (!conn) {
+        m_noStore = true;
+        startEmptyGroup();
+        return;
+    }
+    auto opened = dayBookStore::dayOpen(*conn, S().dayBookId);
+    if (!opened.ok()) {
+        // What is stored can't be read: it is not shown and must not be saved over.
+        m_storeUnreadable = true;
+        gMain::beepMsg(opened.error(), msgCode::Exclamation, msgCode::OkOnly,
+                       QStringLiteral("Error"));
+        startEmptyGroup();
+        return;
+    }
+    if (!opened->message.isEmpty()) {
+        m_noStore = true;
+        gMain::beepMsg(opened->message, msgCode::Exclamation, msgCode::OkOnly,
+                       QStringLiteral("Error"));
+        startEmptyGroup();
+        return;
+    }
+    const dayBookStore::Loaded& loaded = opened->loaded;
+    if (loaded.groups.isEmpty()) {
+        startEmptyGroup();
+        return;
+    }
+    showRows(dayBook::DayBookGrid::fromGroups(loaded.groups, dayBook::Origin::Loaded));
+    S().dayBookId = loaded.dayBookId;
+    adoptRecall(loaded.recall.narration, loaded.recall.cheque, loaded.recall.chequeDate,
+                loaded.recall.receipt, loaded.recall.payment);
+    lblReceipts->setText(loaded.totals.receiptsText());
+    lblPayments->setText(loaded.totals.paymentsText());
+    lblCashBal->setText(loaded.totals.cashBalanceText());
+    cbAccept->setEnabled(loaded.totals.balanced());
+    cbClear->setEnabled(loaded.totals.balanced());
+}
+
+void frmRP::startEmptyGroup() {
+    {
+        GridBusy busy;
+        fgData->setRows(2);
+        fgData->setTextMatrix(1, Column::colDate, S().lastDate);
+        fgData->setTextMatrix(1, Column::colMark, QStringLiteral("[-]"));
+        rowGroupHeader(1, true);
+    }
+    openEditor(1, Column::colCode);
+}
+
+bool frmRP::daySave() {
+    if (m_noStore) return true;
+    if (m_storeUnreadable) {
+        gMain::beepMsg(QStringLiteral("The Day Book kept in the file could not be read, so it is "
+                                      "not saved over. Clear the Day Book before typing on."),
+                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        return false;
+    }
+    db::Connection* conn = connection();
+    if (!conn) return false;
+    auto saved = dayBookStore::daySave(*conn, groups());
+    if (!saved.ok()) {
+        gMain::beepMsg(saved.error(), msgCode::Exclamation, msgCode::OkOnly,
+                       QStringLiteral("Error"));
+        return false;
+    }
+    adoptRecall(saved->narration, saved->cheque, saved->chequeDate, saved->receipt, saved->payment);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void frmRP::dayClear() {
+    // The grid is emptied only once the store is: nothing comes back at the next opening.
+    if (!m_noStore) {
+        db::Connection* conn = connection();
+        if (!conn) return;
+        const Status st = dayBookStore::dayClear(*conn);
+        if (!st.ok()) {
+            gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,
+                           QStringLiteral("Error"));
+            return;
+        }
+    }
+    m_storeUnreadable = false;
+    hideEditor();
+    {
+        GridBusy busy;
+        fgData->setRows(1);
+        fgData->setRows(2);
+        fgData->setRowData(1, 0);
+    }
+    S().importedBatch = false;
+    cbClear->setEnabled(false);
+    curRow = 1;
+}
+
+// ---------------------------------------------------------------- the grid as groups
+
+QString frmRP::rowType(int row) const {
+    return fgData->textMatrix(row, Column::colType);
+}
+
+int frmRP::groupOf(int row) const {
+    return row >= 1 && row < fgData->rows() ? int(fgData->rowData(row)) : 0;
+}
+
+dayBook::DayBookGrid frmRP::gridRows() const {
+    QList<QStringList> cells;
+    QList<int> numbers;
+    QList<int> heights;
+    for (int r = 1; r < fgData->rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < dayBook::columnCount; ++c)
+            row << fgData->textMatrix(r, c);
+        cells << row;
+        numbers << groupOf(r);
+        heights << fgData->rowHeight(r);
+    }
+    return dayBook::DayBookGrid::fromCells(cells, numbers, heights);
+}
+
+void frmRP::showRows(const dayBook::DayBookGrid& grid) {
+    GridBusy busy;
+    fgData->setRedraw(false);
+    fgData->setRows(1);
+    fgData->setRows(1 + int(grid.rows().size()));
+    int r = 1;
+    for (const dayBook::GridRow& row : grid.rows()) {
+        for (int c = 0; c < dayBook::columnCount && c < row.cells.size(); ++c)
+            fgData->setTextMatrix(r, c, row.cells[c]);
+        fgData->setRowData(r, row.group);
+        fgData->setRowHeight(r, row.height > 0 ? row.height : fgData->defaultRowHeight());
+        if (row.kind == dayBook::RowKind::Header) {
+            setRowColor(r, headerColor());
+            fgData->setCellFontBold(r, Column::colCode, true);
+            fgData->setCellFontBold(r, Column::colHead, true);
+        } else if (!row.cells.value(Column::colCode).isEmpty()) {
+            // The detail rows' labels.
+            fgData->setCellAlignment(r, Column::colCode, flexAlign::RightCenter);
+            fgData->setCellFontItalic(r, Column::colCode, true);
+            fgData->setCellFontSize(r, Column::colCode, 8);
+        }
+        ++r;
+    }
+    groupCount = grid.groupCount();
+    fgData->setRedraw(true);
+}
+
+void frmRP::setRowColor(int row, const QColor& color) {
+    GridBusy busy;
+    for (int c = 0; c < fgData->cols(); ++c)
+        fgData->setCellBackColor(row, c, color);
+}
+
+bool frmRP::rowGroupHeader(int lRow, bool gHdr) {
+    if (lRow < 1 || lRow >= fgData->rows()) return false;
+    if (gHdr) {
+        GridBusy busy;
+        fgData->setTextMatrix(lRow, Column::colType, kHeader);
+        fgData->setTextMatrix(lRow, Column::colBookId, S().dayBookId);
+        setRowColor(lRow, headerColor());
+    }
+    return rowType(lRow) == kHeader;
+}
+
+bool frmRP::rowLocked(int lRow, bool gHdr) {
+    if (lRow < 1 || lRow >= fgData->rows()) return false;
+    if (gHdr) {
+        GridBusy busy;
+        fgData->setTextMatrix(lRow, Column::colType, kLocked);
+    }
+    return rowType(lRow) == kLocked;
+}
+
+qint64 frmRP::colTotal(int col) const {
+    if (fgData->rows() < 2 || col < 0 || col >= fgData->cols()) return 0;
+    qint64 sum = 0;
+    for (int r = 1; r < fgData->rows(); ++r) {
+        const QString t = fgData->textMatrix(r, col).trimmed();
+        if (!t.isEmpty()) sum += gMain::readPaise(t);
+    }
+    return sum;
+}
+
+void frmRP::updateTotal(bool updDB) {
+    dayBook::Totals t;
+    t.receipts = colTotal(Column::colReceipts);
+    t.payments = colTotal(Column::colPayments);
+    lblReceipts->setText(t.receiptsText());
+    lblPayments->setText(t.paymentsText());
+    lblCashBal->setText(t.cashBalanceText());
+    lblCashBal->adjustSize();
+    Form_Resize();
+    cbAccept->setEnabled(t.balanced());
+    cbClear->setEnabled(t.balanced());
+    if (updDB) daySave();
+}
+
+// ---------------------------------------------------------------- folding
+
+void frmRP::setAllExpanded(bool expanded) {
+    fgData->setRedraw(false);
+    for (int r = 1; r < fgData->rows(); ++r) {
+        if (rowType(r) != kHeader) continue;
+        const int number = groupOf(r);
+        for (int d = r + 1; d < fgData->rows(); ++d) {
+            if (rowType(d) == kHeader) continue;
+            if (groupOf(d) != number) break;
+            fgData->setRowHeight(d, expanded ? 280 : 0);
+        }
+        fgData->setTextMatrix(r, Column::colMark,
+                              expanded ? QStringLiteral("[-]") : QStringLiteral("[+]"));
+    }
+    fgData->setRedraw(true);
+}
+
+void frmRP::toggleGroup(int headerRow) {
+    const bool wasCollapsed =
+        fgData->textMatrix(headerRow, Column::colMark) == QLatin1String("[+]");
+    const int number = groupOf(headerRow);
+    for (int d = headerRow + 1; d < fgData->rows(); ++d) {
+        if (rowType(d) == kHeader) continue;
+        if (groupOf(d) != number) break;
+        fgData->setRowHeight(d, wasCollapsed ? 280 : 0);
+    }
+    fgData->setTextMatrix(headerRow, Column::colMark,
+                          wasCollapsed ? QStringLiteral("[-]") : QStringLiteral("[+]"));
+}
+
+// ---------------------------------------------------------------- grid events
+
+void frmRP::fgData_Click() {
+    // The fold mark lies in the fixed column, which never becomes the current cell.
+    if (fgData->mouseCol() == Column::colMark && fgData->mouseRow() >= 1) {
+        hideEditor();
+        const int row = fgData->mouseRow();
+        if (rowType(row) == kHeader && groupOf(row) != 0) toggleGroup(row);
+        return;
+    }
+    curRow = fgData->row();
+    curCol = fgData->col();
+    if (!tbCell->isVisible()) return;
+    if (rowType(curRow) == kLocked) {
+        hideEditor();
+        return;
+    }
+    const QString typed = tbCell->text();
+    if (!typed.startsWith(QLatin1String("To")) && !typed.startsWith(QLatin1String("By")))
+        openEditor(curRow, curCol, !typed.contains(QLatin1String("Date")));
+}
+
+void frmRP::fgData_EnterCell() {
+    if (S().gridBusy) return;
+    curRow = fgData->row();
+    curCol = fgData->col();
+    if (curCol == Column::colHead || rowType(curRow) == kHeader) return;
+    if (rowType(curRow).isEmpty()) return; // the entry row takes its head in column 2
+    // Detail rows are typed in their text column.
+    GridBusy busy;
+    curCol = Column::colHead;
+    fgData->setCurrentCell(curRow, curCol);
+}
+
+void frmRP::fgData_DblClick() {
+    curRow = fgData->row();
+    curCol = fgData->col();
+    if (curCol >= Column::colCode && curCol <= Column::colPayments) openEditor(curRow, curCol);
+}
+
+void frmRP::fgData_KeyPress(const QString& text) {
+    curRow = fgData->row();
+    curCol = fgData->col();
+    if (curCol != Column::colCode && curCol != Column::colHead) return;
+    if (rowType(curRow) != kHeader && curRow != 1 &&
+        !fgData->textMatrix(curRow, Column::colMark).isEmpty())
+        return;
+    openEditor(curRow, curCol, false);
+    tbCell->setText(text);
+}
+
+// ---------------------------------------------------------------- the cell editor
+//
+// A small path through a group: the code of the header (Enter looks the head
+// up), the narration, the instrument, the cheque date and the amount, each
+// committed with Enter; Tab and Shift+Tab move along the row. The pick lists,
+// the calendar and the rest of the keys come on top of these routines.
+
+bool frmRP::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != tbCell || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    int shift = 0;
+    if (key->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (key->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (key->modifiers() & Qt::AltModifier) shift |= 4;
+    int code = 0;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        code = 13;
+        break;
+    case Qt::Key_Tab:
+        code = 9;
+        break;
+    case Qt::Key_Backtab:
+        code = 9;
+        shift |= 1;
+        break;
+    case Qt::Key_Escape:
+        code = 27;
+        break;
+    case Qt::Key_V:
+        code = 86;
+        break;
+    default:
+        return false;
+    }
+    tbCell_KeyDown(code, shift);
+    return code == 0;
+}
+
+void frmRP::tbCell_KeyDown(int& keyCode, int shift) {
+    SessionState& s = S();
+    s.keyShift = shift & 1;
+    s.keyCtrl = shift & 2;
+    s.keyAlt = shift & 4;
+    switch (keyCode) {
+    case 13:
+        keyCode = 0;
+        enterOnCell();
+        break;
+    case 9:
+        keyCode = 0;
+        moveColumn(shift & 1 ? -1 : 1);
+        break;
+    case 27:
+        keyCode = 0;
+        hideEditor();
+        fgData->setFocus();
+        break;
+    case 86:
+        if ((shift & 2) && s.officerLogin) {
+            keyCode = 0;
+            pasteDayBook(QString());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void frmRP::openEditor(int row, int col, bool takeText) {
+    if (row < 1 || row >= fgData->rows()) return;
+    // The balance line is written, never typed.
+    if (rowType(row) == QLatin1String("4") ||
+        (rowType(row) == kLocked && row >= 4 && rowType(row - 4) == kHeader)) {
+        hideEditor();
+        return;
+    }
+    curRow = row;
+    curCol = col;
+    {
+        GridBusy busy;
+        fgData->setCurrentCell(row, col);
+    }
+    fgData->scrollTo(fgData->model()->index(row, col));
+    tbCell->setGeometry(fgData->cellRect(row, col));
+    if (takeText && !tbCell->text().contains(QLatin1String("Date")))
+        tbCell->setText(fgData->textMatrix(row, col));
+    tbCell->setFont(fgData->font());
+    tbCell->setToolTip(tbCell->text());
+    tbCell->show();
+    tbCell->raise();
+    tbCell->setFocus();
+    tbCell->selectAll();
+}
+
+void frmRP::hideEditor() {
+    tbCell->hide();
+    tbCell->clear();
+}
+
+void frmRP::commitCell(int row, int col) {
+    const QString text = tbCell->text();
+    if ((col != Column::colReceipts && col != Column::colPayments) || text.trimmed().isEmpty()) {
+        GridBusy busy;
+        fgData->setTextMatrix(row, col, text);
+    } else {
+        const int other = col == Column::colReceipts ? Column::colPayments : Column::colReceipts;
+        // One side of a group carries its amount.
+        if (gMain::readPaise(fgData->textMatrix(row, other)) != 0)
+            fgData->setTextMatrix(row, other, QStringLiteral("0"));
+        const auto amount = gMain::parseAmount(text);
+        gMain::setCellText(fgData, row, col,
+                           amount.ok() ? dayBook::amountText(*amount) : QString());
+        fgData->setTextMatrix(row, Column::colBookId, S().dayBookId);
+    }
+    hideEditor();
+}
+
+void frmRP::moveColumn(int step) {
+    {
+        GridBusy busy;
+        fgData->setTextMatrix(curRow, curCol, tbCell->text().trimmed());
+    }
+    int col = curCol;
+    do
+        col += step;
+    while (col > 1 && col < fgData->cols() - 1 && fgData->colWidth(col) == 0);
+    col = qBound(1, col, fgData->cols() - 1);
+    if (fgData->colWidth(col) == 0) col = curCol;
+    hideEditor();
+    if (col >= Column::colCode && col <= Column::colPayments)
+        openEditor(curRow, col);
+    else {
+        curCol = col;
+        fgData->setCurrentCell(curRow, col);
+    }
+}
+
+void frmRP::enterOnCell() {
+    const QString type = rowType(curRow);
+    const QString typed = tbCell->text();
+    const QString trimmed = typed.trimmed();
+
+    if (curCol == Column::colReceipts || curCol == Column::colPayments) {
+        const auto amount = gMain::parseAmount(trimmed);
+        if (!amount.ok() || *amount <= 0) {
+            // Not an amount: the other side is offered.
+            {
+                GridBusy busy;
+                fgData->setTextMatrix(curRow, curCol, QString());
+            }
+            tbCell->clear();
+            openEditor(curRow,
+                       curCol == Column::colReceipts ? Column::colPayments : Column::colReceipts);
+            return;
+        }
+        const int header = curRow;
+        commitCell(header, curCol);
+        if (fgData->rows() <= header + 5) fgData->setRows(header + 6);
+        writeBalanceLine(header, true);
+        updateTotal(true);
+        // On to the next group's header.
+        curRow = header + 5;
+        rowGroupHeader(curRow, true);
+        openEditor(curRow, Column::colCode);
+        return;
+    }
+
+    if (type == kHeader || type.isEmpty()) {
+        if (curCol == Column::colCode) {
+            if (trimmed.isEmpty()) return;
+            const HeadList& heads = gMain::headLookup();
+            QString code = trimmed;
+            if (!heads.contains(code)) code = trimmed.toUpper();
+            if (!heads.contains(code)) {
+                gMain::beepMsg(QString(), 0, 0); // no such head: a bare beep, the code stays
+                tbCell->selectAll();
+                return;
+            }
+            chooseHead(code, headText(heads.nameOf(code)));
+            return;
+        }
+        if (curCol == Column::colHead) {
+            commitCell(curRow, curCol);
+            if (groupOf(curRow) != 0) openEditor(curRow + 1, Column::colHead);
+            return;
+        }
+    }
+
+    if (type == kNarration || type == kInstrument) {
+        if (trimmed.isEmpty()) return;
+        const QStringList prefixes =
+            type == kNarration
+                ? QStringList{QStringLiteral("To"), QStringLiteral("By")}
+                : QStringList{QStringLiteral("Ch"), QStringLiteral("FD"), QStringLiteral("DD")};
+        if (prefixes.contains(trimmed)) {
+            // The name or number follows.
+            tbCell->setText(trimmed + QLatin1Char(' '));
+            tbCell->end(false);
+            return;
+        }
+        commitCell(curRow, Column::colHead);
+        openEditor(curRow + 1, Column::colHead, type == kNarration);
+        return;
+    }
+
+    if (type == kLocked) {
+        // The cheque date: separators made "-", at most ten characters.
+        if (!trimmed.isEmpty()) {
+            QString date = trimmed;
+            date.replace(QLatin1Char('/'), QLatin1Char('-'))
+                .replace(QLatin1Char('.'), QLatin1Char('-'));
+            tbCell->setText(date.left(10));
+            commitCell(curRow, Column::colHead);
+        }
+        hideEditor();
+        openEditor(curRow - 3, Column::colReceipts);
+        return;
+    }
+
+    openEditor(curRow, curCol);
+}
+
+bool frmRP::chooseHead(const QString& code, const QString& head) {
+    // A group letter is no head to post to; the cash account is.
+    if (code.size() == 1 && code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
+        return false;
+    hideEditor();
+    SessionState& s = S();
+    const int header = curRow;
+    {
+        GridBusy busy;
+        fgData->setTextMatrix(header, Column::colCode, code);
+        fgData->setTextMatrix(header, Column::colHead, head);
+        fgData->setCellFontBold(header, Column::colCode, true);
+        fgData->setCellFontBold(header, Column::colHead, true);
+        fgData->setTextMatrix(header, Column::colDate, s.addDate);
+    }
+    const QString linked = getLink(code);
+
+    if (groupOf(header) != 0) {
+        // A new head for an existing group: its rows stay.
+        writeBalanceLine(header, false);
+        if (fgData->rows() <= header + 5) fgData->setRows(header + 6);
+        openEditor(header + 5, Column::colHead);
+        return true;
+    }
+
+    dayBook::Group g;
+    g.date = s.addDate;
+    g.code = code;
+    g.head = head;
+    g.bookId = s.dayBookId;
+    if (!linked.isEmpty()) g.narration = QStringLiteral("To ") + linked;
+    const int number = ++groupCount;
+    const QList<dayBook::GridRow> rows = dayBook::groupRows(g, number, dayBook::Origin::Typed);
+    {
+        GridBusy busy;
+        fgData->setRowData(header, number);
+        fgData->setTextMatrix(header, Column::colMark, QStringLiteral("[-]"));
+        rowGroupHeader(header, true);
+        fgData->setRowHeight(header, rows.first().height);
+        for (int i = 1; i < rows.size(); ++i) {
+            const int r = header + i;
+            fgData->addItem(QString(), r);
+            const dayBook::GridRow& row = rows[i];
+            for (int c = 0; c < dayBook::columnCount; ++c)
+                fgData->setTextMatrix(r, c, row.cells.value(c));
+            fgData->setRowData(r, number);
+            fgData->setRowHeight(r, row.height > 0 ? row.height : fgData->defaultRowHeight());
+            if (!row.cells.value(Column::colCode).isEmpty()) {
+                fgData->setCellAlignment(r, Column::colCode, flexAlign::RightCenter);
+                fgData->setCellFontItalic(r, Column::colCode, true);
+                fgData->setCellFontSize(r, Column::colCode, 8);
+            }
+        }
+        rowLocked(header + 4, true);
+    }
+    writeBalanceLine(header, false);
+    openEditor(header + 1, Column::colHead);
+    return true;
+}
+
+void frmRP::writeBalanceLine(int header, bool withDayBook) {
+    const int lineRow = header + 4;
+    if (lineRow >= fgData->rows()) return;
+    const QString code = fgData->textMatrix(header, Column::colCode).trimmed();
+    // The day book's own amounts on the head (the rows up to the second-last).
+    qint64 dayReceipts = 0;
+    qint64 dayPayments = 0;
+    for (int r = 1; r < fgData->rows() - 1; ++r) {
+        if (rowType(r) != kHeader || fgData->textMatrix(r, Column::colCode).trimmed() != code)
+            continue;
+        dayReceipts += gMain::readPaise(fgData->textMatrix(r, Column::colReceipts));
+        dayPayments += gMain::readPaise(fgData->textMatrix(r, Column::colPayments));
+    }
+    qint64 cr = 0;
+    qint64 dr = 0;
+    qint64 bal = 0;
+    if (db::Connection* conn = connection()) {
+        const auto head = headBalances::compute(*conn, code);
+        if (head.ok()) {
+            cr = head->receipts + (withDayBook ? dayReceipts : 0);
+            dr = head->payments + (withDayBook ? dayPayments : 0);
+            // The head's balance by its own rule, with the day book's amounts in it.
+            bal =
+                headBalances::balanceOf(code, head->nature, head->opening,
+                                        head->receipts + dayReceipts, head->payments + dayPayments)
+                    .value_or(head->balance);
+        }
+    }
+    QString line;
+    if (cr != 0) line = QStringLiteral("Cr. ") + paise::text(cr);
+    if (dr != 0)
+        line += (line.isEmpty() ? QStringLiteral("Dr. ") : QStringLiteral("    Dr. ")) +
+                paise::text(dr);
+    if (bal != 0)
+        line += (line.isEmpty() ? QStringLiteral("Bal.  ") : QStringLiteral("    Bal.  ")) +
+                paise::text(bal);
+    GridBusy busy;
+    fgData->setTextMatrix(lineRow, Column::colHead, line);
+}
+
+QString frmRP::getLink(const QString& cCod) {
+    db::Connection* conn = connection();
+    if (!conn) return QString();
+    auto bank = conn->scalar(
+        QStringLiteral("SELECT BankID FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1"),
+        {cCod.trimmed()});
+    if (!bank.ok() || bank->isNull()) return QString();
+    const QString bankId = bank->toString().trimmed();
+    if (bankId.isEmpty()) return QString();
+    auto name = conn->query(
+        QStringLiteral("SELECT Head_AC FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1"),
+        {bankId});
+    if (!name.ok() || name->isEmpty()) return QString();
+    return bankId + QLatin1Char(' ') + name->first().text(QStringLiteral("Head_AC"));
+}
+
+// ---------------------------------------------------------------- buttons
+
+void frmRP::cbAccept_Click() {
+    SessionState& s = S();
+    hideEditor();
+    s.gridBusy = true;
+    cbAccept->setEnabled(false); // one Accept at a time
+
+    dayBookAccept::AcceptInput in;
+    in.groups = groups();
+    if (s.importedBatch)
+        // An import's rec column holds its receipt numbers: every group is new.
+        for (dayBook::Group& g : in.groups) {
+            g.rec.clear();
+            g.status.clear();
+        }
+    in.counters.lastRec = s.lastRec;
+    in.counters.lastReceiptNo = s.lastReceiptNo;
+    in.counters.lastVoucherNo = s.lastVoucherNo;
+    in.counters.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
+    in.counters.lockRec = s.lockRec;
+    in.counters.newMonth = s.newMonth;
+    in.newDayPending = s.newDayPending;
+    in.pasteAccept = s.pasteAccept;
+    in.deletedCount = s.deletedCount;
+
+    db::Connection* conn = connection();
+    if (!conn) {
+        s.gridBusy = false;
+        updateTotal(false);
+        return;
+    }
+    const dayBookAccept::AcceptResult r = dayBookAccept::accept(*conn, in);
+    if (r.status == dayBookAccept::AcceptStatus::Mismatch) {
+        gMain::beepMsg(r.message, msgCode::Question, msgCode::OkOnly, QStringLiteral("Error"));
+        s.gridBusy = false;
+        return;
+    }
+    if (r.status == dayBookAccept::AcceptStatus::Failed) {
+        // Nothing was posted: the Day Book stays as it was.
+        gMain::beepMsg(r.message, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        s.gridBusy = false;
+        updateTotal(false);
+        return;
+    }
+
+    s.lastRec = qint32(r.counters.lastRec);
+    s.lastReceiptNo = qint32(r.counters.lastReceiptNo);
+    s.lastVoucherNo = qint32(r.counters.lastVoucherNo);
+    if (r.counters.lastDate.isValid()) {
+        s.lastDate = gMain::displayDate(r.counters.lastDate);
+        s.lastDateIso = gMain::isoDate(r.counters.lastDate);
+    }
+    s.lockRec = qint32(r.counters.lockRec);
+    s.newMonth = r.counters.newMonth;
+    s.newDayPending = false;
+    s.importedBatch = false;
+    s.deletedCount = 0;
+    if (!r.message.isEmpty())
+        gMain::beepMsg(r.message, msgCode::Information, msgCode::OkOnly, QString());
+
+    {
+        GridBusy busy;
+        fgData->setRows(1);
+        fgData->setRows(2);
+        fgData->setRowData(1, 0);
+    }
+    lblReceipts->setText(QStringLiteral("0.00"));
+    lblPayments->setText(QStringLiteral("0.00"));
+    lblCashBal->setText(QStringLiteral("0.00"));
+    cbClear->setEnabled(false);
+    groupCount = 0;
+
+    // The main window shows the day again from the file, with the new cash balance.
+    if (CashBookHooks* hooks = cashBook::hooks()) {
+        DayViewPane* day = m_frame.dayPane();
+        QString shown = day ? day->shownDate() : s.curDate;
+        hooks->loadCashBookDay(shown);
+        hooks->reArrangeGrid();
+        if (day && !s.curDate.isEmpty()) day->setShownDate(s.curDate);
+        if (r.cashBalanceText.startsWith(QLatin1String("Cash: ")))
+            s.cashBalanceText = r.cashBalanceText.mid(6);
+        hooks->refreshBalanceLabels();
+    }
+    s.dayBookId = r.dayBookId;
+    s.gridBusy = false;
+    if (!s.pasteAccept) {
+        hide();
+        if (m_frame.fgData) m_frame.fgData->setFocus();
+    }
+}
+
+void frmRP::cbClear_Click() {
+    const int answer = gMain::beepMsg(clearPrompt(), msgCode::Question, msgCode::YesNo, QString());
+    if (answer != msgCode::Yes) return;
+    dayClear();
+    S().gridBusy = false;
+}
+
+void frmRP::Form_Unload() {
+    hideEditor();
+    if (fgData->rows() > 4 && !fgData->textMatrix(1, Column::colCode).trimmed().isEmpty()) {
+        const int answer =
+            gMain::beepMsg(keepPrompt(), msgCode::Question, msgCode::YesNo, QString());
+        if (answer == msgCode::Yes) {
+            // The groups as shown, so edits since the last amount are kept too; a
+            // refused save keeps the window open.
+            if (!daySave()) return;
+        } else {
+            dayClear();
+        }
+    }
+    SessionState& s = S();
+    s.gridBusy = false;
+    s.editLoading = false;
+    hide();
+    if (m_frame.fgData) m_frame.fgData->setFocus();
+}
+
+void frmRP::cbImport_Click() {
+    if (!S().officerLogin) {
+        gMain::beepMsg(QStringLiteral("Permission Denied. Accounts Officer Login is Required."),
+                       msgCode::Information, msgCode::OkOnly, QStringLiteral("Permit"));
+        return;
+    }
+    ImportHooks* imports = importHooks::get();
+    if (!imports || !imports->importDayBook(this))
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
+                       msgCode::OkOnly, QStringLiteral("Import"));
+}
+
+void frmRP::pasteDayBook(const QString& text) {
+    if (!S().officerLogin) return;
+    hideEditor();
+    ImportHooks* imports = importHooks::get();
+    if (!imports || !imports->pasteDayBook(this, text))
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
+                       msgCode::OkOnly, QStringLiteral("Import"));
+}

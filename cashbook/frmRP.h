@@ -1,0 +1,150 @@
+#pragma once
+// The Day Book: the journal in which a day's receipts and payments are typed as
+// five-row entry groups before Accept posts them into the cash book. A pane of
+// the main window laid over its content panel, hidden until a day is shown in
+// it (showForDay). The groups live in the grid's cells; the store and Accept
+// read them back as dayBook::Group through DayBookGrid.
+
+#include "cashbook/DayBookGroups.h"
+#include "core/shell/MainPane.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class ctrl_Button;
+class frmMain;
+
+namespace db {
+class Connection;
+}
+
+class frmRP : public QWidget, public MainPane {
+    Q_OBJECT
+public:
+    explicit frmRP(frmMain& frame);
+    ~frmRP() override;
+
+    // The Day Book the main window hosts; null when there is none.
+    static frmRP* instance();
+    // Loads the Day Book for the day (dd-mm-yyyy) from the store and shows it
+    // over the content panel with the editor on the next group's code cell.
+    // False when there is no Day Book.
+    static bool showForDay(const QString& day);
+
+    // MainPane
+    QWidget* widget() const override { return const_cast<frmRP*>(this); }
+    void place(const mainLayout::LayoutResult& r) override;
+    QList<FlexGrid*> zoomGrids() const override { return {}; }
+    QList<FlexGrid*> wheelGrids() const override { return {}; }
+
+    // --- public operations other windows call ---
+    // With gHdr first marks row lRow as a header: type "0", the batch stamp,
+    // the header colour. True when the row's type is "0".
+    bool rowGroupHeader(int lRow, bool gHdr);
+    // With gHdr first gives row lRow the locked mark "3". True when its type is "3".
+    bool rowLocked(int lRow, bool gHdr);
+    // Totals bar, C/B and the enabling of Accept and Clear; with updDB then
+    // saves the day book.
+    void updateTotal(bool updDB);
+    // The keys of the cell editor.
+    void tbCell_KeyDown(int& keyCode, int shift);
+    // The bank linked to a head: BankID, a blank and the bank's name; empty
+    // when the head has no link or the linked head is missing.
+    QString getLink(const QString& cCod);
+    bool createTmpDBTables();
+
+    // --- routines the Day Book's other parts and the imports use ---
+    void setRowColor(int row, const QColor& color);
+    qint64 colTotal(int col) const; // paise
+    // The grid's rows and groups as data; shows rows as data.
+    dayBook::DayBookGrid gridRows() const;
+    QList<dayBook::Group> groups() const { return gridRows().groups(); }
+    void showRows(const dayBook::DayBookGrid& rows);
+    // Writes the groups to table Daybook; false (the message shown) when refused.
+    bool daySave();
+    void dayClear();
+    // Hides the Day Book; with entries it first asks whether to keep them.
+    void Form_Unload();
+
+    // Buttons and keys.
+    void cbAccept_Click();
+    void cbClear_Click();
+    void cbClose_Click() { Form_Unload(); }
+    void cbExpand_Click() { setAllExpanded(true); }
+    void cbCollapse_Click() { setAllExpanded(false); }
+    void cbImport_Click();
+    void pasteDayBook(const QString& text);
+
+    static QColor headerColor() { return QColor(250, 250, 253); }
+    static QString keepPrompt() {
+        return QStringLiteral("Keep the Day Book entries for next session.");
+    }
+    static QString clearPrompt() { return QStringLiteral("Are you sure to clear the entries."); }
+
+    // The controls.
+    QLabel* lblCaption = nullptr;
+    QWidget* frCBook = nullptr;
+    FlexGrid* fgData = nullptr;
+    QWidget* pbCBook = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLabel* lblReceipts = nullptr;
+    QLabel* lblPayments = nullptr;
+    QLineEdit* tbCell = nullptr;
+    ctrl_Button* cbAccept = nullptr;
+    ctrl_Button* cbClear = nullptr;
+    ctrl_Button* cbExpand = nullptr;
+    ctrl_Button* cbCollapse = nullptr;
+    ctrl_Button* cbImport = nullptr;
+    ctrl_Button* cbClose = nullptr;
+    QLabel* lblCB = nullptr;
+    QLabel* lblCashBal = nullptr;
+
+    // The window's variables.
+    int curRow = 0;
+    int curCol = 0;
+    int groupCount = 0;
+    QString lastNarration;
+    QString lastCheque;
+    QString lastChequeDate;
+    QString lastReceipt;
+    QString lastPayment;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    void layoutGrid();
+    void dayOpen();
+    void startEmptyGroup();
+    void adoptRecall(const QString& narration, const QString& cheque, const QString& chequeDate,
+                     const QString& receipt, const QString& payment);
+    db::Connection* connection();
+    void setAllExpanded(bool expanded);
+    void toggleGroup(int headerRow);
+    void fgData_Click();
+    void fgData_EnterCell();
+    void fgData_DblClick();
+    void fgData_KeyPress(const QString& text);
+    QString rowType(int row) const;
+    int groupOf(int row) const;
+
+    // The cell editor.
+    void openEditor(int row, int col, bool takeText = true);
+    void hideEditor();
+    void commitCell(int row, int col);
+    void enterOnCell();
+    void moveColumn(int step);
+    // A head for the header row curRow: a new group, or a new head for its group.
+    bool chooseHead(const QString& code, const QString& head);
+    void writeBalanceLine(int headerRow, bool withDayBook);
+
+    frmMain& m_frame;
+    bool m_noStore = false;         // no table to keep the groups in: they are not kept
+    bool m_storeUnreadable = false; // the stored groups could not be read: never saved over
+};

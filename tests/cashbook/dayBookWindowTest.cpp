@@ -1,0 +1,381 @@
+// The Day Book over the real main window, driven offscreen with keys and clicks.
+
+#include "cashbook/CashBookView.h"
+#include "cashbook/DayBookStore.h"
+#include "cashbook/frmRP.h"
+#include "controls/ctrl_Button.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/ImportHooks.h"
+#include "core/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "tests/support/CashBookTestData.h"
+#include "tests/support/Panes.h"
+#include "tests/support/WindowShot.h"
+#include "tests/support/YearFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace cashBookTest;
+using dayBook::Column;
+
+namespace {
+
+class FakeImports : public ImportHooks {
+public:
+    Status importNewData() override { return Status::success(); }
+    void showDBFImport(QWidget*) override {}
+    void showXLImport(QWidget*) override {}
+    bool importDayBook(QWidget* dayBook) override {
+        seen = dayBook;
+        ++imports;
+        return true;
+    }
+    QWidget* seen = nullptr;
+    int imports = 0;
+};
+
+class DayBookWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));
+        gMain::resetState();
+        MainDispatch::instance().clear();
+        ASSERT_TRUE(m_year.ok()) << m_year.error().toStdString();
+        m_year.installInSession();
+        SessionState& s = gMain::state();
+        s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
+        s.loggedIn = true;
+        gMain::loadYearList();
+        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), [](int) {});
+
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2007, 1)").ok());
+        addHead(*c, "A001", "Fees", "C");
+        addHead(*c, "C", "Cash Account", "D");
+        addHead(*c, "E001", "Rent", "D");
+        addTx(*c, {1, "2007-05-02", "A001", 500, 0, 1, 0});
+        addTx(*c, {2, "2007-05-02", "C", 0, 75, 0, 1});
+        addTx(*c, {3, "2007-05-05", "A001", 20, 0, 2, 0});
+        c->close();
+
+        cashBook::installHooks(&m_view);
+        m_window = std::make_unique<frmMain>();
+        ASSERT_TRUE(m_window->Form_Load());
+        m_window->resize(1200, 800);
+        m_window->show();
+        m_rp = frmRP::instance();
+        ASSERT_TRUE(m_rp);
+        ASSERT_FALSE(m_rp->isVisible());
+    }
+    void TearDown() override {
+        m_window.reset();
+        importHooks::install(nullptr);
+        cashBook::installHooks(nullptr);
+        MainDispatch::instance().clear();
+        gMain::resetState();
+        appSettings::useFile(QString());
+    }
+
+    void type(const QString& text) {
+        ASSERT_TRUE(m_rp->tbCell->isVisible()) << text.toStdString();
+        m_rp->tbCell->selectAll();
+        if (!text.isEmpty()) QTest::keyClicks(m_rp->tbCell, text);
+        QTest::keyClick(m_rp->tbCell, Qt::Key_Return);
+    }
+    // One group through the editor: code, narration, instrument, cheque date,
+    // then the amount into Receipts or (Enter on the empty Receipts) Payments.
+    void typeGroup(const QString& code, const QString& narration, const QString& instrument,
+                   const QString& chequeDate, const QString& receipt, const QString& payment) {
+        type(code);
+        type(narration);
+        type(instrument);
+        type(chequeDate);
+        if (!receipt.isEmpty()) {
+            type(receipt);
+        } else {
+            type(QString());
+            type(payment);
+        }
+    }
+    QString cell(int row, int col) const { return m_rp->fgData->textMatrix(row, col); }
+    QStringList stored(const QString& column) {
+        auto c = m_year.open();
+        QStringList out;
+        if (!c) return out;
+        auto rows = c->query("SELECT " + column + " FROM Daybook ORDER BY rowid");
+        if (rows.ok())
+            for (const db::Row& r : *rows)
+                out << r.value(0).toString();
+        return out;
+    }
+    void storeGroups(const QList<dayBook::Group>& groups) {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        auto saved = dayBookStore::daySave(*c, groups);
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    }
+    static dayBook::Group group(const QString& code, const QString& receipts,
+                                const QString& payments) {
+        dayBook::Group g;
+        g.date = "05-05-2007";
+        g.code = code;
+        g.head = code;
+        g.receipts = receipts;
+        g.payments = payments;
+        g.narration = "Stored " + code;
+        g.bookId = "0705051010";
+        return g;
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void clickCell(int row, int col) {
+        FlexGrid* g = m_rp->fgData;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, col).center());
+    }
+
+    QTemporaryDir m_settings;
+    YearFixture m_year{QStringLiteral("INST"), 2007};
+    ScriptedMsgService m_msgs;
+    RecordingAppControl m_app;
+    CashBookView m_view;
+    std::unique_ptr<frmMain> m_window;
+    frmRP* m_rp = nullptr;
+};
+
+TEST_F(DayBookWindow, TypedGroupsShowTheirBalanceLineAndTotalsAndAcceptPostsThem) {
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    ASSERT_TRUE(m_rp->isVisible());
+    EXPECT_EQ(m_rp->lblCaption->text(), "Day Book  (05-05-2007)");
+    // A new day book: one header waiting for its code, nothing to accept.
+    EXPECT_EQ(m_rp->fgData->rows(), 2);
+    EXPECT_EQ(m_rp->fgData->row(), 1);
+    EXPECT_EQ(m_rp->fgData->col(), int(Column::colCode));
+    EXPECT_EQ(m_rp->lblReceipts->text(), "0.00");
+    EXPECT_EQ(m_rp->lblPayments->text(), "0.00");
+    EXPECT_FALSE(m_rp->cbAccept->isEnabled());
+    EXPECT_FALSE(m_rp->cbClear->isEnabled());
+
+    typeGroup("A001", "Fees for May", "Cash", "", "1500", "");
+    ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+    // The five rows of the group, then the next header with the editor on its code.
+    EXPECT_EQ(cell(1, Column::colCode), "A001");
+    EXPECT_EQ(cell(1, Column::colHead), "Fees");
+    EXPECT_EQ(cell(1, Column::colDate), "05-05-2007");
+    EXPECT_EQ(cell(1, Column::colReceipts), "1,500.00");
+    EXPECT_EQ(cell(1, Column::colMark), "[-]");
+    EXPECT_EQ(m_rp->fgData->cellBackColor(1, Column::colPayments), frmRP::headerColor());
+    const QStringList types{"0", "1", "2", "3", "3"};
+    const QStringList labels{"A001", "Desc:", "Ch/Cash:", "Date:", ""};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(1 + i, Column::colType), types[i]);
+        EXPECT_EQ(cell(1 + i, Column::colCode), labels[i]);
+        EXPECT_EQ(m_rp->fgData->rowData(1 + i), 1);
+    }
+    EXPECT_TRUE(m_rp->fgData->cellFontItalic(2, Column::colCode));
+    EXPECT_EQ(m_rp->fgData->cellFontSize(2, Column::colCode), 8);
+    EXPECT_TRUE(m_rp->fgData->cellFontBold(1, Column::colHead));
+    EXPECT_EQ(cell(2, Column::colHead), "Fees for May");
+    EXPECT_EQ(cell(3, Column::colHead), "Cash");
+    // Posted 520.00 on Fees and the day book's 1,500.00, by the head's own rule.
+    EXPECT_EQ(cell(5, Column::colHead), "Cr. 2,020.00    Bal.  2,020.00");
+    EXPECT_EQ(m_rp->lblReceipts->text(), "1,500.00");
+    EXPECT_EQ(m_rp->lblPayments->text(), "0.00");
+    EXPECT_EQ(m_rp->lblCashBal->text(), "1,500.00");
+    EXPECT_FALSE(m_rp->cbAccept->isEnabled());
+    EXPECT_EQ(stored("Narration"), QStringList{"Fees for May"});
+    EXPECT_EQ(m_rp->fgData->row(), 6);
+    EXPECT_EQ(cell(6, Column::colType), "0");
+    EXPECT_TRUE(m_rp->tbCell->isVisible());
+
+    // A payment out of cash: Enter on the empty Receipts offers Payments.
+    typeGroup("C", "Paid out", "Ch 123456", "07/05/2007", "", "1500");
+    ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+    EXPECT_EQ(cell(8, Column::colHead), "Ch 123456");
+    EXPECT_EQ(cell(9, Column::colHead), "07-05-2007");
+    EXPECT_EQ(cell(6, Column::colPayments), "1,500.00");
+    EXPECT_EQ(cell(10, Column::colHead), "Dr. 1,575.00    Bal.  1,575.00")
+        << "posted 75.00 paid out of cash";
+    EXPECT_EQ(m_rp->lblPayments->text(), "1,500.00");
+    EXPECT_EQ(m_rp->lblCashBal->text(), "");
+    EXPECT_TRUE(m_rp->cbAccept->isEnabled());
+    EXPECT_TRUE(m_rp->cbClear->isEnabled());
+    saveShot(m_window.get(), "dayBookTyped");
+
+    click(m_rp->cbAccept);
+    ASSERT_EQ(m_msgs.prompts(), QStringList{"2 Records are accounted."});
+    EXPECT_FALSE(m_rp->isVisible());
+    // The main window's day shows the posted rows with their numbers.
+    FlexGrid* g = m_window->fgData;
+    EXPECT_EQ(g->textMatrix(1, CashBookView::colSl), "3");
+    EXPECT_EQ(g->textMatrix(2, CashBookView::colSl), "4");
+    EXPECT_EQ(g->textMatrix(2, CashBookView::colCode), "A001");
+    EXPECT_EQ(g->textMatrix(2, CashBookView::colDesc), "Fees for May");
+    EXPECT_EQ(g->textMatrix(2, CashBookView::colRptNo), "3");
+    EXPECT_EQ(g->textMatrix(2, CashBookView::colReceipts), "1,500.00");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colSl), "5");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colCode), "C");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colVrNo), "2");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colChNo), "Ch 123456");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colChDate), "07-05-2007");
+    EXPECT_EQ(dayPane(m_window.get())->lblCashBal->text(), "Cash: 1,575.00");
+    EXPECT_EQ(gMain::state().lastRec, 5);
+    EXPECT_TRUE(stored("Code").isEmpty());
+}
+
+TEST_F(DayBookWindow, ANarrationEditedAfterTheAmountSurvivesCloseWithYes) {
+    frmRP::showForDay("05-05-2007");
+    typeGroup("A001", "Fees", "Cash", "", "100", "");
+    ASSERT_EQ(stored("Narration"), QStringList{"Fees"});
+    // Back to the narration, after the amount was saved.
+    clickCell(2, Column::colHead);
+    QTest::mouseDClick(m_rp->fgData->viewport(), Qt::LeftButton, {},
+                       m_rp->fgData->cellRect(2, Column::colHead).center());
+    ASSERT_TRUE(m_rp->tbCell->isVisible());
+    EXPECT_EQ(m_rp->tbCell->text(), "Fees");
+    type("Fees for June");
+    QTest::keyClick(m_rp->tbCell, Qt::Key_Escape);
+    EXPECT_EQ(cell(2, Column::colHead), "Fees for June");
+
+    m_msgs.answer(msgCode::Yes);
+    click(m_rp->cbClose);
+    ASSERT_EQ(m_msgs.prompts(), QStringList{frmRP::keepPrompt()});
+    EXPECT_FALSE(m_rp->isVisible());
+    EXPECT_EQ(stored("Narration"), QStringList{"Fees for June"});
+
+    frmRP::showForDay("05-05-2007");
+    EXPECT_EQ(cell(1, Column::colCode), "A001");
+    EXPECT_EQ(cell(1, Column::colReceipts), "100.00");
+    EXPECT_EQ(cell(2, Column::colHead), "Fees for June");
+    EXPECT_EQ(m_rp->lblReceipts->text(), "100.00");
+
+    // No on closing empties the store; a day book with nothing typed asks nothing.
+    m_msgs.answer(msgCode::No);
+    click(m_rp->cbClose);
+    EXPECT_EQ(m_msgs.count(), 2);
+    EXPECT_TRUE(stored("Code").isEmpty());
+    frmRP::showForDay("05-05-2007");
+    click(m_rp->cbClose);
+    EXPECT_EQ(m_msgs.count(), 2);
+    EXPECT_FALSE(m_rp->isVisible());
+}
+
+TEST_F(DayBookWindow, StoredGroupsEnableAcceptAndClearOnlyWhenBalanced) {
+    struct Case {
+        const char* payment;
+        bool enabled;
+        const char* cashBalance;
+    };
+    for (const Case& c : {Case{"999.99", false, "0.01"}, Case{"1,000.00", true, ""}}) {
+        SCOPED_TRACE(c.payment);
+        storeGroups({group("A001", "1,000.00", ""), group("E001", "", c.payment)});
+        frmRP::showForDay("05-05-2007");
+        EXPECT_EQ(m_rp->lblReceipts->text(), "1,000.00");
+        EXPECT_EQ(m_rp->lblPayments->text(), QString::fromLatin1(c.payment));
+        EXPECT_EQ(m_rp->lblCashBal->text(), QString::fromLatin1(c.cashBalance));
+        EXPECT_EQ(m_rp->cbAccept->isEnabled(), c.enabled);
+        EXPECT_EQ(m_rp->cbClear->isEnabled(), c.enabled);
+        // Loaded groups: header 350, details 280, the empty entry row last.
+        EXPECT_EQ(m_rp->fgData->rows(), 12);
+        EXPECT_EQ(m_rp->fgData->rowHeight(1), 350);
+        EXPECT_EQ(m_rp->fgData->rowHeight(2), 280);
+        EXPECT_EQ(cell(5, Column::colType), "4");
+        EXPECT_EQ(cell(11, Column::colType), "");
+    }
+    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+
+    // Folding one group, then all.
+    clickCell(1, Column::colMark);
+    EXPECT_EQ(cell(1, Column::colMark), "[+]");
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_EQ(m_rp->fgData->rowHeight(r), 0) << r;
+    EXPECT_EQ(m_rp->fgData->rowHeight(7), 280);
+    clickCell(1, Column::colMark);
+    EXPECT_EQ(cell(1, Column::colMark), "[-]");
+    EXPECT_EQ(m_rp->fgData->rowHeight(3), 280);
+    click(m_rp->cbCollapse);
+    EXPECT_EQ(cell(6, Column::colMark), "[+]");
+    EXPECT_EQ(m_rp->fgData->rowHeight(7), 0);
+    click(m_rp->cbExpand);
+    for (int h : {1, 6})
+        EXPECT_EQ(cell(h, Column::colMark), "[-]");
+    EXPECT_EQ(m_rp->fgData->rowHeight(7), 280);
+
+    // Clear asks; No keeps everything, Yes empties the grid and the store.
+    m_msgs.answer(msgCode::No);
+    click(m_rp->cbClear);
+    ASSERT_EQ(m_msgs.prompts(), QStringList{frmRP::clearPrompt()});
+    EXPECT_EQ(stored("Code").size(), 2);
+    EXPECT_EQ(m_rp->fgData->rows(), 12);
+    m_msgs.answer(msgCode::Yes);
+    click(m_rp->cbClear);
+    EXPECT_TRUE(stored("Code").isEmpty());
+    EXPECT_EQ(m_rp->fgData->rows(), 2);
+    EXPECT_EQ(cell(1, Column::colCode), "");
+    EXPECT_EQ(m_rp->fgData->rowData(1), 0);
+    EXPECT_FALSE(m_rp->cbClear->isEnabled());
+}
+
+TEST_F(DayBookWindow, AFailedAcceptKeepsTheDayBookAsItWas) {
+    // Balanced, but the second group's head is gone from the chart.
+    storeGroups({group("A001", "250.00", ""), group("Z999", "", "250.00")});
+    frmRP::showForDay("05-05-2007");
+    ASSERT_TRUE(m_rp->cbAccept->isEnabled());
+    auto before = m_year.open();
+    ASSERT_TRUE(before);
+    const qint64 posted = count(*before, "Transactions");
+    before->close();
+
+    click(m_rp->cbAccept);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().title, "Error");
+    EXPECT_TRUE(m_msgs.last().prompt.contains("Z999")) << m_msgs.last().prompt.toStdString();
+    EXPECT_TRUE(m_rp->isVisible());
+    EXPECT_EQ(cell(6, Column::colCode), "Z999");
+    EXPECT_EQ(m_rp->lblReceipts->text(), "250.00");
+    EXPECT_TRUE(m_rp->cbAccept->isEnabled());
+    EXPECT_EQ(stored("Code"), (QStringList{"A001", "Z999"}));
+    auto after = m_year.open();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(count(*after, "Transactions"), posted);
+    EXPECT_EQ(gMain::state().lastRec, 3);
+}
+
+TEST_F(DayBookWindow, OnlyTheAccountsOfficerReachesTheImport) {
+    FakeImports imports;
+    for (bool officer : {false, true}) {
+        SCOPED_TRACE(officer);
+        gMain::state().officerLogin = officer;
+        frmRP::showForDay("05-05-2007");
+        EXPECT_EQ(m_rp->cbImport->isVisible(), officer);
+
+        // Nothing installed: the import is not available (an operator is refused first).
+        importHooks::install(nullptr);
+        m_rp->cbImport_Click();
+        EXPECT_EQ(m_msgs.last().prompt,
+                  officer
+                      ? QString::fromLatin1(importHooks::notAvailableText())
+                      : QStringLiteral("Permission Denied. Accounts Officer Login is Required."));
+        importHooks::install(&imports);
+        m_rp->cbImport_Click();
+        EXPECT_EQ(imports.imports, officer ? 1 : 0);
+        QTest::keyClick(m_rp->tbCell, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(imports.seen, m_rp);
+    // Ctrl+V reached the seam once, in the officer's session only.
+    EXPECT_EQ(m_msgs.prompts().count(QString::fromLatin1(importHooks::notAvailableText())), 2);
+}
+
+} // namespace
