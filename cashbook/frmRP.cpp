@@ -955,7 +955,7 @@ void frmRP::cbAccept_Click() {
     in.counters.lastReceiptNo = s.lastReceiptNo;
     in.counters.lastVoucherNo = s.lastVoucherNo;
     in.counters.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
-    in.counters.lockRec = s.lockRec;
+    in.counters.lockRec = s.institution.lockRec;
     in.counters.newMonth = s.newMonth;
     in.newDayPending = s.newDayPending;
     in.pasteAccept = s.pasteAccept;
@@ -988,7 +988,7 @@ void frmRP::cbAccept_Click() {
         s.lastDate = gMain::displayDate(r.counters.lastDate);
         s.lastDateIso = gMain::isoDate(r.counters.lastDate);
     }
-    s.lockRec = qint32(r.counters.lockRec);
+    s.institution.lockRec = qint32(r.counters.lockRec);
     s.newMonth = r.counters.newMonth;
     s.newDayPending = false;
     s.importedBatch = false;
