@@ -1,6 +1,7 @@
 // The cash-book view inside the real main window, driven offscreen.
 
 #include "core/AppControl.h"
+#include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
 #include "core/AppSettings.h"
 #include "tests/support/CashBookTestData.h"
@@ -36,42 +37,13 @@ using namespace cashBookTest;
 
 namespace {
 
-class CashBookInMainWindow : public ::testing::Test {
+class CashBookInMainWindow : public CashBookWindowFixture {
 protected:
-    void SetUp() override {
-        appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));
-        gMain::resetState();
-        MainDispatch::instance().clear();
-        ASSERT_TRUE(m_year.ok()) << m_year.error().toStdString();
-        m_year.installInSession();
-        SessionState& s = gMain::state();
-        s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
-        s.loggedIn = true;
-        gMain::loadYearList();
-        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), [](int) {});
-
-        auto c = m_year.open();
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(
-            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2007, 1)").ok());
-        addHead(*c, "A001", "Fees", "C");
-        addTx(*c, {1, "2007-05-02", "A001", 500, 0, 1, 0});
-        addTx(*c, {2, "2007-05-02", "C", 0, -75, 0, 1});
-        addTx(*c, {3, "2007-05-05", "A001", 20, 0, 2, 0});
-        c->close();
-
-        cashBook::installHooks(&m_view);
-        m_window = std::make_unique<frmMain>();
-        ASSERT_TRUE(m_window->Form_Load());
-        m_window->resize(1200, 800);
-        m_window->show();
-    }
-    void TearDown() override {
-        m_window.reset();
-        cashBook::installHooks(nullptr);
-        MainDispatch::instance().clear();
-        gMain::resetState();
-        appSettings::useFile(QString());
+    void seed(db::Connection& c) override {
+        addHead(c, "A001", "Fees", "C");
+        addTx(c, {1, "2007-05-02", "A001", 500, 0, 1, 0});
+        addTx(c, {2, "2007-05-02", "C", 0, -75, 0, 1});
+        addTx(c, {3, "2007-05-05", "A001", 20, 0, 2, 0});
     }
 
     // Writes rows into the year file and loads it again: its last day shows.
@@ -89,12 +61,6 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, 4).center());
     }
 
-    QTemporaryDir m_settings;
-    YearFixture m_year{QStringLiteral("INST"), 2007};
-    ScriptedMsgService m_msgs;
-    RecordingAppControl m_app;
-    CashBookView m_view;
-    std::unique_ptr<frmMain> m_window;
 };
 
 TEST_F(CashBookInMainWindow, TheLastDayShowsAndStepsOverEmptyDays) {

@@ -15,6 +15,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "tests/support/CashBookTestData.h"
+#include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/YearFixture.h"
@@ -45,48 +46,22 @@ public:
     int imports = 0;
 };
 
-class DayBookWindow : public ::testing::Test {
+class DayBookWindow : public CashBookWindowFixture {
 protected:
+    void seed(db::Connection& c) override {
+        addHead(c, "A001", "Fees", "C");
+        addHead(c, "C", "Cash Account", "D");
+        addHead(c, "E001", "Rent", "D");
+        addTx(c, {1, "2007-05-02", "A001", 500, 0, 1, 0});
+        addTx(c, {2, "2007-05-02", "C", 0, 75, 0, 1});
+        addTx(c, {3, "2007-05-05", "A001", 20, 0, 2, 0});
+    }
     void SetUp() override {
-        appSettings::useFile(m_settings.filePath(QStringLiteral("settings.ini")));
-        gMain::resetState();
-        MainDispatch::instance().clear();
-        ASSERT_TRUE(m_year.ok()) << m_year.error().toStdString();
-        m_year.installInSession();
-        SessionState& s = gMain::state();
-        s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
-        s.loggedIn = true;
-        gMain::loadYearList();
-        MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login), [](int) {});
-
-        auto c = m_year.open();
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(
-            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2007, 1)").ok());
-        addHead(*c, "A001", "Fees", "C");
-        addHead(*c, "C", "Cash Account", "D");
-        addHead(*c, "E001", "Rent", "D");
-        addTx(*c, {1, "2007-05-02", "A001", 500, 0, 1, 0});
-        addTx(*c, {2, "2007-05-02", "C", 0, 75, 0, 1});
-        addTx(*c, {3, "2007-05-05", "A001", 20, 0, 2, 0});
-        c->close();
-
-        cashBook::installHooks(&m_view);
-        m_window = std::make_unique<frmMain>();
-        ASSERT_TRUE(m_window->Form_Load());
-        m_window->resize(1200, 800);
-        m_window->show();
+        CashBookWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         m_rp = frmRP::instance();
         ASSERT_TRUE(m_rp);
         ASSERT_FALSE(m_rp->isVisible());
-    }
-    void TearDown() override {
-        m_window.reset();
-        importHooks::install(nullptr);
-        cashBook::installHooks(nullptr);
-        MainDispatch::instance().clear();
-        gMain::resetState();
-        appSettings::useFile(QString());
     }
 
     void type(const QString& text) {
@@ -145,12 +120,6 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, col).center());
     }
 
-    QTemporaryDir m_settings;
-    YearFixture m_year{QStringLiteral("INST"), 2007};
-    ScriptedMsgService m_msgs;
-    RecordingAppControl m_app;
-    CashBookView m_view;
-    std::unique_ptr<frmMain> m_window;
     frmRP* m_rp = nullptr;
 };
 
