@@ -9,7 +9,6 @@
 #include "core/shell/frmMain.h"
 #include "core/windows/frmLock.h"
 
-
 namespace unlockRecords {
 
 Result<bool> clearLockPoint(db::Connection& conn) {

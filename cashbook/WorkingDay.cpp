@@ -18,9 +18,9 @@ MsgRequest message(const QString& prompt, int icon, const QString& title) {
 } // namespace
 
 QString monthName(int month) {
-    static const char* const names[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                        "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                        "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    static const char* const names[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                        "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                        "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
     if (month < 1 || month > 12) return QString();
     return QString::fromLatin1(names[month - 1]);
 }

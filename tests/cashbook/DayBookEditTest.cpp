@@ -46,8 +46,8 @@ protected:
             "INSERT INTO Transactions (Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipts,"
             " Payments, DBookID, CashID) VALUES (?,?,?,?,?,?,?,?,?,?)",
             {double(p.rec), p.date, p.code, p.narration, p.cheque,
-             p.chDate.isEmpty() ? QVariant() : QVariant(p.chDate), p.receipts, p.payments,
-             p.bookId, p.cashId.isEmpty() ? QVariant() : QVariant(p.cashId)});
+             p.chDate.isEmpty() ? QVariant() : QVariant(p.chDate), p.receipts, p.payments, p.bookId,
+             p.cashId.isEmpty() ? QVariant() : QVariant(p.cashId)});
         ASSERT_TRUE(st.ok()) << st.error().toStdString();
     }
     void setStoredLock(qint64 lock) {
@@ -78,7 +78,7 @@ TEST_F(DayBookEdit, ABatchComesInRecOrderWithEachRowAsAGroup) {
     add({12, "2007-05-10", "Z999", 34.5, 0, stamp}); // no head row
     add({14, "2007-05-10", "B001", 0, 1000, stamp});
     add({15, "2007-05-10", "A001", 77, 0, QStringLiteral("0705101130")}); // another batch
-    add({16, "2007-05-11", "A001", 5, 0, stamp});                        // same stamp, later day
+    add({16, "2007-05-11", "A001", 5, 0, stamp});                         // same stamp, later day
 
     for (Mode mode : {Mode::Edit, Mode::Delete}) {
         SCOPED_TRACE(mode == Mode::Edit ? "edit" : "delete");
@@ -117,8 +117,8 @@ TEST_F(DayBookEdit, ABatchComesInRecOrderWithEachRowAsAGroup) {
 }
 
 TEST_F(DayBookEdit, ARowWithoutABatchStampLoadsItsDate) {
-    add({20, "2007-06-02", "A001", 300, 0});                           // imported, no stamp
-    add({21, "2007-06-02", "B001", 0, 300, QStringLiteral("0")});      // "0" is no stamp either
+    add({20, "2007-06-02", "A001", 300, 0});                      // imported, no stamp
+    add({21, "2007-06-02", "B001", 0, 300, QStringLiteral("0")}); // "0" is no stamp either
     add({22, "2007-06-02", "A001", 50, 0, QStringLiteral("0706021000")});
     add({23, "2007-06-03", "A001", 60, 0});
     for (qint64 rec : {20, 21}) {
@@ -198,9 +198,9 @@ TEST_F(DayBookEdit, AnImportsCashSideIsCountedButIsNoPostedRow) {
     // A receipt's cash side follows it; a payment's comes first.
     ASSERT_EQ(l.groups.size(), 5);
     EXPECT_EQ(recs(l), QStringList({"30", "", "", "31", "32"}));
-    EXPECT_EQ(l.roles, (QList<GroupRole>{GroupRole::Editable, GroupRole::CashSide,
-                                         GroupRole::CashSide, GroupRole::Editable,
-                                         GroupRole::Editable}));
+    EXPECT_EQ(l.roles,
+              (QList<GroupRole>{GroupRole::Editable, GroupRole::CashSide, GroupRole::CashSide,
+                                GroupRole::Editable, GroupRole::Editable}));
     const dayBook::Group& afterFees = l.groups[1];
     EXPECT_EQ(afterFees.code, "C");
     EXPECT_EQ(afterFees.head, "Cash Account");
@@ -237,8 +237,8 @@ TEST_F(DayBookEdit, TheRolesSurviveTheDayBookStore) {
     for (const auto& g : back->groups)
         roles << dayBookEdit::roleOf(g, 40);
     EXPECT_EQ(roles, l.roles);
-    EXPECT_EQ(roles, (QList<GroupRole>{GroupRole::Locked, GroupRole::CashSide,
-                                       GroupRole::Editable, GroupRole::Editable}));
+    EXPECT_EQ(roles, (QList<GroupRole>{GroupRole::Locked, GroupRole::CashSide, GroupRole::Editable,
+                                       GroupRole::Editable}));
 }
 
 TEST(DayBookEditLine, BalanceLineLeavesOutZeroParts) {

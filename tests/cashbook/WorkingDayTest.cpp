@@ -56,13 +56,13 @@ TEST(WorkingDayRules, WhoMayAddOnWhichDay) {
         {false, "10-05-2007", "09-05-2007", 0, 120, denied},  // an earlier day
         {false, "10-05-2007", "10-05-2007", 118, 120, later}, // a later Rec went to an earlier date
         {false, "10-05-2007", "09-05-2007", 118, 120, denied}, // the date is checked first
-        {true, "10-05-2007", "09-05-2007", 118, 120, {}},     // the officer adds on any day
+        {true, "10-05-2007", "09-05-2007", 118, 120, {}},      // the officer adds on any day
         {true, "10-05-2007", "01-04-2007", 3, 120, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.addDate) + (c.officer ? " officer" : " operator"));
-        const auto r = workingDay::addRefusal(
-            {c.officer, d(c.lastDate), d(c.addDate), c.slAbove, c.lastRec});
+        const auto r =
+            workingDay::addRefusal({c.officer, d(c.lastDate), d(c.addDate), c.slAbove, c.lastRec});
         ASSERT_EQ(r.has_value(), !c.refusal.isEmpty());
         if (!r) continue;
         EXPECT_EQ(r->prompt, c.refusal);
@@ -99,8 +99,8 @@ TEST(WorkingDayRules, NewDay) {
     struct Case {
         const char* day;
         bool refused;
-    } cases[] = {{"01-04-2007", false}, {"31-03-2008", false}, {"01-04-2008", true},
-                 {"31-03-2007", true}};
+    } cases[] = {
+        {"01-04-2007", false}, {"31-03-2008", false}, {"01-04-2008", true}, {"31-03-2007", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
         const auto r = workingDay::newDayRefusal(d(c.day), start, end);
