@@ -236,4 +236,14 @@ Result<EditLoad> dayEditLoad(db::Connection& conn, const EditRequest& req) {
     return out;
 }
 
+Status fillBalanceLines(db::Connection& conn, QList<dayBook::Group>& groups) {
+    HeadCache heads(conn, true);
+    for (dayBook::Group& g : groups) {
+        auto line = heads.balanceLine(g.code);
+        if (!line.ok()) return Status::fail(line.error());
+        g.balanceLine = *line;
+    }
+    return Status::success();
+}
+
 } // namespace dayBookEdit

@@ -52,7 +52,7 @@ struct EditRequest {
     qint64 rec = 0;             // "Sl" of the selected cash-book row; 0 for a spare row
     qint64 lockRec = 0;         // the session's lock point
     bool groupsPending = false; // the Day Book already holds groups
-    bool withBalances = true;   // fill each group's balance line
+    bool withBalances = true;   // fill each group's balance line (see fillBalanceLines)
 };
 
 struct EditLoad {
@@ -80,5 +80,9 @@ struct EditLoad {
 // session's and the one the file holds, so that no row Accept would refuse is offered
 // for editing. Fails only when the file can't be read.
 Result<EditLoad> dayEditLoad(db::Connection& conn, const EditRequest& req);
+
+// Fills the balance line of every group from its head's balance, each code looked up
+// once: for a load made without them (withBalances false), to be filled after showing.
+Status fillBalanceLines(db::Connection& conn, QList<dayBook::Group>& groups);
 
 } // namespace dayBookEdit

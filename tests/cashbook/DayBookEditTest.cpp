@@ -113,6 +113,13 @@ TEST_F(DayBookEdit, ABatchComesInRecOrderWithEachRowAsAGroup) {
     EXPECT_EQ(l.groups[0].chequeDate, ""); // no cheque date: the row stays empty
     EXPECT_EQ(l.groups[2].head, "");       // a code without a head
     EXPECT_EQ(l.totals.receipts, (1000 + 1200 + 34.5 + 5) * 100);
+
+    // Loaded without balance lines, they are filled afterwards to the same texts.
+    auto bare = dayBookEdit::dayEditLoad(*conn, {Mode::Edit, 10, 0, false, false});
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(bare->groups[3].balanceLine, "");
+    ASSERT_TRUE(dayBookEdit::fillBalanceLines(*conn, bare->groups).ok());
+    EXPECT_EQ(bare->groups, l.groups);
     EXPECT_EQ(l.totals.payments, (1234.5 + 1000) * 100);
 }
 
@@ -239,6 +246,16 @@ TEST_F(DayBookEdit, TheRolesSurviveTheDayBookStore) {
     EXPECT_EQ(roles, l.roles);
     EXPECT_EQ(roles, (QList<GroupRole>{GroupRole::Locked, GroupRole::CashSide, GroupRole::Editable,
                                        GroupRole::Editable}));
+}
+
+TEST_F(DayBookEdit, ABatchIsFoundWithoutReadingTheWholeCashBook) {
+    const auto plan = conn->query(
+        "EXPLAIN QUERY PLAN SELECT Rec FROM Transactions WHERE DBookID = ? ORDER BY Rec, rowid",
+        {QStringLiteral("0705101015")});
+    ASSERT_TRUE(plan.ok()) << plan.error().toStdString();
+    ASSERT_FALSE(plan->isEmpty());
+    EXPECT_TRUE(plan->first().text("detail").contains("INDEX"))
+        << plan->first().text("detail").toStdString();
 }
 
 TEST(DayBookEditLine, BalanceLineLeavesOutZeroParts) {
