@@ -1,5 +1,7 @@
 #include "cashbook/CashBookPane.h"
 
+#include "cashbook/WorkingDay.h"
+
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
 #include "core/gMain.h"
@@ -44,6 +46,8 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     lblDate[1]->installEventFilter(this);
     cbPrev = makeButton(pbDate, QStringLiteral("cbPrev"), QStringLiteral("<"), 360);
     cbNext = makeButton(pbDate, QStringLiteral("cbNext"), QStringLiteral(">"), 360);
+    cbPrev->setToolTip(QStringLiteral("Previous"));
+    cbNext->setToolTip(QStringLiteral("Next"));
     {
         auto* row = new QHBoxLayout(pbDate);
         row->setContentsMargins(4, 2, 4, 2);
@@ -203,6 +207,32 @@ void CashBookPane::stepDay(int days) {
     }
     if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
     if (auto d2 = gMain::parseDisplayDate(s.curDate)) pick->setSelectedDate(*d2);
+    fgData->show();
+    fgData->setFocus();
+}
+
+void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
+    if (!day.isValid()) return;
+    SessionState& s = gMain::state();
+    QString text = gMain::displayDate(day);
+    lblDate[1]->setText(text);
+    if (newMonthCheck) {
+        const auto last = gMain::parseDisplayDate(s.lastDate);
+        if (const auto warn = workingDay::newMonthWarning(last.value_or(QDate()), day)) {
+            gMain::beepMsg(warn->prompt, warn->icon, warn->buttons, warn->title);
+            s.newMonth = true;
+        }
+    }
+    s.dateChosen = true;
+    if (CashBookHooks* hooks = cashBook::hooks()) {
+        // A failed read has shown its message; the grid shows the day as far as read.
+        hooks->loadCashBookDay(text);
+        hooks->reArrangeGrid();
+    } else {
+        s.curDate = text;
+    }
+    if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
+    pic_Viewport->show();
     fgData->show();
     fgData->setFocus();
 }

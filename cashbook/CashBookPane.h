@@ -35,6 +35,7 @@ public:
     void showSessionBalances() override;
     void placeCashLabel() override;
     void stepDay(int days) override;
+    void showPickedDay(const QDate& day, bool newMonthCheck) override;
 
     // The controls; other windows reach them through the pane.
     QWidget* pic_Viewport = nullptr;

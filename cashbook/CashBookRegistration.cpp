@@ -1,6 +1,7 @@
 #include "cashbook/CashBookRegistration.h"
 
 #include "cashbook/CashBookPane.h"
+#include "cashbook/UnlockRecords.h"
 #include "cashbook/frmRP.h"
 #include "core/MainDispatch.h"
 
@@ -13,4 +14,5 @@ void registerCashBook(MainDispatch& dispatch, CashBookHooks* cashBook) {
     dispatch.setPane(paneRole::dayBook, [](frmMain& frame) -> std::unique_ptr<MainPane> {
         return std::make_unique<frmRP>(frame);
     });
+    dispatch.setAction(menuKey::unlockRecords, [](int) { unlockRecords::dayUnlockRecords(); });
 }

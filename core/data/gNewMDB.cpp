@@ -38,6 +38,7 @@ constexpr IndexDef yearIndexes[] = {
     {"Transactions", "Rec"},
     {"Transactions", "RDate"},
     {"Transactions", "Code"},
+    {"Transactions", "DBookID"},
     {"Heads", "Code"},
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/shell/MainLayout.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -47,6 +48,9 @@ public:
     virtual void placeCashLabel() = 0;
     // "<" / ">" and Ctrl+PgUp/PgDn: the day before or after.
     virtual void stepDay(int days) = 0;
+    // The month view's day picked (Enter, double click): shown and loaded. newMonthCheck
+    // warns when it starts a month after the last entry's.
+    virtual void showPickedDay(const QDate& day, bool newMonthCheck) = 0;
 };
 
 // The report viewer: title strips, stacked report grids, totals strip, the

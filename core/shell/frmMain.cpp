@@ -138,6 +138,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
         col->addWidget(mvPick);
     }
     connect(coYear, qOverload<int>(&QComboBox::activated), this, [this](int) { coYear_Click(); });
+    // A double click on a day; Enter and Esc come through the key preview.
+    connect(mvPick, &QCalendarWidget::activated, this, [this](QDate) {
+        int key = 13;
+        mvPick_KeyDown(key, 0);
+    });
 
     // ---- menu lists and the calculator panel ----
     lstMain = new ctrl_ListObject(this);
@@ -579,8 +584,13 @@ void frmMain::showDayGrid() {
 }
 
 void frmMain::mvPick_KeyDown(int& keyCode, int shift) {
-    Q_UNUSED(keyCode);
-    Q_UNUSED(shift);
+    if (shift != 0) return;
+    if (keyCode == 27) {
+        pbPick->hide();
+    } else if (keyCode == 13) {
+        pbPick->hide();
+        if (d->day) d->day->showPickedDay(mvPick->selectedDate(), true);
+    }
 }
 
 // ---------------------------------------------------------------- views

@@ -13,6 +13,7 @@
 
 #include "controls/ctrl_ListObject.h"
 
+#include <QCalendarWidget>
 #include <QCursor>
 #include <QHash>
 #include <QKeyEvent>
@@ -201,7 +202,19 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != q) return false;
     if (unloading) return false;
-    return handleKey(static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The month view's own keys: Enter picks the day, Esc closes the picker.
+    if ((widget == q->mvPick || q->mvPick->isAncestorOf(widget)) &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+         key->key() == Qt::Key_Escape)) {
+        const Qt::KeyboardModifiers m = key->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                          (m & Qt::AltModifier ? 4 : 0);
+        int code = key->key() == Qt::Key_Escape ? 27 : 13;
+        q->mvPick_KeyDown(code, shift);
+        return true;
+    }
+    return handleKey(key);
 }
 
 bool frmMain::Private::handleKey(QKeyEvent* key) {

@@ -301,7 +301,7 @@ TEST_F(DbColumns, WideningKeepsRowsRowidsOrderAndIndexes) {
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                           "AND tbl_name = 'Transactions'"))
                   ->toInt(),
-              3);
+              4);
     // Already wide enough: nothing changes; narrowing by widen is a no-op too.
     EXPECT_TRUE(
         gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 15)

@@ -1,0 +1,63 @@
+#include "cashbook/UnlockRecords.h"
+
+#include "core/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/gMain.h"
+#include "core/shell/MainPane.h"
+#include "core/shell/frmMain.h"
+#include "core/windows/frmLock.h"
+
+namespace unlockRecords {
+
+Result<bool> clearLockPoint(db::Connection& conn) {
+    auto v = conn.scalar(QStringLiteral("SELECT LockData FROM Titles ORDER BY rowid LIMIT 1"));
+    if (!v.ok()) return Result<bool>::fail(v.error());
+    if (v->isNull() || v->toDouble() == 0) return false;
+    const Status st = recordLock::storeLockPoint(conn, 0);
+    if (!st.ok()) return Result<bool>::fail(st.error());
+    return true;
+}
+
+void dayUnlockRecords() {
+    SessionState& s = gMain::state();
+    if (!s.officerLogin) {
+        const int answer = gMain::beepMsg(
+            QStringLiteral("Permission Denied. Accounts Officer Login is Required.\r\n"
+                           "Login as A/c Officer Now?"),
+            msgCode::Information, msgCode::YesNo, QStringLiteral("Permit"));
+        if (answer == msgCode::Yes) MainDispatch::instance().run(mainHook::login);
+        return;
+    }
+    if (gMain::beepMsg(QStringLiteral("Are you sure to unlock the database?"), msgCode::Question,
+                       msgCode::YesNo, QStringLiteral("Unlock")) != msgCode::Yes)
+        return;
+
+    Result<bool> cleared = Result<bool>::fail(QString());
+    {
+        gMain::BusyScope busy;
+        db::Connection conn;
+        const Status opened = conn.openConnectionString(s.connStr);
+        cleared = opened.ok() ? clearLockPoint(conn) : Result<bool>::fail(opened.error());
+    }
+    if (!cleared.ok()) {
+        // The rows stay locked as the file still says.
+        gMain::beepMsg(QStringLiteral("Records not unlocked.\r\n") + cleared.error(),
+                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        return;
+    }
+    s.institution.lockRec = 0;
+    if (!*cleared)
+        gMain::beepMsg(QStringLiteral("Unlocked already."), msgCode::Information, msgCode::OkOnly,
+                       QStringLiteral("Unlock"));
+
+    // The day on show again, without the locked colour; the month was announced when
+    // the day was first picked.
+    frmMain* w = frmMain::instance();
+    if (DayViewPane* day = w ? w->dayPane() : nullptr)
+        if (const auto shown = gMain::parseDisplayDate(day->shownDate()))
+            day->showPickedDay(*shown, false);
+}
+
+} // namespace unlockRecords
