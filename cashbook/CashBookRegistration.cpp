@@ -1,9 +1,11 @@
 #include "cashbook/CashBookRegistration.h"
 
 #include "cashbook/CashBookPane.h"
+#include "cashbook/DayAddRecord.h"
 #include "cashbook/UnlockRecords.h"
 #include "cashbook/frmRP.h"
 #include "core/MainDispatch.h"
+#include "core/shell/frmMain.h"
 
 void registerCashBook(MainDispatch& dispatch, CashBookHooks* cashBook) {
     dispatch.setCashBook(cashBook);
@@ -13,6 +15,9 @@ void registerCashBook(MainDispatch& dispatch, CashBookHooks* cashBook) {
     // The Day Book lies over the day view, hidden until a day is shown in it.
     dispatch.setPane(paneRole::dayBook, [](frmMain& frame) -> std::unique_ptr<MainPane> {
         return std::make_unique<frmRP>(frame);
+    });
+    dispatch.setAction(menuKey::addRecord, [](int sCol) {
+        if (frmMain* frame = frmMain::instance()) cashBook::dayAddRecord(*frame, sCol);
     });
     dispatch.setAction(menuKey::unlockRecords, [](int) { unlockRecords::dayUnlockRecords(); });
 }

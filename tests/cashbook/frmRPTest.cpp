@@ -1,5 +1,6 @@
 // The Day Book over the real main window, driven offscreen with keys and clicks.
 
+#include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/frmRP.h"
@@ -122,6 +123,33 @@ protected:
 
     frmRP* m_rp = nullptr;
 };
+
+// Add on the main window marks the entry row and opens the Day Book for the day
+// shown; an operator is refused on a day before the last entry's, the officer
+// is not.
+TEST_F(DayBookWindow, AddOpensTheDayBookForTheDayShownWithinTheRights) {
+    registerCashBook(MainDispatch::instance(), &m_view);
+    frmMain* w = m_window.get();
+    CashBookPane* day = dayPane(w);
+    ASSERT_EQ(day->lblDate[1]->text(), "05-05-2007");
+
+    QTest::mouseClick(day->cbPrev, Qt::LeftButton);
+    ASSERT_EQ(day->lblDate[1]->text(), "02-05-2007");
+    m_msgs.clear();
+    QTest::mouseClick(day->cbAdd, Qt::LeftButton);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, "Permission Denied for the Previous Dates.");
+    EXPECT_EQ(m_msgs.last().title, "Add Failed");
+    EXPECT_FALSE(m_rp->isVisible());
+
+    gMain::state().officerLogin = true;
+    QTest::mouseClick(day->cbAdd, Qt::LeftButton);
+    EXPECT_TRUE(m_rp->isVisible());
+    EXPECT_EQ(m_rp->lblCaption->text(), "Day Book  (02-05-2007)");
+    EXPECT_EQ(gMain::state().addDate, "02-05-2007");
+    EXPECT_EQ(w->fgData->textMatrix(w->fgData->row(), 0), CashBookView::entryMark());
+    EXPECT_EQ(w->fgData->col(), 2);
+}
 
 TEST_F(DayBookWindow, TypedGroupsShowTheirBalanceLineAndTotalsAndAcceptPostsThem) {
     ASSERT_TRUE(frmRP::showForDay("05-05-2007"));

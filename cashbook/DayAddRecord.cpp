@@ -1,0 +1,54 @@
+#include "cashbook/DayAddRecord.h"
+
+#include "cashbook/CashBookView.h"
+#include "cashbook/WorkingDay.h"
+#include "cashbook/frmRP.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/shell/MainPane.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+
+namespace cashBook {
+
+bool dayAddRecord(frmMain& frame, int sCol) {
+    FlexGrid* grid = frame.fgData;
+    DayViewPane* day = frame.dayPane();
+    if (!grid || !day) return false;
+    SessionState& s = gMain::state();
+    // The first row below the captions whose date is empty; the grid keeps spare rows.
+    int entryRow = -1;
+    for (int r = 1; r < grid->rows(); ++r)
+        if (grid->textMatrix(r, 1).trimmed().isEmpty()) {
+            entryRow = r;
+            break;
+        }
+    if (entryRow < 0) return false;
+    s.addDate = day->shownDate();
+    const auto addDate = gMain::parseDisplayDate(s.addDate);
+    if (!addDate) return false;
+
+    workingDay::AddContext context;
+    context.officerLogin = s.officerLogin;
+    if (const auto last = gMain::parseIsoDate(s.lastDateIso)) context.lastDate = *last;
+    context.addDate = *addDate;
+    context.slAbove = entryRow > 1 ? qint64(gMain::val(grid->textMatrix(entryRow - 1, 0))) : 0;
+    context.lastRec = s.lastRec;
+    if (const auto refusal = workingDay::addRefusal(context)) {
+        gMain::beepMsg(refusal->prompt, refusal->icon, refusal->buttons, refusal->title);
+        return false;
+    }
+
+    const int col = workingDay::entryColumn(sCol);
+    if (const int top = workingDay::entryTopRow(entryRow); top >= 0) grid->setTopRow(top);
+    const bool wasBusy = s.gridBusy;
+    s.gridBusy = true;
+    grid->setTextMatrix(entryRow, 0, CashBookView::entryMark());
+    grid->setCurrentCell(entryRow, col);
+    s.gridBusy = wasBusy;
+    if (!s.newDayPending) s.entryActive = true;
+    return frmRP::showForDay(s.addDate);
+}
+
+} // namespace cashBook
