@@ -2,7 +2,9 @@
 
 #include "cashbook/CashBookPane.h"
 #include "cashbook/DayAddRecord.h"
+#include "cashbook/DayEditRecord.h"
 #include "cashbook/UnlockRecords.h"
+#include "cashbook/frmNewDay.h"
 #include "cashbook/frmRP.h"
 #include "core/MainDispatch.h"
 #include "core/shell/frmMain.h"
@@ -18,6 +20,17 @@ void registerCashBook(MainDispatch& dispatch, CashBookHooks* cashBook) {
     });
     dispatch.setAction(menuKey::addRecord, [](int sCol) {
         if (frmMain* frame = frmMain::instance()) cashBook::dayAddRecord(*frame, sCol);
+    });
+    dispatch.setAction(menuKey::editRecord, [](int) {
+        if (frmMain* frame = frmMain::instance())
+            cashBook::dayEditRecord(*frame, dayBookEdit::Mode::Edit);
+    });
+    dispatch.setAction(menuKey::deleteRecord, [](int) {
+        if (frmMain* frame = frmMain::instance())
+            cashBook::dayEditRecord(*frame, dayBookEdit::Mode::Delete);
+    });
+    dispatch.setAction(menuKey::newDay, [](int) {
+        if (frmMain* frame = frmMain::instance()) frmNewDay::dayNewDay(*frame);
     });
     dispatch.setAction(menuKey::unlockRecords, [](int) { unlockRecords::dayUnlockRecords(); });
 }

@@ -1,5 +1,6 @@
 #include "cashbook/DayBookAccept.h"
 
+#include "cashbook/DayBookEdit.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
@@ -122,9 +123,15 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
 
     for (int i = 0; i < in.groups.size(); ++i) {
         const dayBook::Group& g = in.groups[i];
-        ++out.counted;
         GroupDone done;
         done.index = i;
+        // A locked row and an import's cash side are in the totals only: the first may
+        // not change, the second has no row of its own and would post the cash twice.
+        if (dayBookEdit::roleOf(g, *lock) != dayBookEdit::GroupRole::Editable) {
+            out.done.append(done);
+            continue;
+        }
+        ++out.counted;
         const qint64 receipt = g.receiptPaise();
         const qint64 payment = g.paymentPaise();
         if (receipt == 0 && payment == 0) {
@@ -144,10 +151,6 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
                 {double(rec)});
             if (!row.ok()) return failed(row.error());
             if (!row->isEmpty()) {
-                if (rec <= *lock)
-                    return failed(QStringLiteral("%1: record %2 is locked; it can't be changed.")
-                                      .arg(groupName(i, g))
-                                      .arg(rec));
                 const Status st = updatePosted(conn, row->first().value(0).toLongLong(), g);
                 if (!st.ok()) return failed(groupName(i, g) + QStringLiteral(": ") + st.error());
                 done.action = GroupDone::Action::Updated;

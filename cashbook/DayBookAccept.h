@@ -68,8 +68,9 @@ struct AcceptResult {
 // Posts the groups. A group marked "E" or "D" with a Rec above 0 updates that posted row
 // (code, narration, amounts); when the row is gone it is posted as new; a group without
 // an amount is counted but not posted; every other group is posted as new through
-// cashPosting::postRow. A posted row at or below the stored lock point is not changed:
-// the Accept fails.
+// cashPosting::postRow. A group of a posted row at or below the stored lock point, and the
+// cash side of an imported row (marked, without a Rec), count in the totals but are
+// neither counted nor written.
 AcceptResult accept(db::Connection& conn, const AcceptInput& input);
 
 // The count message: "n Records are updated. d Records deleted", "n Records are accounted."

@@ -170,6 +170,30 @@ bool frmRP::showForDay(const QString& day) {
     return true;
 }
 
+bool frmRP::showGroups(const QString& day, const QList<dayBook::Group>& groups,
+                       const QList<dayBookEdit::GroupRole>& roles) {
+    frmRP* w = instance();
+    if (!w || !showForDay(day)) return false;
+    w->hideEditor();
+    w->showRows(dayBook::DayBookGrid::fromGroups(groups, dayBook::Origin::Edit));
+    w->markReadOnly(roles);
+    w->updateTotal(true);
+    w->curRow = 1;
+    w->curCol = Column::colCode;
+    {
+        GridBusy busy;
+        w->fgData->setCurrentCell(w->curRow, w->curCol);
+    }
+    w->fgData->setFocus();
+    return true;
+}
+
+void frmRP::markReadOnly(const QList<dayBookEdit::GroupRole>& roles) {
+    m_readOnly.clear();
+    for (int i = 0; i < roles.size(); ++i)
+        if (roles[i] != dayBookEdit::GroupRole::Editable) m_readOnly.append(i + 1);
+}
+
 // ---------------------------------------------------------------- load and layout
 
 void frmRP::place(const mainLayout::LayoutResult& r) {
@@ -183,6 +207,7 @@ void frmRP::Form_Load() {
     hideEditor();
     curRow = curCol = 0;
     groupCount = 0;
+    m_readOnly.clear();
     m_noStore = false;
     m_storeUnreadable = false;
     lblReceipts->setText(QStringLiteral("0.00"));
@@ -343,6 +368,12 @@ void frmRP::dayOpen() {
         return;
     }
     showRows(dayBook::DayBookGrid::fromGroups(loaded.groups, dayBook::Origin::Loaded));
+    {
+        QList<dayBookEdit::GroupRole> roles;
+        for (const dayBook::Group& g : loaded.groups)
+            roles.append(dayBookEdit::roleOf(g, S().institution.lockRec));
+        markReadOnly(roles);
+    }
     S().dayBookId = loaded.dayBookId;
     adoptRecall(loaded.recall.narration, loaded.recall.cheque, loaded.recall.chequeDate,
                 loaded.recall.receipt, loaded.recall.payment);
@@ -406,6 +437,7 @@ void frmRP::dayClear() {
         fgData->setRowData(1, 0);
     }
     S().importedBatch = false;
+    m_readOnly.clear();
     cbClear->setEnabled(false);
     curRow = 1;
 }
@@ -667,6 +699,10 @@ void frmRP::tbCell_KeyDown(int& keyCode, int shift) {
 
 void frmRP::openEditor(int row, int col, bool takeText) {
     if (row < 1 || row >= fgData->rows()) return;
+    if (isReadOnlyGroup(groupOf(row))) {
+        hideEditor();
+        return;
+    }
     // The balance line is written, never typed.
     if (rowType(row) == QLatin1String("4") ||
         (rowType(row) == kLocked && row >= 4 && rowType(row - 4) == kHeader)) {
@@ -1007,6 +1043,7 @@ void frmRP::cbAccept_Click() {
     lblCashBal->setText(QStringLiteral("0.00"));
     cbClear->setEnabled(false);
     groupCount = 0;
+    m_readOnly.clear();
 
     // The main window shows the day again from the file, with the new cash balance.
     if (CashBookHooks* hooks = cashBook::hooks()) {

@@ -5,6 +5,7 @@
 // it (showForDay). The groups live in the grid's cells; the store and Accept
 // read them back as dayBook::Group through DayBookGrid.
 
+#include "cashbook/DayBookEdit.h"
 #include "cashbook/DayBookGroups.h"
 #include "core/shell/MainPane.h"
 
@@ -33,6 +34,14 @@ public:
     // over the content panel with the editor on the next group's code cell.
     // False when there is no Day Book.
     static bool showForDay(const QString& day);
+
+    // Shows groups loaded from posted rows for the day (dd-mm-yyyy), roles parallel to
+    // them: Locked and CashSide groups can't be typed in. The groups are saved at once so
+    // that they outlive a restart.
+    static bool showGroups(const QString& day, const QList<dayBook::Group>& groups,
+                           const QList<dayBookEdit::GroupRole>& roles);
+    // The group with that number is shown but not typed in.
+    bool isReadOnlyGroup(int number) const { return m_readOnly.contains(number); }
 
     // MainPane
     QWidget* widget() const override { return const_cast<frmRP*>(this); }
@@ -144,7 +153,10 @@ private:
     bool chooseHead(const QString& code, const QString& head);
     void writeBalanceLine(int headerRow, bool withDayBook);
 
+    void markReadOnly(const QList<dayBookEdit::GroupRole>& roles);
+
     frmMain& m_frame;
+    QList<int> m_readOnly;          // numbers of the groups shown read-only
     bool m_noStore = false;         // no table to keep the groups in: they are not kept
     bool m_storeUnreadable = false; // the stored groups could not be read: never saved over
 };

@@ -244,13 +244,6 @@ TEST_F(DayBookAccept, PostedRowsAreChangedOnlyAboveTheStoredLockPoint) {
         const char* refusal;
     };
     const std::vector<Case> cases = {
-        {"an edit of a locked row",
-         [&] {
-             return accept(
-                        {marked(group("A001", "150.00", ""), 5, "E"), group("A002", "", "150.00")})
-                 .message;
-         },
-         "record 5 is locked"},
         {"a delete of a locked row",
          [&] { return dayBookAccept::deletePosted(*conn, "5", "A001").error(); },
          "Record 5 is locked"},
@@ -266,6 +259,75 @@ TEST_F(DayBookAccept, PostedRowsAreChangedOnlyAboveTheStoredLockPoint) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.run().contains(QString::fromLatin1(c.refusal))) << s(c.run());
         EXPECT_EQ(dump("Transactions"), before);
+    }
+}
+
+// A batch loaded for editing may hold locked rows and an import's cash side: both are in
+// the balance, neither is written, and the rest of the batch goes through.
+TEST_F(DayBookAccept, LockedAndCashSideGroupsCountInTheTotalsButAreNeverWritten) {
+    addTx(*conn, {5, "2007-05-01", "A001", 100, 0, 3, 0});
+    addTx(*conn, {6, "2007-05-01", "A002", 0, 100, 0, 4});
+    setLock(5);
+    Group cashSide = marked(group("C", "", "40.00"), 0, "E");
+    cashSide.rec.clear();
+    struct Case {
+        const char* name;
+        QList<Group> groups;
+        AcceptStatus status;
+        QString message;
+        double rec5Receipts, rec6Payments;
+        qint64 newRows;
+    };
+    const std::vector<Case> cases = {
+        {"a locked edit balances an editable one, which alone is written",
+         {marked(group("A001", "150.00", ""), 5, "E"), marked(group("A002", "", "150.00"), 6, "E")},
+         AcceptStatus::Accepted,
+         "1 Records are accounted.",
+         100.0,
+         150.0,
+         0},
+        {"a locked group still counts in the balance",
+         {marked(group("A001", "150.00", ""), 5, "E"), marked(group("A002", "", "100.00"), 6, "E")},
+         AcceptStatus::Mismatch,
+         "Receipts and Payments doesn't match",
+         100.0,
+         100.0,
+         0},
+        {"a cash side balances its row and is not posted again",
+         {marked(group("A002", "40.00", ""), 6, "E"), cashSide},
+         AcceptStatus::Accepted,
+         "1 Records are accounted.",
+         100.0,
+         0.0,
+         0},
+        {"a cash side read back from the store is told apart the same way",
+         {marked(group("A002", "", "40.00"), 6, "D"), marked(group("C", "40.00", ""), 0, "D")},
+         AcceptStatus::Accepted,
+         "1 Records are accounted.",
+         100.0,
+         40.0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(conn->exec("UPDATE Transactions SET Code = 'A001', Receipts = 100,"
+                               " Payments = 0 WHERE Rec = 5")
+                        .ok());
+        ASSERT_TRUE(conn->exec("UPDATE Transactions SET Code = 'A002', Receipts = 0,"
+                               " Payments = 100 WHERE Rec = 6")
+                        .ok());
+        ASSERT_TRUE(dayBookStore::daySave(*conn, c.groups).ok());
+        auto l = dayBookStore::dayLoad(*conn, QStringLiteral("0705030900"));
+        ASSERT_TRUE(l.ok());
+        const qint64 rows = count(*conn, "Transactions");
+        const auto r = accept(l->groups);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(tx(5).number("Receipts"), c.rec5Receipts);
+        EXPECT_EQ(tx(6).number("Payments"), c.rec6Payments);
+        EXPECT_EQ(count(*conn, "Transactions"), rows + c.newRows);
+        EXPECT_EQ(lock(), 5);
+        ASSERT_TRUE(dayBookStore::dayEmptyTable(*conn).ok());
     }
 }
 

@@ -1,0 +1,148 @@
+#include "cashbook/frmNewDay.h"
+
+#include "cashbook/WorkingDay.h"
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
+#include "core/MainDispatch.h"
+#include "core/MenuKeys.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/gMain.h"
+#include "core/shell/frmMain.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+QPointer<frmNewDay>& slot() {
+    static QPointer<frmNewDay> w;
+    return w;
+}
+
+void tell(const MsgRequest& m) {
+    gMain::beepMsg(m.prompt, m.icon, m.buttons, m.title);
+}
+
+} // namespace
+
+frmNewDay::frmNewDay(frmMain& frame) : QDialog(&frame), m_frame(frame) {
+    setObjectName(QStringLiteral("frmNewDay"));
+    setWindowFlag(Qt::Tool); // not in the taskbar
+    const QMargins m = ctrl_SkinableForm::contentMargins();
+    resize(302, m.top() + 112 + m.bottom());
+    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Select New Day"));
+    skinForm->lower();
+    setWindowTitle(QStringLiteral("Select New Day"));
+
+    lblLock = new QLabel(QStringLiteral("Select &New Day"), this);
+    lblLock->setObjectName(QStringLiteral("lblLock"));
+    lblLock->setStyleSheet(
+        QStringLiteral("color: white; font-weight: bold; background-color: #4A6A94;"));
+    lblLock->setGeometry(m.left() + 14, m.top() + 10, 302 - m.left() - m.right() - 28, 22);
+    dtpNewDay = new QDateEdit(this);
+    dtpNewDay->setObjectName(QStringLiteral("dtpNewDay"));
+    dtpNewDay->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    dtpNewDay->setCalendarPopup(true);
+    dtpNewDay->setGeometry(m.left() + 14, m.top() + 40, 302 - m.left() - m.right() - 28, 24);
+    lblLock->setBuddy(dtpNewDay);
+
+    cbOk = new ctrl_SkinableButton(this);
+    cbCancel = new ctrl_SkinableButton(this);
+    int x = m.left() + 94;
+    for (auto [b, caption] : {std::pair{cbOk, "Ok"}, std::pair{cbCancel, "Cancel"}}) {
+        b->setSkinID(QStringLiteral("2"));
+        b->setForeColor(Qt::black);
+        b->setCaption(QString::fromLatin1(caption));
+        b->LoadSkin();
+        b->Refresh();
+        b->setGeometry(x, m.top() + 76, 88, 28);
+        x += 96;
+    }
+    cbOk->setObjectName(QStringLiteral("cbOk"));
+    cbCancel->setObjectName(QStringLiteral("cbCancel"));
+    connect(cbOk, &ctrl_SkinableButton::Click, this, &frmNewDay::cbOk_Click);
+    connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmNewDay::cbCancel_Click);
+    slot() = this;
+}
+
+frmNewDay::~frmNewDay() = default;
+
+frmNewDay* frmNewDay::instance() {
+    return slot();
+}
+
+void frmNewDay::Form_Load() {
+    const SessionState& s = gMain::state();
+    const auto last = gMain::parseIsoDate(s.lastDateIso);
+    const QDate first = workingDay::newDayFirst(last.value_or(QDate()));
+    if (first.isValid()) {
+        dtpNewDay->setMinimumDate(first);
+        dtpNewDay->setDate(first);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
+    SessionState& s = gMain::state();
+    if (s.newDayPending) return nullptr;
+    // The file open now, whatever an earlier connection was left on.
+    Result<bool> rows = Result<bool>::fail(QString());
+    {
+        db::Connection conn;
+        const Status opened = conn.openConnectionString(s.connStr);
+        rows = opened.ok() ? workingDay::dayBookHasRows(conn) : Result<bool>::fail(opened.error());
+    }
+    if (!rows.ok()) {
+        gMain::beepMsg(rows.error(), msgCode::Exclamation, msgCode::OkOnly,
+                       QStringLiteral("Error"));
+        return nullptr;
+    }
+    const workingDay::NewDayDecision d = workingDay::newDayDecision(s.newDayPending, *rows);
+    if (d.action == workingDay::NewDayAction::Refuse) tell(d.message);
+    if (d.action != workingDay::NewDayAction::PickDay) return nullptr;
+
+    frmNewDay* w = instance();
+    if (!w) {
+        w = new frmNewDay(frame);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->Form_Load();
+    w->show();
+    w->raise();
+    w->dtpNewDay->setFocus();
+    return w;
+}
+
+void frmNewDay::cbOk_Click() {
+    hide();
+    const QDate day = dtpNewDay->date();
+    QCalendarWidget* month = m_frame.mvPick;
+    if (!month) return;
+    // The month view spans the financial year.
+    const SessionState& st = gMain::state();
+    const auto first = gMain::parseIsoDate(st.yearStart);
+    const auto last = gMain::parseIsoDate(st.yearEnd);
+    if (first && last) month->setDateRange(*first, *last);
+    if (const auto refusal =
+            workingDay::newDayRefusal(day, month->minimumDate(), month->maximumDate())) {
+        tell(*refusal);
+        return;
+    }
+    month->setSelectedDate(day);
+    SessionState& s = gMain::state();
+    s.newDayPending = true;
+    s.newDayStart = true;
+    int key = 13;
+    m_frame.mvPick_KeyDown(key, 0);
+    MainDispatch::instance().run(menuKey::addRecord);
+}
+
+void frmNewDay::cbCancel_Click() {
+    close();
+}
