@@ -8,6 +8,7 @@
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
+#include "tests/support/WindowShot.h"
 
 #include <QCalendarWidget>
 #include <QHelpEvent>
@@ -238,6 +239,7 @@ TEST_F(DayGridInMainWindow, TheTitleLinksLightUpAndRunTheirReports) {
     EXPECT_FALSE(pane->lblPr->isVisible());
     EXPECT_FALSE(pane->lblRP->isVisible());
     pane->showTitleLinks();
+    saveShot(pane->pbTitle, QStringLiteral("title_links"));
     for (QLabel* link : {pane->lblPr, pane->lblRP}) {
         SCOPED_TRACE(link->objectName().toStdString());
         ASSERT_TRUE(link->isVisible());
