@@ -1,5 +1,6 @@
 #include "cashbook/CashBookPane.h"
 
+#include "cashbook/CashBookView.h"
 #include "cashbook/WorkingDay.h"
 
 #include "core/MainDispatch.h"
@@ -15,9 +16,14 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolTip>
 
 using gMain::makeButton;
 using gMain::makeLabel;
@@ -36,6 +42,18 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     lblTitle->setStyleSheet(QStringLiteral("color: white"));
     lblSTitle = makeLabel(pbTitle, QStringLiteral("lblSTitle"));
     lblSTitle->setStyleSheet(QStringLiteral("color: white"));
+    lblPr = makeLabel(pbTitle, QStringLiteral("lblPr"), QStringLiteral("Print"));
+    lblRP = makeLabel(pbTitle, QStringLiteral("lblRP"), QStringLiteral("Receipts & Payments"));
+    for (QLabel* link : {lblPr, lblRP}) {
+        link->setTextFormat(Qt::PlainText);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setMouseTracking(true);
+        link->installEventFilter(this);
+        restLink(link, gMain::vbColor(0x404040));
+        link->adjustSize();
+        // Shown once a file has been opened.
+        link->hide();
+    }
     pbDate = makeStrip(pbTitle, QStringLiteral("pbDate"), gMain::vbColor(0x968A7B));
     lblDate[0] = makeLabel(pbDate, QStringLiteral("lblDate0"), QStringLiteral("Date:"));
     lblDate[1] = makeLabel(pbDate, QStringLiteral("lblDate1"));
@@ -61,11 +79,28 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
 
     fgData = new FlexGrid(pic_Viewport);
     fgData->setObjectName(QStringLiteral("fgData"));
+    // Read-only: the operator picks rows, never cells.
+    fgData->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The grid's cell editor is never shown: it only carries the amount of a posting.
     tbCell = new QLineEdit(fgData);
     tbCell->setObjectName(QStringLiteral("tbCell"));
     tbCell->setFocusPolicy(Qt::NoFocus);
     tbCell->hide();
+    for (int i = 0; i < 2; ++i) {
+        tbData[i] = new QLineEdit(fgData);
+        tbData[i]->setObjectName(QStringLiteral("tbData%1").arg(i));
+        tbData[i]->setFocusPolicy(Qt::NoFocus);
+        tbData[i]->hide();
+    }
+    fgData->viewport()->installEventFilter(this);
+    connect(fgData, &FlexGrid::keyDown, this, [this](FlexKey& key) { gridKeyDown(key); });
+    connect(fgData, &FlexGrid::gridClick, this, [this] { m_frame.resetViews(); });
+    connect(fgData, &FlexGrid::gridDblClick, this, [this] { gridDblClick(); });
+    connect(fgData, &FlexGrid::gridMouseMove, this,
+            [this](int, int, const QPoint& pos) { gridMouseMove(pos); });
+    connect(fgData, &FlexGrid::gridMouseUp, this, [](int button, int, const QPoint&) {
+        if (button == 2) MainDispatch::instance().run(mainHook::columnChooser);
+    });
     connect(fgData, &FlexGrid::enterCell, this, [this] {
         SessionState& st = gMain::state();
         // The grid's own layout lets go of gridBusy while a file loads; rows of
@@ -78,6 +113,8 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
             st.entryActive = false;
         else if (st.entryActive)
             return; // the row being entered keeps the panel as it is
+        else
+            selectCurrentRow();
         hooks->showRowDetails(row);
     });
     pbStat = makeStrip(pic_Viewport, QStringLiteral("pbStat"), gMain::vbColor(0xEEEEEE));
@@ -123,6 +160,10 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
         w.lblCode1 = lblCode[1];
         w.lblHead1 = lblHead[1];
         w.lblDesc1 = lblDesc[1];
+        w.clearEntryBoxes = [this] {
+            setEntryBox(0, QString());
+            setEntryBox(1, QString());
+        };
         w.showStatus = [this](const QString& text) { m_frame.showStatus(text); };
         w.setPickDate = [this](const QDate& day) {
             QCalendarWidget* pick = m_frame.mvPick;
@@ -254,6 +295,9 @@ void CashBookPane::place(const mainLayout::LayoutResult& r) {
     placeWidget(pbTitle, r.pbTitle);
     lblTitle->setGeometry(px(r.lblTitle.left), px(60), px(r.lblTitle.width), px(300));
     lblSTitle->move(px(r.lblSTitle.left), px(380));
+    // The links at the strip's left, on the title's line.
+    lblPr->move(px(120), px(60));
+    lblRP->move(lblPr->x() + lblPr->width() + px(240), px(60));
     pbDate->setGeometry(px(r.pbDate.left), px(330), px(r.pbDate.width), px(r.pbTitle.height - 330));
     placeWidget(pbStat, r.pbStat);
     lblCredit->adjustSize();
@@ -288,10 +332,150 @@ void CashBookPane::place(const mainLayout::LayoutResult& r) {
     placeWidget(fgData, r.fgData);
 }
 
+void CashBookPane::showTitleLinks() {
+    lblPr->show();
+    lblRP->show();
+}
+
+void CashBookPane::setEntryBox(int index, const QString& text) {
+    // Held off so the box's change handling runs no search.
+    const QSignalBlocker hold(tbData[index]);
+    tbData[index]->setText(text);
+}
+
+void CashBookPane::selectCurrentRow() {
+    QItemSelectionModel* sel = fgData->selectionModel();
+    const int row = fgData->row();
+    if (!sel || row < 0 || row >= fgData->rows() || fgData->cols() < 1) return;
+    QAbstractItemModel* m = fgData->model();
+    sel->select(QItemSelection(m->index(row, 0), m->index(row, fgData->cols() - 1)),
+                QItemSelectionModel::ClearAndSelect);
+}
+
+void CashBookPane::gridKeyDown(FlexKey& key) {
+    SessionState& s = gMain::state();
+    s.keyShift = key.shift & 1;
+    s.keyCtrl = key.shift & 2;
+    s.keyAlt = key.shift & 4;
+    // Alt+D/P/C/T/F have been taken by the main window's own keys before the grid sees them.
+    // A typed character starts an entry; with Ctrl or Alt it is a command, not text.
+    const bool typed = !(key.shift & (2 | 4));
+    const int k = key.key;
+    const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9;
+    const bool letter = k >= Qt::Key_A && k <= Qt::Key_Z;
+    MainDispatch& table = MainDispatch::instance();
+    if (k == Qt::Key_Space && typed) {
+        key.key = 0;
+        if (!fgData->textMatrix(fgData->row(), 1).trimmed().isEmpty())
+            table.run(menuKey::editRecord);
+        else
+            m_frame.dayAddRecord(0);
+    } else if (k == Qt::Key_Delete) {
+        key.key = 0;
+        table.run(menuKey::deleteRecord);
+    } else if (digit && typed) {
+        key.key = 0;
+        m_frame.dayAddRecord(2);
+        setEntryBox(0, QString(QChar(k)));
+    } else if (letter && typed) {
+        key.key = 0;
+        const QString code = tbData[0]->text();
+        if (!code.isEmpty() && gMain::val(code) == 0) {
+            // A letter code is held: the next letter begins a head name.
+            setEntryBox(0, QString());
+            m_frame.dayAddRecord(3);
+            setEntryBox(1, QString(QChar(k)));
+        } else {
+            m_frame.dayAddRecord(2);
+            setEntryBox(0, QString(QChar(k)));
+        }
+    } else if (k == Qt::Key_Escape) {
+        s.entryActive = false;
+        fgData->setCol(0);
+        selectCurrentRow();
+        fgData->setFocus();
+    }
+}
+
+void CashBookPane::gridDblClick() {
+    const int row = fgData->row();
+    const int col = fgData->col();
+    if (row <= 0 || row >= fgData->rows()) return;
+    SessionState& s = gMain::state();
+    if (gMain::val(fgData->textMatrix(row, 0)) > 0) {
+        selectCurrentRow();
+        const bool wasBusy = s.gridBusy;
+        s.gridBusy = true;
+        MainDispatch::instance().run(mainHook::ledgerDrillDown, row);
+        s.gridBusy = wasBusy;
+        return;
+    }
+    if (col < CashBookView::colDesc) fgData->setCol(CashBookView::colDesc);
+}
+
+void CashBookPane::gridMouseMove(const QPoint& pos) {
+    Q_UNUSED(pos);
+    const int row = fgData->mouseRow();
+    const int col = fgData->mouseCol();
+    QString tip;
+    if (row >= 0 && row < fgData->rows() &&
+        (col == CashBookView::colHead || col == CashBookView::colDesc)) {
+        const QString text = fgData->textMatrix(row, col);
+        const int need =
+            QFontMetrics(fgData->font()).horizontalAdvance(text) + twips::toPx(80, fgData);
+        if (need > fgData->columnWidth(col)) tip = text;
+    }
+    fgData->setToolTip(tip);
+}
+
+void CashBookPane::restLink(QLabel* link, const QColor& color) {
+    link->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    QFont f = link->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    link->setFont(f);
+}
+
+void CashBookPane::hoverLink(QLabel* link, const QPoint& pos) {
+    const int edge = twips::toPx(50, link);
+    const bool inside = link->rect().adjusted(edge, edge, -edge, -edge).contains(pos);
+    link->setStyleSheet(QStringLiteral("color: %1")
+                            .arg(inside ? QStringLiteral("#0000ff") : QStringLiteral("#000000")));
+    QFont f = link->font();
+    f.setUnderline(!inside);
+    link->setFont(f);
+}
+
 bool CashBookPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lblDate[1] && event->type() == QEvent::MouseButtonRelease) {
         m_frame.togglePicker();
         return true;
+    }
+    if (fgData && watched == fgData->viewport() && event->type() == QEvent::ToolTip) {
+        // The cell's tooltip is the one the last mouse move chose; the view's own
+        // would ask the cells.
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (fgData->toolTip().isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), fgData->toolTip(), fgData->viewport());
+        return true;
+    }
+    auto* link = qobject_cast<QLabel*>(watched);
+    if (link && (link == lblPr || link == lblRP)) {
+        if (event->type() == QEvent::MouseMove) {
+            hoverLink(link, static_cast<QMouseEvent*>(event)->position().toPoint());
+        } else if (event->type() == QEvent::Leave) {
+            restLink(link, QColor(Qt::black));
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            restLink(link, QColor(Qt::black));
+            if (link == lblRP)
+                m_frame.runSubItem(mainMenu::Print, 1);
+            else
+                MainDispatch::instance().run(mainHook::printDayCashBook);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 class QLabel;
 class ctrl_Button;
 class frmMain;
+struct FlexKey;
 
 class CashBookPane : public QObject, public DayViewPane {
     Q_OBJECT
@@ -36,18 +37,24 @@ public:
     void placeCashLabel() override;
     void stepDay(int days) override;
     void showPickedDay(const QDate& day, bool newMonthCheck) override;
+    void showTitleLinks() override;
 
     // The controls; other windows reach them through the pane.
     QWidget* pic_Viewport = nullptr;
     QWidget* pbTitle = nullptr;
     QLabel* lblTitle = nullptr;
     QLabel* lblSTitle = nullptr;
+    QLabel* lblPr = nullptr; // "Print": the cash book of the day shown
+    QLabel* lblRP = nullptr; // "Receipts & Payments"
     QWidget* pbDate = nullptr;
     std::array<QLabel*, 2> lblDate{}; // element 1 is the shown day
     ctrl_Button* cbPrev = nullptr;
     ctrl_Button* cbNext = nullptr;
     FlexGrid* fgData = nullptr;
     QLineEdit* tbCell = nullptr; // never shown: carries a posting's amount
+    // Never shown: the code (0) and head (1) boxes over the grid; a digit or
+    // letter typed on the grid is kept in one of them.
+    std::array<QLineEdit*, 2> tbData{};
     QWidget* pbStat = nullptr;
     QLabel* lblCredit = nullptr;
     QLabel* lblDebit = nullptr;
@@ -63,5 +70,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void gridKeyDown(FlexKey& key);
+    void gridDblClick();
+    void gridMouseMove(const QPoint& pos);
+    // Highlights the whole current row, the current cell staying where it is.
+    void selectCurrentRow();
+    void setEntryBox(int index, const QString& text);
+    // A title link: blue without underline well inside, black underlined near its edge.
+    void hoverLink(QLabel* link, const QPoint& pos);
+    void restLink(QLabel* link, const QColor& color);
+
     frmMain& m_frame;
 };

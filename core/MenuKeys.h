@@ -79,4 +79,11 @@ inline constexpr const char* postPreviousYear = "toolsPostPreviousYear"; // arg 
 inline constexpr const char* reportsPrint = "reportsPrint";              // arg pPrint
 inline constexpr const char* reportsPrintCB = "reportsPrintCB";          // arg pPrint
 inline constexpr const char* reArrangeReportGrid = "reArrangeReportGrid";
+// The day grid's right button: the column chooser's pop-up menu.
+inline constexpr const char* columnChooser = "frmPop.mPop";
+// Double click on a saved row of the day grid (arg: its row): the ledger of
+// the row's head for the year, from the row's code, amounts and date.
+inline constexpr const char* ledgerDrillDown = "fgData.drillDown";
+// The title link "Print": the cash book of the day shown, built and printed.
+inline constexpr const char* printDayCashBook = "lblPr.printDay";
 } // namespace mainHook

@@ -51,6 +51,8 @@ public:
     // The month view's day picked (Enter, double click): shown and loaded. newMonthCheck
     // warns when it starts a month after the last entry's.
     virtual void showPickedDay(const QDate& day, bool newMonthCheck) = 0;
+    // Shows the title links once a file has been opened.
+    virtual void showTitleLinks() {}
 };
 
 // The report viewer: title strips, stacked report grids, totals strip, the

@@ -231,6 +231,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     link.show = [this] {
         show();
         if (pbSlide && pbSlide->isHidden()) pbSlide->show();
+        if (d->day) d->day->showTitleLinks();
     };
     link.viewportRect = [this] {
         QWidget* view = d->day ? d->day->widget() : nullptr;

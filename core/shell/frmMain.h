@@ -81,6 +81,8 @@ public:
     // Menu lists' clicks (item position from 0) and the year list's click.
     void lstMain_Click(int index);
     void lstTools_Click(int index);
+    // Runs a sub item (positions from 0) as its click in the sub list does.
+    void runSubItem(int mainIndex, int subIndex);
     void coYear_Click();
 
     // Shows a message in the blinking status label, 360 twips from the right.

@@ -60,6 +60,10 @@ void frmMain::lstTools_Click(int index) {
     d->runSubItem(mainMenuIndex, index);
 }
 
+void frmMain::runSubItem(int mainIndex, int subIndex) {
+    d->runSubItem(mainIndex, subIndex);
+}
+
 void frmMain::Private::fillSubList(int mainIndex) {
     q->lstTools->Clear();
     const QStringList items = mainMenu::subItems(mainIndex);

@@ -610,7 +610,10 @@ void FlexGrid::flushSync() {
         m_syncing = true;
         const bool scroll = hasAutoScroll();
         setAutoScroll(false);
-        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+        // A grid selecting whole rows keeps the current cell's row highlighted whole.
+        QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == QAbstractItemView::SelectRows) how |= QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(i, how);
         setAutoScroll(scroll);
         m_syncing = false;
     }
