@@ -1,10 +1,10 @@
 // Opening the synthetic 200,000-row year as the program does: the first open, which
 // brings a new file's columns up to date, and the open-and-load up to the login.
 
+#include "bench/SyntheticYear.h"
 #include "core/data/CipherPages.h"
 #include "core/data/Db.h"
 #include "core/data/SchemaUpgrade.h"
-#include "bench/SyntheticYear.h"
 #include "core/data/YearLoader.h"
 
 #include <QFile>
@@ -74,7 +74,10 @@ bool openAndLoad(benchmark::State& state, const QString& path) {
 }
 
 // Each iteration opens a fresh copy of the pristine year: the open that widens columns.
+// Argument 1: a file of the version before, without the batch and head-sum indexes,
+// which its first open builds once.
 void BM_FirstOpen(benchmark::State& state) {
+    const bool older = state.range(0) == 1;
     PristineYear& y = pristineYear();
     if (!y.ok) {
         state.SkipWithError("no synthetic year");
@@ -87,6 +90,18 @@ void BM_FirstOpen(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(copy);
         QFile::copy(y.path, copy);
+        if (older) {
+            db::Connection c;
+            if (!c.open(copy, openKey) ||
+                !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_CodeSums")) ||
+                !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_DBookID")) ||
+                !c.exec(
+                    QStringLiteral("CREATE INDEX ix_Transactions_Code ON Transactions (Code)"))) {
+                state.SkipWithError("could not make the older file");
+                return;
+            }
+            c.close();
+        }
         db::forgetKeys(); // a new run of the program
         state.ResumeTiming();
         if (!openAndLoad(state, copy)) return;
@@ -97,7 +112,12 @@ void BM_FirstOpen(benchmark::State& state) {
     state.counters["MB before"] = double(before) / 1e6;
     state.counters["MB after"] = double(after) / 1e6;
 }
-BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // An up-to-date year: 0, the first open of the run; 1, a later one.
 void BM_OpenAndLoad(benchmark::State& state) {

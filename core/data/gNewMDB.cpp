@@ -1,7 +1,7 @@
 #include "core/data/gNewMDB.h"
 
-#include "core/data/Db.h"
 #include "core/SessionState.h"
+#include "core/data/Db.h"
 #include "core/gMain.h"
 
 #include <QFile>
@@ -30,26 +30,47 @@ ColumnDef date(const char* name) {
 }
 
 // Indexes on the columns the day grid and the reports filter by; they change no result.
+// An index named after its first column, unless it has a name of its own; the head sums
+// read only the code's index (Code, Receipts, Payments), never the table's pages.
 struct IndexDef {
     const char* table;
     const char* column;
+    const char* more = nullptr; // further columns, comma-separated
+    const char* name = nullptr;
+    const char* replaces = nullptr; // an index of older files this one makes needless
 };
 constexpr IndexDef yearIndexes[] = {
     {"Transactions", "Rec"},
     {"Transactions", "RDate"},
-    {"Transactions", "Code"},
+    {"Transactions", "Code", "Receipts,Payments", "ix_Transactions_CodeSums",
+     "ix_Transactions_Code"},
     {"Transactions", "DBookID"},
     {"Heads", "Code"},
 };
 
+QString indexName(const IndexDef& ix) {
+    if (ix.name) return QString::fromLatin1(ix.name);
+    return QStringLiteral("ix_%1_%2").arg(QLatin1String(ix.table), QLatin1String(ix.column));
+}
+
+QStringList indexColumns(const IndexDef& ix) {
+    QStringList cols{QString::fromLatin1(ix.column)};
+    if (ix.more) cols << QString::fromLatin1(ix.more).split(QLatin1Char(','));
+    return cols;
+}
+
+QString createIndexSql(const IndexDef& ix, const QString& table) {
+    QStringList quoted;
+    for (const QString& c : indexColumns(ix))
+        quoted << db::quoteName(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(db::quoteName(indexName(ix)), db::quoteName(table), quoted.join(QStringLiteral(", ")));
+}
+
 Status createIndexes(db::Connection& conn, const QString& table) {
     for (const IndexDef& ix : yearIndexes) {
         if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0) continue;
-        const QString name =
-            QStringLiteral("ix_%1_%2").arg(QLatin1String(ix.table), QLatin1String(ix.column));
-        const Status s = conn.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                       .arg(db::quoteName(name), db::quoteName(table),
-                                            db::quoteName(QLatin1String(ix.column))));
+        const Status s = conn.exec(createIndexSql(ix, table));
         if (!s) return s;
     }
     return Status::success();
@@ -388,18 +409,23 @@ Result<bool> addMissingIndexes(db::Connection& conn, const QString& table) {
     bool made = false;
     for (const IndexDef& ix : yearIndexes) {
         if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0) continue;
-        if (!conn.hasColumn(table, QLatin1String(ix.column))) continue;
-        const QString name =
-            QStringLiteral("ix_%1_%2").arg(QLatin1String(ix.table), QLatin1String(ix.column));
+        bool columnsThere = true;
+        for (const QString& c : indexColumns(ix))
+            columnsThere = columnsThere && conn.hasColumn(table, c);
+        if (!columnsThere) continue;
+        const QString name = indexName(ix);
         const auto have = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                      "type = 'index' AND name = ? COLLATE NOCASE"),
                                       {name});
         if (!have) return Result<bool>::fail(have.error());
         if (have->toInt() > 0) continue;
-        const Status s = conn.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                       .arg(db::quoteName(name), db::quoteName(table),
-                                            db::quoteName(QLatin1String(ix.column))));
+        const Status s = conn.exec(createIndexSql(ix, table));
         if (!s) return Result<bool>::fail(s.error());
+        if (ix.replaces)
+            if (const Status d = conn.exec(QStringLiteral("DROP INDEX IF EXISTS %1")
+                                               .arg(db::quoteName(QLatin1String(ix.replaces))));
+                !d)
+                return Result<bool>::fail(d.error());
         made = true;
     }
     return made;

@@ -91,14 +91,24 @@ TEST(DbSchema, NewFileHasExactlyTheTablesColumnsAndSizes) {
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)))
                       ->toInt(),
                   0);
-    // A head is looked up by its code without reading the whole chart.
-    const auto plan =
-        conn->query(QStringLiteral("EXPLAIN QUERY PLAN SELECT OBalance FROM Heads WHERE Code = ?"),
-                    {QStringLiteral("A1")});
-    ASSERT_TRUE(plan.ok());
-    ASSERT_FALSE(plan->isEmpty());
-    EXPECT_TRUE(plan->first().text(QStringLiteral("detail")).contains(QStringLiteral("INDEX")))
-        << plan->first().text(QStringLiteral("detail")).toStdString();
+    // A head is looked up by its code without reading the whole chart, and its sums
+    // come from the code's index alone.
+    const struct {
+        const char* sql;
+        const char* expected;
+    } lookups[] = {
+        {"EXPLAIN QUERY PLAN SELECT OBalance FROM Heads WHERE Code = ?", "INDEX"},
+        {"EXPLAIN QUERY PLAN SELECT SUM(Receipts), SUM(Payments) FROM Transactions WHERE Code = ?",
+         "COVERING INDEX ix_Transactions_CodeSums"},
+    };
+    for (const auto& l : lookups) {
+        const auto plan = conn->query(QString::fromLatin1(l.sql), {QStringLiteral("A1")});
+        ASSERT_TRUE(plan.ok()) << l.sql;
+        ASSERT_FALSE(plan->isEmpty()) << l.sql;
+        EXPECT_TRUE(plan->first().text(QStringLiteral("detail")).contains(
+            QString::fromLatin1(l.expected)))
+            << plan->first().text(QStringLiteral("detail")).toStdString();
+    }
 }
 
 TEST(DbSchema, TextLengthsAreEnforcedAndEmptyTextAccepted) {
