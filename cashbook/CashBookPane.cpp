@@ -239,6 +239,14 @@ void CashBookPane::stepDay(int days) {
     pick->setSelectedDate(day);
     QString text = gMain::displayDate(day);
     lblDate[1]->setText(text);
+    loadDay(text);
+    if (auto d2 = gMain::parseDisplayDate(s.curDate)) pick->setSelectedDate(*d2);
+    fgData->show();
+    fgData->setFocus();
+}
+
+void CashBookPane::loadDay(QString text) {
+    SessionState& s = gMain::state();
     if (CashBookHooks* hooks = cashBook::hooks()) {
         // A failed read has shown its message; the grid shows the day as far as read.
         hooks->loadCashBookDay(text);
@@ -247,9 +255,6 @@ void CashBookPane::stepDay(int days) {
         s.curDate = text;
     }
     if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
-    if (auto d2 = gMain::parseDisplayDate(s.curDate)) pick->setSelectedDate(*d2);
-    fgData->show();
-    fgData->setFocus();
 }
 
 void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
@@ -265,14 +270,7 @@ void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
         }
     }
     s.dateChosen = true;
-    if (CashBookHooks* hooks = cashBook::hooks()) {
-        // A failed read has shown its message; the grid shows the day as far as read.
-        hooks->loadCashBookDay(text);
-        hooks->reArrangeGrid();
-    } else {
-        s.curDate = text;
-    }
-    if (!s.curDate.isEmpty()) lblDate[1]->setText(s.curDate);
+    loadDay(text);
     pic_Viewport->show();
     fgData->show();
     fgData->setFocus();

@@ -70,6 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Loads the day (dd-mm-yyyy) into the grid and shows the day the load ended on.
+    void loadDay(QString text);
     void gridKeyDown(FlexKey& key);
     void gridDblClick();
     void gridMouseMove(const QPoint& pos);

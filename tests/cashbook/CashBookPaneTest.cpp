@@ -56,6 +56,27 @@ protected:
         m_window->loadDataFile();
         QCoreApplication::processEvents();
     }
+    // A payment of A001 on 05-05-2007 in grid row 2, posted through the window's
+    // editor routine as the Day Book once did; the editor only carries the amount.
+    Status postPaymentInRow2(const QString& amount) {
+        frmMain* w = m_window.get();
+        FlexGrid* g = w->fgData;
+        SessionState& s = gMain::state();
+        g->setTextMatrix(2, 0, QString::number(s.lastRec + 1));
+        g->setTextMatrix(2, 1, "05-05-2007");
+        g->setTextMatrix(2, 2, "A001");
+        g->setTextMatrix(2, 10, amount);
+        g->setTextMatrix(2, 11, "0705051010");
+        s.postingRow = 2;
+        s.postingFromDayBook = true;
+        if (!w->tbCell) {
+            w->tbCell = new QLineEdit(g);
+            w->tbCell->hide();
+        }
+        w->tbCell->setText(amount);
+        int key = 13;
+        return w->tbCell_KeyDown(key, 0);
+    }
     void clickRow(int row) {
         FlexGrid* g = m_window->fgData;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, 4).center());
@@ -114,21 +135,7 @@ TEST_F(CashBookInMainWindow, PostingThroughTheWindowsEditorRoutine) {
     FlexGrid* g = w->fgData;
     SessionState& s = gMain::state();
     const int rows = g->rows();
-    g->setTextMatrix(2, 0, QString::number(s.lastRec + 1));
-    g->setTextMatrix(2, 1, "05-05-2007");
-    g->setTextMatrix(2, 2, "A001");
-    g->setTextMatrix(2, 10, "1,500.00");
-    g->setTextMatrix(2, 11, "0705051010");
-    s.postingRow = 2;
-    s.postingFromDayBook = true;
-    // The editor is never shown; it only carries the amount.
-    if (!w->tbCell) {
-        w->tbCell = new QLineEdit(g);
-        w->tbCell->hide();
-    }
-    w->tbCell->setText("1,500.00");
-    int key = 13;
-    w->tbCell_KeyDown(key, 0);
+    postPaymentInRow2("1,500.00");
     EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(s.lastRec, 4);
     EXPECT_EQ(s.lastVoucherNo, 2);
@@ -272,7 +279,6 @@ TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
 
 TEST_F(CashBookInMainWindow, AHugeStoredOpeningShowsAnErrorNotAWrappedBalance) {
     frmMain* w = m_window.get();
-    FlexGrid* g = w->fgData;
     SessionState& s = gMain::state();
     {
         auto c = m_year.open();
@@ -280,20 +286,7 @@ TEST_F(CashBookInMainWindow, AHugeStoredOpeningShowsAnErrorNotAWrappedBalance) {
         addHead(*c, "C", "Cash Account", "D", 1e308);
     }
     // A payment of Rs 1, as the Day Book posts it.
-    g->setTextMatrix(2, 0, QString::number(s.lastRec + 1));
-    g->setTextMatrix(2, 1, "05-05-2007");
-    g->setTextMatrix(2, 2, "A001");
-    g->setTextMatrix(2, 10, "1.00");
-    g->setTextMatrix(2, 11, "0705051010");
-    s.postingRow = 2;
-    s.postingFromDayBook = true;
-    if (!w->tbCell) {
-        w->tbCell = new QLineEdit(g);
-        w->tbCell->hide();
-    }
-    w->tbCell->setText("1.00");
-    int key = 13;
-    ASSERT_TRUE(w->tbCell_KeyDown(key, 0).ok());
+    ASSERT_TRUE(postPaymentInRow2("1.00").ok());
     s.postingFromDayBook = false;
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: Error");
     EXPECT_EQ(w->lblTmr->Caption(), "The figures of the account C are too large to be summed.");
