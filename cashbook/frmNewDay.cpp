@@ -1,6 +1,8 @@
 #include "cashbook/frmNewDay.h"
 
 #include "cashbook/WorkingDay.h"
+#include "core/widgets/WidgetHelpers.h"
+
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
 #include "core/MainDispatch.h"
@@ -51,20 +53,10 @@ frmNewDay::frmNewDay(frmMain& frame) : QDialog(&frame), m_frame(frame) {
     dtpNewDay->setGeometry(m.left() + 14, m.top() + 40, 302 - m.left() - m.right() - 28, 24);
     lblLock->setBuddy(dtpNewDay);
 
-    cbOk = new ctrl_SkinableButton(this);
-    cbCancel = new ctrl_SkinableButton(this);
-    int x = m.left() + 94;
-    for (auto [b, caption] : {std::pair{cbOk, "Ok"}, std::pair{cbCancel, "Cancel"}}) {
-        b->setSkinID(QStringLiteral("2"));
-        b->setForeColor(Qt::black);
-        b->setCaption(QString::fromLatin1(caption));
-        b->LoadSkin();
-        b->Refresh();
-        b->setGeometry(x, m.top() + 76, 88, 28);
-        x += 96;
-    }
-    cbOk->setObjectName(QStringLiteral("cbOk"));
-    cbCancel->setObjectName(QStringLiteral("cbCancel"));
+    cbOk = gMain::makeSkinnedButton(this, QStringLiteral("cbOk"), QStringLiteral("Ok"));
+    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
+    cbOk->setGeometry(m.left() + 94, m.top() + 76, 88, 28);
+    cbCancel->setGeometry(m.left() + 190, m.top() + 76, 88, 28);
     connect(cbOk, &ctrl_SkinableButton::Click, this, &frmNewDay::cbOk_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmNewDay::cbCancel_Click);
     slot() = this;

@@ -6,6 +6,7 @@
 #include "core/widgets/FlexGrid.h"
 
 #include "controls/ctrl_Button.h"
+#include "controls/ctrl_SkinableButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,18 @@ ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& cap
     button->setWidth(widthTwips);
     button->setHeight(330);
     return button;
+}
+
+ctrl_SkinableButton* makeSkinnedButton(QWidget* parent, const QString& name, const QString& caption,
+                                       const QColor& fore) {
+    auto* b = new ctrl_SkinableButton(parent);
+    b->setObjectName(name);
+    b->setSkinID(QStringLiteral("2"));
+    b->setForeColor(fore);
+    b->setCaption(caption);
+    b->LoadSkin();
+    b->Refresh();
+    return b;
 }
 
 } // namespace gMain

@@ -8,6 +8,7 @@
 class FlexGrid;
 class QLabel;
 class ctrl_Button;
+class ctrl_SkinableButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -36,5 +37,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}
 QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back);
 ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,
                         int widthTwips);
+// A named dialog button of skin set 2 with its caption, loaded and drawn.
+ctrl_SkinableButton* makeSkinnedButton(QWidget* parent, const QString& name, const QString& caption,
+                                       const QColor& fore = Qt::black);
 
 } // namespace gMain

@@ -4,6 +4,8 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/widgets/WidgetHelpers.h"
+
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
 #include "core/gMain.h"
@@ -72,20 +74,11 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
     lblRec->setToolTip(tip);
     tbRec->installEventFilter(this);
 
-    skCBOk = new ctrl_SkinableButton(this);
-    skCBCancel = new ctrl_SkinableButton(this);
-    int x = m.left() + 120;
-    for (auto [b, caption] : {std::pair{skCBOk, "Ok"}, std::pair{skCBCancel, "Cancel"}}) {
-        b->setSkinID(QStringLiteral("2"));
-        b->setForeColor(Qt::black);
-        b->setCaption(QString::fromLatin1(caption));
-        b->LoadSkin();
-        b->Refresh();
-        b->setGeometry(x, m.top() + 74, 88, 28);
-        x += 96;
-    }
-    skCBOk->setObjectName(QStringLiteral("skCBOk"));
-    skCBCancel->setObjectName(QStringLiteral("skCBCancel"));
+    skCBOk = gMain::makeSkinnedButton(this, QStringLiteral("skCBOk"), QStringLiteral("Ok"));
+    skCBCancel =
+        gMain::makeSkinnedButton(this, QStringLiteral("skCBCancel"), QStringLiteral("Cancel"));
+    skCBOk->setGeometry(m.left() + 120, m.top() + 74, 88, 28);
+    skCBCancel->setGeometry(m.left() + 216, m.top() + 74, 88, 28);
     connect(skCBOk, &ctrl_SkinableButton::Click, this, &frmLock::skCBOk_Click);
     connect(skCBCancel, &ctrl_SkinableButton::Click, this, &frmLock::skCBCancel_Click);
     connect(tbRec, &QLineEdit::returnPressed, this, &frmLock::skCBOk_Click);

@@ -104,13 +104,7 @@ frmNewAccount::frmNewAccount(const QString& dataFolder, QWidget* parent)
     label(QStringLiteral("Oper&ator"), 4440, 4455, tbOperator);
 
     auto button = [this](const QString& name, const QString& caption, int x) {
-        auto* b = new ctrl_SkinableButton(this);
-        b->setObjectName(name);
-        b->setSkinID(QStringLiteral("2"));
-        b->setForeColor(Qt::black);
-        b->setCaption(caption);
-        b->LoadSkin();
-        b->Refresh();
+        auto* b = gMain::makeSkinnedButton(this, name, caption);
         b->setLeft(x);
         b->setTop(5340);
         return b;

@@ -169,13 +169,7 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
             });
 
     auto button = [this](const QString& name, const QString& caption, int top, const QColor& colour) {
-        auto* b = new ctrl_SkinableButton(this);
-        b->setObjectName(name);
-        b->setSkinID(QStringLiteral("2"));
-        b->setForeColor(colour);
-        b->setCaption(caption);
-        b->LoadSkin();
-        b->Refresh();
+        auto* b = gMain::makeSkinnedButton(this, name, caption, colour);
         b->setLeft(5280);
         b->setTop(top);
         return b;
