@@ -194,7 +194,10 @@ bool DayBookGrid::removeGroup(int number) {
     if (number <= 0) return false;
     const auto before = m_rows.size();
     m_rows.removeIf([number](const GridRow& r) { return r.group == number; });
-    if (m_rows.isEmpty() || m_rows.last().kind != RowKind::Entry) addEntryRow();
+    // A header that is the last row is the entry row already marked for the next group.
+    if (m_rows.isEmpty() ||
+        (m_rows.last().kind != RowKind::Entry && m_rows.last().kind != RowKind::Header))
+        addEntryRow();
     return m_rows.size() != before;
 }
 

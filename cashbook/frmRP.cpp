@@ -137,6 +137,11 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     connect(fgData, &FlexGrid::enterCell, this, &frmRP::fgData_EnterCell);
     connect(fgData, &FlexGrid::gridDblClick, this, &frmRP::fgData_DblClick);
     connect(fgData, &FlexGrid::keyDown, this, [this](FlexKey& k) {
+        if (k.key == Qt::Key_Delete && k.shift == 0) {
+            deleteSelectedGroup();
+            k.key = 0;
+            return;
+        }
         if (k.key == Qt::Key_V && (k.shift & 2) && S().officerLogin) {
             pasteDayBook(QString());
             k.key = 0;
@@ -413,6 +418,66 @@ bool frmRP::daySave() {
     }
     adoptRecall(saved->narration, saved->cheque, saved->chequeDate, saved->receipt, saved->payment);
     QCoreApplication::processEvents();
+    return true;
+}
+
+bool frmRP::deleteSelectedGroup() {
+    const int number = groupOf(fgData->row());
+    if (number <= 0 || isReadOnlyGroup(number)) return false;
+    dayBook::DayBookGrid grid = gridRows();
+    // The group's place among the groups: its header's among the headers.
+    int index = -1;
+    int headers = 0;
+    for (const dayBook::GridRow& r : grid.rows()) {
+        if (r.kind != dayBook::RowKind::Header) continue;
+        if (r.group == number) {
+            index = headers;
+            break;
+        }
+        ++headers;
+    }
+    const QList<dayBook::Group> before = grid.groups();
+    if (index < 0 || index >= before.size()) return false;
+    if (gMain::beepMsg(QStringLiteral("Are you sure to delete the selected record."),
+                       msgCode::Question, msgCode::YesNo, QStringLiteral("Delete")) != msgCode::Yes)
+        return false;
+    const dayBook::Group group = before[index];
+    grid.removeGroup(number);
+    const QList<dayBook::Group> remaining = grid.groups();
+    db::Connection* conn = connection();
+    if (!conn) return false;
+    SessionState& s = S();
+    if (group.editsPosted()) {
+        // Any row of a posted entry's group deletes the entry, and the store loses the
+        // group in the same transaction.
+        const auto deleted = dayBookAccept::deletePosted(*conn, group.rec, group.code,
+                                                         m_noStore ? nullptr : &remaining);
+        if (!deleted.ok()) {
+            gMain::beepMsg(deleted.error(), msgCode::Exclamation, msgCode::OkOnly,
+                           QStringLiteral("Error"));
+            return false;
+        }
+        s.lastRec = qint32(deleted->lastRec);
+        ++s.deletedCount;
+        // The main window's day no longer shows the entry.
+        if (CashBookHooks* hooks = cashBook::hooks()) {
+            QString day = s.curDate;
+            hooks->loadCashBookDay(day);
+            hooks->reArrangeGrid();
+        }
+    } else if (!m_noStore && !m_storeUnreadable) {
+        const auto stored = dayBookStore::dayDeleteStored(*conn, remaining);
+        if (!stored.ok()) {
+            gMain::beepMsg(stored.error(), msgCode::Exclamation, msgCode::OkOnly,
+                           QStringLiteral("Error"));
+            return false;
+        }
+        adoptRecall(stored->narration, stored->cheque, stored->chequeDate, stored->receipt,
+                    stored->payment);
+    }
+    hideEditor();
+    showRows(grid);
+    updateTotal(false);
     return true;
 }
 

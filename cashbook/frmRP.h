@@ -86,6 +86,10 @@ public:
     void cbCollapse_Click() { setAllExpanded(false); }
     void cbImport_Click();
     void pasteDayBook(const QString& text);
+    // Delete on any row of a group, after "Are you sure to delete the selected record.": the
+    // group leaves the grid and the store; a group of a posted entry (status "E" or "D", a Rec
+    // above 0) deletes that entry at once, in the same transaction. False when nothing went.
+    bool deleteSelectedGroup();
 
     static QColor headerColor() { return QColor(250, 250, 253); }
     static QString keepPrompt() {

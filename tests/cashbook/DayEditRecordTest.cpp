@@ -181,6 +181,47 @@ TEST_F(EditRecordWindow, DeleteRecordMarksTheBatchAndIsRefusedWhileGroupsWait) {
     EXPECT_EQ(s.deletedCount, 0);
 }
 
+// Delete on any row of a posted entry's group deletes the entry at once; Accept
+// then reports the deletes. A locked group is not deleted.
+TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt) {
+    SessionState& s = gMain::state();
+    selectRec(3);
+    MainDispatch::instance().run(menuKey::deleteRecord);
+    ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_EQ(m_rp->fgData->rows(), 22);
+    FlexGrid* g = m_rp->fgData;
+
+    // The locked group's rows do not go.
+    g->setCurrentCell(2, Column::colHead);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(m_msgs.count(), 0);
+    EXPECT_EQ(g->rows(), 22);
+
+    // The narration row of Rec 3's group, then the header of Rec 4's.
+    for (const int row : {12, 12}) {
+        g->setCurrentCell(row, Column::colHead);
+        m_msgs.answer(msgCode::Yes);
+        QTest::keyClick(g, Qt::Key_Delete);
+        ASSERT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.");
+    }
+    EXPECT_EQ(storedRows("Transactions"), 2);
+    EXPECT_TRUE(tx(3).isNull("Rec"));
+    EXPECT_TRUE(tx(4).isNull("Rec"));
+    EXPECT_EQ(s.deletedCount, 2);
+    EXPECT_EQ(s.lastRec, 2);
+    EXPECT_EQ(g->rows(), 12);
+    EXPECT_EQ(storedRows("Daybook"), 2);
+    for (int r = 1; r < m_window->fgData->rows(); ++r)
+        EXPECT_NE(m_window->fgData->textMatrix(r, CashBookView::colSl).trimmed(), "3") << r;
+
+    m_msgs.clear();
+    QTest::mouseClick(m_rp->cbAccept, Qt::LeftButton);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_TRUE(m_msgs.last().prompt.endsWith("2 Records deleted"))
+        << m_msgs.last().prompt.toStdString();
+    EXPECT_EQ(s.deletedCount, 0);
+}
+
 TEST_F(EditRecordWindow, ALockedRowOrASpareRowIsRefusedAndTheDayBookClosed) {
     struct Case {
         const char* name;

@@ -232,6 +232,35 @@ TEST_F(DayBookWindow, TypedGroupsShowTheirBalanceLineAndTotalsAndAcceptPostsThem
     EXPECT_TRUE(stored("Code").isEmpty());
 }
 
+// Delete on any row of a typed group takes its five rows out of the grid and its
+// record out of the store; No keeps it.
+TEST_F(DayBookWindow, DeleteTakesATypedGroupOutOfTheGridAndTheStore) {
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    typeGroup("A001", "Fees for May", "Cash", "", "1500", "");
+    typeGroup("E001", "Rent", "Cash", "", "", "400");
+    FlexGrid* g = m_rp->fgData;
+    ASSERT_EQ(g->rows(), 12);
+    auto stored = [this] {
+        auto c = m_year.open();
+        return c ? count(*c, "Daybook") : -1;
+    };
+    ASSERT_EQ(stored(), 2);
+
+    g->setCurrentCell(3, Column::colHead); // the first group's instrument row
+    m_msgs.answer(msgCode::No);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(g->rows(), 12);
+    m_msgs.answer(msgCode::Yes);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.");
+    ASSERT_EQ(g->rows(), 7);
+    EXPECT_EQ(g->textMatrix(1, Column::colCode), "E001");
+    EXPECT_EQ(m_rp->lblReceipts->text(), "0.00");
+    EXPECT_EQ(m_rp->lblPayments->text(), "400.00");
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(gMain::state().deletedCount, 0);
+}
+
 TEST_F(DayBookWindow, ANarrationEditedAfterTheAmountSurvivesCloseWithYes) {
     frmRP::showForDay("05-05-2007");
     typeGroup("A001", "Fees", "Cash", "", "100", "");
