@@ -450,8 +450,8 @@ bool frmRP::deleteSelectedGroup() {
     if (group.editsPosted()) {
         // Any row of a posted entry's group deletes the entry, and the store loses the
         // group in the same transaction.
-        const auto deleted = dayBookAccept::deletePosted(*conn, group.rec, group.code,
-                                                         m_noStore ? nullptr : &remaining);
+        const auto deleted = dayBookAccept::deletePosted(
+            *conn, group.rec, group.code, m_noStore || m_storeUnreadable ? nullptr : &remaining);
         if (!deleted.ok()) {
             gMain::beepMsg(deleted.error(), msgCode::Exclamation, msgCode::OkOnly,
                            QStringLiteral("Error"));
