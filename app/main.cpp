@@ -8,6 +8,7 @@
 #include "cashbook/CashBookView.h"
 #include "core/MainDispatch.h"
 #include "reports/ReportRegistration.h"
+#include "accounts/AccountsRegistration.h"
 
 #include <QApplication>
 #include <memory>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     registerCore(dispatch);
     registerCashBook(dispatch, &cashBookView);
     registerReports(dispatch);
+    registerAccounts(dispatch);
 
     // The main window lives for the whole run; its load opens a file and logs in.
     std::unique_ptr<frmMain> mainWindow;

@@ -1,3 +1,4 @@
+#include "accounts/AccountsRegistration.h"
 #include "cashbook/CashBookRegistration.h"
 #include "core/MainDispatch.h"
 #include "core/widgets/MessageBoxService.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // installs the cash book it drives.
     registerCashBook(MainDispatch::instance(), nullptr);
     registerReports(MainDispatch::instance());
+    registerAccounts(MainDispatch::instance());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

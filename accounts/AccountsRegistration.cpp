@@ -1,0 +1,6 @@
+#include "accounts/AccountsRegistration.h"
+
+void registerAccounts(MainDispatch& dispatch) {
+    registerChart(dispatch);
+    registerDeposits(dispatch);
+}

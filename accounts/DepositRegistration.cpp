@@ -1,0 +1,3 @@
+#include "accounts/AccountsRegistration.h"
+
+void registerDeposits(MainDispatch&) {}

@@ -1,0 +1,46 @@
+#pragma once
+// What the report options, the dispatch and the builders need of the report
+// view: the grid on top of the stack laid out from comma lists, the zoom of a
+// new grid, the view history and the levels. The report pane implements it.
+
+#include "reports/ViewHistory.h"
+
+#include <QString>
+
+class FlexGrid;
+
+namespace reports {
+
+inline constexpr int maxLevel = 20;
+
+class ReportView {
+public:
+    virtual ~ReportView() = default;
+
+    // The report view of the main window; null when there is none.
+    static ReportView* instance();
+    static void setInstance(ReportView* view);
+
+    // Lays out the grid of the level on show from comma lists of equal length
+    // (captions, widths in twips, alignment codes), autoWidCol taking the free
+    // width (-1 none) and a second header row (empty for none), and saves the
+    // session's column roles as that level's roles.
+    virtual void reArrangeReportGrid(const QString& rHdrDat, const QString& rHdrWid,
+                                     const QString& rHdrAlign, int autoWidCol,
+                                     const QString& rSubHdrDat) = 0;
+    // Zooms the newest report grid to the session's zoom step.
+    virtual void updateFGZoom() = 0;
+    // The grid of the level on show.
+    virtual FlexGrid* topGrid() const = 0;
+    // Shows the report view (the day view goes).
+    virtual void showView() = 0;
+
+    virtual ViewHistory& history() = 0;
+    // Report kind asked for and built at each level 0..maxLevel.
+    virtual void setLevelKind(int level, int kind) = 0;
+    virtual int levelKind(int level) const = 0;
+    virtual void setLevelLoadedKind(int level, int kind) = 0;
+    virtual int levelLoadedKind(int level) const = 0;
+};
+
+} // namespace reports
