@@ -6,6 +6,7 @@
 #include "reports/ViewHistory.h"
 
 #include <QString>
+#include <functional>
 
 class FlexGrid;
 
@@ -42,5 +43,13 @@ public:
     virtual void setLevelLoadedKind(int level, int kind) = 0;
     virtual int levelLoadedKind(int level) const = 0;
 };
+
+// The options side of a drill-down, filled by the options window: reads row `row` of the
+// grid of level `fromLevel` (built as report kind levelLoadedKind(fromLevel)), sets the drill
+// context, the report kind and the options it leads to, and runs the dispatch, which builds
+// into the level on show. The viewer has opened that level and holds gridBusy/drillActive.
+using DrillHandler = std::function<void(FlexGrid& grid, int row, int fromLevel)>;
+void setDrillHandler(DrillHandler handler);
+const DrillHandler& drillHandler();
 
 } // namespace reports
