@@ -1,4 +1,5 @@
 #include "cashbook/frmRP.h"
+#include "cashbook/frmRPPrivate.h"
 
 #include "cashbook/DayBookAccept.h"
 #include "cashbook/DayBookStore.h"
@@ -14,6 +15,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "core/widgets/cls_AutoComplete.h"
 
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
@@ -24,48 +26,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 using dayBook::Column;
+using namespace frmRPInternal;
 
 namespace {
 
 frmRP*& dayBookSlot() {
     static frmRP* slot = nullptr;
     return slot;
-}
-
-SessionState& S() {
-    return gMain::state();
-}
-
-// Holds the grid-busy flag for a scope, restoring what it was.
-class GridBusy {
-public:
-    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
-    ~GridBusy() { S().gridBusy = m_was; }
-    GridBusy(const GridBusy&) = delete;
-    GridBusy& operator=(const GridBusy&) = delete;
-
-private:
-    bool m_was;
-};
-
-const QString kHeader = QStringLiteral("0");
-const QString kNarration = QStringLiteral("1");
-const QString kInstrument = QStringLiteral("2");
-const QString kLocked = QStringLiteral("3");
-
-// A head's name as the pick lists give it: its comma parts trimmed and joined
-// with ", ", at most four, without trailing commas.
-QString headText(const QString& name) {
-    QStringList parts = (name + QStringLiteral(",,,,,")).split(QLatin1Char(','));
-    QStringList kept;
-    for (int i = 0; i < 4; ++i)
-        kept << parts.value(i).trimmed();
-    QString head = kept.join(QStringLiteral(", ")).trimmed();
-    while (head.endsWith(QLatin1Char(',')))
-        head = head.left(head.size() - 1).trimmed();
-    return head;
 }
 
 int px(int twipsValue, const QWidget* w) {
@@ -76,6 +46,8 @@ int px(int twipsValue, const QWidget* w) {
 
 frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     setObjectName(QStringLiteral("frmRP"));
+    // The Day Book's keys are its own: the main window's zoom and day keys stay out.
+    setProperty("ownKeys", true);
     dayBookSlot() = this;
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -136,22 +108,22 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     connect(fgData, &FlexGrid::gridClick, this, &frmRP::fgData_Click);
     connect(fgData, &FlexGrid::enterCell, this, &frmRP::fgData_EnterCell);
     connect(fgData, &FlexGrid::gridDblClick, this, &frmRP::fgData_DblClick);
-    connect(fgData, &FlexGrid::keyDown, this, [this](FlexKey& k) {
-        if (k.key == Qt::Key_Delete && k.shift == 0) {
-            deleteSelectedGroup();
-            k.key = 0;
-            return;
-        }
-        if (k.key == Qt::Key_V && (k.shift & 2) && S().officerLogin) {
-            pasteDayBook(QString());
-            k.key = 0;
-        }
+    connect(fgData, &FlexGrid::keyDown, this, &frmRP::fgData_KeyDown);
+    connect(fgData, &FlexGrid::scrolled, this, &frmRP::placeEditor);
+    connect(tbCell, &QLineEdit::textChanged, this, &frmRP::tbCell_Change);
+    connect(tbCell, &QLineEdit::textEdited, this, [this] {
+        // Completion of earlier narrations, on what the operator types only.
+        if (cellKind(curRow, curCol) != dayBookKeys::Cell::Narration || calendarCommit) return;
+        const QString t = tbCell->text();
+        if (t.startsWith(QLatin1String("To")) || t.startsWith(QLatin1String("By"))) return;
+        if (m_deletingKey || !m_narrations || t.isEmpty()) return;
+        const auto found = cls_AutoComplete::findCompletion(m_narrations->values(), t);
+        if (!found || found->size() <= t.size()) return;
+        const QSignalBlocker block(tbCell);
+        tbCell->setText(t + found->mid(t.size()));
+        tbCell->setSelection(int(t.size()), int(found->size() - t.size()));
     });
-    connect(fgData, &FlexGrid::keyPress, this, [this](FlexKey& k) {
-        if (k.text.isEmpty()) return;
-        fgData_KeyPress(k.text);
-        if (tbCell->isVisible()) k.key = 0;
-    });
+    buildPanels();
 
     layoutGrid();
     hide();
@@ -169,6 +141,7 @@ bool frmRP::showForDay(const QString& day) {
     frmRP* w = instance();
     if (!w) return false;
     S().addDate = day;
+    w->m_day = day;
     w->lblCaption->setText(QStringLiteral("Day Book  (") + day + QLatin1Char(')'));
     w->setWindowTitle(w->lblCaption->text());
     w->Form_Load();
@@ -224,6 +197,8 @@ void frmRP::Form_Load() {
     raise();
     Form_Resize();
     layoutGrid();
+    loadPickLists();
+    loadNarrations();
     dayOpen();
     cbImport->setVisible(s.officerLogin);
     QCoreApplication::processEvents();
@@ -297,6 +272,7 @@ void frmRP::Form_Resize() {
     const int cashLeft = 160 + frameWidth - (twips::fromPx(lblCashBal->width(), this) + 300);
     lblCashBal->move(px(cashLeft, this), px(buttonTop + 80, this));
     lblCB->move(px(cashLeft - 120, this) - lblCB->width(), px(buttonTop + 80, this));
+    placePanels();
 }
 
 void frmRP::resizeEvent(QResizeEvent* e) {
@@ -397,7 +373,7 @@ void frmRP::startEmptyGroup() {
         fgData->setTextMatrix(1, Column::colMark, QStringLiteral("[-]"));
         rowGroupHeader(1, true);
     }
-    openEditor(1, Column::colCode);
+    openEditor(1, Column::colCode, true, false);
 }
 
 bool frmRP::daySave() {
@@ -680,345 +656,6 @@ void frmRP::fgData_DblClick() {
     if (curCol >= Column::colCode && curCol <= Column::colPayments) openEditor(curRow, curCol);
 }
 
-void frmRP::fgData_KeyPress(const QString& text) {
-    curRow = fgData->row();
-    curCol = fgData->col();
-    if (curCol != Column::colCode && curCol != Column::colHead) return;
-    if (rowType(curRow) != kHeader && curRow != 1 &&
-        !fgData->textMatrix(curRow, Column::colMark).isEmpty())
-        return;
-    openEditor(curRow, curCol, false);
-    tbCell->setText(text);
-}
-
-// ---------------------------------------------------------------- the cell editor
-//
-// A small path through a group: the code of the header (Enter looks the head
-// up), the narration, the instrument, the cheque date and the amount, each
-// committed with Enter; Tab and Shift+Tab move along the row. The pick lists,
-// the calendar and the rest of the keys come on top of these routines.
-
-bool frmRP::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != tbCell || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    int shift = 0;
-    if (key->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (key->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (key->modifiers() & Qt::AltModifier) shift |= 4;
-    int code = 0;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        code = 13;
-        break;
-    case Qt::Key_Tab:
-        code = 9;
-        break;
-    case Qt::Key_Backtab:
-        code = 9;
-        shift |= 1;
-        break;
-    case Qt::Key_Escape:
-        code = 27;
-        break;
-    case Qt::Key_V:
-        code = 86;
-        break;
-    default:
-        return false;
-    }
-    tbCell_KeyDown(code, shift);
-    return code == 0;
-}
-
-void frmRP::tbCell_KeyDown(int& keyCode, int shift) {
-    SessionState& s = S();
-    s.keyShift = shift & 1;
-    s.keyCtrl = shift & 2;
-    s.keyAlt = shift & 4;
-    switch (keyCode) {
-    case 13:
-        keyCode = 0;
-        enterOnCell();
-        break;
-    case 9:
-        keyCode = 0;
-        moveColumn(shift & 1 ? -1 : 1);
-        break;
-    case 27:
-        keyCode = 0;
-        hideEditor();
-        fgData->setFocus();
-        break;
-    case 86:
-        if ((shift & 2) && s.officerLogin) {
-            keyCode = 0;
-            pasteDayBook(QString());
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void frmRP::openEditor(int row, int col, bool takeText) {
-    if (row < 1 || row >= fgData->rows()) return;
-    if (isReadOnlyGroup(groupOf(row))) {
-        hideEditor();
-        return;
-    }
-    // The balance line is written, never typed.
-    if (rowType(row) == QLatin1String("4") ||
-        (rowType(row) == kLocked && row >= 4 && rowType(row - 4) == kHeader)) {
-        hideEditor();
-        return;
-    }
-    curRow = row;
-    curCol = col;
-    {
-        GridBusy busy;
-        fgData->setCurrentCell(row, col);
-    }
-    fgData->scrollTo(fgData->model()->index(row, col));
-    tbCell->setGeometry(fgData->cellRect(row, col));
-    if (takeText && !tbCell->text().contains(QLatin1String("Date")))
-        tbCell->setText(fgData->textMatrix(row, col));
-    tbCell->setFont(fgData->font());
-    tbCell->setToolTip(tbCell->text());
-    tbCell->show();
-    tbCell->raise();
-    tbCell->setFocus();
-    tbCell->selectAll();
-}
-
-void frmRP::hideEditor() {
-    tbCell->hide();
-    tbCell->clear();
-}
-
-void frmRP::commitCell(int row, int col) {
-    const QString text = tbCell->text();
-    if ((col != Column::colReceipts && col != Column::colPayments) || text.trimmed().isEmpty()) {
-        GridBusy busy;
-        fgData->setTextMatrix(row, col, text);
-    } else {
-        const int other = col == Column::colReceipts ? Column::colPayments : Column::colReceipts;
-        // One side of a group carries its amount.
-        if (gMain::readPaise(fgData->textMatrix(row, other)) != 0)
-            fgData->setTextMatrix(row, other, QStringLiteral("0"));
-        const auto amount = gMain::parseAmount(text);
-        gMain::setCellText(fgData, row, col,
-                           amount.ok() ? dayBook::amountText(*amount) : QString());
-        fgData->setTextMatrix(row, Column::colBookId, S().dayBookId);
-    }
-    hideEditor();
-}
-
-void frmRP::moveColumn(int step) {
-    {
-        GridBusy busy;
-        fgData->setTextMatrix(curRow, curCol, tbCell->text().trimmed());
-    }
-    int col = curCol;
-    do
-        col += step;
-    while (col > 1 && col < fgData->cols() - 1 && fgData->colWidth(col) == 0);
-    col = qBound(1, col, fgData->cols() - 1);
-    if (fgData->colWidth(col) == 0) col = curCol;
-    hideEditor();
-    if (col >= Column::colCode && col <= Column::colPayments)
-        openEditor(curRow, col);
-    else {
-        curCol = col;
-        fgData->setCurrentCell(curRow, col);
-    }
-}
-
-void frmRP::enterOnCell() {
-    const QString type = rowType(curRow);
-    const QString typed = tbCell->text();
-    const QString trimmed = typed.trimmed();
-
-    if (curCol == Column::colReceipts || curCol == Column::colPayments) {
-        const auto amount = gMain::parseAmount(trimmed);
-        if (!amount.ok() || *amount <= 0) {
-            // Not an amount: the other side is offered.
-            {
-                GridBusy busy;
-                fgData->setTextMatrix(curRow, curCol, QString());
-            }
-            tbCell->clear();
-            openEditor(curRow,
-                       curCol == Column::colReceipts ? Column::colPayments : Column::colReceipts);
-            return;
-        }
-        const int header = curRow;
-        commitCell(header, curCol);
-        if (fgData->rows() <= header + 5) fgData->setRows(header + 6);
-        writeBalanceLine(header, true);
-        updateTotal(true);
-        // On to the next group's header.
-        curRow = header + 5;
-        rowGroupHeader(curRow, true);
-        openEditor(curRow, Column::colCode);
-        return;
-    }
-
-    if (type == kHeader || type.isEmpty()) {
-        if (curCol == Column::colCode) {
-            if (trimmed.isEmpty()) return;
-            const HeadList& heads = gMain::headLookup();
-            QString code = trimmed;
-            if (!heads.contains(code)) code = trimmed.toUpper();
-            if (!heads.contains(code)) {
-                gMain::beepMsg(QString(), 0, 0); // no such head: a bare beep, the code stays
-                tbCell->selectAll();
-                return;
-            }
-            chooseHead(code, headText(heads.nameOf(code)));
-            return;
-        }
-        if (curCol == Column::colHead) {
-            commitCell(curRow, curCol);
-            if (groupOf(curRow) != 0) openEditor(curRow + 1, Column::colHead);
-            return;
-        }
-    }
-
-    if (type == kNarration || type == kInstrument) {
-        if (trimmed.isEmpty()) return;
-        const QStringList prefixes =
-            type == kNarration
-                ? QStringList{QStringLiteral("To"), QStringLiteral("By")}
-                : QStringList{QStringLiteral("Ch"), QStringLiteral("FD"), QStringLiteral("DD")};
-        if (prefixes.contains(trimmed)) {
-            // The name or number follows.
-            tbCell->setText(trimmed + QLatin1Char(' '));
-            tbCell->end(false);
-            return;
-        }
-        commitCell(curRow, Column::colHead);
-        openEditor(curRow + 1, Column::colHead, type == kNarration);
-        return;
-    }
-
-    if (type == kLocked) {
-        // The cheque date: separators made "-", at most ten characters.
-        if (!trimmed.isEmpty()) {
-            QString date = trimmed;
-            date.replace(QLatin1Char('/'), QLatin1Char('-'))
-                .replace(QLatin1Char('.'), QLatin1Char('-'));
-            tbCell->setText(date.left(10));
-            commitCell(curRow, Column::colHead);
-        }
-        hideEditor();
-        openEditor(curRow - 3, Column::colReceipts);
-        return;
-    }
-
-    openEditor(curRow, curCol);
-}
-
-bool frmRP::chooseHead(const QString& code, const QString& head) {
-    // A group letter is no head to post to; the cash account is.
-    if (code.size() == 1 && code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
-        return false;
-    hideEditor();
-    SessionState& s = S();
-    const int header = curRow;
-    {
-        GridBusy busy;
-        fgData->setTextMatrix(header, Column::colCode, code);
-        fgData->setTextMatrix(header, Column::colHead, head);
-        fgData->setCellFontBold(header, Column::colCode, true);
-        fgData->setCellFontBold(header, Column::colHead, true);
-        fgData->setTextMatrix(header, Column::colDate, s.addDate);
-    }
-    const QString linked = getLink(code);
-
-    if (groupOf(header) != 0) {
-        // A new head for an existing group: its rows stay.
-        writeBalanceLine(header, false);
-        if (fgData->rows() <= header + 5) fgData->setRows(header + 6);
-        openEditor(header + 5, Column::colHead);
-        return true;
-    }
-
-    dayBook::Group g;
-    g.date = s.addDate;
-    g.code = code;
-    g.head = head;
-    g.bookId = s.dayBookId;
-    if (!linked.isEmpty()) g.narration = QStringLiteral("To ") + linked;
-    const int number = ++groupCount;
-    const QList<dayBook::GridRow> rows = dayBook::groupRows(g, number, dayBook::Origin::Typed);
-    {
-        GridBusy busy;
-        fgData->setRowData(header, number);
-        fgData->setTextMatrix(header, Column::colMark, QStringLiteral("[-]"));
-        rowGroupHeader(header, true);
-        fgData->setRowHeight(header, rows.first().height);
-        for (int i = 1; i < rows.size(); ++i) {
-            const int r = header + i;
-            fgData->addItem(QString(), r);
-            const dayBook::GridRow& row = rows[i];
-            for (int c = 0; c < dayBook::columnCount; ++c)
-                fgData->setTextMatrix(r, c, row.cells.value(c));
-            fgData->setRowData(r, number);
-            fgData->setRowHeight(r, row.height > 0 ? row.height : fgData->defaultRowHeight());
-            if (!row.cells.value(Column::colCode).isEmpty()) {
-                fgData->setCellAlignment(r, Column::colCode, flexAlign::RightCenter);
-                fgData->setCellFontItalic(r, Column::colCode, true);
-                fgData->setCellFontSize(r, Column::colCode, 8);
-            }
-        }
-        rowLocked(header + 4, true);
-    }
-    writeBalanceLine(header, false);
-    openEditor(header + 1, Column::colHead);
-    return true;
-}
-
-void frmRP::writeBalanceLine(int header, bool withDayBook) {
-    const int lineRow = header + 4;
-    if (lineRow >= fgData->rows()) return;
-    const QString code = fgData->textMatrix(header, Column::colCode).trimmed();
-    // The day book's own amounts on the head (the rows up to the second-last).
-    qint64 dayReceipts = 0;
-    qint64 dayPayments = 0;
-    for (int r = 1; r < fgData->rows() - 1; ++r) {
-        if (rowType(r) != kHeader || fgData->textMatrix(r, Column::colCode).trimmed() != code)
-            continue;
-        dayReceipts += gMain::readPaise(fgData->textMatrix(r, Column::colReceipts));
-        dayPayments += gMain::readPaise(fgData->textMatrix(r, Column::colPayments));
-    }
-    qint64 cr = 0;
-    qint64 dr = 0;
-    qint64 bal = 0;
-    if (db::Connection* conn = connection()) {
-        const auto head = headBalances::compute(*conn, code);
-        if (head.ok()) {
-            cr = head->receipts + (withDayBook ? dayReceipts : 0);
-            dr = head->payments + (withDayBook ? dayPayments : 0);
-            // The head's balance by its own rule, with the day book's amounts in it.
-            bal =
-                headBalances::balanceOf(code, head->nature, head->opening,
-                                        head->receipts + dayReceipts, head->payments + dayPayments)
-                    .value_or(head->balance);
-        }
-    }
-    QString line;
-    if (cr != 0) line = QStringLiteral("Cr. ") + paise::text(cr);
-    if (dr != 0)
-        line += (line.isEmpty() ? QStringLiteral("Dr. ") : QStringLiteral("    Dr. ")) +
-                paise::text(dr);
-    if (bal != 0)
-        line += (line.isEmpty() ? QStringLiteral("Bal.  ") : QStringLiteral("    Bal.  ")) +
-                paise::text(bal);
-    GridBusy busy;
-    fgData->setTextMatrix(lineRow, Column::colHead, line);
-}
 
 QString frmRP::getLink(const QString& cCod) {
     db::Connection* conn = connection();

@@ -7,14 +7,22 @@
 
 #include "cashbook/DayBookEdit.h"
 #include "cashbook/DayBookGroups.h"
+#include "cashbook/DayBookKeys.h"
+#include "cashbook/DayBookPickList.h"
 #include "core/shell/MainPane.h"
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <optional>
 
+class QCalendarWidget;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class cls_AutoComplete;
+struct FlexKey;
 class ctrl_Button;
 class frmMain;
 
@@ -58,8 +66,9 @@ public:
     // Totals bar, C/B and the enabling of Accept and Clear; with updDB then
     // saves the day book.
     void updateTotal(bool updDB);
-    // The keys of the cell editor.
-    void tbCell_KeyDown(int& keyCode, int shift);
+    // The keys of the cell editor: keyCode a Qt::Key (0 once consumed), shift 1 Shift,
+    // 2 Ctrl, 4 Alt; text the character the key types.
+    void tbCell_KeyDown(int& keyCode, int shift, const QString& text = {});
     // The bank linked to a head: BankID, a blank and the bank's name; empty
     // when the head has no link or the linked head is missing.
     QString getLink(const QString& cCod);
@@ -114,6 +123,14 @@ public:
     ctrl_Button* cbClose = nullptr;
     QLabel* lblCB = nullptr;
     QLabel* lblCashBal = nullptr;
+    // The pick lists of heads (0 by code, 1 by name) with their search box.
+    QWidget* pbPop = nullptr;
+    std::array<FlexGrid*, 2> fgHeads{};
+    QLineEdit* tbCode = nullptr;
+    // The calendar panel of the cheque date.
+    QWidget* pbPick = nullptr;
+    QLineEdit* tbDt = nullptr;
+    QCalendarWidget* mvPick = nullptr;
 
     // The window's variables.
     int curRow = 0;
@@ -124,6 +141,15 @@ public:
     QString lastChequeDate;
     QString lastReceipt;
     QString lastPayment;
+    bool narrationPick = false;  // the pick list appends a counter-head to the narration
+    bool bigListFont = false;
+    bool calendarCommit = false; // the calendar is writing the editor
+    bool prefixCycling = false;  // Space is cycling the narration's prefix
+
+    // The visible pick list (the code list while it is shown).
+    FlexGrid* visibleList() const;
+    // The day the groups are dated: the one the Day Book was opened for.
+    QString openedDay() const { return m_day; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -143,23 +169,67 @@ private:
     void fgData_Click();
     void fgData_EnterCell();
     void fgData_DblClick();
-    void fgData_KeyPress(const QString& text);
     QString rowType(int row) const;
     int groupOf(int row) const;
 
     // The cell editor.
-    void openEditor(int row, int col, bool takeText = true);
+    void openEditor(int row, int col, bool takeText = true, bool withPick = true);
     void hideEditor();
+    void hidePanels();
     void commitCell(int row, int col);
+    dayBookKeys::Cell cellKind(int row, int col) const;
     void enterOnCell();
+    // Left/Right, Tab/Shift+Tab: the cell is written by Enter's rules, then the column moves.
     void moveColumn(int step);
+    bool commitByRules(); // false when the editor must stay (refused)
+    bool commitAmount();  // other side, cash check, save, balance line
+    bool withinLimit(int limit, const QString& field);
+    int headerOf(int row) const;
+    void nextHeader(int header);
+    void cancelGroup();
+    void contraCopy();
+    void moveEditorRow(int toRow);
+    void spaceKey(int& keyCode);
+    void tbCell_Change();
+    void fgData_KeyDown(FlexKey& k);
+    void placeEditor();
     // A head for the header row curRow: a new group, or a new head for its group.
     bool chooseHead(const QString& code, const QString& head);
     void writeBalanceLine(int headerRow, bool withDayBook);
+    qint64 dayBookSum(const QString& code, int col) const;
+    std::optional<QString> cashCheckFails(int header);
+    int nextGroupNumber() const;
+
+    // The pick lists, the search box and the calendar.
+    void buildPanels();
+    void loadPickLists();
+    void placePanels();
+    void showPickList();
+    void focusVisibleList();
+    void showList(int index);
+    void fgHeads_KeyDown(int index, FlexKey& k);
+    void chooseListRow(int index);
+    void tbCode_Change();
+    bool tbCode_KeyDown(QKeyEvent* e);
+    void placeCodeBox(int col);
+    void openCalendar();
+    void collapseCalendar();
+    bool tbDt_KeyDown(QKeyEvent* e);
+    void mvPick_Enter();
+    void loadNarrations();
 
     void markReadOnly(const QList<dayBookEdit::GroupRole>& roles);
 
     frmMain& m_frame;
+    QString m_day;                  // the day the Day Book was opened for
+    QString m_editorTag;            // "date" while the cheque date is being chosen
+    bool m_dateDeclined = false;    // the date box was left empty: no cheque date
+    bool m_deletingKey = false;     // the last key in the editor deleted text
+    QList<dayBookPick::Row> m_codeRows;
+    QList<dayBookPick::Row> m_nameRows;
+    cls_AutoComplete* m_narrations = nullptr;
+    int m_narrationLimit = 100; // the columns the texts are posted to
+    int m_chequeLimit = 60;
     QList<int> m_readOnly;          // numbers of the groups shown read-only
     bool m_noStore = false;         // no table to keep the groups in: they are not kept
     bool m_storeUnreadable = false; // the stored groups could not be read: never saved over

@@ -218,6 +218,10 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
         q->mvPick_KeyDown(code, shift);
         return true;
     }
+    // A pane with keys of its own (the Day Book) gets them first; the menu keys stay.
+    if (!(key->modifiers() & Qt::AltModifier))
+        for (QWidget* w = widget; w && w != q; w = w->parentWidget())
+            if (w->property("ownKeys").toBool()) return false;
     return handleKey(key);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/support/WindowShot.h"
 #include "tests/support/YearFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -65,20 +66,44 @@ protected:
         ASSERT_FALSE(m_rp->isVisible());
     }
 
+    // Keys go where the focus is, as the operator's do: the editor passes a code on to
+    // the pick list's search box.
+    static void keys(const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_TRUE(target);
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, k, m);
+    }
     void type(const QString& text) {
         ASSERT_TRUE(m_rp->tbCell->isVisible()) << text.toStdString();
         m_rp->tbCell->selectAll();
-        if (!text.isEmpty()) QTest::keyClicks(m_rp->tbCell, text);
-        QTest::keyClick(m_rp->tbCell, Qt::Key_Return);
+        keys(text);
+        key(Qt::Key_Return);
     }
-    // One group through the editor: code, narration, instrument, cheque date,
-    // then the amount into Receipts or (Enter on the empty Receipts) Payments.
+    // One group through the editor: code (found by the search), narration, instrument,
+    // cheque date (none: Enter in the empty date box), then the amount into Receipts or
+    // (Enter on the empty Receipts) Payments.
     void typeGroup(const QString& code, const QString& narration, const QString& instrument,
                    const QString& chequeDate, const QString& receipt, const QString& payment) {
         type(code);
         type(narration);
-        type(instrument);
+        // "Ch", Enter, then the number: Space after "Ch" would cycle the word.
+        const QString word = instrument.section(' ', 0, 0);
+        if (word != instrument && QStringList{"Ch", "FD", "DD"}.contains(word)) {
+            type(word);
+            keys(instrument.section(' ', 1));
+            key(Qt::Key_Return);
+        } else {
+            type(instrument);
+        }
         type(chequeDate);
+        if (chequeDate.isEmpty()) key(Qt::Key_Return);
         if (!receipt.isEmpty()) {
             type(receipt);
         } else {

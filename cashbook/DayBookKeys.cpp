@@ -1,0 +1,151 @@
+#include "cashbook/DayBookKeys.h"
+
+#include "cashbook/Paise.h"
+#include "core/gMain.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace dayBookKeys {
+
+std::optional<qint64> amountAboveZero(const QString& text) {
+    const auto amount = gMain::parseAmount(text.trimmed());
+    if (!amount.ok() || *amount <= 0) return std::nullopt;
+    return *amount;
+}
+
+QString chequeDateText(const QString& typed) {
+    QString date = typed.trimmed();
+    date.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+    return date.left(10);
+}
+
+std::optional<QString> committedChequeDate(const QString& typed) {
+    const QString date = chequeDateText(typed);
+    if (date.isEmpty()) return date;
+    const auto d = gMain::parseDisplayDate(date);
+    if (!d || gMain::displayDate(*d) != date) return std::nullopt;
+    return date;
+}
+
+int twoDigitYear(int yy, const QDate& today) {
+    const int year = today.isValid() ? today.year() : 2000;
+    int candidate = (year / 100) * 100 + yy;
+    if (candidate > year + 20)
+        candidate -= 100;
+    else if (candidate < year - 79)
+        candidate += 100;
+    return candidate;
+}
+
+QString completeDate(const QString& typed, const QDate& today) {
+    static const QRegularExpression sep(QStringLiteral("[-/.]"));
+    const QStringList parts = typed.trimmed().split(sep);
+    if (parts.size() < 2 || parts.size() > 3) return {};
+    bool okDay = false;
+    bool okMonth = false;
+    const int day = parts[0].trimmed().toInt(&okDay);
+    const int month = parts[1].trimmed().toInt(&okMonth);
+    if (!okDay || !okMonth || parts[0].trimmed().size() > 2 || parts[1].trimmed().size() > 2)
+        return {};
+    int year = today.year();
+    if (parts.size() == 3) {
+        const QString y = parts[2].trimmed();
+        bool okYear = false;
+        year = y.toInt(&okYear);
+        if (!okYear || (y.size() != 2 && y.size() != 4)) return {};
+        if (y.size() == 2) year = twoDigitYear(year, today);
+    }
+    const QDate d(year, month, day);
+    if (!d.isValid()) return {};
+    return gMain::displayDate(d);
+}
+
+EnterResult onEnter(Cell cell, const QString& editorText) {
+    const QString trimmed = editorText.trimmed();
+    switch (cell) {
+    case Cell::Amount:
+        return {amountAboveZero(editorText) ? Enter::CommitAmount : Enter::OtherSide, {}};
+    case Cell::HeadByHand:
+        return {Enter::CommitHead, {}};
+    case Cell::Narration:
+        if (trimmed == QLatin1String("To") || trimmed == QLatin1String("By"))
+            return {Enter::AppendBlank, trimmed + QLatin1Char(' ')};
+        if (trimmed.isEmpty()) return {Enter::Stay, {}};
+        return {Enter::CommitText, {}};
+    case Cell::Instrument:
+        if (trimmed == QLatin1String("Ch") || trimmed == QLatin1String("FD") ||
+            trimmed == QLatin1String("DD"))
+            return {Enter::AppendBlank, trimmed + QLatin1Char(' ')};
+        if (trimmed.isEmpty()) return {Enter::Stay, {}};
+        return {Enter::CommitText, {}};
+    case Cell::ChequeDate: {
+        if (trimmed.isEmpty()) return {Enter::OpenCalendar, {}};
+        const auto date = committedChequeDate(editorText);
+        if (!date) return {Enter::RefuseDate, {}};
+        return {Enter::CommitDate, *date};
+    }
+    case Cell::Code:
+    case Cell::BalanceLine:
+    case Cell::Other:
+        break;
+    }
+    return {Enter::Reopen, {}};
+}
+
+namespace {
+std::optional<QString> cycle(const QStringList& words, const QString& text) {
+    const int at = words.indexOf(text.trimmed());
+    if (at < 0) return std::nullopt;
+    return words.at((at + 1) % words.size());
+}
+} // namespace
+
+std::optional<QString> nextNarrationPrefix(const QString& text) {
+    return cycle({QString(), QStringLiteral("To"), QStringLiteral("By")}, text);
+}
+
+std::optional<QString> nextInstrument(const QString& text) {
+    return cycle({QString(), QStringLiteral("Ch"), QStringLiteral("MT"), QStringLiteral("Cash"),
+                  QStringLiteral("INT"), QStringLiteral("FD"), QStringLiteral("DD")},
+                 text);
+}
+
+std::optional<QString> cashCheck(qint64 groupReceipt, qint64 groupPayment, qint64 cashBalance,
+                                 qint64 dayReceipts, qint64 dayPayments) {
+    if (groupPayment != 0) return std::nullopt;
+    const qint64 after = cashBalance - dayReceipts + dayPayments;
+    if (groupReceipt <= cashBalance && after >= 0) return std::nullopt;
+    return QStringLiteral("Receipt amount larger than available Cash Balance (") +
+           gMain::formatAmount(paise::toDouble(cashBalance - (dayReceipts - groupReceipt)), true,
+                               true) +
+           QLatin1Char(')');
+}
+
+QString balanceLineText(qint64 cr, qint64 dr, qint64 bal) {
+    QString line;
+    if (cr != 0) line = QStringLiteral("Cr. ") + paise::text(cr);
+    if (dr != 0)
+        line += (line.isEmpty() ? QStringLiteral("Dr. ") : QStringLiteral("    Dr. ")) +
+                paise::text(dr);
+    if (bal != 0)
+        line += (line.isEmpty() ? QStringLiteral("Bal.  ") : QStringLiteral("    Bal.  ")) +
+                paise::text(bal);
+    return line;
+}
+
+std::optional<ContraAmounts> contraAmounts(const QString& prevReceipt, const QString& prevPayment) {
+    if (gMain::readPaise(prevReceipt) != 0)
+        return ContraAmounts{QStringLiteral("0"), prevReceipt.trimmed()};
+    if (gMain::readPaise(prevPayment) != 0)
+        return ContraAmounts{prevPayment.trimmed(), QStringLiteral("0")};
+    return std::nullopt;
+}
+
+bool isGroupLetter(const QString& code) {
+    const QString c = code.trimmed();
+    return c.size() == 1 && c.at(0).isLetter() &&
+           c.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0;
+}
+
+} // namespace dayBookKeys
