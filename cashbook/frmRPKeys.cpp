@@ -453,11 +453,13 @@ void frmRP::spaceKey(int& keyCode) {
             QCoreApplication::processEvents();
             prefixCycling = false;
         }
-    } else if (cell == Cell::Instrument && caret <= 2) {
-        if (const auto next = dayBookKeys::nextInstrument(text)) {
+    } else if (cell == Cell::Instrument) {
+        // At the start, or right after a word of the cycle: the next word.
+        const auto next = dayBookKeys::nextInstrument(text);
+        if (next && (caret <= 2 || caret == text.size())) {
             keyCode = 0;
             tbCell->setText(*next);
-            tbCell->setCursorPosition(text.trimmed().isEmpty() ? 0 : int(next->size()));
+            tbCell->setCursorPosition(int(next->size()));
         }
     }
 }
