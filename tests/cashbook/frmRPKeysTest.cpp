@@ -26,6 +26,7 @@ protected:
         addHead(c, "101", "State Bank, Main Road, 55501", "D");
         addHead(c, "E002", "Electricity", "D");
         ASSERT_TRUE(c.exec("UPDATE Heads SET BankID = '101' WHERE Code = 'E002'").ok());
+        addTx(c, {4, "2007-05-05", "E002", 0, 10, 0, 2, "Electricity bill for April"});
     }
     void open() {
         ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
@@ -155,13 +156,13 @@ TEST_F(DayBookTyping, ADayTypedFromTheKeyboardIsAccepted) {
     QTest::mouseClick(m_rp->cbAccept, Qt::LeftButton);
     ASSERT_EQ(m_msgs.last().prompt, "4 Records are accounted.");
     FlexGrid* g = m_window->fgData;
-    EXPECT_EQ(g->textMatrix(2, CashBookView::colDesc), "To E001 Rent");
-    EXPECT_EQ(g->textMatrix(2, CashBookView::colChNo), "Ch 123456");
-    EXPECT_EQ(g->textMatrix(2, CashBookView::colChDate), "05-03-2008");
-    EXPECT_EQ(g->textMatrix(3, CashBookView::colPayments), "500.00");
-    EXPECT_EQ(g->textMatrix(4, CashBookView::colReceipts), "50.00");
-    EXPECT_EQ(g->textMatrix(5, CashBookView::colPayments), "50.00");
-    EXPECT_EQ(g->textMatrix(5, CashBookView::colReceipts), "");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colDesc), "To E001 Rent");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colChNo), "Ch 123456");
+    EXPECT_EQ(g->textMatrix(3, CashBookView::colChDate), "05-03-2008");
+    EXPECT_EQ(g->textMatrix(4, CashBookView::colPayments), "500.00");
+    EXPECT_EQ(g->textMatrix(5, CashBookView::colReceipts), "50.00");
+    EXPECT_EQ(g->textMatrix(6, CashBookView::colPayments), "50.00");
+    EXPECT_EQ(g->textMatrix(6, CashBookView::colReceipts), "");
 }
 
 // Esc on the empty narration of a new group takes it back to an empty header with the
@@ -279,6 +280,59 @@ TEST_F(DayBookTyping, TheChequeDateIsADateHoweverEntered) {
     key(Qt::Key_Return);
     EXPECT_EQ(cell(4, Column::colHead), "04-05-2007");
     EXPECT_EQ(m_rp->fgData->col(), int(Column::colReceipts));
+}
+
+// The narration: earlier narrations complete it, Space in the list walks To, By and
+// nothing, and the text is held to the column it is posted to.
+TEST_F(DayBookTyping, NarrationCompletionListCycleAndLimit) {
+    open();
+    keys("A0");
+    key(Qt::Key_Return);
+    keys("Ele");
+    EXPECT_EQ(m_rp->tbCell->text(), "Electricity bill for April");
+    EXPECT_EQ(m_rp->tbCell->selectedText(), "ctricity bill for April");
+    m_rp->tbCell->clear();
+
+    key(Qt::Key_Space);
+    ASSERT_TRUE(listUp());
+    EXPECT_EQ(m_rp->tbCell->text(), "To");
+    key(Qt::Key_Space); // in the list
+    EXPECT_EQ(m_rp->tbCell->text(), "By");
+    EXPECT_TRUE(listUp());
+    key(Qt::Key_Space);
+    EXPECT_EQ(m_rp->tbCell->text(), "");
+    EXPECT_FALSE(listUp());
+    EXPECT_EQ(focus(), m_rp->tbCell);
+
+    // F2 in a list toggles the code list's size.
+    key(Qt::Key_Space);
+    ASSERT_TRUE(listUp());
+    key(Qt::Key_F2);
+    EXPECT_EQ(m_rp->fgHeads[0]->font().pointSize(), 11);
+    key(Qt::Key_F2);
+    EXPECT_EQ(m_rp->fgHeads[0]->font().pointSize(), 10);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(listUp());
+
+    // The text is held to Transactions.Narration's size; a longer one is cut, with the reason.
+    int size = 0;
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        for (const db::ColumnInfo& col : *c->columns("Transactions"))
+            if (col.name == "Narration") size = col.size;
+    }
+    ASSERT_GT(size, 0);
+    FlexGrid* g = m_rp->fgData;
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(2, Column::colHead).center());
+    ASSERT_TRUE(m_rp->tbCell->isVisible());
+    m_rp->tbCell->setText(QString(size + 1, QLatin1Char('x')));
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_rp->tbCell->text().size(), size);
+    EXPECT_EQ(g->row(), 2) << "the editor stays to show the cut text";
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(2, Column::colHead), QString(size, QLatin1Char('x')));
+    EXPECT_EQ(g->row(), 3);
 }
 
 } // namespace
