@@ -680,7 +680,10 @@ void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
         if (moving || isCharacterKey(keyCode, text)) {
             showPickList();
             focusVisibleList();
-            tbCode->clear();
+            {
+                const QSignalBlocker block(tbCode);
+                tbCode->clear();
+            }
             QCoreApplication::processEvents();
             if (moving) {
                 static const QHash<int, QString> names{
@@ -752,12 +755,15 @@ void frmRP::fgData_KeyDown(FlexKey& k) {
         if (cell == Cell::Code || cell == Cell::HeadByHand) {
             openEditor(curRow, curCol);
             QCoreApplication::processEvents();
-            tbCode->setText(k.text.toUpper());
-            tbCode->end(false);
-            showList(0);
-            placeCodeBox(0);
-            tbCode->show();
-            tbCode->setFocus();
+            // The character searches, as typed into the list.
+            {
+                const QSignalBlocker block(tbCode);
+                tbCode->clear();
+            }
+            FlexKey typed{k.text.at(0).isLetter() ? int(k.text.at(0).toUpper().unicode())
+                                                  : int(k.text.at(0).unicode()),
+                          0, k.text};
+            fgHeads_KeyDown(visibleList() == fgHeads[0] ? 0 : 1, typed);
         } else {
             // A detail row's text: the key starts the typing.
             openEditor(curRow, curCol);

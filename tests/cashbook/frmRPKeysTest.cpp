@@ -335,4 +335,37 @@ TEST_F(DayBookTyping, NarrationCompletionListCycleAndLimit) {
     EXPECT_EQ(g->row(), 3);
 }
 
+// With the editor closed, a key on a header's code opens it and searches; a double
+// click on a list row chooses it.
+TEST_F(DayBookTyping, KeysOnTheGridAndTheMouseOnTheListsChooseHeads) {
+    open();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(m_rp->tbCell->isVisible());
+    ASSERT_EQ(focus(), m_rp->fgData);
+    keys("E0");
+    EXPECT_EQ(m_rp->tbCode->text(), "E0");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, Column::colCode), "E001");
+    type("Rent");
+    type("Cash");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    keys("100");
+    key(Qt::Key_Return);
+    ASSERT_EQ(m_rp->fgData->row(), 6);
+
+    keys("1");
+    ASSERT_TRUE(listUp());
+    FlexGrid* list = m_rp->visibleList();
+    int row = 1;
+    while (row < list->rows() && list->textMatrix(row, 0) != "C")
+        ++row;
+    ASSERT_LT(row, list->rows());
+    list->setTopRow(row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(row, 1).center());
+    EXPECT_FALSE(listUp());
+    EXPECT_EQ(cell(6, Column::colCode), "C");
+    EXPECT_EQ(cell(6, Column::colHead), "Cash Account");
+}
+
 } // namespace
