@@ -9,6 +9,7 @@
 #include "core/MainDispatch.h"
 #include "reports/ReportRegistration.h"
 #include "accounts/AccountsRegistration.h"
+#include "transfer/TransferRegistration.h"
 
 #include <QApplication>
 #include <memory>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     registerCashBook(dispatch, &cashBookView);
     registerReports(dispatch);
     registerAccounts(dispatch);
+    registerTransfer(dispatch);
 
     // The main window lives for the whole run; its load opens a file and logs in.
     std::unique_ptr<frmMain> mainWindow;

@@ -1,4 +1,5 @@
 #include "accounts/AccountsRegistration.h"
+#include "transfer/TransferRegistration.h"
 #include "cashbook/CashBookRegistration.h"
 #include "core/MainDispatch.h"
 #include "core/widgets/MessageBoxService.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     registerCashBook(MainDispatch::instance(), nullptr);
     registerReports(MainDispatch::instance());
     registerAccounts(MainDispatch::instance());
+    registerTransfer(MainDispatch::instance());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,6 @@
+#include "transfer/TransferRegistration.h"
+
+void registerTransfer(MainDispatch& dispatch) {
+    registerYearEnd(dispatch);
+    registerImports(dispatch);
+}

@@ -1,0 +1,3 @@
+#include "transfer/TransferRegistration.h"
+
+void registerYearEnd(MainDispatch&) {}
