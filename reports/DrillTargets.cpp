@@ -7,7 +7,9 @@
 namespace reports {
 
 DrillRow readDrillRow(const FlexGrid& grid, int row, const SessionState& s) {
-    auto cell = [&](int col) { return col >= 0 && col < grid.cols() ? grid.textMatrix(row, col) : QString(); };
+    auto cell = [&](int col) {
+        return col >= 0 && col < grid.cols() ? grid.textMatrix(row, col) : QString();
+    };
     // A role of 0 that a layout does not use reads column 0 (as the roles do).
     DrillRow r;
     r.rec = cell(s.colRec).trimmed();

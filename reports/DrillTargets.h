@@ -24,8 +24,8 @@ struct DrillInputs {
     int loadedKindBelow = 0; // the kind the level drilled from was built as
     bool annual = false;     // that report is a ledger's Annual View
     bool codeChanged = false;
-    QString yearText;        // the report year shown by the page drilled from
-    QString headShown;       // the head in the account strip (ledgers)
+    QString yearText;         // the report year shown by the page drilled from
+    QString headShown;        // the head in the account strip (ledgers)
     QString codeFrom, codeTo; // the range of a Verify Ledger result
     int finYear = 0;
 };

@@ -26,15 +26,15 @@ void registerReportOptions(MainDispatch& dispatch) {
     dispatch.setAction(menuKey::printReceiptsAndPayments, reportItem(2, frmPrintOptions::tabRP));
     dispatch.setAction(menuKey::printSchedules, reportItem(3, frmPrintOptions::tabSchedules));
     dispatch.setAction(menuKey::printLedger, reportItem(4, frmPrintOptions::tabLedger));
-    dispatch.setAction(menuKey::printCollectionOfAC,
-                       reportItem(5, frmPrintOptions::tabCollection));
+    dispatch.setAction(menuKey::printCollectionOfAC, reportItem(5, frmPrintOptions::tabCollection));
     // Reconciliation leaves no kind of the chart behind: it asks for a ledger
     // with its reconciliation marks.
     dispatch.setAction(menuKey::printReconciliation, [](int) {
         if (reports::ReportView* view = reports::ReportView::instance()) view->history().clear();
         frmPrintOptions::load()->showForReconciliation();
     });
-    dispatch.setAction(mainHook::printOptionsOk, [](int) { frmPrintOptions::load()->cbOk_Click(); });
+    dispatch.setAction(mainHook::printOptionsOk,
+                       [](int) { frmPrintOptions::load()->cbOk_Click(); });
     dispatch.setAction(mainHook::printOptionsUnload, [](int) { frmPrintOptions::unload(); });
     reports::setDrillHandler([](FlexGrid& grid, int row, int fromLevel) {
         frmPrintOptions::load()->drillDown(grid, row, fromLevel);

@@ -88,13 +88,13 @@ ReportLayout cashBook() {
 ReportLayout codeHeadAmounts(const QString& name, const QString& widths) {
     ReportLayout l;
     l.reportName = name;
-    l.captions =
-        QStringLiteral("Code,dummy,Head of A/c,Receipts,Payments,Balance,dReceipts,dPayments,dBalance");
+    l.captions = QStringLiteral(
+        "Code,dummy,Head of A/c,Receipts,Payments,Balance,dReceipts,dPayments,dBalance");
     l.widths = widths;
     l.aligns = QStringLiteral("4,1,1,7,7,7,7,7,7");
     l.autoWidRole = &S::colHead;
-    l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},      {&S::colHead, 2},
-               {&S::colReceipts, 3},    {&S::colPayments, 4},     {&S::colBalance, 5},
+    l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},     {&S::colHead, 2},
+               {&S::colReceipts, 3},    {&S::colPayments, 4},    {&S::colBalance, 5},
                {&S::colRawReceipts, 6}, {&S::colRawPayments, 7}, {&S::colRawBalance, 8}};
     return l;
 }
@@ -108,16 +108,19 @@ ReportLayout schedules(const QString& generalAc) {
     const bool fixed = generalAc.contains(QStringLiteral("D - Fixed"));
     if (fixed || generalAc.contains(QStringLiteral("B - Bank"))) {
         l.bankSchedule = true;
-        l.captions = QStringLiteral("Code,dummy,Bank,Branch,A/c Number,IFSC,Purpose,Type,O/B,Receipts,"
-                                    "Payments,Balance,dOB,dReceipts,dPayments,dBalance");
-        l.widths = fixed ? QStringLiteral("900,0,2400,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0")
-                         : QStringLiteral("900,0,1800,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0");
+        l.captions =
+            QStringLiteral("Code,dummy,Bank,Branch,A/c Number,IFSC,Purpose,Type,O/B,Receipts,"
+                           "Payments,Balance,dOB,dReceipts,dPayments,dBalance");
+        l.widths =
+            fixed
+                ? QStringLiteral("900,0,2400,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0")
+                : QStringLiteral("900,0,1800,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,1,1,1,7,7,7,7,7,7,7,7");
-        l.roles = {{&S::colCode, 0},         {&S::colSortKey, 1},      {&S::colHead, 2},
-                   {&S::colBranch, 3},       {&S::colAcNumber, 4},     {&S::colIFSC, 5},
-                   {&S::colPurpose, 6},      {&S::colAcType, 7},       {&S::colOpening, 8},
-                   {&S::colReceipts, 9},     {&S::colPayments, 10},    {&S::colBalance, 11},
-                   {&S::colRawOpening, 12},  {&S::colRawReceipts, 13}, {&S::colRawPayments, 14},
+        l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},      {&S::colHead, 2},
+                   {&S::colBranch, 3},      {&S::colAcNumber, 4},     {&S::colIFSC, 5},
+                   {&S::colPurpose, 6},     {&S::colAcType, 7},       {&S::colOpening, 8},
+                   {&S::colReceipts, 9},    {&S::colPayments, 10},    {&S::colBalance, 11},
+                   {&S::colRawOpening, 12}, {&S::colRawReceipts, 13}, {&S::colRawPayments, 14},
                    {&S::colRawBalance, 15}};
     } else if (generalAc.contains(QStringLiteral("P - Personal"))) {
         l.captions = QStringLiteral("Code,dummy,Head of A/c,Type,O/B,Receipts,Payments,Balance,dOB,"
@@ -129,13 +132,14 @@ ReportLayout schedules(const QString& generalAc) {
                    {&S::colPayments, 6},    {&S::colBalance, 7},      {&S::colRawOpening, 8},
                    {&S::colRawReceipts, 9}, {&S::colRawPayments, 10}, {&S::colRawBalance, 11}};
     } else {
-        l.captions = QStringLiteral(
-            "Code,dummy,Head of A/c,O/B,Receipts,Payments,Balance,dOB,dReceipts,dPayments,dBalance");
+        l.captions =
+            QStringLiteral("Code,dummy,Head of "
+                           "A/c,O/B,Receipts,Payments,Balance,dOB,dReceipts,dPayments,dBalance");
         l.widths = QStringLiteral("900,0,4100,1500,1550,1550,1550,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,7,7,7,7,7,7,7,7");
-        l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},     {&S::colHead, 2},
-                   {&S::colOpening, 3},     {&S::colReceipts, 4},    {&S::colPayments, 5},
-                   {&S::colBalance, 6},     {&S::colRawOpening, 7},  {&S::colRawReceipts, 8},
+        l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},    {&S::colHead, 2},
+                   {&S::colOpening, 3},     {&S::colReceipts, 4},   {&S::colPayments, 5},
+                   {&S::colBalance, 6},     {&S::colRawOpening, 7}, {&S::colRawReceipts, 8},
                    {&S::colRawPayments, 9}, {&S::colRawBalance, 10}};
     }
     return l;
@@ -152,25 +156,28 @@ ReportLayout ledger(const ReportOptions& o) {
     l.reportName = o.reconMode ? QStringLiteral("Ledger Reconciliation") : QStringLiteral("Ledger");
     if (o.period != Period::Annual) {
         l.autoWidRole = &S::colDesc;
-        l.roles = {{&S::colRec, 0},  {&S::colDate, 1}, {&S::colSortKey, 2},
-                   {&S::colCode, 3}, {&S::colHead, 4}, {&S::colDesc, 5},
+        l.roles = {{&S::colRec, 0},  {&S::colDate, 1},   {&S::colSortKey, 2},
+                   {&S::colCode, 3}, {&S::colHead, 4},   {&S::colDesc, 5},
                    {&S::colChNo, 6}, {&S::colChDate, 7}, {&S::colReceipts, 8}};
         if (o.reconMode) {
-            l.captions = QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,*,"
-                                        "Payments,*,Balance,dReceipts,dPayments,dBalance,dPBalance,"
-                                        "dDate,dChDate");
-            l.widths = QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,300,1550,300,1550,0,0,0,0,0,0");
+            l.captions =
+                QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,*,"
+                               "Payments,*,Balance,dReceipts,dPayments,dBalance,dPBalance,"
+                               "dDate,dChDate");
+            l.widths =
+                QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,300,1550,300,1550,0,0,0,0,0,0");
             l.aligns = QStringLiteral("4,4,1,1,1,1,1,1,7,4,7,4,7,7,7,7,7,1,1");
-            l.roles += {{&S::colReceiptMark, 9},  {&S::colPayments, 10},    {&S::colPaymentMark, 11},
-                        {&S::colBalance, 12},     {&S::colRawReceipts, 13}, {&S::colRawPayments, 14},
-                        {&S::colRawBalance, 15},  {&S::colRawPassBook, 16}, {&S::colRawDate, 17},
+            l.roles += {{&S::colReceiptMark, 9}, {&S::colPayments, 10},    {&S::colPaymentMark, 11},
+                        {&S::colBalance, 12},    {&S::colRawReceipts, 13}, {&S::colRawPayments, 14},
+                        {&S::colRawBalance, 15}, {&S::colRawPassBook, 16}, {&S::colRawDate, 17},
                         {&S::colRawChDate, 18}};
         } else {
-            l.captions = QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,"
-                                        "Payments,Balance,dReceipts,dPayments,dBalance,dDate,dChDate");
+            l.captions =
+                QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,"
+                               "Payments,Balance,dReceipts,dPayments,dBalance,dDate,dChDate");
             l.widths = QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,1550,1550,0,0,0,0,0");
             l.aligns = QStringLiteral("4,4,1,1,1,1,1,1,7,7,7,7,7,7,1,1");
-            l.roles += {{&S::colPayments, 9},     {&S::colBalance, 10},     {&S::colRawReceipts, 11},
+            l.roles += {{&S::colPayments, 9},     {&S::colBalance, 10},    {&S::colRawReceipts, 11},
                         {&S::colRawPayments, 12}, {&S::colRawBalance, 13}, {&S::colRawDate, 14},
                         {&S::colRawChDate, 15}};
         }
@@ -180,28 +187,29 @@ ReportLayout ledger(const ReportOptions& o) {
     l.roles = {{&S::colRec, 0},  {&S::colDate, 1}, {&S::colSortKey, 2}, {&S::colCode, 3},
                {&S::colHead, 4}, {&S::colDesc, 1}, {&S::colChNo, 1},    {&S::colChDate, 1}};
     if (o.reconMode) {
-        l.captions = QStringLiteral("Sl,Month,dummy,Code,Head,Receipts,*,Payments,*,Balance,dReceipts,"
-                                    "dPayments,dBalance,dPBalance,dMonth");
+        l.captions =
+            QStringLiteral("Sl,Month,dummy,Code,Head,Receipts,*,Payments,*,Balance,dReceipts,"
+                           "dPayments,dBalance,dPBalance,dMonth");
         l.widths = QStringLiteral("600,2000,0,0,0,2000,300,2000,300,2000,0,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,7,4,7,4,7,7,7,7,7,7");
-        l.roles += {{&S::colReceipts, 5},     {&S::colReceiptMark, 6},  {&S::colPayments, 7},
-                    {&S::colPaymentMark, 8},  {&S::colBalance, 9},      {&S::colRawReceipts, 10},
-                    {&S::colRawPayments, 11}, {&S::colRawBalance, 12},  {&S::colRawPassBook, 13},
+        l.roles += {{&S::colReceipts, 5},     {&S::colReceiptMark, 6}, {&S::colPayments, 7},
+                    {&S::colPaymentMark, 8},  {&S::colBalance, 9},     {&S::colRawReceipts, 10},
+                    {&S::colRawPayments, 11}, {&S::colRawBalance, 12}, {&S::colRawPassBook, 13},
                     {&S::colRawDate, 14}};
     } else if (isBankOrDeposit(o.codeFrom) && o.bankWise) {
         l.captions = QStringLiteral("Sl,Bank,dummy,Code,Head,O/B,Receipts,Payments,Balance,dOB,"
                                     "dReceipts,dPayments,dBalance,dMonth");
         l.widths = QStringLiteral("600,3200,0,0,0,2000,2000,2000,2000,0,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,7,7,7,7,7,7,7,7,1");
-        l.roles += {{&S::colOpening, 5},     {&S::colReceipts, 6},     {&S::colPayments, 7},
-                    {&S::colBalance, 8},     {&S::colRawOpening, 9},   {&S::colRawReceipts, 10},
+        l.roles += {{&S::colOpening, 5},      {&S::colReceipts, 6},    {&S::colPayments, 7},
+                    {&S::colBalance, 8},      {&S::colRawOpening, 9},  {&S::colRawReceipts, 10},
                     {&S::colRawPayments, 11}, {&S::colRawBalance, 12}, {&S::colRawDate, 13}};
     } else {
         l.captions = QStringLiteral("Sl,Month,dummy,Code,Head,Receipts,Payments,Balance,dReceipts,"
                                     "dPayments,dBalance,dMonth");
         l.widths = QStringLiteral("600,2000,0,0,0,2000,2000,2000,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,7,7,7,7,7,7,1");
-        l.roles += {{&S::colReceipts, 5},    {&S::colPayments, 6},     {&S::colBalance, 7},
+        l.roles += {{&S::colReceipts, 5},    {&S::colPayments, 6},    {&S::colBalance, 7},
                     {&S::colRawReceipts, 8}, {&S::colRawPayments, 9}, {&S::colRawBalance, 10},
                     {&S::colRawDate, 11}};
     }
@@ -327,8 +335,8 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
             } else {
                 history.push(toViewEntry(o));
             }
-            if (FlexGrid* grid = view.topGrid(); grid && o.selectRow > 0 &&
-                                                 o.selectRow < grid->rows())
+            if (FlexGrid* grid = view.topGrid();
+                grid && o.selectRow > 0 && o.selectRow < grid->rows())
                 grid->setRow(o.selectRow);
         } else {
             result.outcome = DispatchOutcome::BuildFailed;

@@ -38,10 +38,10 @@ struct ReportLayout {
     QList<RoleAt> roles;
     bool bankSchedule = false;
     bool scheduleShown = false;
-    bool accountStrip = false;     // the code-and-head strip
-    bool descriptionShown = true;  // the description labels (off in the Annual View)
-    bool reconButton = false;      // the ledgers' Reconciliation button
-    bool filteredLabel = false;    // "Filtered" after a Schedules build
+    bool accountStrip = false;    // the code-and-head strip
+    bool descriptionShown = true; // the description labels (off in the Annual View)
+    bool reconButton = false;     // the ledgers' Reconciliation button
+    bool filteredLabel = false;   // "Filtered" after a Schedules build
 };
 
 // The layout of kinds 1 to 5; none for any other kind.

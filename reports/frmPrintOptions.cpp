@@ -51,8 +51,7 @@ const QStringList& monthItems() {
 
 QLabel* captionLabel(QWidget* parent, const QString& text, const QRect& r) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(
-        QStringLiteral("color: white; font-weight: bold; background-color: #4A6A94;"));
+    l->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background-color: #4A6A94;"));
     l->setGeometry(r);
     return l;
 }
@@ -109,8 +108,9 @@ frmPrintOptions::frmPrintOptions(QWidget* parent) : QDialog(parent) {
     tabPrint->setGeometry(m.left() + 6, m.top() + 6, w - 12, h - 52);
     // Pages by tab: the control arrays are indexed by page.
     const std::array<int, 7> pageOfTab{0, 1, 2, 3, 5, 6, 4};
-    const QStringList captions{"&Cash Book", "&Receipts and Payments", "&Schedules", "&Ledger",
-                               "SB", "FD", "Collection of &Account"};
+    const QStringList captions{
+        "&Cash Book", "&Receipts and Payments", "&Schedules", "&Ledger", "SB",
+        "FD",         "Collection of &Account"};
     for (int t = 0; t < 7; ++t) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("pbPrint%1").arg(pageOfTab[t]));
@@ -129,9 +129,10 @@ frmPrintOptions::frmPrintOptions(QWidget* parent) : QDialog(parent) {
     buildLedgerBoxes();
     buildCollectionPage();
     for (int p : {5, 6}) {
-        auto* l = new QLabel(p == 5 ? QStringLiteral(" Loading Bank Wise Annual Ledger...")
-                                    : QStringLiteral(" Loading Bank Wise Annual Fixed Deposites ..."),
-                             pbPrint[p]);
+        auto* l =
+            new QLabel(p == 5 ? QStringLiteral(" Loading Bank Wise Annual Ledger...")
+                              : QStringLiteral(" Loading Bank Wise Annual Fixed Deposites ..."),
+                       pbPrint[p]);
         l->setGeometry(20, 40, 500, 22);
     }
     lblTmr[0]->setCaption(QStringLiteral("Invalid Entry"));
@@ -193,7 +194,8 @@ QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
     dtpFrom[page]->setGeometry(170, top, 110, 22);
     (new QLabel(QStringLiteral("to"), p))->setGeometry(290, top, 20, 22);
     dtpTo[page]->setGeometry(310, top, 110, 22);
-    coFrom[page] = combo(p, QStringLiteral("coFrom%1").arg(page), QRect(170, top + 30, 60, 22), true);
+    coFrom[page] =
+        combo(p, QStringLiteral("coFrom%1").arg(page), QRect(170, top + 30, 60, 22), true);
     coTo[page] = combo(p, QStringLiteral("coTo%1").arg(page), QRect(310, top + 30, 60, 22), true);
     (new QLabel(QStringLiteral("From"), p))->setGeometry(130, top + 30, 40, 22);
     (new QLabel(page == 2 ? QStringLiteral("To") : QStringLiteral("to"), p))
@@ -204,9 +206,11 @@ QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
         watch(c);
         watch(c->lineEdit());
     }
-    coYear[page] = combo(p, QStringLiteral("coYear%1").arg(page), QRect(170, top + 60, 80, 22), false);
+    coYear[page] =
+        combo(p, QStringLiteral("coYear%1").arg(page), QRect(170, top + 60, 80, 22), false);
     coYear[page]->hide();
-    coAYear[page] = combo(p, QStringLiteral("coAYear%1").arg(page), QRect(170, top + 90, 80, 22), true);
+    coAYear[page] =
+        combo(p, QStringLiteral("coAYear%1").arg(page), QRect(170, top + 90, 80, 22), true);
     coAYear[page]->hide();
     lblTmr[page] = new ctrl_TimerLabel(p);
     lblTmr[page]->setObjectName(QStringLiteral("lblTmr%1").arg(page));
@@ -218,16 +222,23 @@ QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
     }
     if (annual) {
         obAnnualy = option(QStringLiteral("A&nnual View"), QStringLiteral("obAnnualy"), top + 90);
-        connect(obAnnualy, &QRadioButton::clicked, this, [this] { periodClicked(3, Period::Annual); });
+        connect(obAnnualy, &QRadioButton::clicked, this,
+                [this] { periodClicked(3, Period::Annual); });
     }
-    connect(obDaily[page], &QRadioButton::clicked, this, [this, page] { periodClicked(page, Period::Daily); });
-    connect(obMonth[page], &QRadioButton::clicked, this, [this, page] { periodClicked(page, Period::Monthly); });
-    connect(obYear[page], &QRadioButton::clicked, this, [this, page] { periodClicked(page, Period::Yearly); });
+    connect(obDaily[page], &QRadioButton::clicked, this,
+            [this, page] { periodClicked(page, Period::Daily); });
+    connect(obMonth[page], &QRadioButton::clicked, this,
+            [this, page] { periodClicked(page, Period::Monthly); });
+    connect(obYear[page], &QRadioButton::clicked, this,
+            [this, page] { periodClicked(page, Period::Yearly); });
     connect(coFrom[page], &QComboBox::editTextChanged, this, [this, page] { coFrom_Change(page); });
     connect(coTo[page], &QComboBox::editTextChanged, this, [this, page] { coTo_Change(page); });
-    connect(coYear[page], &QComboBox::currentTextChanged, this, [this, page] { coYear_Change(page); });
-    connect(coAYear[page], &QComboBox::editTextChanged, this, [this, page] { coAYear_Change(page); });
-    connect(dtpFrom[page], &QDateEdit::dateChanged, this, [this, page] { dtpFrom_Change(page, false); });
+    connect(coYear[page], &QComboBox::currentTextChanged, this,
+            [this, page] { coYear_Change(page); });
+    connect(coAYear[page], &QComboBox::editTextChanged, this,
+            [this, page] { coAYear_Change(page); });
+    connect(dtpFrom[page], &QDateEdit::dateChanged, this,
+            [this, page] { dtpFrom_Change(page, false); });
     connect(dtpTo[page], &QDateEdit::dateChanged, this, [this, page] {
         if (!gMain::state().gridBusy) selectPeriod(page, Period::Daily);
     });
@@ -285,7 +296,8 @@ void frmPrintOptions::buildLedgerBoxes() {
     ckBankWise->setGeometry(440, 160, 140, 22);
     ckBankWise->hide();
     connect(tbCode, &QLineEdit::textChanged, this, [this] { tbCode_Change(tbCode, tbHead, true); });
-    connect(tbCodeTo, &QLineEdit::textChanged, this, [this] { tbCode_Change(tbCodeTo, tbHeadTo, false); });
+    connect(tbCodeTo, &QLineEdit::textChanged, this,
+            [this] { tbCode_Change(tbCodeTo, tbHeadTo, false); });
     connect(tbHead, &QLineEdit::textChanged, this, [this] { tbHead_Change(tbHead, tbCode); });
     connect(tbHeadTo, &QLineEdit::textChanged, this, [this] { tbHead_Change(tbHeadTo, tbCodeTo); });
 }
@@ -341,6 +353,8 @@ void frmPrintOptions::Form_Load() {
     const QDate first(s.finYear, 4, 1);
     const QDate last(s.finYear + 1, 3, 31);
     for (int p = 0; p < 4; ++p) {
+        // Filling the year lists is no choice of a year.
+        const QSignalBlocker b1(coYear[p]), b2(coAYear[p]);
         coYear[p]->clear();
         coAYear[p]->clear();
         coYear[p]->addItems(s.yearList);
@@ -348,11 +362,12 @@ void frmPrintOptions::Form_Load() {
         dtpFrom[p]->setDateRange(first, last);
         dtpFrom[p]->setDate(first);
         dtpTo[p]->setDateRange(first, last);
-        if (const auto lastEntry = gMain::parseIsoDate(s.lastDateIso)) dtpTo[p]->setDate(*lastEntry);
+        if (const auto lastEntry = gMain::parseIsoDate(s.lastDateIso))
+            dtpTo[p]->setDate(*lastEntry);
     }
     updateDTP();
-    const QString month = s.curMonth >= 1 && s.curMonth <= 12 ? QString::number(s.curMonth)
-                                                              : QStringLiteral("4");
+    const QString month =
+        s.curMonth >= 1 && s.curMonth <= 12 ? QString::number(s.curMonth) : QStringLiteral("4");
     for (int p = 0; p < 4; ++p) {
         obYear[p]->setChecked(true);
         const QSignalBlocker b1(coFrom[p]), b2(coTo[p]);
@@ -393,7 +408,8 @@ void frmPrintOptions::setReportYear(int year) {
     SessionState& s = gMain::state();
     if (year < 1900) return;
     s.reportYear = QString::number(year);
-    s.reportYearFile = s.dataFolder + QLatin1Char('/') + s.filePrefix + s.reportYear + QStringLiteral(".MDB");
+    s.reportYearFile =
+        s.dataFolder + QLatin1Char('/') + s.filePrefix + s.reportYear + QStringLiteral(".MDB");
     s.reportConnStr = gMain::connectionString(s.reportYearFile);
     const QDate first(year, 4, 1);
     const QDate last(year + 1, 3, 31);
@@ -429,8 +445,9 @@ void frmPrintOptions::loadDBGroups() {
     // A connection of its own: the shared one stays on the open file.
     db::Connection conn;
     if (s.reportConnStr.isEmpty() || !conn.openConnectionString(s.reportConnStr).ok()) return;
-    auto heads = conn.query(QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE Level=? AND G_D=?"),
-                            {1, QStringLiteral("G")});
+    auto heads =
+        conn.query(QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE Level=? AND G_D=?"),
+                   {1, QStringLiteral("G")});
     if (heads.ok())
         for (const db::Row& r : *heads) {
             const QString code = r.text(QStringLiteral("Code"));
@@ -628,7 +645,8 @@ void frmPrintOptions::updateBankWise(int page) {
 
 void frmPrintOptions::coGenAc_Change() {
     const QString text = coGenAc->currentText();
-    const bool on = text.startsWith(QStringLiteral("B -")) || text.startsWith(QStringLiteral("D -")) ||
+    const bool on = text.startsWith(QStringLiteral("B -")) ||
+                    text.startsWith(QStringLiteral("D -")) ||
                     text.startsWith(QStringLiteral("P -"));
     for (QWidget* w : {static_cast<QWidget*>(coGroup[2]), static_cast<QWidget*>(coType),
                        static_cast<QWidget*>(lblGroup), static_cast<QWidget*>(lblType)})
@@ -640,7 +658,8 @@ void frmPrintOptions::coGenAc_Change() {
 bool frmPrintOptions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            k->modifiers() == Qt::NoModifier) {
             cbOk_Click();
             return true;
         }
@@ -756,6 +775,8 @@ reports::ReportOptions frmPrintOptions::options() const {
     o.connStr = s.reportConnStr;
     o.codeFrom = tbCode->text().trimmed().toUpper();
     o.codeTo = tbCodeTo->text().trimmed().toUpper();
+    // An empty To code asks for the From account alone.
+    if (o.codeTo.isEmpty()) o.codeTo = o.codeFrom;
     o.headFrom = tbHead->text().trimmed();
     o.headTo = tbHeadTo->text().trimmed();
     o.bankWise = ckBankWise->isChecked();
@@ -785,9 +806,9 @@ void frmPrintOptions::cbOk_Click() {
     if (s.newGridRequest) {
         if (auto* chrome = dynamic_cast<reports::ReportViewChrome*>(view)) chrome->openNextLevel();
         const int tab = tabPrint->currentIndex();
-        s.reportKind = static_cast<qint16>(tab <= tabLedger ? tab + 1
-                                            : tab == tabCollection ? reports::kindCollection
-                                                                   : reports::kindLedger);
+        s.reportKind = static_cast<qint16>(tab <= tabLedger       ? tab + 1
+                                           : tab == tabCollection ? reports::kindCollection
+                                                                  : reports::kindLedger);
         view->setLevelKind(s.reportLevel, s.reportKind);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         s.newGridRequest = false;
@@ -845,7 +866,8 @@ void frmPrintOptions::takePeriod(int toPage, int fromPage) {
     dtpFrom[toPage]->setDate(dtpFrom[fromPage]->date());
     dtpTo[toPage]->setDate(dtpTo[fromPage]->date());
     const Period p = periodOf(fromPage);
-    if (toPage != 3 || p != Period::Annual) selectPeriod(toPage, p == Period::Annual ? Period::Yearly : p);
+    if (toPage != 3 || p != Period::Annual)
+        selectPeriod(toPage, p == Period::Annual ? Period::Yearly : p);
 }
 
 void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {

@@ -82,7 +82,7 @@ public:
     QComboBox* coType = nullptr;
     QLabel* lblGroup = nullptr;
     QLabel* lblType = nullptr;
-    QStringList lstGroup; // bank names, sorted
+    QStringList lstGroup;        // bank names, sorted
     QLineEdit* tbCode = nullptr; // the Ledger page's boxes
     QLineEdit* tbHead = nullptr;
     QLineEdit* tbCodeTo = nullptr;
