@@ -109,6 +109,9 @@ struct SessionState {
     QString reportYear;
     QString reportYearFile;
     QString reportConnStr;
+    bool bankSchedule = false;   // the report on show is a bank or deposit schedule
+    bool scheduleShown = false;  // the report on show is a schedule
+    bool newGridRequest = false; // the next OK builds into a new report level
 
     // Column roles of the report grid on show
     qint32 colRec = 0;

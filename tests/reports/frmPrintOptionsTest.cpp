@@ -1,0 +1,321 @@
+// The options window inside the real main window, driven offscreen: the menus
+// open it on their tab, Ok and Enter build through a stub builder into a fake
+// report view, the month checks, the code and head boxes, the SB tab, the
+// ledger checks, a drill-down and the cash-book grid's double click.
+
+#include "reports/frmPrintOptions.h"
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_TimerLabel.h"
+#include "core/widgets/FlexGrid.h"
+#include "reports/DrillContext.h"
+#include "reports/OptionsRegistration.h"
+#include "reports/ReportBuilders.h"
+#include "tests/reports/FakeReportView.h"
+#include "tests/support/CashBookTestData.h"
+#include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/WindowShot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace cashBookTest;
+using namespace reports;
+
+namespace {
+
+void addGroup(db::Connection& c, const QString& code, const QString& name) {
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Level) "
+                                      "VALUES (?,?,'G','D',1)"),
+                       {code, name})
+                    .ok());
+}
+
+void addLedger(db::Connection& c, const QString& code, const QString& name, const QString& group) {
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups, Level) "
+                              "VALUES (?,?,'D','D',?,2)"),
+               {code, name, group})
+            .ok());
+}
+
+class OptionsWindowTest : public CashBookWindowFixture {
+protected:
+    void seed(db::Connection& c) override {
+        addGroup(c, "A", "Admission Fees");
+        addGroup(c, "B", "Bank Accounts");
+        addGroup(c, "D", "Fixed Deposits");
+        addLedger(c, "A001", "Fees", "A");
+        addLedger(c, "B1", "State Bank of India, Main Branch", "B");
+        addLedger(c, "B2", "Canara Bank, Town", "B");
+        addTx(c, {1, "2007-05-05", "A001", 123456, 0, 1, 0, "Term fee"});
+        addTx(c, {2, "2007-05-05", "B1", 0, 500, 0, 1, "Deposit"});
+    }
+    void SetUp() override {
+        CashBookWindowFixture::SetUp();
+        registerReportOptions(MainDispatch::instance());
+        clearBuilders();
+        // A few blocks as the Cash Book has them: heading, O/B, entries, C/B, Total.
+        for (int kind : {1, 2, 3, 4, 5})
+            setBuilder(kind, [this, kind](const ReportOptions& o, ReportView& v) {
+                built.push_back(o);
+                FlexGrid* g = v.topGrid();
+                const SessionState& s = gMain::state();
+                g->setRows(1 + 2 * 4);
+                for (int day = 0; day < 2; ++day) {
+                    const int r = 1 + day * 4;
+                    g->setTextMatrix(r, s.colChDate, QStringLiteral("O/B"));
+                    g->setTextMatrix(r + 1, s.colCode, QStringLiteral("A001"));
+                    g->setTextMatrix(r + 1, s.colHead, QStringLiteral("Fees"));
+                    g->setTextMatrix(r + 1, s.colDate, QStringLiteral("05-05-2007"));
+                    g->setTextMatrix(r + 1, s.colReceipts, QStringLiteral("1,23,456.00"));
+                    g->setTextMatrix(r + 2, s.colCode, QStringLiteral("B1"));
+                    g->setTextMatrix(r + 2, s.colHead, QStringLiteral("State Bank of India"));
+                    g->setTextMatrix(r + 2, s.colPayments, QStringLiteral("500.00"));
+                    g->setTextMatrix(r + 3, s.colChDate, QStringLiteral("Total "));
+                }
+                Q_UNUSED(kind);
+                return true;
+            });
+    }
+    void TearDown() override {
+        frmPrintOptions::unload();
+        clearBuilders();
+        CashBookWindowFixture::TearDown();
+    }
+
+    frmPrintOptions* open(const char* item) {
+        MainDispatch::instance().run(item);
+        frmPrintOptions* w = frmPrintOptions::instance();
+        EXPECT_TRUE(w && w->isVisible());
+        if (w) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+        return w;
+    }
+    // A skinned button is pressed on the picture part under its middle.
+    void click(QWidget* b) {
+        const QPoint c = b->rect().center();
+        QWidget* part = b->childAt(c);
+        QWidget* target = part ? part : b;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+    }
+    void type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    void typeMonth(QComboBox* box, const QString& text) {
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+
+    FakeReportView view;
+    std::vector<ReportOptions> built;
+};
+
+} // namespace
+
+TEST_F(OptionsWindowTest, OkShowsTheReport) {
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    EXPECT_EQ(w->tabPrint->currentIndex(), frmPrintOptions::tabCashBook);
+    EXPECT_EQ(gMain::state().reportKind, 1);
+    EXPECT_TRUE(w->obYear[0]->isChecked());
+    EXPECT_EQ(gMain::state().reportYear, QStringLiteral("2007"));
+    EXPECT_EQ(gMain::state().reportYearFile, m_year.path());
+    saveShot(w, QStringLiteral("frmPrintOptions_cashbook"));
+    click(w->cbOk);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_FALSE(w->isVisible()) << "Ok hides the window";
+    EXPECT_EQ(built[0].kind, kindCashBook);
+    EXPECT_EQ(built[0].period, Period::Yearly);
+    EXPECT_EQ(built[0].periodFrom(), QDate(2007, 4, 1));
+    EXPECT_EQ(built[0].yearFile, m_year.path());
+    FlexGrid* g = view.topGrid();
+    EXPECT_EQ(g->textMatrix(0, 4), QStringLiteral("Head of A/c"));
+    EXPECT_EQ(g->textMatrix(2, 10), QStringLiteral("1,23,456.00")) << "a six-digit amount";
+    EXPECT_EQ(g->textMatrix(4, 7), QStringLiteral("Total "));
+    EXPECT_EQ(view.history().depth(), 1);
+    EXPECT_EQ(w->reportName, QStringLiteral("Cash Book"));
+    g->resize(900, 300);
+    saveShot(g, QStringLiteral("report_stub_cashbook"));
+}
+
+TEST_F(OptionsWindowTest, EnterRunsOkOnce) {
+    frmPrintOptions* w = open(menuKey::printLedger);
+    type(w->tbCode, QStringLiteral("a001"));
+    EXPECT_EQ(w->tbHead->text(), QStringLiteral("Fees"));
+    w->tbHeadTo->setFocus();
+    QTest::keyClick(w->tbHeadTo, Qt::Key_Return);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].codeFrom, QStringLiteral("A001"));
+    EXPECT_EQ(built[0].codeTo, QStringLiteral("A001"));
+    EXPECT_EQ(gMain::state().codeFrom, QStringLiteral("A001"));
+    EXPECT_TRUE(view.accountStrip);
+    EXPECT_EQ(view.reconCaption, QStringLiteral("Reconciliation"));
+}
+
+TEST_F(OptionsWindowTest, MonthEntriesAreCheckedAndKeptInStep) {
+    frmPrintOptions* w = open(menuKey::printLedger);
+    typeMonth(w->coFrom[3], QStringLiteral("13"));
+    EXPECT_TRUE(w->lblTmr[3]->Enabled());
+    EXPECT_EQ(w->lblTmr[3]->Caption(), QStringLiteral("Invalid Month"));
+    EXPECT_TRUE(w->okBlocked);
+    type(w->tbCode, QStringLiteral("A001"));
+    click(w->cbOk);
+    EXPECT_TRUE(built.empty()) << "Ok while a month is invalid does nothing";
+    EXPECT_TRUE(w->isVisible());
+
+    typeMonth(w->coFrom[3], QStringLiteral("10"));
+    EXPECT_EQ(w->coTo[3]->currentText(), QStringLiteral("10")) << "From fills To";
+    typeMonth(w->coTo[3], QStringLiteral("2"));
+    EXPECT_FALSE(w->okBlocked) << "October to February is in order";
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_TRUE(w->obMonth[p]->isChecked()) << p;
+        EXPECT_EQ(w->coFrom[p]->currentText(), QStringLiteral("10")) << p;
+        EXPECT_EQ(w->coTo[p]->currentText(), QStringLiteral("2")) << p;
+    }
+    typeMonth(w->coTo[3], QStringLiteral("1"));
+    typeMonth(w->coFrom[0], QStringLiteral("2"));
+    typeMonth(w->coTo[0], QStringLiteral("1"));
+    EXPECT_TRUE(w->okBlocked) << "January comes before February";
+    typeMonth(w->coFrom[0], QStringLiteral("13"));
+    EXPECT_EQ(w->lblTmr[0]->Caption(), QStringLiteral("Invalid Entry"));
+    typeMonth(w->coFrom[3], QStringLiteral("6"));
+    EXPECT_FALSE(w->okBlocked);
+    click(w->cbOk);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].period, Period::Monthly);
+    EXPECT_EQ(built[0].periodFrom(), QDate(2007, 6, 1));
+    EXPECT_EQ(built[0].periodTo(), QDate(2007, 6, 30));
+}
+
+TEST_F(OptionsWindowTest, CodeAndHeadBoxesFillEachOther) {
+    frmPrintOptions* w = open(menuKey::printLedger);
+    type(w->tbCode, QStringLiteral("B"));
+    EXPECT_EQ(w->tbHead->text(), QStringLiteral("Bank Accounts"));
+    EXPECT_EQ(w->coGenAc->currentText(), QStringLiteral("B - Bank Accounts"));
+    EXPECT_TRUE(w->coGroup[2]->isEnabled()) << "a bank group enables Group and Type";
+    EXPECT_EQ(w->coGroup[2]->count(), 3) << "All and each bank once";
+    EXPECT_NE(w->coGroup[2]->findText(QStringLiteral("State Bank")), -1);
+    type(w->tbCode, QStringLiteral("A"));
+    EXPECT_FALSE(w->coGroup[2]->isEnabled());
+    type(w->tbHead, QStringLiteral("Sta"));
+    EXPECT_EQ(w->tbCode->text(), QStringLiteral("B1"));
+    type(w->tbHead, QString());
+    EXPECT_FALSE(w->tbCode->text().isEmpty()) << "an empty head takes the first head's code";
+    type(w->tbCode, QStringLiteral("ZZ9"));
+    EXPECT_TRUE(w->tbHead->text().isEmpty());
+    click(w->cbOk);
+    EXPECT_TRUE(built.empty());
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("Invalid Code or Head of A/c."));
+    EXPECT_TRUE(w->isVisible()) << "the window comes back";
+    EXPECT_EQ(w->tabPrint->currentIndex(), frmPrintOptions::tabLedger);
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    type(w->tbCode, QStringLiteral("B1"));
+    QTest::mouseClick(w->tbCodeTo, Qt::LeftButton);
+    EXPECT_EQ(w->tbCodeTo->text(), QStringLiteral("B1")) << "To takes the From code";
+    click(w->cbOk);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].codeTo, QStringLiteral("B1"));
+}
+
+TEST_F(OptionsWindowTest, SbTabBuildsTheBankWiseAnnualViewAtOnce) {
+    frmPrintOptions* w = open(menuKey::printLedger);
+    w->tabPrint->setCurrentIndex(frmPrintOptions::tabSB);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].kind, kindLedger);
+    EXPECT_EQ(built[0].period, Period::Annual);
+    EXPECT_TRUE(built[0].bankWise);
+    EXPECT_EQ(built[0].codeFrom, QStringLiteral("B"));
+    EXPECT_EQ(view.layouts.back().captions.split(',').value(1), QStringLiteral("Bank"));
+    EXPECT_FALSE(view.descShown);
+    EXPECT_EQ(w->tabPrint->currentIndex(), frmPrintOptions::tabLedger);
+    EXPECT_TRUE(w->ckBankWise->isChecked());
+}
+
+TEST_F(OptionsWindowTest, DrillDownFromTheCashBookBuildsTheLedger) {
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    click(w->cbOk);
+    ASSERT_EQ(built.size(), 1u);
+    FlexGrid* below = view.topGrid();
+    // The viewer opens the next level and hands over the row.
+    ASSERT_TRUE(view.openNextLevel());
+    gMain::state().codeChanged = true;
+    ASSERT_TRUE(drillHandler());
+    drillHandler()(*below, 2, 0);
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[1].kind, kindLedger);
+    EXPECT_EQ(built[1].codeFrom, QStringLiteral("A001"));
+    EXPECT_EQ(drill().drillReceipts, QStringLiteral("1,23,456.00"));
+    EXPECT_EQ(m_msgs.last().prompt,
+              QStringLiteral("Account Code was modified. Re run Ledvora to view ledger."));
+    EXPECT_EQ(view.history().depth(), 2);
+    EXPECT_EQ(view.history().at(2).selRow, 2) << "the row drilled from";
+    EXPECT_EQ(view.levelKind(1), kindLedger);
+    EXPECT_FALSE(w->isVisible());
+
+    // A Total row has no code: the level stays empty and the window comes back.
+    ASSERT_TRUE(view.openNextLevel());
+    gMain::state().reportKind = kindCashBook;
+    drillHandler()(*below, 4, 0);
+    EXPECT_EQ(built.size(), 2u);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("Invalid Code or Head of A/c."));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(OptionsWindowTest, CashBookDoubleClickOpensTheLedgerOfTheRowForTheYear) {
+    FlexGrid* day = m_window->fgData;
+    ASSERT_EQ(day->textMatrix(1, 2), QStringLiteral("A001"));
+    // Another year was chosen for reports before: the double click takes the open one.
+    gMain::state().reportYear = QStringLiteral("2006");
+    QTest::mouseDClick(day->viewport(), Qt::LeftButton, {}, day->cellRect(1, 3).center());
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].kind, kindLedger);
+    EXPECT_EQ(built[0].codeFrom, QStringLiteral("A001"));
+    EXPECT_EQ(built[0].period, Period::Yearly);
+    EXPECT_EQ(built[0].year, 2007);
+    EXPECT_EQ(built[0].yearFile, m_year.path());
+    EXPECT_EQ(view.history().depth(), 1) << "a new history";
+    frmPrintOptions* w = frmPrintOptions::instance();
+    ASSERT_TRUE(w);
+    for (int p : {0, 1, 2, 3})
+        EXPECT_EQ(w->dtpFrom[p]->date(), QDate(2007, 4, 1)) << p;
+}
+
+TEST_F(OptionsWindowTest, ReconciliationItemAsksForAReconciliationLedger) {
+    frmPrintOptions* w = open(menuKey::printReconciliation);
+    EXPECT_EQ(gMain::state().reportKind, kindLedger) << "no stray chart kind";
+    EXPECT_EQ(w->tabPrint->currentIndex(), frmPrintOptions::tabLedger);
+    type(w->tbCode, QStringLiteral("B1"));
+    click(w->cbOk);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_TRUE(built[0].reconMode);
+    EXPECT_EQ(view.reconCaption, QStringLiteral("Print Filtered"));
+    EXPECT_EQ(built[0].reportName, QStringLiteral("Ledger Reconciliation"));
+}
+
+TEST_F(OptionsWindowTest, CancelUnloadsAndAFreshLoadKeepsNothing) {
+    frmPrintOptions* w = open(menuKey::printSchedules);
+    EXPECT_EQ(w->tabPrint->currentIndex(), frmPrintOptions::tabSchedules);
+    EXPECT_EQ(w->coGenAc->count(), 3);
+    click(w->cbCancel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmPrintOptions::instance(), nullptr);
+    frmPrintOptions* again = open(menuKey::printCollectionOfAC);
+    EXPECT_EQ(again->tabPrint->currentIndex(), frmPrintOptions::tabCollection);
+    click(again->cbOk);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].kind, kindCollection);
+    EXPECT_EQ(built[0].bank, QStringLiteral("All"));
+}
