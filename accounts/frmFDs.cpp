@@ -324,11 +324,12 @@ void frmFDs::Form_Load() {
             fgData->setCellForeColor(last, c, kTotalColor);
     }
     fgData->setRedraw(true);
+    fgData->show();
+    // Focus first: a grid taking the focus without a current cell makes its first cell current.
+    fgData->setFocus();
     curRow = last;
     curCol = 0;
     fgData->setCurrentCell(curRow, curCol);
-    fgData->show();
-    fgData->setFocus();
 }
 
 void frmFDs::placePickList() {
@@ -584,8 +585,12 @@ void frmFDs::tbCode_Change() {
 void frmFDs::tbCode_KeyDown(int& keyCode) {
     switch (keyCode) {
     case Qt::Key_Escape:
+        // The next search starts afresh.
         keyCode = 0;
         hidePickList();
+        tbCode->blockSignals(true);
+        tbCode->clear();
+        tbCode->blockSignals(false);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -799,6 +804,7 @@ void frmFDs::enterOnCell() {
     }
     curRow = fgData->rows() - 1;
     hideEditor();
+    fgData->scrollTo(fgData->gridModel()->index(curRow, 0));
     cbNew_Click();
 }
 
