@@ -304,6 +304,11 @@ TEST_F(DepositWindow, HeaderClicksSortAndTheTotalRowStaysLast) {
         EXPECT_TRUE(isTotalRow(fds->rowCells(3)));
         EXPECT_EQ(fds->fgData->row(), 1);
     }
+    // Typing on the Code column finds the first row whose code begins with the keys so far.
+    clickCell(1, colCode);
+    QTest::keyClicks(fds->fgData, "d001");
+    EXPECT_EQ(cell(fds->fgData->row(), colCode).toStdString(), "D001");
+    EXPECT_EQ(fds->typeAhead.toStdString(), "d001");
 }
 
 class DepositWheel : public DepositWindow {
