@@ -61,6 +61,7 @@ namespace paneRole {
 inline constexpr const char* day = "day";         // the cash-book day view
 inline constexpr const char* report = "report";   // the report viewer
 inline constexpr const char* dayBook = "dayBook"; // the Day Book over the content panel
+inline constexpr const char* fixedDeposits = "fixedDeposits"; // the deposit register over it
 } // namespace paneRole
 
 // Keys of the shell's other seams, beside the menu items. Each is run with the
@@ -86,4 +87,9 @@ inline constexpr const char* columnChooser = "frmPop.mPop";
 inline constexpr const char* ledgerDrillDown = "fgData.drillDown";
 // The title link "Print": the cash book of the day shown, built and printed.
 inline constexpr const char* printDayCashBook = "lblPr.printDay";
+// The deposit register's Print, Preview and Export buttons (arg pPrint, 0); they
+// read frmFDs::instance()'s grid and title labels.
+inline constexpr const char* depositsPrint = "frmFDs.cbPrint";
+inline constexpr const char* depositsPreview = "frmFDs.cbPreview";
+inline constexpr const char* depositsExport = "frmFDs.cbExport";
 } // namespace mainHook
