@@ -319,7 +319,9 @@ TEST_F(DayBookTyping, NarrationCompletionListCycleAndLimit) {
     {
         auto c = m_year.open();
         ASSERT_TRUE(c);
-        for (const db::ColumnInfo& col : *c->columns("Transactions"))
+        const auto columns = c->columns("Transactions");
+        ASSERT_TRUE(columns.ok());
+        for (const db::ColumnInfo& col : *columns)
             if (col.name == "Narration") size = col.size;
     }
     ASSERT_GT(size, 0);
