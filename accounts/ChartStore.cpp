@@ -29,9 +29,9 @@ QString detailAccountKey() {
 Result<ChartLoad> loadChart(db::Connection& conn) {
     using Fail = Result<ChartLoad>;
     ChartLoad out;
-    auto groups = conn.query(
-        QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE G_D = ? ORDER BY rowid"),
-        {QStringLiteral("G")});
+    auto groups =
+        conn.query(QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE G_D = ? ORDER BY rowid"),
+                   {QStringLiteral("G")});
     if (!groups) return Fail::fail(groups.error());
     for (const db::Row& g : *groups) {
         const QString code = g.text(QStringLiteral("Code")).trimmed();
@@ -95,8 +95,8 @@ Result<ChartLoad> loadChart(db::Connection& conn) {
 }
 
 Result<bool> headExists(db::Connection& conn, const QString& code) {
-    auto v = conn.scalar(QStringLiteral("SELECT 1 FROM Heads WHERE Code = ? LIMIT 1"),
-                         {code.trimmed()});
+    auto v =
+        conn.scalar(QStringLiteral("SELECT 1 FROM Heads WHERE Code = ? LIMIT 1"), {code.trimmed()});
     if (!v) return Result<bool>::fail(v.error());
     return !v->isNull();
 }
@@ -141,7 +141,8 @@ Result<QHash<QString, qint64>> storedCodes(db::Connection& conn) {
     const Status st = conn.forEach(QStringLiteral("SELECT rowid, Code FROM Heads ORDER BY rowid"),
                                    {}, [&out](const db::Row& r) {
                                        const QString key = codeKey(r.value(1).toString());
-                                       if (!out.contains(key)) out.insert(key, r.value(0).toLongLong());
+                                       if (!out.contains(key))
+                                           out.insert(key, r.value(0).toLongLong());
                                        return true;
                                    });
     if (!st) return Result<QHash<QString, qint64>>::fail(st.error());
@@ -249,7 +250,7 @@ Result<Check> checkSave(db::Connection& conn, const QList<Row>& rows, const Righ
         const bool changed = !known || row.isRecoded();
         // A new row or a new code: never one of another stored head.
         if (changed && stored->contains(key))
-            return refuse(!known ? Refusal::CodeStored
+            return refuse(!known             ? Refusal::CodeStored
                           : row.isGroupRow() ? Refusal::GroupCodeTaken
                                              : Refusal::LedgerCodeTaken,
                           key);
@@ -355,8 +356,7 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
     if (!tx.ok()) return R::fail(tx.status().error());
     auto check = checkSave(conn, rows, rights);
     if (!check) return R::fail(check.error());
-    if (!check->ok())
-        return R::fail(check->text + QStringLiteral("\r\nCode: ") + check->code);
+    if (!check->ok()) return R::fail(check->text + QStringLiteral("\r\nCode: ") + check->code);
     auto stored = storedCodes(conn);
     if (!stored) return R::fail(stored.error());
     const bool hasFDs = conn.hasTable(QStringLiteral("FDs"));
@@ -367,8 +367,8 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
     for (const Row& row : rows) {
         const QString code = row.trimmed(colCode);
         if (code.isEmpty()) continue;
-        const auto found = row.isStored() ? stored->constFind(codeKey(row.storedCode))
-                                          : stored->constEnd();
+        const auto found =
+            row.isStored() ? stored->constFind(codeKey(row.storedCode)) : stored->constEnd();
         const bool known = found != stored->constEnd();
         const bool recoded = known && row.isRecoded();
         const HeadValues h = headValues(row, recoded);
@@ -378,14 +378,15 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
         if (!h.groups.isEmpty()) {
             const QString g = codeKey(h.groups);
             const auto sum = gMain::addPaise(groupSums.value(g), h.openingPaise);
-            if (!sum) return R::fail(QStringLiteral("The openings of group %1 are too large.").arg(g));
+            if (!sum)
+                return R::fail(QStringLiteral("The openings of group %1 are too large.").arg(g));
             groupSums.insert(g, *sum);
         }
         if (recoded) {
             // The cash book and the deposit register follow the head to its new code.
             const QVariantList params{code, row.storedCode};
-            Status st = conn.exec(
-                QStringLiteral("UPDATE Transactions SET Code = ? WHERE Code = ?"), params);
+            Status st = conn.exec(QStringLiteral("UPDATE Transactions SET Code = ? WHERE Code = ?"),
+                                  params);
             if (st && hasFDs)
                 st = conn.exec(QStringLiteral("UPDATE FDs SET Code = ? WHERE Code = ?"), params);
             if (!st) return R::fail(st.error());
@@ -425,15 +426,17 @@ Result<DeleteOutcome> deleteHead(db::Connection& conn, const QString& code, bool
     db::Transaction tx(conn);
     if (!tx.ok()) return R::fail(tx.status().error());
     if (c.isEmpty()) return out;
-    auto hasRows = exists(conn, QStringLiteral("SELECT 1 FROM Transactions WHERE Code = ? LIMIT 1"),
-                          {c});
+    auto hasRows =
+        exists(conn, QStringLiteral("SELECT 1 FROM Transactions WHERE Code = ? LIMIT 1"), {c});
     if (!hasRows) return R::fail(hasRows.error());
     if (isGroup) {
         auto ledgers =
             exists(conn, QStringLiteral("SELECT 1 FROM Heads WHERE Groups = ? LIMIT 1"), {c});
         if (!ledgers) return R::fail(ledgers.error());
-        if (gridLedgers || *ledgers) out.refusal = DeleteRefusal::GroupHasLedgers;
-        else if (*hasRows) out.refusal = DeleteRefusal::GroupHasTransactions;
+        if (gridLedgers || *ledgers)
+            out.refusal = DeleteRefusal::GroupHasLedgers;
+        else if (*hasRows)
+            out.refusal = DeleteRefusal::GroupHasTransactions;
     } else if (*hasRows) {
         out.refusal = DeleteRefusal::LedgerHasTransactions;
     }

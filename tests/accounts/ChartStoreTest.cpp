@@ -1,8 +1,8 @@
 // The chart of accounts service on small temporary year files: load, Save's
 // mapping, code changes and their refusals, Delete, account types.
 
-#include "accounts/ChartRows.h"
 #include "accounts/ChartStore.h"
+#include "accounts/ChartRows.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "tests/support/YearFixture.h"
@@ -11,6 +11,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 using namespace chart;
 
@@ -136,10 +140,8 @@ TEST_F(ChartStoreTest, LoadGivesCodeOrderKindsGroupNumbersAndShownValues) {
     };
     const Expect want[] = {
         {"101", "2", 0, "", "", "", ""}, // a detail account's opening is never shown
-        {"A", "0", 1, "[-]", "", "AL", ""},
-        {"A001", "1", 1, "", "1,500.00", "I", ""},
-        {"B", "0", 2, "[-]", "", "", ""},
-        {"B001", "1", 2, "", "", "", "Cheque A/c"},
+        {"A", "0", 1, "[-]", "", "AL", ""},   {"A001", "1", 1, "", "1,500.00", "I", ""},
+        {"B", "0", 2, "[-]", "", "", ""},     {"B001", "1", 2, "", "", "", "Cheque A/c"},
         {"C", "0", 3, "[-]", "", "", ""}, // the cash account is a group row in the grid
         {"X001", "1", 3, "", "", "", "SAVX"},
     };
@@ -208,14 +210,10 @@ TEST_F(ChartStoreTest, SaveMapsEachCellToItsHeadsColumn) {
 
     const QString cols = "Code, Groups, Level, Type_IE, Type_AL, Cr_Dr, OBalance, AC_Type";
     EXPECT_EQ(column("SELECT " + cols + " FROM Heads ORDER BY Code"),
-              (QStringList{"101||1| |AL||0|",
-                           "A||1| |AL|C|0|",
-                           "A005|A|2| |AL||0|",
-                           "A006|A|2| |AS|C|0|MAAC",
-                           "A007|A|2|E| |D|0|Savings A/c",
+              (QStringList{"101||1| |AL||0|", "A||1| |AL|C|0|", "A005|A|2| |AL||0|",
+                           "A006|A|2| |AS|C|0|MAAC", "A007|A|2|E| |D|0|Savings A/c",
                            "B||1| |AL|C|4000|", // its ledgers' openings
-                           "B001|B|2| |AL||1500|",
-                           "B002|B|2| |AL||2500|",
+                           "B001|B|2| |AL||1500|", "B002|B|2| |AL||2500|",
                            "E||1| |AL|C|42|", // ledgers' openings add up to 0: its own stays
                            "E001|E|2| |AL||0|"}));
 }
@@ -256,7 +254,11 @@ TEST_F(ChartStoreTest, CodeChangesCarryIntoHeadsTransactionsAndDeposits) {
          {"B007|B|2"},
          {"1|A", "2|A001", "3|B007", "4|B007", "5|101", "6|D001"},
          {"1|D001"}},
-        {"101", "105", {"105||1"}, {"1|A", "2|A001", "3|a003", "4|A003", "5|105", "6|D001"}, {"1|D001"}},
+        {"101",
+         "105",
+         {"105||1"},
+         {"1|A", "2|A001", "3|a003", "4|A003", "5|105", "6|D001"},
+         {"1|D001"}},
         {"D001",
          "D005",
          {"D005|D|2"},
@@ -309,11 +311,15 @@ TEST_F(ChartStoreTest, RefusedCodeChangesLeaveTheFileAsItWas) {
         {"a stored ledger's code", "A003", "A001", Refusal::LedgerCodeTaken, {}},
         {"a stored group's code", "A", "B", Refusal::GroupCodeTaken, {}},
         {"a head saved after the load", "A003", "E001", Refusal::LedgerCodeTaken,
-         [](ChartStoreTest& t) { t.head({"E001", "Saved since", "D", "E"}); }},
+         [](ChartStoreTest& t) {
+             t.head({"E001", "Saved since", "D", "E"});
+         }},
         {"a group code that is a number", "A", "5", Refusal::BadGroupCode, {}},
         {"a group code of two letters", "A", "AB", Refusal::BadGroupCode, {}},
         {"a code a ledger would get", "A", "F", Refusal::GroupCodeTaken,
-         [](ChartStoreTest& t) { t.head({"F002", "Stray", "D", "X"}); }},
+         [](ChartStoreTest& t) {
+             t.head({"F002", "Stray", "D", "X"});
+         }},
         {"a ledger turned into a number", "A003", "107", Refusal::BadLedgerCode, {}},
         {"locked rows for an operator", "A003", "A009", Refusal::Locked, {}, Rights{3, false}},
         {"a locked ledger of a group", "A", "F", Refusal::Locked, {}, Rights{2, false}},
@@ -375,7 +381,8 @@ TEST_F(ChartStoreTest, NewRowsNeverLandOnAStoredHeadOrOnEachOther) {
             Row r;
             r.set(colCode, code);
             r.set(colHead, "New " + code);
-            if (code.size() == 2 && !code.at(1).isDigit()) { r.set(colMark, markOpen);
+            if (code.size() == 2 && !code.at(1).isDigit()) {
+                r.set(colMark, markOpen);
             } else {
                 r.set(colTType, kindLedger);
             }
@@ -448,10 +455,14 @@ TEST_F(ChartStoreTest, DeleteRefusesHeadsStillInUse) {
 
 TEST(ChartRowsTest, GetAbbrTakesTheInitialsOfTheWords) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Cheque Account", "CHAC"},      {"Main cum Sweep Account", "MASW"},
-        {"Money Transfer", "MOTR"},      {"Fixed Deposit Account", "FIDE"},
-        {"Savings A/c", "SAAC"},         {"savings account", ""},
-        {"Main A/c", "MAAC"},            {"X", ""},
+        {"Cheque Account", "CHAC"},
+        {"Main cum Sweep Account", "MASW"},
+        {"Money Transfer", "MOTR"},
+        {"Fixed Deposit Account", "FIDE"},
+        {"Savings A/c", "SAAC"},
+        {"savings account", ""},
+        {"Main A/c", "MAAC"},
+        {"X", ""},
         {"Recurring Deposit A/c", "REDE"},
     };
     for (const auto& [name, abbr] : cases) {
