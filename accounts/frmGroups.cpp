@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -200,6 +201,18 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
         (*b.button)->setHeight(375);
         (*b.button)->setLeft(b.left);
         (*b.button)->setTop(60);
+    }
+    // The button draws its caption as it is: the accelerators become shortcuts of the pane.
+    for (ctrl_Button* b : {cbEdit, cbSave, cbCancel}) {
+        QString caption = b->Caption();
+        const int amp = int(caption.indexOf(QLatin1Char('&')));
+        auto* key = new QShortcut(
+            QKeySequence(Qt::ALT | Qt::Key(caption.at(amp + 1).toUpper().unicode())), this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, b, [b] {
+            if (b->isEnabled()) emit b->Click();
+        });
+        b->setCaption(caption.remove(amp, 1));
     }
     cbDelete->setEnabled(false);
     cbEdit->setEnabled(false);
