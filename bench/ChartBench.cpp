@@ -21,8 +21,8 @@ struct ChartYear {
         bench::SyntheticYearSpec spec;
         spec.heads = 2000;
         spec.transactions = transactions;
-        auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("CH2007.MDB")), chartKey,
-                                            spec);
+        auto y =
+            bench::createSyntheticYear(dir.filePath(QStringLiteral("CH2007.MDB")), chartKey, spec);
         ok = y.ok() && conn.open(y->path, chartKey).ok();
     }
 };
@@ -52,32 +52,39 @@ void BM_ChartSave(benchmark::State& state) {
 BENCHMARK(BM_ChartSave)->Unit(benchmark::kMillisecond);
 
 // A ledger with 20,000 transactions moved to another code and back, each a Save.
-void BM_ChartRecode20000(benchmark::State& state) {
-    static ChartYear y(0);
-    if (!y.ok) return state.SkipWithError("no synthetic year");
-    const QString code = QStringLiteral("A1");
-    {
-        db::Transaction tx(y.conn);
-        for (int i = 0; i < 20000; ++i)
-            y.conn.exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, Receipts) "
-                                       "VALUES (?, '2007-05-02', ?, 10)"),
-                        {double(i + 1), code});
-        tx.commit();
-    }
-    auto loaded = chart::loadChart(y.conn);
-    if (!loaded) return state.SkipWithError(loaded.error().toUtf8().constData());
-    QList<chart::Row> rows = loaded->rows;
+struct RecodeYear : ChartYear {
+    QList<chart::Row> rows;
     int at = -1;
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].storedCode == code) at = i;
     bool moved = false;
+    RecodeYear() : ChartYear(1) {
+        if (!ok) return;
+        db::Transaction tx(conn);
+        for (int i = 0; i < 20000; ++i)
+            ok = ok && conn.exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
+                                                "Receipts) VALUES (?, '2007-05-02', 'A1', 10)"),
+                                 {double(i + 10)})
+                           .ok();
+        ok = ok && tx.commit().ok();
+        auto loaded = chart::loadChart(conn);
+        ok = ok && loaded.ok();
+        if (!ok) return;
+        rows = loaded->rows;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].storedCode == QStringLiteral("A1")) at = i;
+        ok = at >= 0;
+    }
+};
+
+void BM_ChartRecode20000(benchmark::State& state) {
+    static RecodeYear y;
+    if (!y.ok) return state.SkipWithError("no synthetic year");
     for (auto _ : state) {
-        const QString to = moved ? code : QStringLiteral("A9999");
-        chart::applyRecode(rows, at, to);
-        auto saved = chart::saveChart(y.conn, rows, {});
+        const QString to = y.moved ? QStringLiteral("A1") : QStringLiteral("A9999");
+        chart::applyRecode(y.rows, y.at, to);
+        auto saved = chart::saveChart(y.conn, y.rows, {});
         if (!saved) return state.SkipWithError(saved.error().toUtf8().constData());
-        rows[at].storedCode = to;
-        moved = !moved;
+        y.rows[y.at].storedCode = to;
+        y.moved = !y.moved;
     }
 }
 BENCHMARK(BM_ChartRecode20000)->Unit(benchmark::kMillisecond);
