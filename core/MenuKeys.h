@@ -62,6 +62,7 @@ inline constexpr const char* day = "day";         // the cash-book day view
 inline constexpr const char* report = "report";   // the report viewer
 inline constexpr const char* dayBook = "dayBook"; // the Day Book over the content panel
 inline constexpr const char* fixedDeposits = "fixedDeposits"; // the deposit register over it
+inline constexpr const char* chart = "chart";     // the chart of accounts over the content panel
 } // namespace paneRole
 
 // Keys of the shell's other seams, beside the menu items. Each is run with the
@@ -92,4 +93,10 @@ inline constexpr const char* printDayCashBook = "lblPr.printDay";
 inline constexpr const char* depositsPrint = "frmFDs.cbPrint";
 inline constexpr const char* depositsPreview = "frmFDs.cbPreview";
 inline constexpr const char* depositsExport = "frmFDs.cbExport";
+// The chart of accounts' Print (arg pPrint), Preview (arg the first page) and Export.
+inline constexpr const char* headsPrint = "frmGroups.headsPrint";
+inline constexpr const char* headsPreview = "frmGroups.cbPreview";
+inline constexpr const char* headsExport = "frmGroups.cbExport";
+// Run at the end of every load of a year file: the chart closes when it holds another file.
+inline constexpr const char* chartFileLoaded = "frmGroups.fileLoaded";
 } // namespace mainHook

@@ -483,6 +483,7 @@ void frmMain::loadDataFile() {
     Form_Resize();
     s.gridBusy = false;
     d->fileLoaded = true;
+    MainDispatch::instance().run(mainHook::chartFileLoaded);
 }
 
 void frmMain::coYear_Click() {

@@ -1,0 +1,329 @@
+// Groups and Ledgers over the real main window, driven offscreen with keys and clicks.
+
+#include "accounts/frmGroups.h"
+#include "accounts/AccountsRegistration.h"
+#include "controls/ctrl_Button.h"
+#include "core/MainDispatch.h"
+#include "core/SessionState.h"
+#include "core/widgets/FlexGrid.h"
+#include "tests/support/CashBookTestData.h"
+#include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/WindowShot.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace chart;
+using namespace cashBookTest;
+
+namespace {
+
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+
+void group(db::Connection& c, const QString& code, const QString& name) {
+    ASSERT_TRUE(c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr) VALUES (?, ?, 'G', 'C')",
+                       {code, name})
+                    .ok());
+}
+void ledger(db::Connection& c, const QString& code, const QString& name, double ob = 0) {
+    ASSERT_TRUE(c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups, OBalance) "
+                       "VALUES (?, ?, 'D', 'C', ?, ?)",
+                       {code, name, code.left(1), ob})
+                    .ok());
+}
+
+class ChartWindow : public CashBookWindowFixture {
+protected:
+    void seed(db::Connection& c) override {
+        group(c, "A", "Fees");
+        ledger(c, "A001", "Tuition", 100);
+        ledger(c, "A003", "Library");
+        group(c, "B", "Bank Accounts");
+        ledger(c, "B001", "State Bank");
+        ledger(c, "B002", "City Bank");
+        group(c, "C", "Cash Account");
+        group(c, "D", "Deposits");
+        addTx(c, {1, "2007-05-02", "A003", 500, 0, 1, 0});
+        addTx(c, {2, "2007-05-03", "A003", 20, 0, 2, 0});
+    }
+    void SetUp() override {
+        CashBookWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        registerChart(MainDispatch::instance());
+        m_chart = frmGroups::instance();
+        ASSERT_TRUE(m_chart);
+        ASSERT_FALSE(m_chart->isVisible());
+    }
+    void openChart() {
+        m_window->lstMain_Click(mainMenu::Chart);
+        ASSERT_TRUE(m_chart->isVisible());
+        m_msgs.clear();
+    }
+    FlexGrid* grid() const { return m_chart->fgData; }
+    QString cell(int row, int col) const { return grid()->textMatrix(row, col); }
+    int rowOf(const QString& code) const {
+        for (int r = 1; r < grid()->rows(); ++r)
+            if (cell(r, colCode) == code) return r;
+        return -1;
+    }
+    void clickCell(int row, int col) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->cellRect(row, col).center());
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // The open editor (or the list over it) takes the text, then Enter.
+    void enter(const QString& text) {
+        QLineEdit* box = m_chart->tbCell;
+        if (m_chart->coCell->isVisible()) box = m_chart->coCell->lineEdit();
+        if (m_chart->coOBReqd->isVisible()) box = m_chart->coOBReqd->lineEdit();
+        ASSERT_TRUE(m_chart->tbCell->isVisible()) << s(text);
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    void pressEnter() {
+        QLineEdit* box = m_chart->tbCell;
+        if (m_chart->coOBReqd->isVisible()) box = m_chart->coOBReqd->lineEdit();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QStringList stored(const QString& sql) {
+        auto c = m_year.open();
+        QStringList out;
+        auto rows = c->query(sql);
+        EXPECT_TRUE(rows.ok()) << s(rows.error());
+        if (rows.ok())
+            for (const db::Row& r : *rows) {
+                QStringList parts;
+                for (int i = 0; i < r.count(); ++i)
+                    parts << r.value(i).toString();
+                out << parts.join('|');
+            }
+        return out;
+    }
+
+    frmGroups* m_chart = nullptr;
+};
+
+TEST_F(ChartWindow, TheMainItemAndListOfAccountsOpenTheChartOverTheContentPanel) {
+    openChart();
+    EXPECT_EQ(gMain::state().reportKind, 6);
+    EXPECT_EQ(m_chart->lblRSTitle->text(), "List of Account Heads 2007-08");
+    EXPECT_EQ(m_chart->lblRTitle->text(), "Inst");
+    // Code order, groups bold with their marker, the spare row last.
+    const QStringList codes{"A", "A001", "A003", "B", "B001", "B002", "C", "D", ""};
+    ASSERT_EQ(grid()->rows(), codes.size() + 1);
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(cell(i + 1, colCode), codes[i]);
+    EXPECT_EQ(cell(1, colMark), "[-]");
+    EXPECT_TRUE(grid()->cellFontBold(1, colHead));
+    EXPECT_EQ(cell(2, colOB), "100.00");
+    EXPECT_EQ(grid()->rowData(5), 2);
+    EXPECT_FALSE(m_chart->cbDelete->isEnabled());
+    EXPECT_FALSE(m_chart->cbEdit->isEnabled());
+    EXPECT_FALSE(m_chart->cbSave->isEnabled());
+    // The pick list: groups but the cash account, then detail accounts.
+    QStringList picks;
+    for (int i = 0; i < m_chart->lvData->topLevelItemCount(); ++i)
+        picks << m_chart->lvData->topLevelItem(i)->text(1);
+    EXPECT_EQ(picks, (QStringList{"Fees", "Bank Accounts", "Deposits", "Detail Account"}));
+    saveShot(m_window.get(), "chartOfAccounts");
+
+    // Folding a group hides its ledgers only; a second click shows them again.
+    clickCell(1, colMark);
+    EXPECT_EQ(cell(1, colMark), "[+]");
+    EXPECT_EQ(grid()->rowHeight(2), 0);
+    EXPECT_EQ(grid()->rowHeight(3), 0);
+    EXPECT_NE(grid()->rowHeight(4), 0);
+    clickCell(1, colMark);
+    EXPECT_EQ(grid()->rowHeight(2), 280);
+
+    click(m_chart->cbCancel);
+    EXPECT_FALSE(m_chart->isVisible());
+    // List of Accounts opens it as the main item does: kind 6, never a stray 7.
+    m_window->runSubItem(mainMenu::Print, 6);
+    EXPECT_TRUE(m_chart->isVisible());
+    EXPECT_EQ(gMain::state().reportKind, 6);
+}
+
+TEST_F(ChartWindow, AGroupAndALedgerTypedToTheirLastColumnWithTheFollowUpRow) {
+    openChart();
+    const int rowsBefore = grid()->rows();
+    click(m_chart->cbGroup);
+    const int g = rowsBefore; // after the spare row
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    EXPECT_EQ(grid()->row(), g);
+    // A number is no group code; a code of the chart is refused too.
+    enter("5");
+    EXPECT_EQ(m_msgs.last().prompt, "A Group Code is a single letter.");
+    enter("b");
+    EXPECT_EQ(m_msgs.last().prompt, "Account Code Exists. Can't be Duplicated.");
+    m_msgs.clear();
+    const QStringList groupCells{"f", "Fund", "g", "c", "", "", "", "", "", "", "", "", "", "Yes"};
+    for (const QString& t : groupCells)
+        enter(t);
+    ASSERT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+    EXPECT_EQ(cell(g, colCode), "F");
+    EXPECT_EQ(cell(g, colGD), "G");
+    EXPECT_EQ(cell(g, colOBReqd), "Yes");
+    // The follow-up row joins the group just typed.
+    const int l = g + 1;
+    ASSERT_EQ(grid()->rows(), l + 1);
+    EXPECT_EQ(cell(l, colGroup), "F");
+    EXPECT_EQ(cell(l, colTType), kindLedger);
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    EXPECT_EQ(grid()->row(), l);
+    // O/B takes a six-digit amount with its point; letters are filtered out.
+    const QStringList ledgerCells{
+        "F001", "Fund Ledger", "d", "c", "ie", "1234x56.5", "", "", "", "", "", "", "Main A/c", ""};
+    for (const QString& t : ledgerCells)
+        enter(t);
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    EXPECT_EQ(m_chart->tbCell->text(), "Yes")
+        << "Enter on an empty O/B Reqd. takes the row above's";
+    pressEnter();
+    ASSERT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+    EXPECT_EQ(cell(l, colOB), "1,23,456.50");
+    EXPECT_EQ(cell(l, colIEAL), "IE");
+    EXPECT_EQ(cell(l, colOBReqd), "Yes");
+    EXPECT_FALSE(m_chart->tbCell->isVisible()) << "only one follow-up row";
+    EXPECT_EQ(grid()->rows(), l + 1);
+    saveShot(m_window.get(), "chartTyped");
+
+    click(m_chart->cbSave);
+    EXPECT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+    EXPECT_FALSE(m_chart->isVisible());
+    EXPECT_EQ(stored("SELECT Code, G_D, Groups, Level, OBalance, Type_IE, AC_Type, OBReqd FROM "
+                     "Heads WHERE Code LIKE 'F%' ORDER BY Code"),
+              (QStringList{"F|G||1|123456.5| ||Yes", "F001|D|F|2|123456.5|IE|MAAC|Yes"}));
+}
+
+TEST_F(ChartWindow, NewLedgerPicksAGroupByTwoLettersOfItsName) {
+    openChart();
+    click(m_chart->cbLedger);
+    ASSERT_TRUE(m_chart->pbPop->isVisible());
+    QTest::keyClick(m_chart->lvData, Qt::Key_1);
+    ASSERT_TRUE(m_chart->tbCode->isVisible());
+    QTest::keyClick(m_chart->tbCode, Qt::Key_2);
+    EXPECT_EQ(m_msgs.prompts(), QStringList{"Code or Head of A/c not Found."});
+    QTest::keyClick(m_chart->tbCode, Qt::Key_Escape);
+    EXPECT_FALSE(m_chart->pbPop->isVisible());
+
+    click(m_chart->cbLedger);
+    QTest::keyClick(m_chart->lvData, Qt::Key_B);
+    QTest::keyClick(m_chart->tbCode, Qt::Key_A);
+    ASSERT_TRUE(m_chart->lvData->currentItem());
+    EXPECT_EQ(m_chart->lvData->currentItem()->text(0), "B");
+    QTest::keyClick(m_chart->lvData, Qt::Key_Return);
+    EXPECT_FALSE(m_chart->pbPop->isVisible());
+    // The blank row comes after B's last ledger, before group C.
+    const int at = rowOf("B002") + 1;
+    EXPECT_EQ(grid()->row(), at);
+    EXPECT_EQ(cell(at, colGroup), "B");
+    EXPECT_EQ(cell(at + 1, colCode), "C");
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    enter("B003");
+    EXPECT_EQ(cell(at, colCode), "B003");
+}
+
+TEST_F(ChartWindow, ALedgerReCodedCarriesItsEntriesAndOffersTheReload) {
+    gMain::state().institution.lockRec = 0;
+    openChart();
+    const int row = rowOf("A003");
+    clickCell(row, colCode);
+    click(m_chart->cbEdit);
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    // Its own stored code is refused.
+    enter("A003");
+    EXPECT_EQ(m_msgs.prompts(), QStringList{"Account Code Exists. Can't be Duplicated."});
+    m_msgs.clear();
+    m_msgs.answer(msgCode::Yes); // move it
+    m_msgs.answer(msgCode::Yes); // reload
+    enter("b007");
+    EXPECT_EQ(m_msgs.prompts(),
+              (QStringList{"Are you sure to move the Ledger to another Group",
+                           "Account Code modified. Re run Ledvora to take effect."}));
+    EXPECT_EQ(m_msgs.last().title, "Reload");
+    EXPECT_FALSE(m_chart->isVisible());
+    EXPECT_TRUE(gMain::state().codeChanged);
+    EXPECT_EQ(m_app.quits, 1) << "Yes ends the program";
+    EXPECT_EQ(stored("SELECT Code, Groups, Level FROM Heads WHERE Code = 'B007'"),
+              QStringList{"B007|B|2"});
+    EXPECT_EQ(stored("SELECT Code FROM Transactions ORDER BY Rec"), (QStringList{"B007", "B007"}));
+}
+
+TEST_F(ChartWindow, AnOperatorCantReCodeLockedRows) {
+    // The fixture's lock point is 1: the first entry of A003 is locked.
+    gMain::state().institution.lockRec = 1;
+    openChart();
+    clickCell(rowOf("A003"), colCode);
+    click(m_chart->cbEdit);
+    m_msgs.answer(msgCode::Yes);
+    enter("A009");
+    EXPECT_EQ(m_msgs.prompts(), (QStringList{"Are you sure to move the Ledger to another Group",
+                                             "Can't be edited/deleted the locked records."}));
+    EXPECT_TRUE(m_chart->isVisible());
+    EXPECT_EQ(cell(rowOf("A003"), colCode), "A003");
+    EXPECT_EQ(stored("SELECT Code FROM Transactions ORDER BY Rec"), (QStringList{"A003", "A003"}));
+}
+
+TEST_F(ChartWindow, EscDropsAnIncompleteRowAndDeleteRefusesAGroupInUse) {
+    openChart();
+    const int rowsBefore = grid()->rows();
+    click(m_chart->cbGroup);
+    enter("G");
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+    EXPECT_FALSE(m_chart->tbCell->isVisible());
+    EXPECT_EQ(grid()->rows(), rowsBefore);
+    EXPECT_EQ(rowOf("G"), -1);
+
+    clickCell(rowOf("B"), colHead);
+    m_msgs.answer(msgCode::Yes);
+    click(m_chart->cbDelete);
+    EXPECT_EQ(m_msgs.last().prompt, "Ledger(s) Found in this Group. Can't be deleted.");
+    EXPECT_NE(rowOf("B"), -1);
+
+    clickCell(rowOf("D"), colHead);
+    m_msgs.answer(msgCode::Yes);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(rowOf("D"), -1);
+    EXPECT_TRUE(stored("SELECT Code FROM Heads WHERE Code = 'D'").isEmpty());
+    // A deleted group leaves the pick list.
+    for (int i = 0; i < m_chart->lvData->topLevelItemCount(); ++i)
+        EXPECT_NE(m_chart->lvData->topLevelItem(i)->text(0), "D");
+}
+
+TEST_F(ChartWindow, AnotherFileClosesTheChartAndKindSixReopensIt) {
+    openChart();
+    const QString first = m_chart->loadedFile();
+    ASSERT_TRUE(m_year.createYear(2008).ok());
+    auto c = m_year.open(2008);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(
+        c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
+    group(*c, "Z", "Other year");
+    c->close();
+    gMain::loadYearList();
+    m_window->loadDataFile(); // the year list now has 2008
+    m_window->coYear->setCurrentIndex(m_window->coYear->findText("2008-09"));
+    m_window->coYear_Click();
+    ASSERT_EQ(gMain::state().finYear, 2008);
+    ASSERT_TRUE(m_chart->isVisible());
+    EXPECT_NE(m_chart->loadedFile(), first);
+    EXPECT_EQ(cell(1, colCode), "Z");
+}
+
+} // namespace
