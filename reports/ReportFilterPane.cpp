@@ -224,7 +224,10 @@ void ReportPane::pbDown_Click(int i) {
         a->hide();
     QFrame* f = frFilter[i];
     f->resize(twips::toPx(3000, f), twips::toPx(i == 0 ? 4200 : 2400, f));
-    f->move(arrow->x() - twips::toPx(400, f), arrow->geometry().bottom() + 1 + twips::toPx(60, f));
+    // Kept inside the report view when the arrow sits at its right edge.
+    const int x = std::clamp(arrow->x() - twips::toPx(400, f), 0,
+                             std::max(0, pic_Report->width() - f->width()));
+    f->move(x, arrow->geometry().bottom() + 1 + twips::toPx(60, f));
     f->raise();
     f->show();
     lstFilter[listOfFrame(i)]->setFocus();

@@ -261,6 +261,11 @@ void ReportPane::updateFGZoom() {
 // ---------------------------------------------------------------- drill-down and Back
 
 void ReportPane::fgReport_KeyDown(int index, FlexKey& key) {
+    // The main window runs Back on Esc; the grid keeps it from going round again.
+    if (key.key == Qt::Key_Escape) {
+        key.key = 0;
+        return;
+    }
     if (busy()) return;
     if ((key.key == Qt::Key_Return || key.key == Qt::Key_Enter) && !(key.shift & 1)) {
         key.key = 0;

@@ -68,7 +68,11 @@ void frmPop::setItem(Family family, int i, const QString& caption, bool ticked, 
         QAction* a = m->addAction(QString());
         a->setCheckable(true);
         const int index = int(m->actions().size()) - 1;
-        connect(a, &QAction::triggered, this, [this, family, index] { itemClick(family, index); });
+        connect(a, &QAction::triggered, this, [this, a, family, index](bool checked) {
+            // The menu flips the tick before it tells; the toggle reads the tick it had.
+            a->setChecked(!checked);
+            itemClick(family, index);
+        });
     }
     QAction* a = m->actions().at(i);
     a->setText(caption);
