@@ -115,3 +115,15 @@ TEST(ReportSortGrid, HeaderOnlyGridAndTheToggle) {
     EXPECT_EQ(reportSort::nextToggle(1), 2);
     EXPECT_EQ(reportSort::nextToggle(2), 1);
 }
+
+TEST(ReportSortGrid, NumericSortReadsSignsGroupingAndDecimals) {
+    auto g = gridOf({{entry, "a", "1,000.00"},
+                     {entry, "b", "-5"},
+                     {entry, "c", "999.99"},
+                     {entry, "d", "+12.5"},
+                     {entry, "e", ""},
+                     {entry, "f", "0.10"}},
+                    {"Rec", "Text", "Receipts"});
+    reportSort::sortGrid(*g, 2, {}, true);
+    EXPECT_EQ(column(*g, 1), (QStringList{"b", "e", "f", "d", "c", "a"}));
+}
