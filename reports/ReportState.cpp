@@ -15,8 +15,9 @@ ReportFlags& flags() {
 #define LEDVORA_ROLES(X)                                                                           \
     X(rec, colRec)                                                                                 \
     X(date, colDate)                                                                               \
-    X(sortKey, colSortKey) X(voucherNo, colVoucherNo) X(receiptNo, colReceiptNo) X(code, colCode)  \
-        X(head, colHead) X(branch, colBranch) X(acNumber, colAcNumber) X(receipts, colReceipts)    \
+    X(sortKey, colSortKey)                                                                         \
+    X(voucherNo, colVoucherNo) X(receiptNo, colReceiptNo) X(code, colCode) X(head, colHead)        \
+        X(branch, colBranch) X(acNumber, colAcNumber) X(receipts, colReceipts)                     \
             X(receiptMark, colReceiptMark) X(payments, colPayments) X(paymentMark, colPaymentMark) \
                 X(chNo, colChNo) X(chDate, colChDate) X(desc, colDesc) X(opening, colOpening)      \
                     X(balance, colBalance) X(passBook, colPassBook) X(purpose, colPurpose)         \

@@ -302,7 +302,10 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
     pbIE->hide();
     const int fromLevel = s.reportLevel;
     openNewLevel();
+    // What a reconciliation ledger leads to is no reconciliation; Back brings it back.
     m_levels[fromLevel].recon = recon;
+    s.reconMode = false;
+    cbRecon->hide();
     if (const reports::DrillHandler& handler = reports::drillHandler())
         handler(*grid, row, fromLevel);
     reports::drill().drillActive = false;

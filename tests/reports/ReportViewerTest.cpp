@@ -315,3 +315,55 @@ TEST(ViewHistoryBounds, PushPopAndRestoreStayWithinBounds) {
     EXPECT_EQ(h.at(0).kind, 0);
     EXPECT_EQ(h.at(101).kind, 0);
 }
+
+TEST_F(ReportViewerTest, DetailStripsTooltipsAndReconciliationModeFollowTheLevels) {
+    gMain::state().reconMode = true;
+    stubReports::ledger(*pane(), "A7", {250, 125000});
+    FlexGrid* ledger = top();
+    pane()->pbRSTitle->show();
+    const QString longText = QStringLiteral("Fees & charges of the whole year, received in parts");
+    ledger->setTextMatrix(2, 5, longText);
+    ledger->setTextMatrix(2, 4, QStringLiteral("Tuition Fees"));
+    ledger->setCurrentCell(2, 5);
+    EXPECT_EQ(pane()->lblRCode[1]->text(), QStringLiteral("A7"));
+    EXPECT_EQ(pane()->lblRHead->text(), QStringLiteral("Tuition Fees"));
+    EXPECT_EQ(pane()->lblRDesc->text(),
+              QStringLiteral("Fees && charges of the whole year, received in parts"));
+    // A summary row leaves the account standing.
+    ledger->setCurrentCell(4, 5);
+    EXPECT_EQ(pane()->lblRCode[1]->text(), QStringLiteral("A7"));
+
+    ledger->setColWidth(5, 800);
+    QTest::mouseMove(ledger->viewport(), cellCentre(ledger, 2, 5));
+    QMouseEvent move(QEvent::MouseMove, cellCentre(ledger, 2, 5),
+                     ledger->viewport()->mapToGlobal(cellCentre(ledger, 2, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ledger->viewport(), &move);
+    EXPECT_EQ(ledger->toolTip(), longText);
+
+    // The drilled level is no reconciliation; Back to the ledger turns it on again.
+    doubleClick(ledger, 3, 5);
+    ASSERT_EQ(gMain::state().reportLevel, 1);
+    EXPECT_FALSE(gMain::state().reconMode);
+    QTest::keyClick(top(), Qt::Key_Escape);
+    EXPECT_TRUE(gMain::state().reconMode);
+    EXPECT_TRUE(pane()->cbRecon->isVisibleTo(pane()->pbRTitle));
+}
+
+TEST_F(ReportViewerTest, BackAtTheBottomRebuildsTheEntryBeforeTheLast) {
+    stubReports::ledger(*pane(), "A7", {250, 125000});
+    stubReports::cashBook(*pane(), {{5}});
+    ASSERT_EQ(pane()->historyCount(), 2);
+    int restoreRow = -1;
+    MainDispatch::instance().setAction(mainHook::printOptionsOk, [&](int) {
+        restoreRow = pane()->history().restoreRow;
+        stubReports::ledger(*pane(), pane()->history().restoreEntry().codeFrom, {250, 125000});
+    });
+    QTest::keyClick(top(), Qt::Key_Escape);
+    EXPECT_EQ(gMain::state().reportLevel, 0);
+    EXPECT_EQ(gMain::state().reportKind, 4);
+    EXPECT_EQ(top()->textMatrix(2, 3), QStringLiteral("A7"));
+    EXPECT_EQ(pane()->historyCount(), 1) << "a rebuild consumes the entry";
+    EXPECT_EQ(restoreRow, 1);
+    EXPECT_TRUE(pane()->isShown());
+}
