@@ -252,7 +252,7 @@ bool plainNumber(QStringView v, double& out) {
         if (decimals >= 0) ++decimals;
     }
     if (digits == 0) return false;
-    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     out = double(mantissa) / powers[std::max(0, decimals)];
     if (negative) out = -out;
