@@ -5,13 +5,16 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "reports/frmPop.h"
 
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpressionValidator>
 
 using gMain::makeButton;
@@ -49,6 +52,9 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
     });
     connect(cbPrint, &ctrl_Button::Click, this,
             [] { MainDispatch::instance().run(mainHook::reportPrintButton); });
+    connect(cbPreview, &ctrl_Button::Click, this, [this] { previewCurrentReport(); });
+    connect(cbExport, &ctrl_Button::Click, this,
+            [] { MainDispatch::instance().run(reports::reportHook::exportGrid); });
     pbRSTitle = makeStrip(pic_Report, QStringLiteral("pbRSTitle"), gMain::vbColor(0xEEEEEE));
     pbRSTitle->hide();
     lblRCode[0] = makeLabel(pbRSTitle, QStringLiteral("lblRCode0"));
@@ -58,9 +64,14 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
     lblRDesc->hide();
     pbFTitle = makeStrip(pic_Report, QStringLiteral("pbFTitle"), gMain::vbColor(0xEEEEEE));
     pbFTitle->hide();
-    auto* report0 = new FlexGrid(pic_Report);
-    report0->setObjectName(QStringLiteral("fgReport0"));
-    fgReport << report0;
+    lblCodeF = makeLabel(pbFTitle, QStringLiteral("lblCodeF"));
+    lblHeadF = makeLabel(pbFTitle, QStringLiteral("lblHeadF"));
+    lblDescF = makeLabel(pbFTitle, QStringLiteral("lblDescF"));
+    lblCreditF = makeLabel(pbFTitle, QStringLiteral("lblCreditF"));
+    lblDebitF = makeLabel(pbFTitle, QStringLiteral("lblDebitF"));
+    lblBalF = makeLabel(pbFTitle, QStringLiteral("lblBalF"));
+    lblCashBalF = makeLabel(pbFTitle, QStringLiteral("lblCashBalF"));
+    fgReport << makeReportGrid(0);
     pbTotals = makeStrip(pic_Report, QStringLiteral("pbTotals"), gMain::vbColor(0xEEEEEE));
     pbTotals->hide();
     lblTotals = makeLabel(pbTotals, QStringLiteral("lblTotals"), QStringLiteral("Total "));
@@ -84,9 +95,45 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
     tbLstEdit = new QLineEdit(&frame);
     tbLstEdit->setObjectName(QStringLiteral("tbLstEdit"));
     tbLstEdit->hide();
+    buildFilterUi();
+
+    m_pop = new frmPop(this);
+    m_pop->targetOf = [this](reportLayout::Family family) {
+        frmPop::Target t;
+        if (family == reportLayout::Family::dayGrid) {
+            t.grid = m_frame.fgData;
+            if (t.grid)
+                for (int c = 0; c < t.grid->cols(); ++c)
+                    t.aligns << QString::number(t.grid->colAlignment(c));
+            t.autoCols = {{3, 3100}, {4, 2390}};
+            return t;
+        }
+        // A report menu acts on the grid on show when it is of that family.
+        if (family != levelFamily()) return t;
+        const Level& l = level(gMain::state().reportLevel);
+        t.grid = gridOnShow();
+        t.aligns = l.aligns;
+        const bool ledger = family == reportLayout::Family::ledger ||
+                            family == reportLayout::Family::ledgerBankWise;
+        if (ledger) {
+            // Ledgers give the free width to the column their layout names (none
+            // in the annual views), never to their hidden head column.
+            if (l.autoWidCol >= 0)
+                t.autoCols = {{l.autoWidCol, l.defaults.value(l.autoWidCol).toInt()}};
+        } else if (gMain::state().colHead >= 0) {
+            t.autoCols = {
+                {gMain::state().colHead, family == reportLayout::Family::bank ? 2000 : 4000}};
+        }
+        return t;
+    };
+    reports::ReportView::setInstance(this);
+    reports::ReportViewer::setInstance(this);
 }
 
-ReportPane::~ReportPane() = default;
+ReportPane::~ReportPane() {
+    if (reports::ReportView::instance() == this) reports::ReportView::setInstance(nullptr);
+    if (reports::ReportViewer::instance() == this) reports::ReportViewer::setInstance(nullptr);
+}
 
 bool ReportPane::isShown() const {
     return pic_Report->isVisible();
@@ -114,17 +161,13 @@ QList<FlexGrid*> ReportPane::wheelGrids() const {
     return fgReport;
 }
 
-int ReportPane::historyPrevKind() const {
-    return viewHistory.size() >= 2 ? viewHistory[viewHistory.size() - 2].kind : 0;
-}
-
 void ReportPane::resetListEditor() {
     tbLstEdit->clear();
     tbLstEdit->hide();
     tbLstEdit->setFrame(false);
     tbLstEdit->raise();
-    tbLstEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbLstEdit));
+    tbLstEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[ <>=]*[0-9]*")), tbLstEdit));
 }
 
 void ReportPane::measure(mainLayout::LayoutInput& in) const {
@@ -135,6 +178,7 @@ void ReportPane::measure(mainLayout::LayoutInput& in) const {
     in.lblDateCWidth = twips::fromPx(lblDateC->width(), lblDateC);
     in.lblTotalsWidth = twips::fromPx(lblTotals->width(), lblTotals);
     in.accountStripVisible = !pbRSTitle->isHidden();
+    in.bankSchedule = reports::flags().bankSchedule;
     in.descriptionVisible = !lblRDesc->isHidden();
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
@@ -194,9 +238,37 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
 }
 
 bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pbClose && event->type() == QEvent::MouseButtonRelease) {
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (watched == pbClose && release) {
         if (!MainDispatch::instance().run(mainHook::reportClose)) m_frame.showCashBookView();
         return true;
+    }
+    if (watched == lblFiltered && release) {
+        lblFiltered_Click();
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (watched == pbDown[i] && release) {
+            pbDown_Click(i);
+            return true;
+        }
+        if (watched == pbUp[i] && release) {
+            pbUp_Click();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int shift = key->modifiers() & Qt::ShiftModifier ? 1 : 0;
+        if (watched == tbLstEdit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            tbLstEdit_KeyDown(key->key(), shift);
+            return true;
+        }
+        for (QListWidget* l : lstFilter)
+            if (watched == l && key->key() == Qt::Key_Escape) {
+                pbUp_Click();
+                return true;
+            }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,15 +6,27 @@
 // box, and the history of views shown. The report windows fill it.
 
 #include "core/shell/MainPane.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportState.h"
+#include "reports/ReportView.h"
 
 #include <QObject>
+#include <QStringList>
 #include <array>
 
+class QFrame;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class ctrl_Button;
 class frmMain;
+class frmPop;
+struct FlexKey;
 
-class ReportPane : public QObject, public ReportViewPane {
+class ReportPane : public QObject,
+                   public ReportViewPane,
+                   public reports::ReportView,
+                   public reports::ReportViewer {
     Q_OBJECT
 public:
     explicit ReportPane(frmMain& frame);
@@ -32,18 +44,69 @@ public:
     FlexGrid* gridOnShow() const override;
     void resetListEditor() override;
 
-    int historyCount() const override { return int(viewHistory.size()); }
+    int historyCount() const override { return m_history.depth(); }
     int historyPrevKind() const override;
-    void clearHistory() override { viewHistory.clear(); }
-    void markRestore() override { viewRestore = true; }
+    void clearHistory() override { m_history.clear(); }
+    void markRestore() override;
 
-    // One view shown: its report kind (the entries' other details come with
-    // the report windows).
-    struct ViewEntry {
-        int kind = 0;
+    // reports::ReportView
+    void reArrangeReportGrid(const QString& rHdrDat, const QString& rHdrWid,
+                             const QString& rHdrAlign, int autoWidCol,
+                             const QString& rSubHdrDat) override;
+    void updateFGZoom() override;
+    FlexGrid* topGrid() const override { return gridOnShow(); }
+    void showView() override;
+    reports::ViewHistory& history() override { return m_history; }
+    void setLevelKind(int level, int kind) override;
+    int levelKind(int level) const override;
+    void setLevelLoadedKind(int level, int kind) override;
+    int levelLoadedKind(int level) const override;
+
+    // reports::ReportViewer
+    bool openNewLevel() override;
+    void fillFilterList(int list, const QStringList& items) override;
+    void filterReports() override;
+    void selectRow(int row) override;
+
+    // The viewer's handlers.
+    // The drill-down (a double click, or Enter: byKey).
+    void fgReport_DblClick(int index, bool byKey = false);
+    void fgReport_Click(int index);
+    void fgReport_MouseDown(int index, int button, int shift);
+    void fgReport_EnterCell(int index);
+    void fgReport_MouseMove(int index);
+    void fgReport_KeyDown(int index, FlexKey& key);
+    // Back: the close box and Esc.
+    void pbClose_Click();
+    void printCurrentReport();
+    void previewCurrentReport();
+    // The day grid's right button: its column chooser.
+    void popDayChooser();
+    // The chooser menu of the level on show (none for kinds without one).
+    reportLayout::Family levelFamily() const;
+    frmPop* chooser() const { return m_pop; }
+    // Filter drop-downs: open arrow i, close them all, whether one is open.
+    void pbDown_Click(int i);
+    void pbUp_Click();
+    bool filterOpen() const;
+    void lstFilter_ItemCheck(int list, int item);
+    void lstFilter_Click(int list);
+    void tbLstEdit_KeyDown(int key, int shift);
+    void lblFiltered_Click();
+
+    // The report grids' levels beside the session's reportLevel.
+    struct Level {
+        int kind = 0;       // asked for
+        int loadedKind = 0; // built
+        reports::ColumnRoles roles;
+        int historyDepth = 0; // entries below the level's own
+        bool recon = false;   // built in reconciliation mode
+        reportLayout::Family family = reportLayout::Family::none;
+        QStringList aligns;
+        QStringList defaults; // the layout's own widths
+        int autoWidCol = -1;
     };
-    QList<ViewEntry> viewHistory;
-    bool viewRestore = false; // the next build rebuilds an entry of the history
+    const Level& level(int i) const;
 
     // The controls; other windows reach them through the pane.
     QWidget* pic_Report = nullptr;
@@ -62,6 +125,25 @@ public:
     QLabel* lblRHead = nullptr;
     QLabel* lblRDesc = nullptr;
     QWidget* pbFTitle = nullptr;
+    // The footer strip of a Cash Book: the row's code, head and description, its
+    // head's figures and the cash balance.
+    QLabel* lblCodeF = nullptr;
+    QLabel* lblHeadF = nullptr;
+    QLabel* lblDescF = nullptr;
+    QLabel* lblCreditF = nullptr;
+    QLabel* lblDebitF = nullptr;
+    QLabel* lblBalF = nullptr;
+    QLabel* lblCashBalF = nullptr;
+    // Filter drop-downs over the header: frames, lists 0..4, open and close arrows.
+    std::array<QFrame*, 4> frFilter{};
+    std::array<QListWidget*, 5> lstFilter{};
+    std::array<QLabel*, 4> pbDown{};
+    std::array<QLabel*, 4> pbUp{};
+    int amountFilterCol = 0;
+    int editList = -1;
+    int editItem = -1;
+    std::array<QString, 4> savedFilter; // lists 0, 1, 2 and 4
+    int sortToggle = 0;
     QList<FlexGrid*> fgReport; // stacked report grids, level 0 first
     QWidget* pbTotals = nullptr;
     QLabel* lblTotals = nullptr;
@@ -75,5 +157,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    FlexGrid* makeReportGrid(int level);
+    void connectGrid(FlexGrid* grid);
+    int indexOf(const FlexGrid* grid) const;
+    bool busy() const;
+    void fillChooserItems(reportLayout::Family family, const QStringList& caps,
+                          const QStringList& widths, const QStringList& defaults);
+    reportLayout::Family familyFor(int levelKind) const;
+    void buildFilterUi();
+    void checkAll(QListWidget* list, bool on);
+    void mirrorTypes(int from);
+
     frmMain& m_frame;
+    frmPop* m_pop = nullptr;
+    reports::ViewHistory m_history;
+    std::array<Level, reports::maxLevel + 1> m_levels;
 };

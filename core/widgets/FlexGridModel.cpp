@@ -230,6 +230,36 @@ void FlexGridModel::clearTexts() {
         emit fixedTextChanged(r);
 }
 
+namespace {
+// A plain decimal ("-1234.50"): its value, exactly as the text reader gives it
+// (an integer over a power of ten rounds once); false for anything else.
+bool plainNumber(QStringView v, double& out) {
+    int i = 0;
+    const int n = int(v.size());
+    bool negative = false;
+    if (i < n && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) negative = v[i++] == '-';
+    qint64 mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; i < n; ++i) {
+        const QChar c = v[i];
+        if (c == QLatin1Char('.') && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || ++digits > 15) return false;
+        mantissa = mantissa * 10 + (c.unicode() - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (digits == 0) return false;
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    out = double(mantissa) / powers[std::max(0, decimals)];
+    if (negative) out = -out;
+    return true;
+}
+} // namespace
+
 void FlexGridModel::sortRows(int first, int last, int col, int mode) {
     if (m_rows.isEmpty() || col < 0 || col >= m_cols) return;
     first = std::clamp(first, 0, int(m_rows.size()) - 1);
@@ -239,6 +269,12 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
         mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
         mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
     auto numericOf = [](const QString& t, bool* isNumber) {
+        // Most cells are plain numbers: read them without a copy.
+        double plain = 0;
+        if (plainNumber(QStringView(t).trimmed(), plain)) {
+            if (isNumber) *isNumber = true;
+            return plain;
+        }
         QString s = t.trimmed();
         s.remove(QLatin1Char(','));
         bool ok = false;
@@ -246,13 +282,28 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
         if (isNumber) *isNumber = ok;
         return ok ? v : gMain::val(s);
     };
-    auto less = [&](const Row& a, const Row& b) {
-        const QString& x = a.cells[col].text;
-        const QString& y = b.cells[col].text;
+    // Each row's key is read once, not at every comparison (a report of many
+    // thousand rows sorts in a blink).
+    struct Key {
+        double value = 0;
+        bool isNumber = false;
+    };
+    const int n = last - first + 1;
+    QVector<Key> keys(n);
+    const bool numeric = mode == flexSort::NumericAscending || mode == flexSort::NumericDescending;
+    const bool generic = !numeric && mode != flexSort::StringNoCaseAscending &&
+                         mode != flexSort::StringNoCaseDescending &&
+                         mode != flexSort::StringAscending && mode != flexSort::StringDescending;
+    if (numeric || generic)
+        for (int i = 0; i < n; ++i)
+            keys[i].value = numericOf(m_rows[first + i].cells[col].text, &keys[i].isNumber);
+    auto less = [&](int ia, int ib) {
+        const QString& x = m_rows[first + ia].cells[col].text;
+        const QString& y = m_rows[first + ib].cells[col].text;
         switch (mode) {
         case flexSort::NumericAscending:
         case flexSort::NumericDescending:
-            return numericOf(x, nullptr) < numericOf(y, nullptr);
+            return keys[ia].value < keys[ib].value;
         case flexSort::StringNoCaseAscending:
         case flexSort::StringNoCaseDescending:
             return x.compare(y, Qt::CaseInsensitive) < 0;
@@ -261,21 +312,26 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
             return x.compare(y, Qt::CaseSensitive) < 0;
         default: {
             // Generic: numbers before texts, numbers by value, texts by text.
-            bool xn = false, yn = false;
-            const double xv = numericOf(x, &xn);
-            const double yv = numericOf(y, &yn);
-            if (xn && yn) return xv < yv;
-            if (xn != yn) return xn;
+            const Key& a = keys[ia];
+            const Key& b = keys[ib];
+            if (a.isNumber && b.isNumber) return a.value < b.value;
+            if (a.isNumber != b.isNumber) return a.isNumber;
             return x.compare(y, Qt::CaseInsensitive) < 0;
         }
         }
     };
-    auto begin = m_rows.begin() + first;
-    auto end = m_rows.begin() + last + 1;
+    QVector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
     if (descending)
-        std::stable_sort(begin, end, [&](const Row& a, const Row& b) { return less(b, a); });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
     else
-        std::stable_sort(begin, end, less);
+        std::stable_sort(order.begin(), order.end(), less);
+    QVector<Row> sorted;
+    sorted.reserve(n);
+    for (int i : std::as_const(order))
+        sorted.append(std::move(m_rows[first + i]));
+    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
     if (m_redraw) emit dataChanged(index(first, 0), index(last, m_cols - 1));
     emit rowsSorted(first, last);
 }

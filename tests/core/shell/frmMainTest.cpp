@@ -29,6 +29,17 @@
 
 namespace {
 
+// The view history holding entries of these kinds, oldest first.
+void setHistory(ReportPane* report, std::initializer_list<int> kinds) {
+    report->history().clear();
+    for (int k : kinds) {
+        reports::ViewEntry e;
+        e.kind = static_cast<qint16>(k);
+        e.valid = true;
+        report->history().push(e);
+    }
+}
+
 // Records which dispatch entries ran, with their argument.
 struct Recorder {
     QStringList ran;
@@ -469,7 +480,7 @@ TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {
                                        rebuilt.action("verify"));
     ReportPane* report = reportPane(w);
     for (int k : {4, 7}) {
-        report->viewHistory = {{1}, {k}, {2}};
+        setHistory(report, {1, k, 2});
         reportPane(w)->pic_Report->show();
         w->resetViews();
         EXPECT_EQ(gMain::state().reportKind, k);
@@ -603,21 +614,21 @@ TEST_F(MainWindowTest, ReportItemsStartANewHistoryAndBackRebuildsFromIt) {
     int clears = 0;
     ReportPane* report = reportPane(w);
     for (int j = 0; j < 7; ++j) {
-        report->viewHistory = {{1}};
+        setHistory(report, {1});
         emit w->lstMain->Click(mainMenu::Print);
         emit w->lstTools->Click(j);
-        if (report->viewHistory.isEmpty()) ++clears;
+        if (report->history().empty()) ++clears;
     }
     EXPECT_EQ(clears, 5) << "the five reports; Reconciliation and List of Accounts only set a kind";
 
     // Back to a chart-of-accounts entry: the rebuild is marked and the chart
     // counts as the view on show for a later year switch.
     MainDispatch::instance().setAction("Chart of Accounts", m_rec.action("Chart of Accounts"));
-    report->viewHistory = {{6}, {1}};
-    report->viewRestore = false;
+    setHistory(report, {6, 1});
+    report->history().restore = false;
     reportPane(w)->pic_Report->show();
     w->resetViews();
-    EXPECT_TRUE(report->viewRestore);
+    EXPECT_TRUE(report->history().restore);
     EXPECT_EQ(m_rec.ran, QStringList{"Chart of Accounts"});
     const int index = w->coYear->findText(QStringLiteral("2008-09"));
     w->coYear->setCurrentIndex(index);
