@@ -6,6 +6,7 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportView.h"
 #include "reports/ReportViewChrome.h"
+#include "reports/ReportState.h"
 
 #include <QCoreApplication>
 
@@ -313,6 +314,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     o.reportName = layout->reportName;
     s.bankSchedule = layout->bankSchedule;
     s.scheduleShown = layout->scheduleShown;
+    reports::flags().bankWiseLedger = o.kind == kindLedger && o.bankWise;
     applyRoles(*layout, s);
     if (chrome) {
         chrome->setAccountStrip(layout->accountStrip);

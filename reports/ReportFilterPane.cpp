@@ -121,8 +121,8 @@ void ReportPane::filterReports() {
     FlexGrid* g = gridOnShow();
     if (!g) return;
     reportFilter::Input in;
-    in.bankSchedule = reports::flags().bankSchedule;
-    in.scheduleShown = reports::flags().scheduleShown;
+    in.bankSchedule = gMain::state().bankSchedule;
+    in.scheduleShown = gMain::state().scheduleShown;
     for (int l = 0; l < 5; ++l)
         for (int i = 0; i < lstFilter[l]->count(); ++i) {
             in.lists[l].items << lstFilter[l]->item(i)->text().trimmed();

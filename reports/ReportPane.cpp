@@ -178,7 +178,7 @@ void ReportPane::measure(mainLayout::LayoutInput& in) const {
     in.lblDateCWidth = twips::fromPx(lblDateC->width(), lblDateC);
     in.lblTotalsWidth = twips::fromPx(lblTotals->width(), lblTotals);
     in.accountStripVisible = !pbRSTitle->isHidden();
-    in.bankSchedule = reports::flags().bankSchedule;
+    in.bankSchedule = gMain::state().bankSchedule;
     in.descriptionVisible = !lblRDesc->isHidden();
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
@@ -271,4 +271,32 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
             }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- what the dispatch sets
+
+void ReportPane::prepareForBuild() {
+    for (FlexGrid* g : fgBS)
+        g->hide();
+    pbIE->hide();
+    lblFiltered->hide();
+    cbRecon->hide();
+    lblRDesc->show();
+}
+
+void ReportPane::setAccountStrip(bool shown) {
+    pbRSTitle->setVisible(shown);
+}
+
+void ReportPane::setDescriptionShown(bool shown) {
+    lblRDesc->setVisible(shown);
+}
+
+void ReportPane::setReconButton(bool shown, const QString& caption) {
+    cbRecon->setCaption(caption);
+    cbRecon->setVisible(shown);
+}
+
+void ReportPane::setFilteredLabel(bool shown) {
+    lblFiltered->setVisible(shown);
 }

@@ -9,6 +9,7 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
+#include "reports/ReportViewChrome.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,7 +27,8 @@ struct FlexKey;
 class ReportPane : public QObject,
                    public ReportViewPane,
                    public reports::ReportView,
-                   public reports::ReportViewer {
+                   public reports::ReportViewer,
+                   public reports::ReportViewChrome {
     Q_OBJECT
 public:
     explicit ReportPane(frmMain& frame);
@@ -61,6 +63,14 @@ public:
     int levelKind(int level) const override;
     void setLevelLoadedKind(int level, int kind) override;
     int levelLoadedKind(int level) const override;
+
+    // reports::ReportViewChrome
+    void prepareForBuild() override;
+    void setAccountStrip(bool shown) override;
+    void setDescriptionShown(bool shown) override;
+    void setReconButton(bool shown, const QString& caption) override;
+    void setFilteredLabel(bool shown) override;
+    bool openNextLevel() override { return openNewLevel(); }
 
     // reports::ReportViewer
     bool openNewLevel() override;

@@ -13,12 +13,10 @@ struct SessionState;
 
 namespace reports {
 
-// Set by the dispatch before it lays a report out; read by the layout, the
-// filters and the column chooser.
+// Set by the dispatch before it lays a report out; read by the layout (the
+// session state holds the other layout flags: bankSchedule, scheduleShown,
+// newGridRequest).
 struct ReportFlags {
-    bool bankSchedule = false;   // a bank or fixed-deposit schedule
-    bool scheduleShown = false;  // a schedule
-    bool newGridRequest = false; // the next build goes into a new level
     bool bankWiseLedger = false; // "Select Bank Wise" ticked on the Ledger page
 };
 ReportFlags& flags();

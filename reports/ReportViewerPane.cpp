@@ -154,7 +154,7 @@ void ReportPane::selectRow(int row) {
 // ---------------------------------------------------------------- layout
 
 reportLayout::Family ReportPane::familyFor(int kind) const {
-    return reportLayout::familyOf(reports::flags().bankSchedule, kind, S().codeFrom,
+    return reportLayout::familyOf(gMain::state().bankSchedule, kind, S().codeFrom,
                                   reports::flags().bankWiseLedger);
 }
 
@@ -356,7 +356,7 @@ void ReportPane::fgReport_MouseDown(int index, int button, int shift) {
             gMain::beepMsg(QString());
             return;
         }
-        reports::flags().newGridRequest = true;
+        gMain::state().newGridRequest = true;
         MainDispatch::instance().run(reports::reportHook::showOptions);
         return;
     }
@@ -442,11 +442,11 @@ void ReportPane::fgReport_MouseMove(int index) {
         amountFilterCol = s.colBalance;
     }
     // Only a schedule's filter lists have something to offer.
-    const bool lists = reports::flags().bankSchedule || reports::flags().scheduleShown;
+    const bool lists = gMain::state().bankSchedule || gMain::state().scheduleShown;
     for (int i = 0; i < 4; ++i)
         if (i != filter) pbDown[i]->hide();
     if (!lists || filter < 0 || filter > 3 || frFilter[filter]->isVisible()) return;
-    if (!reports::flags().bankSchedule && filter != 3) return;
+    if (!gMain::state().bankSchedule && filter != 3) return;
     int left = 0;
     for (int k = 0; k <= c; ++k)
         left += g->shownColWidth(k);

@@ -2,6 +2,7 @@
 // and double clicks, Esc, header clicks, filter drop-downs and the column
 // chooser act on the real main window.
 
+#include "core/SessionState.h"
 #include "controls/ctrl_Button.h"
 #include "core/AppSettings.h"
 #include "core/MainDispatch.h"
@@ -259,7 +260,7 @@ TEST_F(ReportViewerTest, RightClicksPopTheChooserOrAskForANewLevel) {
     EXPECT_EQ(top()->colWidth(11), 0);
 
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCentre(g, 3, 4));
-    EXPECT_TRUE(reports::flags().newGridRequest);
+    EXPECT_TRUE(gMain::state().newGridRequest);
     EXPECT_EQ(ran, QStringList{"options(0)"});
 
     // A Collection of A/c has no chooser.

@@ -174,8 +174,8 @@ struct Bank {
 inline void bankSchedule(reports::ReportView& v, const QList<Bank>& banks) {
     resetRoles();
     SessionState& s = gMain::state();
-    reports::flags().bankSchedule = true;
-    reports::flags().scheduleShown = true;
+    gMain::state().bankSchedule = true;
+    gMain::state().scheduleShown = true;
     s.colCode = 0, s.colSortKey = 1, s.colHead = 2, s.colBranch = 3, s.colAcNumber = 4;
     s.colIFSC = 5, s.colPurpose = 6, s.colAcType = 7, s.colOpening = 8, s.colReceipts = 9;
     s.colPayments = 10, s.colBalance = 11, s.colRawOpening = 12, s.colRawReceipts = 13;

@@ -57,6 +57,9 @@ protected:
     }
     void SetUp() override {
         CashBookWindowFixture::SetUp();
+        // The options are checked against a view that records what it was asked; the real
+        // report pane is driven by the viewer's own tests.
+        reports::ReportView::setInstance(&view);
         registerReportOptions(MainDispatch::instance());
         clearBuilders();
         // A few blocks as the Cash Book has them: heading, O/B, entries, C/B, Total.
