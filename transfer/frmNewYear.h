@@ -1,0 +1,66 @@
+#pragma once
+// The New Year dialog and, opened by Modify Title, the title dialog of the open file.
+// New Year creates the next year's file beside the open one and fills it through the
+// year-end posting; Modify writes the institution's title, address, phone and e-mail
+// into the open file's first Titles row. The session's modifyTitleMode picks the job.
+
+#include "core/InstitutionHeader.h"
+#include "core/Result.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class ctrl_SkinableButton;
+class ctrl_SkinableForm;
+
+class frmNewYear : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNewYear(QWidget* parent = nullptr);
+    ~frmNewYear() override;
+
+    // "Install New Year" (clears modifyTitleMode) and "Modify Title" (sets it): the one
+    // dialog, made afresh in the mode, shown modeless.
+    static frmNewYear* showNewYear(QWidget* parent);
+    static frmNewYear* showModifyTitle(QWidget* parent);
+    // The dialog on show; null when none.
+    static frmNewYear* current();
+
+    // Writes title, address, phone ("STD-number") and e-mail into the first Titles row
+    // (adding the row to a file without one), in one transaction.
+    static Status writeTitleRow(db::Connection& conn, const InstitutionHeader& header);
+
+    void cbOk_Click();
+    void cbCancel_Click();
+
+    ctrl_SkinableForm* skinForm = nullptr;
+    QLabel* lblNewAc[7] = {};
+    QLineEdit* tbCompany = nullptr;
+    QPlainTextEdit* tbAddress = nullptr;
+    QLineEdit* tbSTD = nullptr;
+    QLineEdit* tbPhone = nullptr;
+    QLineEdit* tbEmail = nullptr;
+    QLineEdit* tbPrefix = nullptr;
+    QLineEdit* tbYear = nullptr;
+    ctrl_SkinableButton* cbOk = nullptr;
+    ctrl_SkinableButton* cbCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    static frmNewYear* showInMode(QWidget* parent);
+    void Form_Load();
+    void loadModifyMode();
+    void okNewYear();
+    void okModify();
+    void unload();
+};
