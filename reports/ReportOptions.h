@@ -20,6 +20,9 @@ enum ReportKind : int {
     kindChart = 6,
     kindVerifyLedger = 7,
     kindFixedDeposits = 9,
+    // The Income and Expenditure view: a kind of its own, so nothing meant for a report
+    // grid acts on the report hidden under it.
+    kindIncomeExpenditure = 10,
 };
 
 enum class Period { Yearly, Monthly, Daily, Annual };

@@ -83,9 +83,21 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
         fgBS[i] = new FlexGrid(pic_Report);
         fgBS[i]->setObjectName(QStringLiteral("fgBS%1").arg(i));
         fgBS[i]->hide();
+        // Esc has been acted on by the main window: it goes no further up.
+        connect(fgBS[i], &FlexGrid::keyDown, this, [](FlexKey& k) {
+            if (k.key == Qt::Key_Escape) k.key = 0;
+        });
     }
     pbIE = makeStrip(pic_Report, QStringLiteral("pbIE"), gMain::vbColor(0xEEEEEE));
     pbIE->hide();
+    lblAmt[0] = makeLabel(pbIE, QStringLiteral("lblAmt0"), QStringLiteral("Amount  :"));
+    lblAmt[1] = makeLabel(pbIE, QStringLiteral("lblAmt1"));
+    {
+        QFont f = lblAmt[1]->font();
+        f.setBold(true);
+        lblAmt[1]->setFont(f);
+    }
+    lblAmt[0]->move(twips::toPx(240, pbIE), twips::toPx(120, pbIE));
     pbClose = makeLabel(&frame, QStringLiteral("pbClose"), QStringLiteral("\u2715"));
     pbClose->setAlignment(Qt::AlignCenter);
     pbClose->setToolTip(QStringLiteral("Close"));
@@ -234,6 +246,7 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
     placeWidget(fgBS[0], r.fgBS[0]);
     placeWidget(fgBS[1], r.fgBS[1]);
     placeWidget(pbIE, r.pbIE);
+    if (m_ieShown) pbTotals->hide(); // the strip sums a report grid
     placeWidget(pbClose, r.pbClose);
 }
 

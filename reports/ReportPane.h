@@ -8,6 +8,7 @@
 #include "core/shell/MainPane.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportState.h"
+#include "reports/ReportOptions.h"
 #include "reports/ReportView.h"
 #include "reports/ReportViewChrome.h"
 
@@ -160,8 +161,19 @@ public:
     std::array<QLabel*, 4> lblTotalAmt{}; // opening, receipts, payments, balance
     std::array<FlexGrid*, 2> fgBS{};
     QWidget* pbIE = nullptr;
+    std::array<QLabel*, 2> lblAmt{}; // the larger side and the difference
     QLabel* pbClose = nullptr; // on the frame, over the view's top right
     QLineEdit* tbLstEdit = nullptr;
+
+    // The Income and Expenditure view over the report area.
+    void finalIncomeExpenditure();
+    void reArrangeBSGrid(int gIndex, const QString& rHdrDat, const QString& rHdrWid,
+                         const QString& rHdrAlign, int autoWidCol, const QString& rSubHdrDat);
+    void totalIncomeExpenditure();
+    // Gives the report area back as it was before the view opened (the day when it was shut).
+    void closeIncomeExpenditure();
+    bool incomeExpenditureShown() const { return m_ieShown; }
+
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -182,4 +194,13 @@ private:
     frmPop* m_pop = nullptr;
     reports::ViewHistory m_history;
     std::array<Level, reports::maxLevel + 1> m_levels;
+    bool m_ieShown = false;
+    struct Below {
+        bool wasShown = false;
+        int kind = 0;
+        reports::ColumnRoles roles;
+        QString subTitle;
+        bool accountStrip = false;
+        bool buttons = false;
+    } m_ieBelow;
 };

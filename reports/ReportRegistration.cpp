@@ -23,6 +23,12 @@ void registerReports(MainDispatch& dispatch) {
     dispatch.setAction(mainHook::reportPrintButton, [](int) {
         if (ReportPane* p = pane()) p->printCurrentReport();
     });
+    // Final Accounts: Income and Expenditure; the other two items do nothing.
+    dispatch.setAction(menuKey::finalIncomeAndExpenditure, [](int) {
+        if (ReportPane* p = pane()) p->finalIncomeExpenditure();
+    });
+    dispatch.setAction(menuKey::finalAssetsAndLiabilities, [](int) {});
+    dispatch.setAction(menuKey::finalBalanceSheet, [](int) {});
     dispatch.setAction(mainHook::columnChooser, [](int) {
         if (ReportPane* p = pane()) p->popDayChooser();
     });

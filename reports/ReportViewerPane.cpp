@@ -314,6 +314,10 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
 
 void ReportPane::pbClose_Click() {
     SessionState& s = S();
+    if (m_ieShown) {
+        closeIncomeExpenditure();
+        return;
+    }
     if (s.reportKind != 6 && s.reportKind != 7 && filterOpen()) {
         pbUp_Click();
         return;
