@@ -77,7 +77,7 @@ QString textOf(const QVariant& value) {
         return gMain::displayDate(value.toDateTime().date());
     case QMetaType::Double: {
         const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9e15)
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
