@@ -193,7 +193,7 @@ Result<DbfTable> read(const QString& path) {
                 break;
             }
             case 'D': {
-                if (trimmed.isEmpty() || trimmed == "00000000") {
+                if (trimmed.isEmpty() || trimmed == "00000000" || trimmed == "0") {
                     values << QVariant();
                     break;
                 }

@@ -74,6 +74,8 @@ inline void writeDbf(const QString& path, const QList<Field>& fields, const QLis
             int ok = 0;
             if (v == QLatin1String("<null>"))
                 ok = DBFWriteNULLAttribute(h, r, c);
+            else if (fields[c].type == FTDate)
+                ok = DBFWriteAttributeDirectly(h, r, c, const_cast<char*>(bytes.constData()));
             else if (fields[c].type == FTInteger || fields[c].type == FTDouble)
                 ok = v.isEmpty() ? DBFWriteNULLAttribute(h, r, c) : DBFWriteDoubleAttribute(h, r, c, v.toDouble());
             else
@@ -102,7 +104,7 @@ inline const QList<Field> kovrinFields = {{"REC", FTInteger, 7, 0},     {"CDATE"
 inline void writeDosSet(const QString& folder, const QString& pass = QString(),
                         const QList<QStringList>& extraKovrin = {}) {
     writeDbf(QDir(folder).filePath("HEAD.DBF"), headFields,
-             {{"Sample School \x87", "20050401", pass}});
+             {{QStringLiteral("Sample School ") + QChar(0x87), "20050401", pass}});
     writeDbf(QDir(folder).filePath("MAST2005.DBF"), mastFields,
              {{"C", "Cash Account", "G", "D", "", "1", "1500.50", "", "IE", ""},
               {"B001", "State Bank", "D", "D", "B", "", "2000", "", "", "AL"},
