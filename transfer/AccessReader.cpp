@@ -90,8 +90,7 @@ AccessColumn::Kind kindOf(int type) {
 struct AccessFile::Handle {
     MdbHandle* mdb = nullptr;
     ~Handle() {
-        if (mdb)
-            mdb_close(mdb);
+        if (mdb) mdb_close(mdb);
     }
 };
 
@@ -100,8 +99,7 @@ AccessFile::~AccessFile() = default;
 Status AccessFile::checkFile(const QString& path) {
     int version = 0;
     QString why;
-    if (!pageSizeOf(path, &version, &why))
-        return Status::fail(fail(path, why));
+    if (!pageSizeOf(path, &version, &why)) return Status::fail(fail(path, why));
     return Status::success();
 }
 
@@ -109,8 +107,7 @@ Result<std::unique_ptr<AccessFile>> AccessFile::open(const QString& path) {
     using R = Result<std::unique_ptr<AccessFile>>;
     int version = 0;
     QString why;
-    if (!pageSizeOf(path, &version, &why))
-        return R::fail(fail(path, why));
+    if (!pageSizeOf(path, &version, &why)) return R::fail(fail(path, why));
     std::unique_ptr<AccessFile> file(new AccessFile);
     file->m_path = path;
     file->m_version = version;
@@ -118,11 +115,9 @@ Result<std::unique_ptr<AccessFile>> AccessFile::open(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     file->m_handle->mdb = mdb_open(native.constData(), MDB_NOFLAGS);
     MdbHandle* mdb = file->m_handle->mdb;
-    if (!mdb)
-        return R::fail(fail(path, QStringLiteral("the database can't be opened.")));
+    if (!mdb) return R::fail(fail(path, QStringLiteral("the database can't be opened.")));
     GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
-    if (!catalog)
-        return R::fail(fail(path, QStringLiteral("its list of tables can't be read.")));
+    if (!catalog) return R::fail(fail(path, QStringLiteral("its list of tables can't be read.")));
     for (guint i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
@@ -141,8 +136,7 @@ Result<AccessTable> AccessFile::readTable(const QString& name) {
             QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0)
             entry = e;
     }
-    if (!entry)
-        return R::fail(fail(m_path, QStringLiteral("it has no table %1.").arg(name)));
+    if (!entry) return R::fail(fail(m_path, QStringLiteral("it has no table %1.").arg(name)));
     MdbTableDef* table = mdb_read_table(entry);
     if (!table)
         return R::fail(fail(m_path, QStringLiteral("the table %1 can't be read.").arg(name)));
@@ -168,7 +162,8 @@ Result<AccessTable> AccessFile::readTable(const QString& name) {
 
     const int pageSize = int(mdb->fmt->pg_size);
     auto damaged = [&](qsizetype row) {
-        return R::fail(fail(m_path, QStringLiteral("record %1 of %2 is damaged.").arg(row + 1).arg(out.name)));
+        return R::fail(
+            fail(m_path, QStringLiteral("record %1 of %2 is damaged.").arg(row + 1).arg(out.name)));
     };
     MdbField fields[MDB_MAX_COLS];
     // The table's rows lie on the data pages that name its definition page as their
@@ -185,94 +180,91 @@ Result<AccessTable> AccessFile::readTable(const QString& name) {
             continue;
         const int rows = mdb_get_int16(mdb->pg_buf, rowCountOffset);
         if (rows < 0 || rowCountOffset + 2 + rows * 2 > pageSize)
-            return R::fail(fail(m_path, QStringLiteral("page %1 of %2 is damaged.").arg(pg).arg(out.name)));
-      for (int slot = 0; slot < rows; ++slot) {
-        const qsizetype rowNo = out.rows.size();
-        int start = 0;
-        size_t length = 0;
-        if (mdb_find_row(mdb, slot, &start, &length) != 0)
-            return damaged(rowNo);
-        if (start & 0x4000)
-            continue; // a deleted row
-        start &= 0x1fff;
-        if (start <= 0 || length == 0 || start + qint64(length) > pageSize)
-            return damaged(rowNo);
-        const int n = mdb_crack_row(table, start, length, fields);
-        if (n != int(table->num_cols))
-            return damaged(rowNo);
-        QVariantList values;
-        values.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            const MdbField& f = fields[c];
-            const int type = types[c];
-            if (type == MDB_BOOL) {
-                // A yes/no value lives in the null mask.
-                values << QVariant(!f.is_null);
-                continue;
-            }
-            if (f.is_null) {
-                values << QVariant();
-                continue;
-            }
-            if (f.start < 0 || f.siz < 0 || f.start + f.siz > pageSize)
+            return R::fail(
+                fail(m_path, QStringLiteral("page %1 of %2 is damaged.").arg(pg).arg(out.name)));
+        for (int slot = 0; slot < rows; ++slot) {
+            const qsizetype rowNo = out.rows.size();
+            int start = 0;
+            size_t length = 0;
+            if (mdb_find_row(mdb, slot, &start, &length) != 0) return damaged(rowNo);
+            if (start & 0x4000) continue; // a deleted row
+            start &= 0x1fff;
+            if (start <= 0 || length == 0 || start + qint64(length) > pageSize)
                 return damaged(rowNo);
-            auto need = [&](int bytes) { return f.siz >= bytes; };
-            const unsigned char* p = mdb->pg_buf + f.start;
-            switch (type) {
-            case MDB_BYTE:
-                if (!need(1)) return damaged(rowNo);
-                values << QVariant(qint64(p[0]));
-                break;
-            case MDB_INT:
-                if (!need(2)) return damaged(rowNo);
-                values << QVariant(qint64(qint16(mdb_get_int16(mdb->pg_buf, f.start))));
-                break;
-            case MDB_LONGINT:
-                if (!need(4)) return damaged(rowNo);
-                values << QVariant(qint64(qint32(mdb_get_int32(mdb->pg_buf, f.start))));
-                break;
-            case MDB_FLOAT:
-                if (!need(4)) return damaged(rowNo);
-                values << QVariant(double(mdb_get_single(mdb->pg_buf, f.start)));
-                break;
-            case MDB_DOUBLE:
-                if (!need(8)) return damaged(rowNo);
-                values << QVariant(mdb_get_double(mdb->pg_buf, f.start));
-                break;
-            case MDB_MONEY: {
-                if (!need(8)) return damaged(rowNo);
-                qint64 v = 0;
-                std::memcpy(&v, p, 8);
-                values << QVariant(double(v) / 10000.0);
-                break;
-            }
-            case MDB_DATETIME: {
-                if (!need(8)) return damaged(rowNo);
-                const double days = mdb_get_double(mdb->pg_buf, f.start);
-                // Jet's range: years 100 to 9999.
-                if (!std::isfinite(days) || days < -657434.0 || days > 2958466.0)
-                    return damaged(rowNo);
-                values << QVariant(fromDayCount(days));
-                break;
-            }
-            case MDB_TEXT:
-            case MDB_MEMO: {
-                if (f.siz == 0) {
-                    values << QVariant(QString(QLatin1String("")));
+            const int n = mdb_crack_row(table, start, length, fields);
+            if (n != int(table->num_cols)) return damaged(rowNo);
+            QVariantList values;
+            values.reserve(n);
+            for (int c = 0; c < n; ++c) {
+                const MdbField& f = fields[c];
+                const int type = types[c];
+                if (type == MDB_BOOL) {
+                    // A yes/no value lives in the null mask.
+                    values << QVariant(!f.is_null);
+                    continue;
+                }
+                if (f.is_null) {
+                    values << QVariant();
+                    continue;
+                }
+                if (f.start < 0 || f.siz < 0 || f.start + f.siz > pageSize) return damaged(rowNo);
+                auto need = [&](int bytes) { return f.siz >= bytes; };
+                const unsigned char* p = mdb->pg_buf + f.start;
+                switch (type) {
+                case MDB_BYTE:
+                    if (!need(1)) return damaged(rowNo);
+                    values << QVariant(qint64(p[0]));
+                    break;
+                case MDB_INT:
+                    if (!need(2)) return damaged(rowNo);
+                    values << QVariant(qint64(qint16(mdb_get_int16(mdb->pg_buf, f.start))));
+                    break;
+                case MDB_LONGINT:
+                    if (!need(4)) return damaged(rowNo);
+                    values << QVariant(qint64(qint32(mdb_get_int32(mdb->pg_buf, f.start))));
+                    break;
+                case MDB_FLOAT:
+                    if (!need(4)) return damaged(rowNo);
+                    values << QVariant(double(mdb_get_single(mdb->pg_buf, f.start)));
+                    break;
+                case MDB_DOUBLE:
+                    if (!need(8)) return damaged(rowNo);
+                    values << QVariant(mdb_get_double(mdb->pg_buf, f.start));
+                    break;
+                case MDB_MONEY: {
+                    if (!need(8)) return damaged(rowNo);
+                    qint64 v = 0;
+                    std::memcpy(&v, p, 8);
+                    values << QVariant(double(v) / 10000.0);
                     break;
                 }
-                char* text = mdb_col_to_string(mdb, mdb->pg_buf, f.start, type, f.siz);
-                values << QVariant(text ? QString::fromUtf8(text) : QString(QLatin1String("")));
-                g_free(text);
-                break;
+                case MDB_DATETIME: {
+                    if (!need(8)) return damaged(rowNo);
+                    const double days = mdb_get_double(mdb->pg_buf, f.start);
+                    // Jet's range: years 100 to 9999.
+                    if (!std::isfinite(days) || days < -657434.0 || days > 2958466.0)
+                        return damaged(rowNo);
+                    values << QVariant(fromDayCount(days));
+                    break;
+                }
+                case MDB_TEXT:
+                case MDB_MEMO: {
+                    if (f.siz == 0) {
+                        values << QVariant(QString(QLatin1String("")));
+                        break;
+                    }
+                    char* text = mdb_col_to_string(mdb, mdb->pg_buf, f.start, type, f.siz);
+                    values << QVariant(text ? QString::fromUtf8(text) : QString(QLatin1String("")));
+                    g_free(text);
+                    break;
+                }
+                default:
+                    values << QVariant();
+                    break;
+                }
             }
-            default:
-                values << QVariant();
-                break;
-            }
+            out.rows << values;
         }
-        out.rows << values;
-      }
     }
     return out;
 }

@@ -2,8 +2,7 @@
 
 int AccessTable::indexOf(const QString& column) const {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            return i;
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -16,7 +15,6 @@ QStringList MemoryAccessSource::tableNames() const {
 
 Result<AccessTable> MemoryAccessSource::readTable(const QString& name) {
     for (const AccessTable& t : m_tables)
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return t;
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
     return Result<AccessTable>::fail(QStringLiteral("%1 has no table %2.").arg(m_name, name));
 }

@@ -42,7 +42,8 @@ public:
 // Rows held in memory (tests, benchmarks).
 class MemoryAccessSource : public AccessSource {
 public:
-    explicit MemoryAccessSource(QString name = QStringLiteral("memory")) : m_name(std::move(name)) {}
+    explicit MemoryAccessSource(QString name = QStringLiteral("memory"))
+        : m_name(std::move(name)) {}
     void add(AccessTable table) { m_tables.append(std::move(table)); }
     QString sourceName() const override { return m_name; }
     QStringList tableNames() const override;

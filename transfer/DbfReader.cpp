@@ -42,31 +42,44 @@ thread_local QString t_lastError;
 
 SAFile hookOpen(const char* filename, const char* access) {
     const size_t n = std::strlen(filename);
-    if (n >= 4 && (std::strcmp(filename + n - 4, ".cpg") == 0 || std::strcmp(filename + n - 4, ".CPG") == 0))
+    if (n >= 4 &&
+        (std::strcmp(filename + n - 4, ".cpg") == 0 || std::strcmp(filename + n - 4, ".CPG") == 0))
         return nullptr;
-    if (!t_exactPath || std::strchr(access, 'w') || std::strchr(access, '+') || std::strchr(access, 'a'))
+    if (!t_exactPath || std::strchr(access, 'w') || std::strchr(access, '+') ||
+        std::strchr(access, 'a'))
         return nullptr; // never anything but reading
     return reinterpret_cast<SAFile>(std::fopen(t_exactPath, "rb"));
 }
 SAOffset hookRead(void* p, SAOffset size, SAOffset count, SAFile file) {
     return std::fread(p, size, count, reinterpret_cast<FILE*>(file));
 }
-SAOffset hookWrite(void*, SAOffset, SAOffset, SAFile) { return 0; }
+SAOffset hookWrite(void*, SAOffset, SAOffset, SAFile) {
+    return 0;
+}
 SAOffset hookSeek(SAFile file, SAOffset offset, int whence) {
     return SAOffset(std::fseek(reinterpret_cast<FILE*>(file), long(offset), whence));
 }
-SAOffset hookTell(SAFile file) { return SAOffset(std::ftell(reinterpret_cast<FILE*>(file))); }
-int hookFlush(SAFile) { return 0; }
-int hookClose(SAFile file) { return std::fclose(reinterpret_cast<FILE*>(file)); }
-int hookRemove(const char*) { return -1; }
-void hookError(const char* message) { t_lastError = QString::fromLocal8Bit(message); }
+SAOffset hookTell(SAFile file) {
+    return SAOffset(std::ftell(reinterpret_cast<FILE*>(file)));
+}
+int hookFlush(SAFile) {
+    return 0;
+}
+int hookClose(SAFile file) {
+    return std::fclose(reinterpret_cast<FILE*>(file));
+}
+int hookRemove(const char*) {
+    return -1;
+}
+void hookError(const char* message) {
+    t_lastError = QString::fromLocal8Bit(message);
+}
 
 } // namespace
 
 int DbfTable::indexOf(const QString& column) const {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            return i;
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -88,9 +101,10 @@ Result<DbfTable> read(const QString& path) {
     using R = Result<DbfTable>;
     const QFileInfo info(path);
     const QString file = info.fileName();
-    auto fail = [&file](const QString& why) { return R::fail(QStringLiteral("%1: %2").arg(file, why)); };
-    if (!info.isFile())
-        return fail(QStringLiteral("the file is missing."));
+    auto fail = [&file](const QString& why) {
+        return R::fail(QStringLiteral("%1: %2").arg(file, why));
+    };
+    if (!info.isFile()) return fail(QStringLiteral("the file is missing."));
 
     SAHooks hooks;
     std::memset(&hooks, 0, sizeof hooks);
@@ -112,7 +126,8 @@ Result<DbfTable> read(const QString& path) {
     DBFHandle dbf = DBFOpenLL(native.constData(), "rb", &hooks);
     t_exactPath = nullptr;
     if (!dbf)
-        return fail(t_lastError.isEmpty() ? QStringLiteral("it is not a dBase file.") : t_lastError);
+        return fail(t_lastError.isEmpty() ? QStringLiteral("it is not a dBase file.")
+                                          : t_lastError);
     struct Closer {
         DBFHandle h;
         ~Closer() { DBFClose(h); }
@@ -141,8 +156,7 @@ Result<DbfTable> read(const QString& path) {
         c.type = DBFGetNativeFieldType(dbf, i);
         c.width = width;
         c.decimals = decimals;
-        if (c.name.isEmpty())
-            return fail(QStringLiteral("field %1 has no name.").arg(i + 1));
+        if (c.name.isEmpty()) return fail(QStringLiteral("field %1 has no name.").arg(i + 1));
         out.columns << c;
     }
 
@@ -155,16 +169,14 @@ Result<DbfTable> read(const QString& path) {
         const char* first = DBFReadStringAttribute(dbf, r, 0);
         if (!first)
             return bad(t_lastError.isEmpty() ? QStringLiteral("it can't be read.") : t_lastError);
-        if (DBFIsRecordDeleted(dbf, r))
-            continue;
+        if (DBFIsRecordDeleted(dbf, r)) continue;
         QVariantList values;
         QStringList numbers;
         values.reserve(fields);
         for (int i = 0; i < fields; ++i) {
             const DbfColumn& c = out.columns[i];
             const char* raw = DBFReadStringAttribute(dbf, r, i);
-            if (!raw)
-                return bad(QStringLiteral("field %1 can't be read.").arg(c.name));
+            if (!raw) return bad(QStringLiteral("field %1 can't be read.").arg(c.name));
             const QByteArray bytes(raw);
             const QByteArray trimmed = bytes.trimmed();
             QString numberText;
@@ -197,7 +209,8 @@ Result<DbfTable> read(const QString& path) {
                     values << QVariant();
                     break;
                 }
-                const QDate d = QDate::fromString(QString::fromLatin1(trimmed), QStringLiteral("yyyyMMdd"));
+                const QDate d =
+                    QDate::fromString(QString::fromLatin1(trimmed), QStringLiteral("yyyyMMdd"));
                 if (!d.isValid())
                     return bad(QStringLiteral("%1 holds \"%2\", which is no date.")
                                    .arg(c.name, QString::fromLatin1(trimmed)));

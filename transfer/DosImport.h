@@ -21,9 +21,9 @@ namespace dosImport {
 // The files of a DOS data set found in a folder, names matched case-blind; empty
 // where a file is missing.
 struct DosSet {
-    QString head;                // head.dbf
-    QString kovrin;              // kovrin1.dat
-    QStringList masts;           // mast????.dbf
+    QString head;                    // head.dbf
+    QString kovrin;                  // kovrin1.dat
+    QStringList masts;               // mast????.dbf
     QString mastFor(int year) const; // mast<year>.dbf, or ""
     bool complete() const { return !head.isEmpty() && !kovrin.isEmpty() && !masts.isEmpty(); }
 };
@@ -51,9 +51,9 @@ struct Request {
     QString address;
     QString phone;
     QString target;
-    QString password;        // the year file's key
+    QString password;             // the year file's key
     bool replaceExisting = false; // a file at target is backed up and replaced
-    QDateTime moment;        // of the backup's name
+    QDateTime moment;             // of the backup's name
 };
 
 struct Outcome {

@@ -29,12 +29,10 @@ class Imports : public ImportHooks {
 public:
     Status checkOldFormat(const QString& path) override {
         auto file = AccessFile::open(path);
-        if (!file)
-            return Status::fail(file.error());
+        if (!file) return Status::fail(file.error());
         // Read in full: a file the import would stop on is refused before it is renamed.
         const auto data = oldImport::read(**file);
-        if (!data)
-            return Status::fail(data.error());
+        if (!data) return Status::fail(data.error());
         return Status::success();
     }
 
@@ -42,8 +40,7 @@ public:
         SessionState& s = gMain::state();
         s.oldImportMode = true;
         s.importOnlyOpen = true;
-        if (s.oldFilePath.isEmpty())
-            return Status::fail(QString());
+        if (s.oldFilePath.isEmpty()) return Status::fail(QString());
         if (QFileInfo::exists(s.oldFileOrig)) {
             gMain::beepMsg(QStringLiteral("Data File Exists. Can't Create a New File."),
                            msgCode::Exclamation, QStringLiteral("New Account"));
@@ -58,8 +55,8 @@ public:
         }
         QCoreApplication::processEvents();
         if (!done) {
-            gMain::beepMsg(QStringLiteral("Import failed.") + crlf + done.error(), msgCode::Exclamation,
-                           QStringLiteral("Error"));
+            gMain::beepMsg(QStringLiteral("Import failed.") + crlf + done.error(),
+                           msgCode::Exclamation, QStringLiteral("Error"));
             return Status::fail(done.error());
         }
         s.lastRec = qint32(std::min<qint64>(done->lastRec, std::numeric_limits<qint32>::max()));

@@ -17,8 +17,7 @@ bool isAmountColumn(const QString& name) {
     static const QStringList amounts = {QStringLiteral("Receipts"), QStringLiteral("Payments"),
                                         QStringLiteral("OBalance"), QStringLiteral("CBalance")};
     for (const QString& a : amounts)
-        if (a.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
+        if (a.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -37,23 +36,19 @@ std::optional<double> numberOf(const QVariant& v) {
     default: {
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
+        if (!ok) return std::nullopt;
         return d;
     }
     }
 }
 
 std::optional<QDate> dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString t = v.toString().trimmed();
     for (const char* format : {"dd-MM-yyyy", "yyyy-MM-dd", "yyyyMMdd", "dd/MM/yyyy"}) {
         const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
+        if (d.isValid()) return d;
     }
     return std::nullopt;
 }
@@ -68,8 +63,7 @@ bool isEmptyValue(const QVariant& v) {
 namespace importTarget {
 
 QString textOf(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return QString();
+    if (!value.isValid() || value.isNull()) return QString();
     switch (value.typeId()) {
     case QMetaType::QDate:
         return gMain::displayDate(value.toDate());
@@ -104,8 +98,7 @@ Result<QVariant> columnValue(const gNewMDB::ColumnDef& column, const QVariant& v
         return QVariant(t);
     }
     case gNewMDB::daoDate: {
-        if (isEmptyValue(value))
-            return QVariant();
+        if (isEmptyValue(value)) return QVariant();
         const auto d = dateOf(value);
         if (!d || !d->isValid())
             return R::fail(QStringLiteral("%1 takes a date, not \"%2\".").arg(column.name, shown));
@@ -115,27 +108,28 @@ Result<QVariant> columnValue(const gNewMDB::ColumnDef& column, const QVariant& v
     case gNewMDB::daoByte:
     case gNewMDB::daoInteger:
     case gNewMDB::daoLong: {
-        if (isEmptyValue(value))
-            return QVariant();
+        if (isEmptyValue(value)) return QVariant();
         if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
             return QVariant(value.toLongLong());
         const auto n = numberOf(value);
         if (!n || !std::isfinite(*n) || *n != std::trunc(*n) || std::fabs(*n) > 9e15)
-            return R::fail(QStringLiteral("%1 takes a whole number, not \"%2\".").arg(column.name, shown));
+            return R::fail(
+                QStringLiteral("%1 takes a whole number, not \"%2\".").arg(column.name, shown));
         return QVariant(qint64(*n));
     }
     default: {
-        if (isEmptyValue(value))
-            return QVariant();
+        if (isEmptyValue(value)) return QVariant();
         const auto n = numberOf(value);
         if (!n || !std::isfinite(*n))
-            return R::fail(QStringLiteral("%1 takes a number, not \"%2\".").arg(column.name, shown));
+            return R::fail(
+                QStringLiteral("%1 takes a number, not \"%2\".").arg(column.name, shown));
         if (isAmountColumn(column.name)) {
             const auto paise = gMain::storedPaise(*n);
             if (!paise || *paise > gMain::maxAmountPaise || *paise < -gMain::maxAmountPaise)
-                return R::fail(QStringLiteral("%1 of %2 is past the largest amount, %3.")
-                                   .arg(column.name, shown,
-                                        gMain::formatAmount(gMain::fromPaise(gMain::maxAmountPaise))));
+                return R::fail(
+                    QStringLiteral("%1 of %2 is past the largest amount, %3.")
+                        .arg(column.name, shown,
+                             gMain::formatAmount(gMain::fromPaise(gMain::maxAmountPaise))));
         }
         return QVariant(*n);
     }
@@ -157,8 +151,7 @@ const QList<gNewMDB::ColumnDef>& columnsOf(const QString& table) {
 const gNewMDB::ColumnDef& column(const QString& table, const QString& name) {
     static const gNewMDB::ColumnDef none;
     for (const gNewMDB::ColumnDef& c : columnsOf(table))
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
     return none;
 }
 
@@ -169,7 +162,8 @@ QString insertSql(const QString& table, const QStringList& columns) {
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(db::quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        .arg(db::quoteName(table), names.join(QStringLiteral(", ")),
+             marks.join(QStringLiteral(", ")));
 }
 
 QString buildPath(const QString& target) {
@@ -199,10 +193,8 @@ Status build(const QString& target, const QString& password, bool replaceExistin
         if (filled) {
             db::Transaction tx(conn);
             filled = tx.status();
-            if (filled)
-                filled = fill(conn);
-            if (filled)
-                filled = tx.commit();
+            if (filled) filled = fill(conn);
+            if (filled) filled = tx.commit();
         }
         conn.close();
     }
@@ -229,7 +221,8 @@ QString backupPath(const QString& target, const QDateTime& moment) {
     const QFileInfo fi(target);
     QString name = fi.fileName().toUpper();
     name.replace(QStringLiteral(".MDB"), QStringLiteral("_"));
-    return fi.dir().filePath(name + moment.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".MDB"));
+    return fi.dir().filePath(name + moment.toString(QStringLiteral("yyyyMMdd_HHmm")) +
+                             QStringLiteral(".MDB"));
 }
 
 Status makeBackup(const QString& target, const QString& backup) {

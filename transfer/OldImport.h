@@ -37,8 +37,8 @@ struct Title {
 };
 
 struct OldData {
-    QList<Head> heads;     // stored order of Master
-    QList<Entry> entries;  // ascending Rec
+    QList<Head> heads;    // stored order of Master
+    QList<Entry> entries; // ascending Rec
     Title title;
     qint64 receiptsPaise = 0; // every Receipt read, also of rows left out
     qint64 paymentsPaise = 0;

@@ -31,22 +31,24 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 const QString errorTitle = QStringLiteral("Error");
 
-int tw(const QWidget* w, int t) { return twips::toPx(t, w); }
+int tw(const QWidget* w, int t) {
+    return twips::toPx(t, w);
+}
 
 QString databasePassword() {
     const QString p = gMain::state().dbPassword;
     return p.isEmpty() ? appSettings::dbPassword() : p;
 }
 
-void error(const QString& text) { gMain::beepMsg(text, msgCode::Exclamation, errorTitle); }
+void error(const QString& text) {
+    gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
+}
 
 bool sameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
+    if (a.isEmpty() || b.isEmpty()) return false;
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
+    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
@@ -62,8 +64,8 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     auto caption = [this](int index, const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QStringLiteral("lblImport%1").arg(index));
-        l->setStyleSheet(QStringLiteral(
-            "QLabel { color: white; background: rgb(57,101,159); font-weight: bold; padding: 0 3px; }"));
+        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(57,101,159); "
+                                        "font-weight: bold; padding: 0 3px; }"));
         l->move(tw(this, x), tw(this, y));
         l->adjustSize();
         lblImport[size_t(index)] = l;
@@ -88,7 +90,8 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
         lblOk->setFont(f);
     }
     lblOk->setStyleSheet(QStringLiteral("QLabel { color: #0000C0; }"));
-    lblOk->move(std::max(tw(this, 1860), lblImport[0]->geometry().right() + tw(this, 60)), tw(this, 840));
+    lblOk->move(std::max(tw(this, 1860), lblImport[0]->geometry().right() + tw(this, 60)),
+                tw(this, 840));
     lblOk->adjustSize();
     lblOk->hide();
 
@@ -107,8 +110,7 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     dirPath->setGeometry(tw(this, 420), tw(this, 1620), tw(this, 5355), tw(this, 1440));
     connect(dirPath->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
-                if (index.isValid())
-                    dirPath_Change(dirModel->filePath(index));
+                if (index.isValid()) dirPath_Change(dirModel->filePath(index));
             });
 
     drvPath = new QComboBox(this);
@@ -118,7 +120,8 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
         drvPath->addItem(d.absoluteFilePath());
     connect(drvPath, &QComboBox::activated, this, &frmDBFImport::drvPath_Change);
 
-    const QString outTip = QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
+    const QString outTip =
+        QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
     caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 3720)->setToolTip(outTip);
 
     lblTimer = new ctrl_TimerLabel(this);
@@ -170,9 +173,9 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
             gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));
     });
 
-    cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"));
+    cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
     cbImport->setGeometry(tw(this, 4800), tw(this, 5280), tw(this, 915), tw(this, 375));
-    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("&Cancel"));
+    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
     cbCancel->setGeometry(tw(this, 4800), tw(this, 5940), tw(this, 915), tw(this, 375));
     connect(cbImport, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbImport_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbCancel_Click);
@@ -183,8 +186,7 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     tbPhone->installEventFilter(this);
     lblImport[4]->setBuddy(tbPhone);
     connect(tbPhone, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() > 30)
-            gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
+        if (t.size() > 30) gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
     });
 
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import DOS Kovrin Data"));
@@ -268,8 +270,7 @@ bool frmDBFImport::readDBFHead() {
     lstTables->clear();
     lstTables->addItem(QFileInfo(set.head).completeBaseName().toLower());
     const auto table = dbfReader::read(set.head);
-    if (table)
-        listDBFFields(*table);
+    if (table) listDBFFields(*table);
     const auto head = dosImport::readHead(set.head);
     if (!head) {
         m_lastReason = head.error();
@@ -313,12 +314,12 @@ void frmDBFImport::cbImport_Click() {
     m_replace = false;
     if (QFileInfo::exists(m_target)) {
         const int answer = gMain::beepMsg(
-            QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) + QStringLiteral(" Exists in ") +
-                QLatin1Char('"') + QDir::toNativeSeparators(m_folder).toUpper() + QLatin1Char('"') +
-                QLatin1Char('.') + crlf + QStringLiteral("Are you Sure to Import Anyway?"),
+            QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
+                QStringLiteral(" Exists in ") + QLatin1Char('"') +
+                QDir::toNativeSeparators(m_folder).toUpper() + QLatin1Char('"') + QLatin1Char('.') +
+                crlf + QStringLiteral("Are you Sure to Import Anyway?"),
             msgCode::Exclamation, msgCode::YesNo, QStringLiteral("Import"));
-        if (answer != msgCode::Yes)
-            return;
+        if (answer != msgCode::Yes) return;
         m_replace = true;
     }
     m_succeeded = false;
@@ -367,10 +368,11 @@ void frmDBFImport::importDBFData() {
     m_succeeded = true;
 }
 
-void frmDBFImport::cbCancel_Click() { unloadWindow(); }
+void frmDBFImport::cbCancel_Click() {
+    unloadWindow();
+}
 
 void frmDBFImport::unloadWindow() {
     done(QDialog::Rejected);
-    if (testAttribute(Qt::WA_DeleteOnClose))
-        close();
+    if (testAttribute(Qt::WA_DeleteOnClose)) close();
 }

@@ -128,8 +128,7 @@ TEST(AccessReaderTest, DamagedPagesNeverCrashTheReader) {
         f.write(damaged);
         f.close();
         auto file = AccessFile::open(path);
-        if (!file)
-            continue;
+        if (!file) continue;
         for (const QString& t : (*file)->tableNames())
             (void)(*file)->readTable(t);
     }

@@ -1,8 +1,8 @@
 // The DOS import service on data sets written here through shapelib.
 
+#include "transfer/DosImport.h"
 #include "core/AppSettings.h"
 #include "core/PasswordHash.h"
-#include "transfer/DosImport.h"
 #include "tests/transfer/TransferTestData.h"
 
 #include <QTemporaryDir>
@@ -26,8 +26,7 @@ protected:
         r.folder = dir.path();
         const auto head = dosImport::readHead(dosImport::findSet(dir.path()).head);
         EXPECT_TRUE(head) << head.error().toStdString();
-        if (head)
-            r.header = *head;
+        if (head) r.header = *head;
         r.address = "Main Road";
         r.phone = "0471-1";
         r.target = dir.filePath(name);
@@ -47,8 +46,10 @@ TEST_F(DosImportTest, TargetNames) {
         int year;
         const char* prefix;
     };
-    const Case cases[] = {{"abc", 2005, "ABC2005"},      {"ABC2005.MDB", 2005, "ABC2005"},
-                          {" kps2004 ", 2005, "KPS20042005"}, {"2005", 2005, "20052005"},
+    const Case cases[] = {{"abc", 2005, "ABC2005"},
+                          {"ABC2005.MDB", 2005, "ABC2005"},
+                          {" kps2004 ", 2005, "KPS20042005"},
+                          {"2005", 2005, "20052005"},
                           {"school2005", 2005, "SCHOOL2005"}};
     for (const Case& c : cases)
         EXPECT_EQ(dosImport::targetPrefix(c.typed, c.year), c.prefix) << c.typed;
@@ -65,19 +66,24 @@ TEST_F(DosImportTest, ASetBecomesAYearFileAndTheSourceFolderKeepsItsFiles) {
     EXPECT_EQ(done->highestRec, 40000);
 
     const QString target = dir.filePath("ABC2005.MDB");
-    EXPECT_EQ(rowsOf(target, "SELECT Rec, RDate, Code, Narration, Cheque, Receipt_No, Voucher_No, Receipts, "
-                             "Payments FROM Transactions ORDER BY rowid"),
-              QStringList({"3|2005-04-01|B001|Cash deposited||NULL|2|0|300",
-                           "5|NULL|A|No date||2|NULL|50|0",
-                           "812|2005-04-02|A|Fees, April||1|NULL|1200|0",
-                           "40000|2005-04-10|B001|Bank charges|CH 1234|NULL|1|0|11.8"}));
+    EXPECT_EQ(
+        rowsOf(target,
+               "SELECT Rec, RDate, Code, Narration, Cheque, Receipt_No, Voucher_No, Receipts, "
+               "Payments FROM Transactions ORDER BY rowid"),
+        QStringList({"3|2005-04-01|B001|Cash deposited||NULL|2|0|300",
+                     "5|NULL|A|No date||2|NULL|50|0", "812|2005-04-02|A|Fees, April||1|NULL|1200|0",
+                     "40000|2005-04-10|B001|Bank charges|CH 1234|NULL|1|0|11.8"}));
     // By code; an empty TYPE_IE becomes "1", an empty LEVEL "0".
-    EXPECT_EQ(rowsOf(target, "SELECT Code, Head_AC, G_D, Cr_Dr, Groups, Level, OBalance, CBalance, Type_IE, "
-                             "Type_AL FROM Heads ORDER BY rowid"),
-              QStringList({"A|Fees|G|C||1|0|NULL|IE|AL", "B001|State Bank|D|D|B|0|2000|NULL|1|AL",
-                           "C|Cash Account|G|D||1|1500.5|NULL|IE|1"}));
-    EXPECT_EQ(rowsOf(target, "SELECT Title, Year, Address, Phone, LockData FROM Titles ORDER BY rowid"),
-              QStringList({QString::fromUtf8("Sample School ç|2005|Main Road|0471-1|40000"), "NULL|NULL|NULL|NULL|NULL"}));
+    EXPECT_EQ(
+        rowsOf(target,
+               "SELECT Code, Head_AC, G_D, Cr_Dr, Groups, Level, OBalance, CBalance, Type_IE, "
+               "Type_AL FROM Heads ORDER BY rowid"),
+        QStringList({"A|Fees|G|C||1|0|NULL|IE|AL", "B001|State Bank|D|D|B|0|2000|NULL|1|AL",
+                     "C|Cash Account|G|D||1|1500.5|NULL|IE|1"}));
+    EXPECT_EQ(
+        rowsOf(target, "SELECT Title, Year, Address, Phone, LockData FROM Titles ORDER BY rowid"),
+        QStringList({QString::fromUtf8("Sample School ç|2005|Main Road|0471-1|40000"),
+                     "NULL|NULL|NULL|NULL|NULL"}));
     const QStringList logins = rowsOf(target, "SELECT LogIn FROM Titles ORDER BY rowid");
     ASSERT_EQ(logins.size(), 2);
     EXPECT_TRUE(passwordHash::verify(logins[0], passwordHash::initialOperatorPassword()).match);
@@ -105,7 +111,9 @@ TEST_F(DosImportTest, AnExistingTargetIsBackedUpThenReplacedWhole) {
     QFile backup(done->backup);
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), QByteArray("the year file that was here"));
-    EXPECT_TRUE(passwordHash::verify(rowsOf(target, "SELECT LogIn FROM Titles ORDER BY rowid").value(0), "dospass").match);
+    EXPECT_TRUE(passwordHash::verify(
+                    rowsOf(target, "SELECT LogIn FROM Titles ORDER BY rowid").value(0), "dospass")
+                    .match);
 }
 
 TEST_F(DosImportTest, BadSourcesAndAFaultAtTheLastRowChangeNothing) {
@@ -120,8 +128,10 @@ TEST_F(DosImportTest, BadSourcesAndAFaultAtTheLastRowChangeNothing) {
         const char* reason;
     };
     const Case cases[] = {
-        {"no KOVRIN1.DAT", [this] { QFile::remove(dir.filePath("KOVRIN1.DAT")); }, "KOVRIN1.DAT Not Found."},
-        {"no MAST2005.DBF", [this] { QFile::remove(dir.filePath("MAST2005.DBF")); }, "MAST2005.DBF Not Found."},
+        {"no KOVRIN1.DAT", [this] { QFile::remove(dir.filePath("KOVRIN1.DAT")); },
+         "KOVRIN1.DAT Not Found."},
+        {"no MAST2005.DBF", [this] { QFile::remove(dir.filePath("MAST2005.DBF")); },
+         "MAST2005.DBF Not Found."},
         {"a text file as MAST2005.DBF", [&] { textFile("MAST2005.DBF"); }, "MAST2005.DBF:"},
         {"a cut KOVRIN1.DAT",
          [this] {
@@ -136,7 +146,10 @@ TEST_F(DosImportTest, BadSourcesAndAFaultAtTheLastRowChangeNothing) {
          },
          "KOVRIN1, record 5: Narration takes at most 100 characters"},
         {"an amount past the cap in the last row",
-         [this] { writeDosSet(dir.path(), QString(), {{"41000", "20050411", "A", "x", "", "", "", "5e12", "0"}}); },
+         [this] {
+             writeDosSet(dir.path(), QString(),
+                         {{"41000", "20050411", "A", "x", "", "", "", "5e12", "0"}});
+         },
          "KOVRIN1, record 5: Receipts of 5000000000000.00 is past the largest amount"},
     };
     for (const Case& c : cases) {

@@ -25,7 +25,9 @@ inline constexpr const char* password = "transfer-test-key";
 inline QString fixture(const QString& name) {
     QString root = qEnvironmentVariable("LEDVORA_FIXTURES");
     if (root.isEmpty())
-        root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../../shared/fixtures"));
+        root = QFileInfo(QStringLiteral(__FILE__))
+                   .absoluteDir()
+                   .filePath(QStringLiteral("../../../shared/fixtures"));
     return QDir(root).filePath(QStringLiteral("mdb/") + name);
 }
 
@@ -46,7 +48,8 @@ inline QMap<QString, QByteArray> folderState(const QString& folder) {
     for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
         QFile f(fi.filePath());
         f.open(QIODevice::ReadOnly);
-        out.insert(fi.fileName(), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+        out.insert(fi.fileName(),
+                   QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
     return out;
 }
@@ -61,7 +64,8 @@ struct Field {
 
 // Writes a dBase table under the exact name given (any case, any ending). A cell
 // "<null>" is written as a NULL value.
-inline void writeDbf(const QString& path, const QList<Field>& fields, const QList<QStringList>& rows) {
+inline void writeDbf(const QString& path, const QList<Field>& fields,
+                     const QList<QStringList>& rows) {
     const QString work = QFileInfo(path).dir().filePath(QStringLiteral("writing.dbf"));
     DBFHandle h = DBFCreate(QFile::encodeName(work).constData());
     ASSERT_NE(h, nullptr);
@@ -77,7 +81,8 @@ inline void writeDbf(const QString& path, const QList<Field>& fields, const QLis
             else if (fields[c].type == FTDate)
                 ok = DBFWriteAttributeDirectly(h, r, c, const_cast<char*>(bytes.constData()));
             else if (fields[c].type == FTInteger || fields[c].type == FTDouble)
-                ok = v.isEmpty() ? DBFWriteNULLAttribute(h, r, c) : DBFWriteDoubleAttribute(h, r, c, v.toDouble());
+                ok = v.isEmpty() ? DBFWriteNULLAttribute(h, r, c)
+                                 : DBFWriteDoubleAttribute(h, r, c, v.toDouble());
             else
                 ok = DBFWriteStringAttribute(h, r, c, bytes.constData());
             ASSERT_TRUE(ok) << r << ":" << c;
@@ -87,17 +92,17 @@ inline void writeDbf(const QString& path, const QList<Field>& fields, const QLis
     ASSERT_TRUE(QFile::rename(work, path));
 }
 
-inline const QList<Field> headFields = {{"HEADER", FTString, 60, 0}, {"XDATE", FTDate, 8, 0}, {"PASS", FTString, 10, 0}};
-inline const QList<Field> mastFields = {{"CODE", FTString, 10, 0},    {"HEAD_AC", FTString, 100, 0},
+inline const QList<Field> headFields = {
+    {"HEADER", FTString, 60, 0}, {"XDATE", FTDate, 8, 0}, {"PASS", FTString, 10, 0}};
+inline const QList<Field> mastFields = {{"CODE", FTString, 10, 0},   {"HEAD_AC", FTString, 100, 0},
                                         {"G_D", FTString, 1, 0},     {"CR_DR", FTString, 1, 0},
                                         {"GENERAL", FTString, 1, 0}, {"LEVEL", FTString, 2, 0},
                                         {"BAL", FTDouble, 14, 2},    {"CBAL", FTDouble, 14, 2},
                                         {"TYPE_IE", FTString, 3, 0}, {"TYPE_AL", FTString, 3, 0}};
-inline const QList<Field> kovrinFields = {{"REC", FTInteger, 7, 0},     {"CDATE", FTDate, 8, 0},
-                                          {"CODE", FTString, 10, 0},    {"DESCRIP", FTString, 120, 0},
-                                          {"CHEQUE", FTString, 60, 0},  {"RECE_NO", FTInteger, 6, 0},
-                                          {"VOUCHER", FTInteger, 6, 0}, {"RECEIPT", FTDouble, 18, 2},
-                                          {"PAYMENT", FTDouble, 18, 2}};
+inline const QList<Field> kovrinFields = {
+    {"REC", FTInteger, 7, 0},      {"CDATE", FTDate, 8, 0},      {"CODE", FTString, 10, 0},
+    {"DESCRIP", FTString, 120, 0}, {"CHEQUE", FTString, 60, 0},  {"RECE_NO", FTInteger, 6, 0},
+    {"VOUCHER", FTInteger, 6, 0},  {"RECEIPT", FTDouble, 18, 2}, {"PAYMENT", FTDouble, 18, 2}};
 
 // A DOS data set of 2005 in folder: three heads (the second with empty TYPE_IE and
 // LEVEL), four transactions whose highest REC is 40000, header password pass.
@@ -109,10 +114,11 @@ inline void writeDosSet(const QString& folder, const QString& pass = QString(),
              {{"C", "Cash Account", "G", "D", "", "1", "1500.50", "", "IE", ""},
               {"B001", "State Bank", "D", "D", "B", "", "2000", "", "", "AL"},
               {"A", "Fees", "G", "C", "", "1", "0", "", "IE", "AL"}});
-    QList<QStringList> kovrin = {{"812", "20050402", "A", "Fees, April", "", "1", "", "1200", "0"},
-                                 {"40000", "20050410", "B001", "Bank charges", "CH 1234", "", "1", "0", "11.80"},
-                                 {"3", "20050401", "B001", "Cash deposited", "", "", "2", "0", "300"},
-                                 {"5", "", "A", "No date", "", "2", "", "50", "0"}};
+    QList<QStringList> kovrin = {
+        {"812", "20050402", "A", "Fees, April", "", "1", "", "1200", "0"},
+        {"40000", "20050410", "B001", "Bank charges", "CH 1234", "", "1", "0", "11.80"},
+        {"3", "20050401", "B001", "Cash deposited", "", "", "2", "0", "300"},
+        {"5", "", "A", "No date", "", "2", "", "50", "0"}};
     kovrin += extraKovrin;
     writeDbf(QDir(folder).filePath("KOVRIN1.DAT"), kovrinFields, kovrin);
 }
@@ -120,12 +126,10 @@ inline void writeDosSet(const QString& folder, const QString& pass = QString(),
 // Rows of a table of a year file as "a|b|c" text, in stored order.
 inline QStringList rowsOf(const QString& path, const QString& sql) {
     db::Connection c;
-    if (!c.open(path, QString::fromLatin1(password)))
-        return {QStringLiteral("<can't open>")};
+    if (!c.open(path, QString::fromLatin1(password))) return {QStringLiteral("<can't open>")};
     QStringList out;
     const auto rows = c.query(sql);
-    if (!rows)
-        return {rows.error()};
+    if (!rows) return {rows.error()};
     for (const auto& r : *rows) {
         QStringList vals;
         for (int i = 0; i < r.count(); ++i)
