@@ -85,6 +85,23 @@ AccessColumn::Kind kindOf(int type) {
     }
 }
 
+// libmdb walks a table through its usage map and trusts it: a damaged map makes it
+// read through a null pointer or end the process. A map is used only when it is one
+// of the two kinds and names pages inside the file.
+bool usageMapSane(const MdbTableDef* t, qint64 pageCount) {
+    if (!t || !t->usage_map || t->map_sz < 1) return false;
+    const unsigned char* map = t->usage_map;
+    if (map[0] == 0)
+        return t->map_sz >= 5 && mdb_get_int32(const_cast<unsigned char*>(map), 1) >= 0 &&
+               qint64(guint32(mdb_get_int32(const_cast<unsigned char*>(map), 1))) < pageCount;
+    if (map[0] != 1) return false;
+    for (size_t at = 1; at + 4 <= t->map_sz; at += 4) {
+        const guint32 pg = guint32(mdb_get_int32(const_cast<unsigned char*>(map), int(at)));
+        if (pg != 0 && qint64(pg) >= pageCount) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct AccessFile::Handle {
@@ -116,6 +133,20 @@ Result<std::unique_ptr<AccessFile>> AccessFile::open(const QString& path) {
     file->m_handle->mdb = mdb_open(native.constData(), MDB_NOFLAGS);
     MdbHandle* mdb = file->m_handle->mdb;
     if (!mdb) return R::fail(fail(path, QStringLiteral("the database can't be opened.")));
+    // The list of tables is itself a table (page 2): its map is checked before libmdb
+    // walks it.
+    {
+        MdbCatalogEntry objects;
+        std::memset(&objects, 0, sizeof objects);
+        objects.mdb = mdb;
+        std::strcpy(objects.object_name, "MSysObjects");
+        objects.object_type = MDB_TABLE;
+        objects.table_pg = 2;
+        MdbTableDef* t = mdb_read_table(&objects);
+        const bool sane = usageMapSane(t, QFileInfo(path).size() / (version == 3 ? 2048 : 4096));
+        if (t) mdb_free_tabledef(t);
+        if (!sane) return R::fail(fail(path, QStringLiteral("its list of tables is damaged.")));
+    }
     GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
     if (!catalog) return R::fail(fail(path, QStringLiteral("its list of tables can't be read.")));
     for (guint i = 0; i < mdb->num_catalog; ++i) {
