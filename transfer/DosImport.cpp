@@ -125,6 +125,24 @@ Result<PreparedTable> prepareCopy(const DbfTable& source, const QString& targetT
     for (int i = 0; i < n; ++i)
         out.columns << target[i].name;
 
+    // The rule of each column, settled once.
+    enum Rule { AsDate, TypeDefault, LevelDefault, RecNumber, AsText };
+    QList<Rule> rules;
+    for (int i = 0; i < n; ++i) {
+        const QString name = byTarget ? target[i].name : source.columns[i].name;
+        if (byTarget ? named(name, "RDate") : named(name, "CDATE"))
+            rules << AsDate;
+        else if ((!byTarget && named(name, "TYPE_AC")) || named(name, "TYPE_IE") ||
+                 named(name, "TYPE_AL"))
+            rules << TypeDefault;
+        else if (named(name, "LEVEL"))
+            rules << LevelDefault;
+        else if (named(name, "REC"))
+            rules << RecNumber;
+        else
+            rules << AsText;
+    }
+
     out.rows.reserve(order.size());
     for (const int r : order) {
         const QVariantList& row = source.rows[r];
@@ -132,32 +150,36 @@ Result<PreparedTable> prepareCopy(const DbfTable& source, const QString& targetT
         QVariantList values;
         values.reserve(n);
         for (int i = 0; i < n; ++i) {
-            const QString name = byTarget ? target[i].name : source.columns[i].name;
             const QVariant& v = row[i];
             const bool isNull = !v.isValid() || v.isNull();
             QVariant put;
-            if (byTarget ? named(name, "RDate") : named(name, "CDATE")) {
+            switch (rules[i]) {
+            case AsDate:
                 put = v;
-            } else if ((!byTarget && named(name, "TYPE_AC")) || named(name, "TYPE_IE") ||
-                       named(name, "TYPE_AL")) {
+                break;
+            case TypeDefault:
                 put = isNull           ? QString()
                       : isEmptyText(v) ? QStringLiteral("1")
                                        : importTarget::textOf(v);
-            } else if (named(name, "LEVEL")) {
+                break;
+            case LevelDefault:
                 put = isNull           ? QString()
                       : isEmptyText(v) ? QStringLiteral("0")
                                        : importTarget::textOf(v);
-            } else {
+                break;
+            case RecNumber:
+            case AsText:
                 // The value as text: a number as the file wrote it.
                 put = isNull                  ? QString()
                       : !numbers[i].isEmpty() ? numbers[i]
                                               : importTarget::textOf(v);
-                if (named(name, "REC") && !isNull) {
+                if (rules[i] == RecNumber && !isNull) {
                     const double rec =
                         v.typeId() == QMetaType::QString ? gMain::val(v.toString()) : v.toDouble();
                     if (std::isfinite(rec) && std::fabs(rec) < 9e15 && qint64(rec) > *highestRec)
                         *highestRec = qint64(rec);
                 }
+                break;
             }
             const auto stored = importTarget::columnValue(target[i], put);
             if (!stored)

@@ -84,7 +84,8 @@ QString textOf(const QVariant& value) {
 
 Result<QVariant> columnValue(const gNewMDB::ColumnDef& column, const QVariant& value) {
     using R = Result<QVariant>;
-    const QString shown = textOf(value).left(40);
+    // The value as the message shows it, only when there is a message.
+    const auto shownText = [&value] { return textOf(value).left(40); };
     switch (column.daoType) {
     case gNewMDB::daoText:
     case gNewMDB::daoMemo: {
@@ -101,7 +102,8 @@ Result<QVariant> columnValue(const gNewMDB::ColumnDef& column, const QVariant& v
         if (isEmptyValue(value)) return QVariant();
         const auto d = dateOf(value);
         if (!d || !d->isValid())
-            return R::fail(QStringLiteral("%1 takes a date, not \"%2\".").arg(column.name, shown));
+            return R::fail(
+                QStringLiteral("%1 takes a date, not \"%2\".").arg(column.name, shownText()));
         return QVariant(gMain::isoDate(*d));
     }
     case gNewMDB::daoBoolean:
@@ -113,8 +115,8 @@ Result<QVariant> columnValue(const gNewMDB::ColumnDef& column, const QVariant& v
             return QVariant(value.toLongLong());
         const auto n = numberOf(value);
         if (!n || !std::isfinite(*n) || *n != std::trunc(*n) || std::fabs(*n) > 9e15)
-            return R::fail(
-                QStringLiteral("%1 takes a whole number, not \"%2\".").arg(column.name, shown));
+            return R::fail(QStringLiteral("%1 takes a whole number, not \"%2\".")
+                               .arg(column.name, shownText()));
         return QVariant(qint64(*n));
     }
     default: {
@@ -122,13 +124,13 @@ Result<QVariant> columnValue(const gNewMDB::ColumnDef& column, const QVariant& v
         const auto n = numberOf(value);
         if (!n || !std::isfinite(*n))
             return R::fail(
-                QStringLiteral("%1 takes a number, not \"%2\".").arg(column.name, shown));
+                QStringLiteral("%1 takes a number, not \"%2\".").arg(column.name, shownText()));
         if (isAmountColumn(column.name)) {
             const auto paise = gMain::storedPaise(*n);
             if (!paise || *paise > gMain::maxAmountPaise || *paise < -gMain::maxAmountPaise)
                 return R::fail(
                     QStringLiteral("%1 of %2 is past the largest amount, %3.")
-                        .arg(column.name, shown,
+                        .arg(column.name, shownText(),
                              gMain::formatAmount(gMain::fromPaise(gMain::maxAmountPaise))));
         }
         return QVariant(*n);
