@@ -21,6 +21,14 @@ public:
     // failure lets the open dialog give the old file back its own name.
     virtual Status importNewData() = 0;
 
+    // The open dialog's test before it renames a file for importNewData: whether the
+    // file at path is an old-format data file that the import reads in full. The
+    // reason when it is not (the dialog shows it under its own message).
+    virtual Status checkOldFormat(const QString& path) {
+        Q_UNUSED(path);
+        return Status::fail(QString());
+    }
+
     // The DOS import window (frmDBFImport), shown modally over parent.
     virtual void showDBFImport(QWidget* parent) = 0;
 

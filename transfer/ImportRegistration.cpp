@@ -1,3 +1,95 @@
 #include "transfer/TransferRegistration.h"
 
-void registerImports(MainDispatch&) {}
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/ImportHooks.h"
+#include "core/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/shell/frmMain.h"
+#include "core/windows/frmOpen.h"
+#include "transfer/AccessReader.h"
+#include "transfer/OldImport.h"
+#include "transfer/frmDBFImport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString databasePassword() {
+    const QString p = gMain::state().dbPassword;
+    return p.isEmpty() ? appSettings::dbPassword() : p;
+}
+
+class Imports : public ImportHooks {
+public:
+    Status checkOldFormat(const QString& path) override {
+        auto file = AccessFile::open(path);
+        if (!file) return Status::fail(file.error());
+        // Read in full: a file the import would stop on is refused before it is renamed.
+        const auto data = oldImport::read(**file);
+        if (!data) return Status::fail(data.error());
+        return Status::success();
+    }
+
+    Status importNewData() override {
+        SessionState& s = gMain::state();
+        s.oldImportMode = true;
+        s.importOnlyOpen = true;
+        if (s.oldFilePath.isEmpty()) return Status::fail(QString());
+        if (QFileInfo::exists(s.oldFileOrig)) {
+            gMain::beepMsg(QStringLiteral("Data File Exists. Can't Create a New File."),
+                           msgCode::Exclamation, QStringLiteral("New Account"));
+            return Status::fail(QStringLiteral("Data File Exists. Can't Create a New File."));
+        }
+        s.prevYearFile = s.oldFilePath;
+        Result<oldImport::Outcome> done = Result<oldImport::Outcome>::fail(QString());
+        {
+            gMain::BusyScope busy;
+            gMain::showStatus(QStringLiteral("Working.. Please Wait..."));
+            done = oldImport::importFile(s.oldFilePath, s.oldFileOrig, databasePassword());
+        }
+        QCoreApplication::processEvents();
+        if (!done) {
+            gMain::beepMsg(QStringLiteral("Import failed.") + crlf + done.error(),
+                           msgCode::Exclamation, QStringLiteral("Error"));
+            return Status::fail(done.error());
+        }
+        s.lastRec = qint32(std::min<qint64>(done->lastRec, std::numeric_limits<qint32>::max()));
+        gMain::beepMsg(QStringLiteral("New format import done successfully.") + crlf +
+                           QStringLiteral("Application will Restart Now."),
+                       msgCode::Information, QStringLiteral("Done"));
+        // Our own executable again; the new file is opened there.
+        appControl::restart();
+        return Status::success();
+    }
+
+    void showDBFImport(QWidget* parent) override { frmDBFImport::showModal(parent); }
+
+    void showXLImport(QWidget*) override {
+        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Exclamation,
+                       QStringLiteral("Import"));
+    }
+};
+
+Imports& imports() {
+    static Imports i;
+    return i;
+}
+
+} // namespace
+
+void registerImports(MainDispatch& dispatch) {
+    dispatch.setImports(&imports());
+    // The open dialog runs the import itself when Import is pressed: once per press.
+    dispatch.setAction(menuKey::toolsImportData, [](int) {
+        gMain::state().oldFilePath.clear();
+        frmOpen::showModal(frmMain::instance());
+    });
+    dispatch.setAction(menuKey::toolsImportDOSData,
+                       [](int) { frmDBFImport::showModeless(frmMain::instance()); });
+}

@@ -450,21 +450,18 @@ void frmOpen::cbImport_Click() {
         return;
     }
     const QString original = QDir(folder).filePath(name);
-    // Only an old-format file is renamed and handed to the import.
-    {
-        db::Connection probe;
-        const Status opened = probe.open(original, databasePassword());
-        if (!opened || !probe.hasTable(QStringLiteral("Master"))) {
-            gMain::beepMsg(QStringLiteral("The file is not a data file of the old format.") + crlf +
-                               QStringLiteral("Can't Open."),
-                           msgCode::Exclamation, QStringLiteral("Error"));
-            tbPath->setFocus();
-            return;
-        }
-    }
     if (!hooks) {
         gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Exclamation,
                        QStringLiteral("Import"));
+        return;
+    }
+    // Only an old-format file that the import can read is renamed and handed to it.
+    if (const Status old = hooks->checkOldFormat(original); !old) {
+        gMain::beepMsg(QStringLiteral("The file is not a data file of the old format.") + crlf +
+                           (old.error().isEmpty() ? QString() : old.error() + crlf) +
+                           QStringLiteral("Can't Open."),
+                       msgCode::Exclamation, QStringLiteral("Error"));
+        tbPath->setFocus();
         return;
     }
     const QString renamed = QDir(folder).filePath(QStringLiteral("OLD_") + name);

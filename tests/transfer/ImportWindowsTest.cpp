@@ -1,0 +1,168 @@
+// The import windows driven by keys and clicks, offscreen: the open dialog's
+// Import on a copy of the old-format fixture, and the DOS import window.
+
+#include "core/MainDispatch.h"
+#include "core/SessionState.h"
+#include "core/windows/frmOpen.h"
+#include "tests/support/MainWindowSession.h"
+#include "tests/support/WindowShot.h"
+#include "tests/support/openTestSupport.h"
+#include "tests/transfer/TransferTestData.h"
+#include "transfer/TransferRegistration.h"
+#include "transfer/frmDBFImport.h"
+
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_TimerLabel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace transferTest;
+
+namespace {
+
+class ImportWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        registerImports(MainDispatch::instance());
+        gMain::state().dbPassword = password;
+        gMain::state().isCompiled = true;
+        frmOpen::resetLastOpen();
+    }
+    void TearDown() override { frmOpen::resetLastOpen(); }
+
+    MainWindowSession session;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
+    copyFixture("old_format_2006.mdb", dir.path(), "ABC2006.MDB");
+    {
+        QFile text(dir.filePath("NOTE2006.MDB"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("just some text\r\n");
+    }
+    // Tools "Import Data", as the menu runs it.
+    SessionState& s = gMain::state();
+    s.oldImportMode = true;
+    s.importOnlyOpen = true;
+    int pass = 0;
+    std::function<void(frmOpen*)> drive = [&](frmOpen* d) {
+        d->setFolder(dir.path());
+        openTest::clickItem(d->fileOpen, pass == 0 ? "NOTE2006.MDB" : "ABC2006.MDB");
+        saveShot(d, "frmOpen-import");
+        openTest::click(d->cbImport);
+        if (pass++ == 0) {
+            // A text file named .MDB: refused with its reason, nothing renamed.
+            EXPECT_TRUE(session.msgs.last().prompt.startsWith(
+                "The file is not a data file of the old format.\r\nNOTE2006.MDB: it is not an "
+                "Access"))
+                << session.msgs.last().prompt.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath("NOTE2006.MDB")));
+            QTimer::singleShot(0, [&, d] { drive(d); });
+        }
+    };
+    openTest::whenModal<frmOpen>(drive);
+    ASSERT_TRUE(MainDispatch::instance().run(menuKey::toolsImportData));
+
+    EXPECT_EQ(session.msgs.last().prompt,
+              "New format import done successfully.\r\nApplication will Restart Now.");
+    EXPECT_EQ(session.msgs.last().title, "Done");
+    EXPECT_EQ(session.msgs.last().icon, msgCode::Information);
+    EXPECT_EQ(session.app.restarts, 1) << "one import per press";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("OLD_ABC2006.MDB")));
+    EXPECT_EQ(rowsOf(dir.filePath("ABC2006.MDB"), "SELECT LockData FROM Titles"),
+              QStringList{"11"});
+    EXPECT_EQ(s.lastRec, 11);
+}
+
+TEST_F(ImportWindowsTest, DosWindowByKeysAndClicks) {
+    writeDosSet(dir.path());
+    frmDBFImport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle(), "Import DOS Kovrin Data");
+    EXPECT_EQ(w.tbPhone->text(), "0");
+
+    // The checks of the click, in order.
+    w.tbPath->clear();
+    openTest::click(w.cbImport);
+    EXPECT_EQ(session.msgs.last().prompt, "Source File Path is Empty.");
+    EXPECT_TRUE(w.tbPath->hasFocus());
+    QTest::keyClicks(w.tbPath, QDir::toNativeSeparators(dir.path() + "/none"));
+    openTest::click(w.cbImport);
+    EXPECT_EQ(session.msgs.last().prompt, "Destination File Name Prefix Must not be Empty.");
+    QTest::keyClicks(w.tbOutFile, "abc");
+    openTest::click(w.cbImport);
+    EXPECT_EQ(session.msgs.prompts().mid(session.msgs.count() - 2),
+              QStringList({"HEAD.DBF Not Found.", "Unable to read Title, Year and Login Data."}));
+
+    // The folder of a DOS set gets the tick.
+    w.setFolder(dir.path());
+    EXPECT_TRUE(w.lblOk->isVisible());
+    EXPECT_EQ(w.tbPath->text(), QDir::toNativeSeparators(dir.path()));
+    // The phone box takes digits and "-" only.
+    w.tbPhone->setFocus();
+    QTest::keyClick(w.tbPhone, Qt::Key_End);
+    QTest::keyClicks(w.tbPhone, "471-2x%q5");
+    EXPECT_EQ(w.tbPhone->text(), "0471-25");
+    QTest::keyClicks(w.tbAddress, "Main Road");
+    QTest::keyClicks(w.tbAddress, QString(150, 'x'));
+    EXPECT_EQ(w.tbAddress->toPlainText().size(), 150);
+    w.tbAddress->setPlainText("Main Road");
+    QTest::keyClicks(w.tbPhone, "123456789012345678901234567890");
+    EXPECT_EQ(w.tbPhone->text().size(), 30);
+    w.tbPhone->setText("0471-25");
+    saveShot(&w, "frmDBFImport");
+
+    // An existing target: No leaves it; then Yes backs it up and imports.
+    {
+        QFile old(dir.filePath("ABC2005.MDB"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older");
+    }
+    session.msgs.answer(msgCode::No);
+    openTest::click(w.cbImport);
+    EXPECT_EQ(w.tbOutFile->text(), "ABC2005");
+    EXPECT_EQ(session.msgs.last().prompt,
+              "Data File " + QDir::toNativeSeparators(dir.filePath("ABC2005.MDB")) +
+                  " Exists in \"" + QDir::toNativeSeparators(dir.path()).toUpper() +
+                  "\".\r\nAre you Sure to Import Anyway?");
+    EXPECT_EQ(session.msgs.last().buttons, msgCode::YesNo);
+    EXPECT_TRUE(w.isVisible());
+    session.msgs.answer(msgCode::Yes);
+    openTest::click(w.cbImport);
+    EXPECT_EQ(session.msgs.last().prompt, "Data File Imported Successfully.");
+    EXPECT_EQ(session.msgs.last().title, "Import");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rowsOf(dir.filePath("ABC2005.MDB"),
+                     "SELECT Address, Phone, LockData FROM Titles ORDER BY rowid")
+                  .value(0),
+              "Main Road|0471-25|40000");
+    const QStringList backups = QDir(dir.path()).entryList({"ABC2005_*.MDB"});
+    EXPECT_EQ(backups.size(), 1);
+}
+
+TEST_F(ImportWindowsTest, DosWindowReportsAFailedImportAndLeavesNoFile) {
+    writeDosSet(dir.path(), QString(),
+                {{"41000", "20050411", "A", QString(101, 'n'), "", "", "", "1", "0"}});
+    frmDBFImport w;
+    w.show();
+    w.setFolder(dir.path());
+    QTest::keyClicks(w.tbOutFile, "abc2005.mdb");
+    openTest::click(w.cbImport);
+    EXPECT_TRUE(session.msgs.last().prompt.startsWith(
+        "Failed to Import Data.\r\nKOVRIN1, record 5: Narration"))
+        << session.msgs.last().prompt.toStdString();
+    EXPECT_EQ(session.msgs.last().title, "Import Failed");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("ABC2005.MDB")));
+    EXPECT_FALSE(w.isVisible());
+}

@@ -1,0 +1,378 @@
+#include "transfer/frmDBFImport.h"
+
+#include "core/AppSettings.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/widgets/WidgetHelpers.h"
+#include "transfer/DbfReader.h"
+
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
+#include "controls/ctrl_TimerLabel.h"
+#include "controls/ctrl_Twips.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString errorTitle = QStringLiteral("Error");
+
+int tw(const QWidget* w, int t) {
+    return twips::toPx(t, w);
+}
+
+QString databasePassword() {
+    const QString p = gMain::state().dbPassword;
+    return p.isEmpty() ? appSettings::dbPassword() : p;
+}
+
+void error(const QString& text) {
+    gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+} // namespace
+
+frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmDBFImport"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Import DOS Kovrin Data"));
+    setFixedSize(tw(this, 6090), tw(this, 7050));
+    setMouseTracking(true);
+
+    auto caption = [this](int index, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("lblImport%1").arg(index));
+        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(57,101,159); "
+                                        "font-weight: bold; padding: 0 3px; }"));
+        l->move(tw(this, x), tw(this, y));
+        l->adjustSize();
+        lblImport[size_t(index)] = l;
+        return l;
+    };
+    auto box = [this](const QString& name, int x, int y, int w, int h) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(name);
+        b->setGeometry(tw(this, x), tw(this, y), tw(this, w), tw(this, h));
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPointSizeF(9.75);
+        b->setFont(f);
+        return b;
+    };
+
+    caption(0, QStringLiteral("&Source Path "), 240, 900);
+    lblOk = new QLabel(QString(QChar(0x2714)), this);
+    lblOk->setObjectName(QStringLiteral("lblOk"));
+    {
+        QFont f = lblOk->font();
+        f.setPointSizeF(14.25);
+        lblOk->setFont(f);
+    }
+    lblOk->setStyleSheet(QStringLiteral("QLabel { color: #0000C0; }"));
+    lblOk->move(std::max(tw(this, 1860), lblImport[0]->geometry().right() + tw(this, 60)),
+                tw(this, 840));
+    lblOk->adjustSize();
+    lblOk->hide();
+
+    tbPath = box(QStringLiteral("tbPath"), 420, 1185, 5355, 360);
+    lblImport[0]->setBuddy(tbPath);
+
+    dirModel = new QFileSystemModel(this);
+    dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    dirModel->setRootPath(QDir::rootPath());
+    dirPath = new QTreeView(this);
+    dirPath->setObjectName(QStringLiteral("dirPath"));
+    dirPath->setModel(dirModel);
+    for (int c = 1; c < dirModel->columnCount(); ++c)
+        dirPath->hideColumn(c);
+    dirPath->header()->hide();
+    dirPath->setGeometry(tw(this, 420), tw(this, 1620), tw(this, 5355), tw(this, 1440));
+    connect(dirPath->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid()) dirPath_Change(dirModel->filePath(index));
+            });
+
+    drvPath = new QComboBox(this);
+    drvPath->setObjectName(QStringLiteral("drvPath"));
+    drvPath->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 5355), tw(this, 360));
+    for (const QFileInfo& d : QDir::drives())
+        drvPath->addItem(d.absoluteFilePath());
+    connect(drvPath, &QComboBox::activated, this, &frmDBFImport::drvPath_Change);
+
+    const QString outTip =
+        QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
+    caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 3720)->setToolTip(outTip);
+
+    lblTimer = new ctrl_TimerLabel(this);
+    lblTimer->setObjectName(QStringLiteral("lblTimer"));
+    lblTimer->setCaption(QStringLiteral("Importing... Please Wait..."));
+    lblTimer->setForeColor(gMain::vbColor(0xFF0000));
+    {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        f.setBold(true);
+        lblTimer->setFont(f);
+    }
+    lblTimer->Refresh();
+    lblTimer->setLeft(2940);
+    lblTimer->setTop(3720);
+    if (lblTimer->x() < lblImport[1]->geometry().right() + tw(this, 90))
+        lblTimer->move(lblImport[1]->geometry().right() + tw(this, 90), lblTimer->y());
+
+    tbOutFile = box(QStringLiteral("tbOutFile"), 420, 4005, 5355, 360);
+    tbOutFile->setToolTip(outTip);
+    lblImport[1]->setBuddy(tbOutFile);
+
+    lstTables = new QListWidget(this);
+    lstTables->setObjectName(QStringLiteral("lstTables"));
+    lstTables->setGeometry(tw(this, 1740), tw(this, 4500), tw(this, 675), tw(this, 255));
+    lstTables->setToolTip(QStringLiteral("Choose the table you wish to import"));
+    lstTables->hide();
+    lstFields = new QListWidget(this);
+    lstFields->setObjectName(QStringLiteral("lstFields"));
+    lstFields->setGeometry(tw(this, 2580), tw(this, 4500), tw(this, 675), tw(this, 255));
+    lstFields->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstFields->setToolTip(QStringLiteral("Select fields to import, 'ALL' is the default"));
+    lstFields->hide();
+
+    caption(3, QStringLiteral("A&ddress "), 240, 4560);
+    tbAddress = new QPlainTextEdit(this);
+    tbAddress->setObjectName(QStringLiteral("tbAddress"));
+    tbAddress->setGeometry(tw(this, 420), tw(this, 4845), tw(this, 4035), tw(this, 1080));
+    tbAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tbAddress->setTabChangesFocus(true);
+    {
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPointSizeF(9.75);
+        tbAddress->setFont(f);
+    }
+    lblImport[3]->setBuddy(tbAddress);
+    connect(tbAddress, &QPlainTextEdit::textChanged, this, [this] {
+        if (tbAddress->toPlainText().size() > 150)
+            gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));
+    });
+
+    cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
+    cbImport->setGeometry(tw(this, 4800), tw(this, 5280), tw(this, 915), tw(this, 375));
+    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
+    cbCancel->setGeometry(tw(this, 4800), tw(this, 5940), tw(this, 915), tw(this, 375));
+    connect(cbImport, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbImport_Click);
+    connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbCancel_Click);
+
+    caption(4, QStringLiteral("Pho&ne "), 240, 6120);
+    tbPhone = box(QStringLiteral("tbPhone"), 420, 6405, 4035, 360);
+    tbPhone->setText(QStringLiteral("0"));
+    tbPhone->installEventFilter(this);
+    lblImport[4]->setBuddy(tbPhone);
+    connect(tbPhone, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() > 30) gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
+    });
+
+    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import DOS Kovrin Data"));
+    skinForm->lower();
+    setFolder(QDir::currentPath());
+    tbPath->setFocus();
+}
+
+frmDBFImport::~frmDBFImport() = default;
+
+void frmDBFImport::showModal(QWidget* parent) {
+    frmDBFImport w(parent);
+    w.setModal(true);
+    w.exec();
+}
+
+frmDBFImport* frmDBFImport::showModeless(QWidget* parent) {
+    auto* w = new frmDBFImport(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setModal(false);
+    w->show();
+    return w;
+}
+
+void frmDBFImport::setFolder(const QString& path) {
+    const QString abs = QDir(path).absolutePath();
+    const QModelIndex index = dirModel->index(abs);
+    if (index.isValid()) {
+        dirPath->setCurrentIndex(index);
+        dirPath->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    dirPath_Change(abs);
+}
+
+void frmDBFImport::dirPath_Change(const QString& path) {
+    tbPath->setText(QDir::toNativeSeparators(path));
+    lblOk->setVisible(dosImport::findSet(path).complete());
+}
+
+void frmDBFImport::drvPath_Change(int index) {
+    const QString drive = drvPath->itemText(index);
+    if (drive.isEmpty() || !QFileInfo(drive).isDir() || !QFileInfo(drive).isReadable()) {
+        error(QStringLiteral("No Drive or Empty."));
+        return;
+    }
+    setFolder(drive);
+}
+
+void frmDBFImport::mouseMoveEvent(QMouseEvent* event) {
+    cbImport->Refresh();
+    cbCancel->Refresh();
+    QDialog::mouseMoveEvent(event);
+}
+
+bool frmDBFImport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tbPhone && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const QString t = ke->text();
+        const bool character = !t.isEmpty() && t[0].isPrint();
+        if (character && !(t.size() == 1 && (t[0].isDigit() && t[0].unicode() < 128)) &&
+            t != QLatin1String("-")) {
+            tbPhone->setCursorPosition(int(tbPhone->text().size()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmDBFImport::listDBFFields(const DbfTable& table) {
+    lstFields->clear();
+    for (const DbfColumn& c : table.columns)
+        lstFields->addItem(c.name);
+}
+
+bool frmDBFImport::readDBFHead() {
+    const dosImport::DosSet set = dosImport::findSet(m_folder);
+    if (set.head.isEmpty()) {
+        error(QStringLiteral("HEAD.DBF Not Found."));
+        return false;
+    }
+    lstTables->clear();
+    lstTables->addItem(QFileInfo(set.head).completeBaseName().toLower());
+    const auto table = dbfReader::read(set.head);
+    if (table) listDBFFields(*table);
+    const auto head = dosImport::readHead(set.head);
+    if (!head) {
+        m_lastReason = head.error();
+        return false;
+    }
+    m_header = *head;
+    return true;
+}
+
+void frmDBFImport::cbImport_Click() {
+    lblOk->hide();
+    m_lastReason.clear();
+    m_folder = QDir::fromNativeSeparators(tbPath->text().trimmed());
+    if (m_folder.isEmpty()) {
+        error(QStringLiteral("Source File Path is Empty."));
+        tbPath->setFocus();
+        return;
+    }
+    const QString typed = tbOutFile->text().trimmed().toUpper();
+    if (typed.isEmpty()) {
+        error(QStringLiteral("Destination File Name Prefix Must not be Empty."));
+        tbOutFile->setFocus();
+        return;
+    }
+    if (!readDBFHead()) {
+        error(QStringLiteral("Unable to read Title, Year and Login Data.") +
+              (m_lastReason.isEmpty() ? QString() : crlf + m_lastReason));
+        return;
+    }
+    m_year = m_header.date.year();
+    const QString prefix = dosImport::targetPrefix(typed, m_year);
+    tbOutFile->setText(prefix);
+    m_target = dosImport::targetPath(m_folder, prefix);
+    // The year file in use is never replaced under the main window.
+    if (sameFile(m_target, gMain::state().dataFile)) {
+        error(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
+              QStringLiteral(" is open now. Choose another prefix."));
+        tbOutFile->setFocus();
+        return;
+    }
+    m_replace = false;
+    if (QFileInfo::exists(m_target)) {
+        const int answer = gMain::beepMsg(
+            QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
+                QStringLiteral(" Exists in ") + QLatin1Char('"') +
+                QDir::toNativeSeparators(m_folder).toUpper() + QLatin1Char('"') + QLatin1Char('.') +
+                crlf + QStringLiteral("Are you Sure to Import Anyway?"),
+            msgCode::Exclamation, msgCode::YesNo, QStringLiteral("Import"));
+        if (answer != msgCode::Yes) return;
+        m_replace = true;
+    }
+    m_succeeded = false;
+    repaint();
+    importDBFData();
+    if (m_succeeded)
+        gMain::beepMsg(QStringLiteral("Data File Imported Successfully."), msgCode::Information,
+                       QStringLiteral("Import"));
+    else
+        gMain::beepMsg(QStringLiteral("Failed to Import Data.") +
+                           (m_lastReason.isEmpty() ? QString() : crlf + m_lastReason),
+                       0, QStringLiteral("Import Failed"));
+    unloadWindow();
+}
+
+void frmDBFImport::importDBFData() {
+    const dosImport::DosSet set = dosImport::findSet(m_folder);
+    if (set.kovrin.isEmpty()) {
+        error(QStringLiteral("KOVRIN1.DAT Not Found."));
+        return;
+    }
+    if (set.mastFor(m_year).isEmpty()) {
+        error(QStringLiteral("MAST%1.DBF Not Found.").arg(m_year));
+        return;
+    }
+    lstTables->clear();
+    lstTables->addItem(QFileInfo(set.kovrin).completeBaseName().toLower());
+    lstTables->addItem(QFileInfo(set.mastFor(m_year)).completeBaseName().toLower());
+    lblTimer->setEnabled(true);
+    gMain::BusyScope busy;
+    dosImport::Request req;
+    req.folder = m_folder;
+    req.header = m_header;
+    req.address = tbAddress->toPlainText().trimmed();
+    req.phone = tbPhone->text().trimmed();
+    req.target = m_target;
+    req.password = databasePassword();
+    req.replaceExisting = m_replace;
+    req.moment = QDateTime::currentDateTime();
+    const auto done = dosImport::importSet(req);
+    lblTimer->setEnabled(false);
+    if (!done) {
+        m_lastReason = done.error();
+        return;
+    }
+    m_succeeded = true;
+}
+
+void frmDBFImport::cbCancel_Click() {
+    unloadWindow();
+}
+
+void frmDBFImport::unloadWindow() {
+    done(QDialog::Rejected);
+    if (testAttribute(Qt::WA_DeleteOnClose)) close();
+}
