@@ -38,17 +38,7 @@ SessionState& S() {
     return gMain::state();
 }
 
-// Holds the grid-busy flag for a scope, restoring what it was.
-class GridBusy {
-public:
-    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
-    ~GridBusy() { S().gridBusy = m_was; }
-    GridBusy(const GridBusy&) = delete;
-    GridBusy& operator=(const GridBusy&) = delete;
-
-private:
-    bool m_was;
-};
+using gMain::GridBusy;
 
 int px(int twipsValue, const QWidget* w) {
     return twips::toPx(twipsValue, w);
@@ -61,12 +51,6 @@ void setTwips(QWidget* w, int left, int top, int width, int height) {
 const QColor kTotalColor(0, 0, 255);
 constexpr int kGridTop = 960;
 constexpr int kPopWidth = 4965;
-
-void recordShift(int shift) {
-    S().keyShift = shift & 1;
-    S().keyCtrl = shift & 2;
-    S().keyAlt = shift & 4;
-}
 
 int shiftOf(const QKeyEvent* e) {
     int s = 0;
@@ -661,7 +645,7 @@ void frmFDs::hideEditor() {
 }
 
 void frmFDs::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
-    recordShift(shift);
+    gMain::storeShift(shift);
     switch (keyCode) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -921,7 +905,7 @@ void frmFDs::headerSort(int col) {
 }
 
 void frmFDs::fgData_KeyDown(int& keyCode, int shift, const QString& text) {
-    recordShift(shift);
+    gMain::storeShift(shift);
     if (keyCode == Qt::Key_Escape) {
         keyCode = 0;
         hidePickList();

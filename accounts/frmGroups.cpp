@@ -39,17 +39,7 @@ SessionState& S() {
     return gMain::state();
 }
 
-// Holds the grid-busy flag for a scope, restoring what it was.
-class GridBusy {
-public:
-    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
-    ~GridBusy() { S().gridBusy = m_was; }
-    GridBusy(const GridBusy&) = delete;
-    GridBusy& operator=(const GridBusy&) = delete;
-
-private:
-    bool m_was;
-};
+using gMain::GridBusy;
 
 const QColor groupBack = gMain::vbColor(0xFDFAFA);
 const QColor editorBack = gMain::vbColor(0xD0FFFF);
@@ -665,9 +655,7 @@ void frmGroups::headerSort(int col) {
 void frmGroups::fgData_KeyDown(FlexKey& k) {
     const int key = vbKey(k.key);
     SessionState& s = S();
-    s.keyShift = k.shift & 1;
-    s.keyCtrl = k.shift & 2;
-    s.keyAlt = k.shift & 4;
+    gMain::storeShift(k.shift);
     if (key == 27) {
         hidePickList();
         hideEditor();
@@ -869,9 +857,7 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
 
 void frmGroups::tbCell_KeyDown(int& keyCode, int shift) {
     SessionState& s = S();
-    s.keyShift = shift & 1;
-    s.keyCtrl = shift & 2;
-    s.keyAlt = shift & 4;
+    gMain::storeShift(shift);
     if (!tbCell->isVisible() && keyCode != 113) return;
     switch (keyCode) {
     case 13:

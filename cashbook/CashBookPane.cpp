@@ -352,9 +352,7 @@ void CashBookPane::selectCurrentRow() {
 
 void CashBookPane::gridKeyDown(FlexKey& key) {
     SessionState& s = gMain::state();
-    s.keyShift = key.shift & 1;
-    s.keyCtrl = key.shift & 2;
-    s.keyAlt = key.shift & 4;
+    gMain::storeShift(key.shift);
     // Alt+D/P/C/T/F have been taken by the main window's own keys before the grid sees them.
     // A typed character starts an entry; with Ctrl or Alt it is a command, not text.
     const bool typed = !(key.shift & (2 | 4));

@@ -37,15 +37,7 @@ public:
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-// Holds gridBusy for a scope, giving back the state it found.
-class GridBusy {
-public:
-    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
-    ~GridBusy() { S().gridBusy = m_was; }
-
-private:
-    bool m_was;
-};
+using gMain::GridBusy;
 
 Result<std::shared_ptr<db::Connection>> ensureOpen(std::shared_ptr<db::Connection>& slot,
                                                    const QString& connStr) {

@@ -577,9 +577,7 @@ bool frmRP::eventFilter(QObject* watched, QEvent* event) {
 
 void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
     SessionState& s = S();
-    s.keyShift = shift & 1;
-    s.keyCtrl = shift & 2;
-    s.keyAlt = shift & 4;
+    gMain::storeShift(shift);
     m_deletingKey = keyCode == Qt::Key_Backspace || keyCode == Qt::Key_Delete;
     const Cell cell = cellKind(curRow, curCol);
     const bool ctrl = shift & 2;
@@ -719,9 +717,7 @@ void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
 
 void frmRP::fgData_KeyDown(FlexKey& k) {
     SessionState& s = S();
-    s.keyShift = k.shift & 1;
-    s.keyCtrl = k.shift & 2;
-    s.keyAlt = k.shift & 4;
+    gMain::storeShift(k.shift);
     curRow = fgData->row();
     curCol = fgData->col();
     if (k.key == Qt::Key_Escape) {

@@ -218,9 +218,7 @@ void frmRP::placeCodeBox(int col) {
 
 void frmRP::fgHeads_KeyDown(int index, FlexKey& k) {
     SessionState& s = S();
-    s.keyShift = k.shift & 1;
-    s.keyCtrl = k.shift & 2;
-    s.keyAlt = k.shift & 4;
+    gMain::storeShift(k.shift);
     const QChar c = k.text.isEmpty() ? QChar() : k.text.at(0);
     if (k.key == Qt::Key_Escape) {
         k.key = 0;

@@ -12,17 +12,7 @@ inline SessionState& S() {
     return gMain::state();
 }
 
-// Holds the grid-busy flag for a scope, restoring what it was.
-class GridBusy {
-public:
-    GridBusy() : m_was(S().gridBusy) { S().gridBusy = true; }
-    ~GridBusy() { S().gridBusy = m_was; }
-    GridBusy(const GridBusy&) = delete;
-    GridBusy& operator=(const GridBusy&) = delete;
-
-private:
-    bool m_was;
-};
+using gMain::GridBusy;
 
 inline const QString kHeader = QStringLiteral("0");
 inline const QString kNarration = QStringLiteral("1");

@@ -169,6 +169,26 @@ SessionState& state();
 // Puts the session back to its start values (tests).
 void resetState();
 
+// Holds the grid-busy flag for a scope, giving back the state it found.
+class GridBusy {
+public:
+    GridBusy() : m_was(state().gridBusy) { state().gridBusy = true; }
+    ~GridBusy() { state().gridBusy = m_was; }
+    GridBusy(const GridBusy&) = delete;
+    GridBusy& operator=(const GridBusy&) = delete;
+
+private:
+    bool m_was;
+};
+
+// Every KeyDown handler first keeps the key's Shift bits (1 Shift, 2 Ctrl, 4 Alt).
+inline void storeShift(int shift) {
+    SessionState& s = state();
+    s.keyShift = shift & 1;
+    s.keyCtrl = shift & 2;
+    s.keyAlt = shift & 4;
+}
+
 // File-and-year derivations from a chosen file (name without folder).
 QString prefix(const QString& fileName);               // name less its last 8 characters
 qint16 finYear(const QString& fileName);               // numeric value of the 4 chars before ".MDB"
