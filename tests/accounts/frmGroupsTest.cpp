@@ -353,6 +353,7 @@ TEST_F(ChartWindow, TypingOnAStoredGroupsNameLooksGroupsUpInThePickList) {
     EXPECT_TRUE(m_chart->tbCode->isVisible());
     EXPECT_EQ(m_chart->tbCode->text(), "FE");
     EXPECT_EQ(picked(), "A");
+    saveShot(m_window.get(), "chartGroupSearch");
     QTest::keyClick(m_chart->lvData, Qt::Key_Return);
     EXPECT_FALSE(m_chart->pbPop->isVisible());
     int at = rowOf("A003") + 1;
