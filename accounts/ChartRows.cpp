@@ -42,6 +42,15 @@ constexpr TypePair typePairs[] = {
 
 } // namespace
 
+QList<QPair<QString, QString>> standardAccountTypes() {
+    QList<QPair<QString, QString>> out;
+    for (const TypePair& p : typePairs)
+        out.append(
+            {QString::fromLatin1(p.name).replace(QStringLiteral("A/c"), QStringLiteral("Account")),
+             QString::fromLatin1(p.abbr)});
+    return out;
+}
+
 QString typeShown(const QString& stored) {
     QString t = stored;
     for (const TypePair& p : typePairs)

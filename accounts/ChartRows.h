@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,8 @@ struct Row {
 // The stored abbreviations shown as names ("CHAC" -> "Cheque A/c"), and back.
 QString typeShown(const QString& stored);
 QString typeStored(const QString& shown);
+// The account types every year file starts with: (name with "Account" in full, abbreviation).
+QList<QPair<QString, QString>> standardAccountTypes();
 
 // The abbreviation of an account-type name: the first character and each capital
 // (or one of the six characters after Z) with the character after it, upper-cased,

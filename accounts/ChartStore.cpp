@@ -1,6 +1,7 @@
 #include "accounts/ChartStore.h"
 
 #include "core/data/Db.h"
+#include "core/data/gNewMDB.h"
 #include "core/gMain.h"
 
 #include <QHash>
@@ -456,8 +457,23 @@ Result<DeleteOutcome> deleteHead(db::Connection& conn, const QString& code, bool
 }
 
 Status addAccountType(db::Connection& conn, const QString& account, const QString& abbreviation) {
-    return conn.exec(QStringLiteral("INSERT INTO Types (Account, Abbreviation) VALUES (?, ?)"),
-                     {account, abbreviation});
+    const QString types = QStringLiteral("Types");
+    const QString insert =
+        QStringLiteral("INSERT INTO Types (Account, Abbreviation) VALUES (?, ?)");
+    db::Transaction tx(conn);
+    if (!tx.ok()) return tx.status();
+    // A file whose opening could not add the table gets it now, with the types every
+    // file starts with, so that the next opening lists them besides the new one.
+    if (!conn.hasTable(types)) {
+        const gNewMDB::TableDef def{types,
+                                    {{QStringLiteral("Account"), gNewMDB::daoText, 30},
+                                     {QStringLiteral("Abbreviation"), gNewMDB::daoText, 10}}};
+        if (const Status made = gNewMDB::createTable(conn, def); !made) return made;
+        for (const auto& [name, abbr] : standardAccountTypes())
+            if (const Status st = conn.exec(insert, {name, abbr}); !st) return st;
+    }
+    if (const Status st = conn.exec(insert, {account, abbreviation}); !st) return st;
+    return tx.commit();
 }
 
 } // namespace chart

@@ -11,6 +11,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
+#include "core/widgets/gMouseScroll.h"
 
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
@@ -420,6 +421,8 @@ void frmGroups::Form_Load() {
         auto* item = new QTreeWidgetItem(lvData, {p.code, p.name});
         item->setData(0, Qt::UserRole, p.code.isEmpty() ? detailAccountKey() : p.code);
     }
+    // The wheel moves the grid a row a notch, as in the main window's grids.
+    if (s.isCompiled) gMouseScroll::hookWheel(fgData);
     m_sizes = headsTextSizes(*m_conn);
 
     m_auto = std::make_unique<cls_AutoComplete>();
@@ -527,6 +530,7 @@ void frmGroups::closeWindow() {
     tmrKeys->stop();
     typeAhead.clear();
     hide();
+    if (S().isCompiled) gMouseScroll::unhookWheel(fgData);
     if (m_auto) m_auto->setTheTextbox(nullptr);
     m_auto.reset();
     m_conn.reset();
@@ -777,6 +781,16 @@ void frmGroups::escapeKey() {
 }
 
 bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tbCell && event->type() == QEvent::MouseButtonDblClick) {
+        // The cell afresh; an open pick list searches what it holds.
+        openEditor();
+        if (pbPop->isVisible()) {
+            tbCode->setText(tbCell->text());
+            tbCode->setCursorPosition(int(tbCode->text().size()));
+            tbCode_Change();
+        }
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     const int key = vbKey(ke->key());
@@ -790,7 +804,9 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
         }
         int code = key;
         if (ke->key() == Qt::Key_Backtab) code = 9;
+        m_editorKey = ke;
         tbCell_KeyDown(code, ke->key() == Qt::Key_Backtab ? (shift | 1) : shift);
+        m_editorKey = nullptr;
         return code == 0;
     }
     if (watched == coCell || watched == coCell->lineEdit()) {
@@ -887,8 +903,62 @@ void frmGroups::tbCell_KeyDown(int& keyCode, int shift) {
         }
         return;
     default:
+        // On a stored group's row the code and the name look groups up in the pick list.
+        if ((curCol == colCode || curCol == colHead) && keyCode != 0 && curRow >= 1 &&
+            curRow < fgData->rows() && isGroupRow(curRow, false))
+            pickListKey(keyCode);
         return;
     }
+}
+
+void frmGroups::pickListKey(int& keyCode) {
+    QKeyEvent* typed = m_editorKey;
+    Qt::Key move = Qt::Key_unknown;
+    switch (keyCode) {
+    case 33:
+        move = Qt::Key_PageUp;
+        break;
+    case 34:
+        move = Qt::Key_PageDown;
+        break;
+    case 38:
+        move = Qt::Key_Up;
+        break;
+    case 40:
+        move = Qt::Key_Down;
+        break;
+    default:
+        break;
+    }
+    keyCode = 0;
+    if (pbPop->isVisible()) {
+        // The list is open: the key goes on to it, a character to its search box.
+        lvData->setFocus();
+        if (move != Qt::Key_unknown) {
+            QKeyEvent copy(QEvent::KeyPress, move, Qt::NoModifier);
+            QCoreApplication::sendEvent(lvData, &copy);
+        } else if (typed && !typed->text().isEmpty() && typed->text().at(0).unicode() >= 48) {
+            QKeyEvent copy(QEvent::KeyPress, typed->key(), Qt::NoModifier, typed->text());
+            QCoreApplication::sendEvent(lvData, &copy);
+        }
+        return;
+    }
+    // The key first does its usual work in the editor, so a group's code can still be
+    // typed over and committed by Enter; the list then opens on what the editor holds.
+    const bool editing = typed && tbCell->isVisible();
+    const bool typedText = editing && move == Qt::Key_unknown && !typed->text().isEmpty();
+    if (editing && move == Qt::Key_unknown) static_cast<QObject*>(tbCell)->event(typed);
+    QString seed = editing ? tbCell->text() : fgData->textMatrix(curRow, curCol);
+    // A completion the editor offered (selected to the end) is no part of what was typed.
+    if (typedText && tbCell->hasSelectedText() &&
+        tbCell->selectionStart() + tbCell->selectedText().size() == seed.size())
+        seed = seed.left(tbCell->selectionStart());
+    pbPop->show();
+    pbPop->raise();
+    lvData->setFocus();
+    tbCode->setText(seed);
+    tbCode->setCursorPosition(int(seed.size()));
+    tbCode_Change();
 }
 
 void frmGroups::spaceInType() {
@@ -1082,13 +1152,15 @@ void frmGroups::coCell_Enter() {
     QString forAbbr = t;
     const QString abbr = getAbbr(forAbbr);
     if (!listed && !abbr.isEmpty() && fileStillOurs()) {
-        coCell->addItem(typed);
         QString account = typed;
         account.replace(QStringLiteral("A/c"), QStringLiteral("Account"));
         const Status st = addAccountType(*m_conn, account, abbr);
-        if (!st)
-            gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,
-                           QStringLiteral("Error"));
+        if (st)
+            coCell->addItem(typed);
+        else
+            gMain::beepMsg(QStringLiteral("The account type was not added to the file.\r\n") +
+                               st.error(),
+                           msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
     }
     coCell->hide();
     int code = 13;

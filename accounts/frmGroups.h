@@ -16,6 +16,7 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -140,6 +141,7 @@ private:
     void coCell_Enter();
     void coOBReqd_Enter();
     void spaceInType();
+    void pickListKey(int& keyCode);
     int textLimit(int col) const;
 
     // New rows and the pick list.
@@ -160,6 +162,7 @@ private:
     QHash<int, QString> m_storedCodes; // load position -> the code loaded there
     QHash<QString, int> m_sizes;       // Heads text widths
     std::unique_ptr<cls_AutoComplete> m_auto;
-    bool m_followNewGroup = false; // the follow-up row joins the group typed on this row
-    QString m_pickedGroup;         // the group New Ledger picked
+    bool m_followNewGroup = false;    // the follow-up row joins the group typed on this row
+    QString m_pickedGroup;            // the group New Ledger picked
+    QKeyEvent* m_editorKey = nullptr; // the editor's key being handled, if it came from there
 };

@@ -1,13 +1,24 @@
-// The chart of accounts on the synthetic year's 2,000 heads: load, Save of every
-// row, and a ledger re-coded with 20,000 transactions.
+// The chart of accounts on the synthetic year's 2,000 heads: load, the window's
+// load with its grid filled and painted, Save of every row, and a ledger re-coded
+// with 20,000 transactions.
 
+#include "accounts/AccountsRegistration.h"
 #include "accounts/ChartRows.h"
 #include "accounts/ChartStore.h"
+#include "accounts/frmGroups.h"
 #include "bench/SyntheticYear.h"
+#include "core/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
 #include "core/data/Db.h"
+#include "core/gMain.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -16,6 +27,7 @@ const QString chartKey = QStringLiteral("chart-bench-key");
 struct ChartYear {
     QTemporaryDir dir;
     db::Connection conn;
+    QString path;
     bool ok = false;
     explicit ChartYear(int transactions) {
         bench::SyntheticYearSpec spec;
@@ -24,6 +36,7 @@ struct ChartYear {
         auto y =
             bench::createSyntheticYear(dir.filePath(QStringLiteral("CH2007.MDB")), chartKey, spec);
         ok = y.ok() && conn.open(y->path, chartKey).ok();
+        if (ok) path = y->path;
     }
 };
 
@@ -37,6 +50,40 @@ void BM_ChartLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartLoad)->Unit(benchmark::kMillisecond);
+
+// Groups and Ledgers opened from the main window: the query, the grid filled and the
+// events that paint it, as the operator waits for them.
+void BM_ChartWindowLoad(benchmark::State& state) {
+    static ChartYear y(1000);
+    if (!y.ok) return state.SkipWithError("no synthetic year");
+    ScriptedMsgService msgs;
+    SessionState& s = gMain::state();
+    s.dataFile = y.path;
+    s.dbPassword = chartKey;
+    s.finYear = 2007;
+    MainDispatch::instance().clear();
+    registerChart(MainDispatch::instance());
+    auto frame = std::make_unique<frmMain>();
+    frame->resize(1280, 900);
+    frame->show();
+    frmGroups* chart = frmGroups::instance();
+    if (!chart) return state.SkipWithError("no chart pane");
+    chart->setGeometry(10, 10, 1200, 800);
+    for (auto _ : state) {
+        frmGroups::showChart();
+        QApplication::processEvents();
+        state.PauseTiming();
+        const int rows = chart->fgData->rows();
+        chart->cbCancel_Click();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (rows < 2000) return state.SkipWithError("the grid was not filled");
+    }
+    if (msgs.count() > 0) state.SkipWithError(msgs.prompts().join('|').toUtf8().constData());
+    frame.reset();
+    MainDispatch::instance().clear();
+}
+BENCHMARK(BM_ChartWindowLoad)->Unit(benchmark::kMillisecond);
 
 void BM_ChartSave(benchmark::State& state) {
     static ChartYear y(1000);

@@ -453,6 +453,27 @@ TEST_F(ChartStoreTest, DeleteRefusesHeadsStillInUse) {
     EXPECT_TRUE(codesOf("Heads").contains("A"));
 }
 
+TEST_F(ChartStoreTest, ANewAccountTypeMakesTheTypesTableAFileStillLacks) {
+    // A file made here has no Types until an opening's schema check adds it.
+    ASSERT_TRUE(c().exec("DROP TABLE IF EXISTS Types").ok());
+    ASSERT_FALSE(c().hasTable("Types"));
+    // An abbreviation over the column's width fails the write: the table stays unmade.
+    EXPECT_FALSE(addAccountType(c(), "Savings Account", "TOO-LONG-ABBR").ok());
+    EXPECT_FALSE(c().hasTable("Types"));
+    EXPECT_FALSE(c().inTransaction());
+
+    const Status st = addAccountType(c(), "Savings Account", "SAAC");
+    ASSERT_TRUE(st.ok()) << s(st.error());
+    const QStringList standard{"Cheque Account|CHAC",     "Main Account|MAAC",
+                               "Collection Account|COAC", "Main cum Sweep Account|MASW",
+                               "Money Transfer|MOTR",     "Fixed Deposit Account|FIDE"};
+    EXPECT_EQ(column("SELECT Account, Abbreviation FROM Types ORDER BY rowid"),
+              standard + QStringList{"Savings Account|SAAC"});
+    // Where the table is there, only the new type is added.
+    ASSERT_TRUE(addAccountType(c(), "Recurring Deposit Account", "REDE").ok());
+    EXPECT_EQ(column("SELECT COUNT(*) FROM Types"), QStringList{"8"});
+}
+
 TEST(ChartRowsTest, GetAbbrTakesTheInitialsOfTheWords) {
     const std::pair<const char*, const char*> cases[] = {
         {"Cheque Account", "CHAC"},

@@ -6,6 +6,7 @@
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/gMouseScroll.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/WindowShot.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -112,6 +114,18 @@ protected:
                 out << parts.join('|');
             }
         return out;
+    }
+
+    // The code of the pick list's current item, "-" for none.
+    QString picked() const {
+        QTreeWidgetItem* item = m_chart->lvData->currentItem();
+        return item ? item->text(0) : QStringLiteral("-");
+    }
+    void editCell(const QString& code, int col) {
+        clickCell(rowOf(code), col);
+        click(m_chart->cbEdit);
+        ASSERT_TRUE(m_chart->tbCell->isVisible());
+        ASSERT_EQ(m_chart->tbCell->text(), cell(rowOf(code), col));
     }
 
     frmGroups* m_chart = nullptr;
@@ -324,6 +338,194 @@ TEST_F(ChartWindow, AnotherFileClosesTheChartAndKindSixReopensIt) {
     ASSERT_TRUE(m_chart->isVisible());
     EXPECT_NE(m_chart->loadedFile(), first);
     EXPECT_EQ(cell(1, colCode), "Z");
+}
+
+TEST_F(ChartWindow, TypingOnAStoredGroupsNameLooksGroupsUpInThePickList) {
+    openChart();
+    // The first key is typed into the editor and the list opens searching from it.
+    editCell("B", colHead);
+    QTest::keyClicks(m_chart->tbCell, "F");
+    ASSERT_TRUE(m_chart->pbPop->isVisible());
+    EXPECT_EQ(m_chart->tbCode->text(), "F");
+    EXPECT_EQ(m_chart->tbCell->text().left(1), "F");
+    // The next keys reach the list, which searches the group names.
+    QTest::keyClick(m_chart->lvData, Qt::Key_E);
+    EXPECT_TRUE(m_chart->tbCode->isVisible());
+    EXPECT_EQ(m_chart->tbCode->text(), "FE");
+    EXPECT_EQ(picked(), "A");
+    saveShot(m_window.get(), "chartGroupSearch");
+    QTest::keyClick(m_chart->lvData, Qt::Key_Return);
+    EXPECT_FALSE(m_chart->pbPop->isVisible());
+    int at = rowOf("A003") + 1;
+    EXPECT_EQ(grid()->row(), at);
+    EXPECT_EQ(cell(at, colGroup), "A");
+    ASSERT_TRUE(m_chart->tbCell->isVisible());
+    EXPECT_EQ(cell(rowOf("B"), colHead), "Bank Accounts") << "the name typed over is not kept";
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+    EXPECT_EQ(cell(at, colCode), "B") << "the blank row went";
+
+    // With the list open, keys in the editor go on to it: characters to its search,
+    // Up and Down to its selection.
+    editCell("D", colHead);
+    QTest::keyClicks(m_chart->tbCell, "D");
+    ASSERT_TRUE(m_chart->pbPop->isVisible());
+    EXPECT_EQ(m_chart->tbCode->text(), "D") << "a completion offered is no part of the search";
+    m_chart->tbCell->setFocus();
+    QTest::keyClick(m_chart->tbCell, Qt::Key_E);
+    EXPECT_EQ(m_chart->tbCode->text(), "DE");
+    EXPECT_EQ(picked(), "D");
+    m_chart->tbCell->setFocus();
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Up);
+    EXPECT_EQ(picked(), "B");
+    QTest::keyClick(m_chart->lvData, Qt::Key_Return);
+    at = rowOf("B002") + 1;
+    EXPECT_EQ(grid()->row(), at);
+    EXPECT_EQ(cell(at, colGroup), "B");
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+    EXPECT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+
+    // A ledger's name is typed as usual.
+    editCell("A001", colHead);
+    QTest::keyClick(m_chart->tbCell, Qt::Key_X);
+    EXPECT_FALSE(m_chart->pbPop->isVisible());
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+
+    // A double click gives the editor its cell again, and the open list searches it.
+    editCell("D", colHead);
+    QTest::keyClicks(m_chart->tbCell, "Q");
+    ASSERT_TRUE(m_chart->pbPop->isVisible());
+    EXPECT_EQ(m_chart->tbCode->text(), "Q");
+    ASSERT_EQ(picked(), "B");
+    QTest::mouseDClick(m_chart->tbCell, Qt::LeftButton);
+    EXPECT_EQ(m_chart->tbCell->text(), "Deposits");
+    EXPECT_EQ(m_chart->tbCode->text(), "Deposits");
+    EXPECT_EQ(picked(), "D");
+    QTest::keyClick(m_chart->lvData, Qt::Key_Escape);
+
+    // A group's code typed over still reaches Enter's code change.
+    editCell("D", colCode);
+    QTest::keyClicks(m_chart->tbCell, "E");
+    ASSERT_TRUE(m_chart->pbPop->isVisible());
+    EXPECT_EQ(m_chart->tbCell->text(), "E");
+    m_chart->tbCell->setFocus();
+    m_msgs.answer(msgCode::No);
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Return);
+    EXPECT_EQ(m_msgs.prompts(), QStringList{"Are you sure to modify the Group Code."});
+    EXPECT_EQ(m_chart->tbCell->text(), "D");
+    EXPECT_EQ(cell(rowOf("D"), colHead), "Deposits");
+}
+
+TEST_F(ChartWindow, CtrlF2OnAGroupsNameBelowTheFirstRowOpensThePickListOnIt) {
+    openChart();
+    struct Case {
+        const char* code;
+        int col;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"A", colHead, false},    // row 1
+        {"A001", colHead, false}, // a ledger
+        {"B", colCode, false},    // not the name
+        {"D", colHead, true},     {"B", colHead, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.code) + " " + std::to_string(k.col));
+        clickCell(rowOf(k.code), k.col);
+        ASSERT_FALSE(m_chart->tbCell->isVisible());
+        QTest::keyClick(grid(), Qt::Key_F2, Qt::ControlModifier);
+        EXPECT_EQ(m_chart->pbPop->isVisible(), k.opens);
+        if (k.opens) {
+            EXPECT_EQ(m_chart->tbCode->text(), cell(rowOf(k.code), colHead));
+            EXPECT_EQ(picked(), k.code);
+        }
+        if (k.code != std::string("B") || k.col != colHead)
+            QTest::keyClick(m_chart->lvData, Qt::Key_Escape);
+    }
+    // Enter adds a ledger row under that group.
+    QTest::keyClick(m_chart->lvData, Qt::Key_Return);
+    const int at = rowOf("B002") + 1;
+    EXPECT_EQ(grid()->row(), at);
+    EXPECT_EQ(cell(at, colGroup), "B");
+    EXPECT_TRUE(m_chart->tbCell->isVisible());
+    EXPECT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+}
+
+TEST_F(ChartWindow, ANewAccountTypeGoesIntoTypesAlsoWhereTheFileLacksTheTable) {
+    // A year reached by the year list, not through the open dialog, keeps the file as made.
+    ASSERT_TRUE(m_year.createYear(2008).ok());
+    {
+        auto c = m_year.open(2008);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
+        group(*c, "Z", "Other year");
+        ledger(*c, "Z001", "Other bank");
+    }
+    gMain::loadYearList();
+    m_window->loadDataFile();
+    m_window->coYear->setCurrentIndex(m_window->coYear->findText("2008-09"));
+    m_window->coYear_Click();
+    ASSERT_EQ(gMain::state().finYear, 2008);
+    auto types = [this] {
+        auto c = m_year.open(2008);
+        QStringList out;
+        if (!c->hasTable("Types")) return out;
+        auto rows = c->query("SELECT Account, Abbreviation FROM Types ORDER BY rowid");
+        EXPECT_TRUE(rows.ok());
+        if (rows.ok())
+            for (const db::Row& r : *rows)
+                out << r.text("Account") + "|" + r.text("Abbreviation");
+        return out;
+    };
+    ASSERT_TRUE(types().isEmpty());
+
+    openChart();
+    editCell("Z001", colType);
+    ASSERT_TRUE(m_chart->coCell->isVisible());
+    enter("Savings Account");
+    EXPECT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+    EXPECT_EQ(cell(rowOf("Z001"), colType), "Savings A/c");
+    EXPECT_NE(m_chart->coCell->findText("Savings Account"), -1);
+    const QStringList stored = types();
+    ASSERT_EQ(stored.size(), 7);
+    EXPECT_EQ(stored.first(), "Cheque Account|CHAC");
+    EXPECT_EQ(stored.last(), "Savings Account|SAAC");
+}
+
+class ChartWheel : public ChartWindow {
+protected:
+    void seed(db::Connection& c) override {
+        ChartWindow::seed(c);
+        for (int i = 1; i <= 60; ++i)
+            ledger(c, QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QStringLiteral("Deposit %1").arg(i));
+    }
+    void SetUp() override {
+        gMain::state().isCompiled = true;
+        ChartWindow::SetUp();
+        gMain::state().isCompiled = true;
+    }
+};
+
+TEST_F(ChartWheel, ANotchScrollsTheGridOneRow) {
+    openChart();
+    FlexGrid* g = grid();
+    ASSERT_TRUE(gMouseScroll::isHooked(g));
+    g->setTopRow(1);
+    QWidget* vp = g->viewport();
+    auto wheel = [vp](int delta) {
+        QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(g->topRow(), 2);
+    wheel(-120);
+    EXPECT_EQ(g->topRow(), 3);
+    wheel(120);
+    EXPECT_EQ(g->topRow(), 2);
+    click(m_chart->cbCancel);
+    EXPECT_FALSE(gMouseScroll::isHooked(g));
 }
 
 } // namespace
