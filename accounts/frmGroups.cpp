@@ -777,6 +777,9 @@ void frmGroups::escapeKey() {
     hideEditor();
     hidePickList();
     dropIncompleteRow();
+    // The selection is the current row's cell again (the grid selects one cell at a time).
+    const int row = qBound(1, fgData->row(), qMax(1, fgData->rows() - 1));
+    fgData->setCurrentCell(row, fgData->col());
     fgData->setFocus();
 }
 
@@ -837,6 +840,9 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
         if (key == 27) {
             hidePickList();
             hideEditor();
+            // Back on the cell the list was opened from.
+            if (curRow >= 1 && curRow < fgData->rows() && curCol >= 0 && curCol < fgData->cols())
+                fgData->setCurrentCell(curRow, curCol);
             fgData->setFocus();
             return true;
         }

@@ -438,8 +438,12 @@ TEST_F(ChartWindow, CtrlF2OnAGroupsNameBelowTheFirstRowOpensThePickListOnIt) {
             EXPECT_EQ(m_chart->tbCode->text(), cell(rowOf(k.code), colHead));
             EXPECT_EQ(picked(), k.code);
         }
-        if (k.code != std::string("B") || k.col != colHead)
+        if (k.code != std::string("B") || k.col != colHead) {
             QTest::keyClick(m_chart->lvData, Qt::Key_Escape);
+            // Esc in the list gives the grid back on the cell it was opened from.
+            EXPECT_EQ(grid()->row(), rowOf(k.code));
+            EXPECT_EQ(grid()->col(), k.col);
+        }
     }
     // Enter adds a ledger row under that group.
     QTest::keyClick(m_chart->lvData, Qt::Key_Return);
