@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <array>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -103,6 +104,14 @@ public:
     void lstFilter_Click(int list);
     void tbLstEdit_KeyDown(int key, int shift);
     void lblFiltered_Click();
+    // Reconciliation marks (ReconPane.cpp): set up before a ledger build, the
+    // Reconciliation button, the mark cells' tick box and the pass-book rows.
+    void prepareRecon(bool on);
+    void cbReCon_Click();
+    void fgReport_MouseUp(int index);
+    void ckRCon_Click();
+    void calcPassBookBalance();
+    QCheckBox* ckRCon = nullptr;
 
     // The report grids' levels beside the session's reportLevel.
     struct Level {
@@ -182,4 +191,6 @@ private:
     frmPop* m_pop = nullptr;
     reports::ViewHistory m_history;
     std::array<Level, reports::maxLevel + 1> m_levels;
+    bool m_reconHooked = false;
+    bool m_ckValue = false;
 };
