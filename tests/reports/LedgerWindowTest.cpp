@@ -34,7 +34,8 @@ namespace {
 
 class LedgerWindow : public CashBookWindowFixture {
 protected:
-    void seed(db::Connection& c) override {
+    void seed(db::Connection& c) override { seedYear(c); }
+    static void seedYear(db::Connection& c) {
         ASSERT_TRUE(c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Level, OBalance) "
                            "VALUES ('B','Bank Accounts','G','D',1,0)")
                         .ok());
@@ -73,10 +74,11 @@ protected:
         QWidget* target = part ? part : b;
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
     }
-    void openLedger(const QString& code) {
+    void openLedger(const QString& code, int year = 0) {
         MainDispatch::instance().run(menuKey::printLedger);
         frmPrintOptions* w = frmPrintOptions::instance();
         ASSERT_TRUE(w && w->isVisible());
+        if (year) w->setReportYear(year);
         w->tbCode->setFocus();
         w->tbCode->selectAll();
         QTest::keyClick(w->tbCode, Qt::Key_Delete);
@@ -87,12 +89,20 @@ protected:
     QString cell(int row, qint32 SessionState::*role) const {
         return top()->textMatrix(row, gMain::state().*role);
     }
-    QString stored(const char* column, int rec) {
-        auto c = m_year.open();
+    QString stored(const char* column, int rec, int year = 2007) {
+        auto c = m_year.open(year);
         auto v = c->scalar(QStringLiteral("SELECT %1 FROM Transactions WHERE Rec = ?")
                                .arg(QLatin1String(column)),
                            {rec});
         return v.ok() ? v->toString() : QStringLiteral("?");
+    }
+
+    void tick(int row, qint32 SessionState::*markRole) {
+        FlexGrid* g = top();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->cellRect(row, gMain::state().*markRole).center());
+        ASSERT_TRUE(pane()->ckRCon->isVisible());
+        QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
     }
 
     std::vector<ReportOptions> cashBooks;
@@ -188,6 +198,41 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     MainDispatch::instance().run(mainHook::printOptionsOk);
     EXPECT_EQ(top()->textMatrix(3, s.colReceiptMark), QStringLiteral("X"));
     EXPECT_EQ(cell(5, &S::colBalance), QStringLiteral("1,24,456.00"));
+}
+
+TEST_F(LedgerWindow, ATickOnAnotherYearsLedgerIsStoredInThatYearsFile) {
+    ASSERT_TRUE(m_year.createYear(2006).ok());
+    {
+        auto c = m_year.open(2006);
+        ASSERT_TRUE(c);
+        seedYear(*c);
+    }
+    openLedger(QStringLiteral("B101"), 2006);
+    EXPECT_TRUE(pane()->lblRSTitle->text().endsWith(QStringLiteral("2006-07")));
+    click(pane()->cbRecon);
+    tick(3, &S::colReceiptMark);
+    EXPECT_EQ(stored("RRCon", 3, 2006), QStringLiteral("X"));
+    EXPECT_EQ(stored("RRCon", 3, 2007), QString());
+}
+
+TEST_F(LedgerWindow, AFailingReadLeavesNoRowsAndSaysWhy) {
+    {
+        auto c = m_year.open();
+        // A table that lacks a column the ledger reads.
+        ASSERT_TRUE(c->execScript("CREATE TABLE Old AS SELECT Rec, RDate, Code, Receipts, "
+                                  "Payments FROM Transactions; DROP TABLE Transactions; "
+                                  "ALTER TABLE Old RENAME TO Transactions")
+                        .ok());
+    }
+    MainDispatch::instance().run(menuKey::printLedger);
+    frmPrintOptions* w = frmPrintOptions::instance();
+    w->tbCode->setText(QStringLiteral("B101"));
+    click(w->cbOk);
+    ASSERT_EQ(m_msgs.prompts().size(), 1);
+    EXPECT_TRUE(m_msgs.prompts()[0].startsWith(QStringLiteral("The ledger could not be read")));
+    for (int r = 1; r < top()->rows(); ++r)
+        EXPECT_TRUE(top()->textMatrix(r, gMain::state().colBalance).isEmpty()) << r;
+    EXPECT_EQ(pane()->history().depth(), 0);
 }
 
 TEST_F(LedgerWindow, AnAnnualViewOfAFileWithoutMarksAddsThemAndAsksAgain) {
