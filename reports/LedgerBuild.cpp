@@ -116,8 +116,9 @@ Result<QHash<QString, Sums>> sumsByCode(db::Connection& conn, const QStringList&
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
-        QString sql = QStringLiteral("SELECT Code, SUM(%1), SUM(%2) FROM Transactions WHERE Code IN (%3)")
-                          .arg(paiseOf("Receipts"), paiseOf("Payments"), marks(part.size()));
+        QString sql =
+            QStringLiteral("SELECT Code, SUM(%1), SUM(%2) FROM Transactions WHERE Code IN (%3)")
+                .arg(paiseOf("Receipts"), paiseOf("Payments"), marks(part.size()));
         if (from.isValid()) {
             sql += QStringLiteral(" AND RDate >= ? AND RDate < ?");
             params << gMain::isoDate(from) << gMain::isoDate(before);
@@ -144,15 +145,15 @@ struct Entry {
 Result<QHash<QString, QList<Entry>>> entriesByCode(db::Connection& conn, const QStringList& codes,
                                                    const Span& p, bool withMarks) {
     QHash<QString, QList<Entry>> out;
-    const QString cols =
-        QStringLiteral("Code, Rec, RDate, Narration, Cheque, Ch_Date, %1, %2")
-            .arg(paiseOf("Receipts"), paiseOf("Payments")) +
-        (withMarks ? QStringLiteral(", RRCon, PRCon") : QString());
+    const QString cols = QStringLiteral("Code, Rec, RDate, Narration, Cheque, Ch_Date, %1, %2")
+                             .arg(paiseOf("Receipts"), paiseOf("Payments")) +
+                         (withMarks ? QStringLiteral(", RRCon, PRCon") : QString());
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
-        QString sql = QStringLiteral("SELECT ") + cols +
-                      QStringLiteral(" FROM Transactions WHERE Code IN (%1)").arg(marks(part.size()));
+        QString sql =
+            QStringLiteral("SELECT ") + cols +
+            QStringLiteral(" FROM Transactions WHERE Code IN (%1)").arg(marks(part.size()));
         if (p.first.isValid()) {
             sql += QStringLiteral(" AND RDate >= ? AND RDate < ?");
             params << gMain::isoDate(p.first) << gMain::isoDate(p.last.addDays(1));
@@ -340,7 +341,8 @@ Result<QHash<QString, MonthSums>> monthSums(db::Connection& conn, const QStringL
                        "SUM(CASE WHEN trim(RRCon) = 'X' THEN %1 ELSE 0 END), "
                        "SUM(CASE WHEN trim(PRCon) = 'X' THEN %2 ELSE 0 END) FROM Transactions ")
             .arg(paiseOf("Receipts"), paiseOf("Payments"));
-    const QString period = QStringLiteral(" AND RDate >= ? AND RDate < ? GROUP BY Code, substr(RDate, 6, 2)");
+    const QString period =
+        QStringLiteral(" AND RDate >= ? AND RDate < ? GROUP BY Code, substr(RDate, 6, 2)");
     const QString from = gMain::isoDate(QDate(finYear, 4, 1));
     const QString to = gMain::isoDate(QDate(finYear + 1, 4, 1));
     auto take = [&](const QString& k) {
@@ -428,11 +430,9 @@ Status annualView(Build& b, const QList<Account>& accounts, bool headings) {
             const Sums& s = ms.month[i];
             balance = applyRule(debit, balance, s.receipts, s.payments);
             Row r;
-            r.rec = QString::number(b.rep.rows.size() + 1 -
-                                    (!b.rep.rows.isEmpty() &&
-                                             b.rep.rows.first().kind == kind::opening
-                                         ? 1
-                                         : 0));
+            r.rec = QString::number(
+                b.rep.rows.size() + 1 -
+                (!b.rep.rows.isEmpty() && b.rep.rows.first().kind == kind::opening ? 1 : 0));
             r.date = monthName(m);
             r.code = a.code;
             r.head = a.head;
@@ -446,7 +446,8 @@ Status annualView(Build& b, const QList<Account>& accounts, bool headings) {
                 payments += s.payments;
                 shownBalance = balance;
                 // The month's unmarked part moves the pass book; marked entries do not.
-                pb.add({s.receipts - s.markedReceipts, s.payments - s.markedPayments, false, false});
+                pb.add(
+                    {s.receipts - s.markedReceipts, s.payments - s.markedPayments, false, false});
             }
             b.rep.rows << r;
         }
@@ -605,7 +606,8 @@ Result<QList<Account>> readChart(db::Connection& conn) {
     return out;
 }
 
-QStringList rangeCodes(const QList<Account>& chart, const QString& fromText, const QString& toText) {
+QStringList rangeCodes(const QList<Account>& chart, const QString& fromText,
+                       const QString& toText) {
     const QString from = fromText.trimmed();
     const QString to = toText.trimmed().isEmpty() ? from : toText.trimmed();
     if (from.isEmpty()) return {};
@@ -672,9 +674,9 @@ Status addReconColumns(db::Connection& conn) {
     for (const char* c : {"RRCon", "PRCon"}) {
         const QString name = QString::fromLatin1(c);
         if (conn.hasColumn(QStringLiteral("Transactions"), name)) continue;
-        const Status st =
-            conn.exec(QStringLiteral("ALTER TABLE Transactions ADD COLUMN %1 TEXT(3) COLLATE NOCASE")
-                          .arg(db::quoteName(name)));
+        const Status st = conn.exec(
+            QStringLiteral("ALTER TABLE Transactions ADD COLUMN %1 TEXT(3) COLLATE NOCASE")
+                .arg(db::quoteName(name)));
         if (!st.ok()) return st;
     }
     return tx.commit();

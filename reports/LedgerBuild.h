@@ -25,7 +25,9 @@ struct Account {
     QString crDr;       // "D" debit, "C" or empty credit
     qint64 opening = 0; // OBalance in paise (0 for a numeric account)
     bool numeric = false;
-    bool debit() const { return crDr.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0; }
+    bool debit() const {
+        return crDr.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    }
 };
 
 // One row of the report. Texts are what the cells show; amounts are paise.
@@ -42,11 +44,12 @@ struct Row {
     QString rawDate;         // yyyymmdd
     QString rawChDate;
     qint64 receipts = 0, payments = 0, balance = 0, opening = 0;
-    bool amounts = true;       // false: a month after today, or a heading
+    bool amounts = true;          // false: a month after today, or a heading
     bool keepZeroAmounts = false; // receipts and payments written even when 0 (pass-book rows)
-    bool hasOpening = false;   // the bank-wise view's O/B cell
+    bool hasOpening = false;      // the bank-wise view's O/B cell
     bool receiptMarked = false, paymentMarked = false;
-    qint64 passBookOpening = 0; // a pass-book row: the account's opening the recalculation starts from
+    qint64 passBookOpening =
+        0; // a pass-book row: the account's opening the recalculation starts from
 };
 
 struct Report {

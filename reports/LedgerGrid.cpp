@@ -93,8 +93,7 @@ public:
                 opt(r, s.colOpening, amount(row.opening, false));
                 opt(r, s.colRawOpening, plainAmount(row.opening));
             }
-            paint(r, 1, row.kind == reports::rowKind::total ? g.cols() - 1 : s.colBalance,
-                  blue());
+            paint(r, 1, row.kind == reports::rowKind::total ? g.cols() - 1 : s.colBalance, blue());
             return;
         case reports::rowKind::passBook:
             caption(r, s.colChDate - 1, row.passBookCaption);

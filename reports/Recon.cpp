@@ -29,12 +29,12 @@ Status saveMark(const QString& path, const QString& password, const QString& cod
     if (!tx.ok()) return tx.status();
     const QString x = QStringLiteral("X");
     // The first entry of that code and number, as the ledger showed it.
-    Status st = conn.exec(
-        QStringLiteral("UPDATE Transactions SET RRCon = ?, PRCon = ? WHERE rowid = "
-                       "(SELECT rowid FROM Transactions WHERE Code = ? AND Rec = ? "
-                       "ORDER BY rowid LIMIT 1)"),
-        {receiptMarked ? x : QString(), paymentMarked ? x : QString(), code.trimmed(),
-         gMain::val(rec)});
+    Status st =
+        conn.exec(QStringLiteral("UPDATE Transactions SET RRCon = ?, PRCon = ? WHERE rowid = "
+                                 "(SELECT rowid FROM Transactions WHERE Code = ? AND Rec = ? "
+                                 "ORDER BY rowid LIMIT 1)"),
+                  {receiptMarked ? x : QString(), paymentMarked ? x : QString(), code.trimmed(),
+                   gMain::val(rec)});
     if (!st.ok()) return st;
     return tx.commit();
 }

@@ -128,7 +128,7 @@ void ReportPane::ckRCon_Click() {
     const QString amountText = g->textMatrix(row, col - 1);
     g->setCellForeColor(row, col - 1,
                         value || amountText.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
-                                                                          : QColor(Qt::black));
+                                                                         : QColor(Qt::black));
     ckRCon->setText(value ? QStringLiteral("X") : QString());
     s.gridBusy = wasBusy;
     // Both sides as the row shows them: a mark on the other side stays.
@@ -153,15 +153,17 @@ void ReportPane::calcPassBookBalance() {
     qint64 allReceipts = 0, allPayments = 0, allBalance = 0;
     auto write = [&](int r, qint64 receipts, qint64 payments, qint64 balance) {
         const QColor c = gMain::vbColor(192);
-        for (auto [col, paise] : {std::pair{s.colReceiptMark - 1, receipts},
-                                  std::pair{s.colPaymentMark - 1, payments},
-                                  std::pair{s.colBalance, balance}}) {
+        for (auto [col, paise] :
+             {std::pair{s.colReceiptMark - 1, receipts}, std::pair{s.colPaymentMark - 1, payments},
+              std::pair{s.colBalance, balance}}) {
             if (col <= 0) continue;
             g->setTextMatrix(r, col, passBookAmount(paise));
             g->setCellForeColor(r, col, c);
         }
-        if (s.colRawReceipts > 0) g->setTextMatrix(r, s.colRawReceipts, ledger::plainAmount(receipts));
-        if (s.colRawPayments > 0) g->setTextMatrix(r, s.colRawPayments, ledger::plainAmount(payments));
+        if (s.colRawReceipts > 0)
+            g->setTextMatrix(r, s.colRawReceipts, ledger::plainAmount(receipts));
+        if (s.colRawPayments > 0)
+            g->setTextMatrix(r, s.colRawPayments, ledger::plainAmount(payments));
         if (s.colRawBalance > 0) g->setTextMatrix(r, s.colRawBalance, ledger::plainAmount(balance));
     };
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
@@ -182,9 +184,8 @@ void ReportPane::calcPassBookBalance() {
                 continue;
             }
             // The build wrote the account's opening beside its pass-book row.
-            recon::PassBook pb(s.colRawPassBook > 0
-                                   ? gMain::readPaise(g->textMatrix(r, s.colRawPassBook))
-                                   : 0);
+            recon::PassBook pb(
+                s.colRawPassBook > 0 ? gMain::readPaise(g->textMatrix(r, s.colRawPassBook)) : 0);
             for (const recon::Entry& e : std::as_const(entries))
                 pb.add(e);
             entries.clear();

@@ -3,9 +3,9 @@
 // O/B rule, headings and Grand Total, the Annual View and the bank-wise view,
 // reconciliation marks and pass-book rows, and a failing read.
 
+#include "reports/LedgerBuild.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
-#include "reports/LedgerBuild.h"
 #include "reports/Recon.h"
 #include "reports/RowKinds.h"
 #include "tests/support/CashBookTestData.h"
@@ -27,8 +27,8 @@ void head(db::Connection& c, const QString& code, const QString& name, const QSt
 }
 
 // An entry as Accept writes it: the head's row and its cash side on "C".
-void entry(db::Connection& c, qint64 rec, const QString& date, const QString& code,
-           double receipts, double payments, const QString& narration = QString()) {
+void entry(db::Connection& c, qint64 rec, const QString& date, const QString& code, double receipts,
+           double payments, const QString& narration = QString()) {
     cashBookTest::addTx(c, {rec, date, code, receipts, payments, 0, 0, narration});
     cashBookTest::addTx(c, {rec + 1000, date, QStringLiteral("C"), payments, receipts});
 }
@@ -160,6 +160,8 @@ TEST_F(LedgerBuild, PeriodsOpeningsAndRunningBalances) {
     lateDaily.toDate = QDate(2008, 2, 9);
     ReportOptions numericSept = options("101", "101", Period::Monthly);
     numericSept.fromMonth = numericSept.toMonth = 9;
+    ReportOptions cashSept = options("C", "C", Period::Monthly);
+    cashSept.fromMonth = cashSept.toMonth = 9;
     const struct {
         const char* name;
         ReportOptions o;
@@ -209,6 +211,12 @@ TEST_F(LedgerBuild, PeriodsOpeningsAndRunningBalances) {
          {{kind::opening, "O/B", 0, 0, 0},
           {kind::entry, "17", 100, 0, -100},
           {kind::total, "Total", 100, 0, -100}}},
+        {"the cash account's opening counts its own rows before the period",
+         cashSept,
+         {{kind::opening, "O/B", 0, 0, 1000 + 500 + 5000 + 999 - 2000 - 100},
+          {kind::entry, "1011", 0, 300, 5699},
+          {kind::entry, "1017", 0, 100, 5799},
+          {kind::total, "Total", 0, 400, 5799}}},
         {"two accounts: no headings, no Grand Total",
          options("B101", "B102"),
          {{kind::opening, "O/B", 0, 0, 1000},
@@ -297,7 +305,12 @@ TEST_F(LedgerBuild, CellsTitlesAndTheRowADrillCameFrom) {
         {Period::Monthly, 1, 1, {}, {}, "Ledger  -  January 2008"},
         {Period::Monthly, 4, 6, {}, {}, "Ledger  -  April to June 2007-08"},
         {Period::Daily, 0, 0, {2008, 1, 2}, {2008, 2, 9}, "Ledger  -  January to February 2007-08"},
-        {Period::Daily, 0, 0, {2007, 11, 10}, {2008, 2, 5}, "Ledger  -  November to February 2007-08"},
+        {Period::Daily,
+         0,
+         0,
+         {2007, 11, 10},
+         {2008, 2, 5},
+         "Ledger  -  November to February 2007-08"},
     };
     for (const auto& t : titles) {
         o.period = t.p;

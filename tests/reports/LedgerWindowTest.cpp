@@ -17,12 +17,12 @@
 
 #include "controls/ctrl_Button.h"
 
+#include "controls/ctrl_SkinableButton.h"
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include "controls/ctrl_SkinableButton.h"
-#include <QLabel>
 #include <QTest>
 
 using namespace cashBookTest;
@@ -91,9 +91,9 @@ protected:
     }
     QString stored(const char* column, int rec, int year = 2007) {
         auto c = m_year.open(year);
-        auto v = c->scalar(QStringLiteral("SELECT %1 FROM Transactions WHERE Rec = ?")
-                               .arg(QLatin1String(column)),
-                           {rec});
+        auto v = c->scalar(
+            QStringLiteral("SELECT %1 FROM Transactions WHERE Rec = ?").arg(QLatin1String(column)),
+            {rec});
         return v.ok() ? v->toString() : QStringLiteral("?");
     }
 
@@ -174,12 +174,10 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     EXPECT_EQ(cell(5, &S::colReceipts), QStringLiteral("250.00"));
 
     // A mark cell beside an empty amount gives no box.
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                      g->cellRect(2, s.colReceiptMark).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(2, s.colReceiptMark).center());
     EXPECT_FALSE(pane()->ckRCon->isVisible());
 
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                      g->cellRect(3, s.colReceiptMark).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(3, s.colReceiptMark).center());
     ASSERT_TRUE(pane()->ckRCon->isVisible());
     EXPECT_FALSE(pane()->ckRCon->isChecked());
     saveShot(m_window.get(), QStringLiteral("ledger_recon"));
