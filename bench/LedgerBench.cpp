@@ -103,4 +103,30 @@ void BM_LedgerAnnualGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerAnnualGroup)->Unit(benchmark::kMillisecond);
 
+// The floor of a range's build: one read of the whole table in its own order.
+void BM_LedgerTableRead(benchmark::State& state) {
+    LedgerYear& y = ledgerYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    for (auto _ : state) {
+        db::Connection conn;
+        if (!conn.open(y.year.path, ledgerKey).ok()) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        qint64 n = 0;
+        const Status st = conn.forEach(
+            QStringLiteral("SELECT Code FROM Transactions NOT INDEXED WHERE Code = ''"), {},
+            [&](const db::Row&) { return ++n > 0; });
+        if (!st.ok()) {
+            state.SkipWithError(st.error().toUtf8().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_LedgerTableRead)->Unit(benchmark::kMillisecond);
+
 } // namespace

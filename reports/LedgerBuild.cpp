@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 
 namespace ledger {
@@ -43,8 +44,23 @@ QString marks(qsizetype n) {
     return s;
 }
 
-// The engine's limit on bound values is far above this; chunks keep statements small.
-constexpr qsizetype chunk = 500;
+// The access path. A few accounts are found through the code's index. Many accounts' rows
+// lie all over the table, and fetched in code order the same encrypted pages are read and
+// decrypted again and again once the table outgrows the page cache: those ranges read the
+// table once, in its own order, keeping the rows whose code is in the list.
+constexpr qsizetype indexedCodes = 16;
+bool scanFor(qsizetype codes) {
+    return codes > indexedCodes;
+}
+QString tableFor(qsizetype codes) {
+    return scanFor(codes) ? QStringLiteral(" FROM Transactions NOT INDEXED")
+                          : QStringLiteral(" FROM Transactions");
+}
+// Codes bound per statement: a table read takes them all at once (far below the engine's
+// limit on bound values for any chart), the index a few hundred at a time.
+qsizetype chunkFor(qsizetype codes) {
+    return scanFor(codes) ? 30000 : 500;
+}
 
 QString monthName(int m) {
     return QLocale(QLocale::English).standaloneMonthName(m, QLocale::LongFormat);
@@ -113,12 +129,14 @@ struct Sums {
 Result<QHash<QString, Sums>> sumsByCode(db::Connection& conn, const QStringList& codes,
                                         const QDate& from, const QDate& before) {
     QHash<QString, Sums> out;
+    const qsizetype chunk = chunkFor(codes.size());
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
-        QString sql =
-            QStringLiteral("SELECT Code, SUM(%1), SUM(%2) FROM Transactions WHERE Code IN (%3)")
-                .arg(paiseOf("Receipts"), paiseOf("Payments"), marks(part.size()));
+        QString sql = QStringLiteral("SELECT Code, SUM(%1), SUM(%2)")
+                          .arg(paiseOf("Receipts"), paiseOf("Payments")) +
+                      tableFor(codes.size()) +
+                      QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size()));
         if (from.isValid()) {
             sql += QStringLiteral(" AND RDate >= ? AND RDate < ?");
             params << gMain::isoDate(from) << gMain::isoDate(before);
@@ -136,6 +154,7 @@ Result<QHash<QString, Sums>> sumsByCode(db::Connection& conn, const QStringList&
 }
 
 struct Entry {
+    double recNo = 0;
     QString rec, date, desc, chNo, chDate, rawDate, rawChDate;
     qint64 receipts = 0, payments = 0;
     bool receiptMarked = false, paymentMarked = false;
@@ -145,15 +164,16 @@ struct Entry {
 Result<QHash<QString, QList<Entry>>> entriesByCode(db::Connection& conn, const QStringList& codes,
                                                    const Span& p, bool withMarks) {
     QHash<QString, QList<Entry>> out;
+    QSet<QString> resort;
     const QString cols = QStringLiteral("Code, Rec, RDate, Narration, Cheque, Ch_Date, %1, %2")
                              .arg(paiseOf("Receipts"), paiseOf("Payments")) +
                          (withMarks ? QStringLiteral(", RRCon, PRCon") : QString());
+    const qsizetype chunk = chunkFor(codes.size());
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
-        QString sql =
-            QStringLiteral("SELECT ") + cols +
-            QStringLiteral(" FROM Transactions WHERE Code IN (%1)").arg(marks(part.size()));
+        QString sql = QStringLiteral("SELECT ") + cols + tableFor(codes.size()) +
+                      QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size()));
         if (p.first.isValid()) {
             sql += QStringLiteral(" AND RDate >= ? AND RDate < ?");
             params << gMain::isoDate(p.first) << gMain::isoDate(p.last.addDays(1));
@@ -161,13 +181,19 @@ Result<QHash<QString, QList<Entry>>> entriesByCode(db::Connection& conn, const Q
         sql += QStringLiteral(" ORDER BY Code, Rec");
         QString lastCode;
         QList<Entry>* list = nullptr;
+        QSet<QString> started;
         const Status st = conn.forEach(sql, params, [&](const db::Row& r) {
             const QString code = r.value(0).toString();
             if (!list || code != lastCode) {
                 lastCode = code;
-                list = &out[key(code)];
+                const QString k = key(code);
+                // A code written in two cases comes in two runs.
+                if (started.contains(k)) resort.insert(k);
+                started.insert(k);
+                list = &out[k];
             }
             Entry e;
+            e.recNo = r.value(1).toDouble();
             e.rec = recText(r.value(1));
             const QString d = r.value(2).toString();
             e.date = displayOf(d);
@@ -188,11 +214,11 @@ Result<QHash<QString, QList<Entry>>> entriesByCode(db::Connection& conn, const Q
         });
         if (!st.ok()) return Result<QHash<QString, QList<Entry>>>::fail(st.error());
     }
-    // Codes differing only in case come from separate runs; keep Rec order.
-    for (auto it = out.begin(); it != out.end(); ++it)
-        std::stable_sort(it->begin(), it->end(), [](const Entry& a, const Entry& b) {
-            return a.rec.toDouble() < b.rec.toDouble();
-        });
+    for (const QString& k : std::as_const(resort)) {
+        QList<Entry>& list = out[k];
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Entry& a, const Entry& b) { return a.recNo < b.recNo; });
+    }
     return out;
 }
 
@@ -250,6 +276,10 @@ Status transactionLedger(Build& b, const QList<Account>& accounts, bool headings
     }
     auto entries = entriesByCode(b.conn, codes, p, recon);
     if (!entries) return Status::fail(entries.error());
+    qsizetype total = b.rep.rows.size();
+    for (const QList<Entry>& l : std::as_const(*entries))
+        total += l.size();
+    b.rep.rows.reserve(total + 5 * accounts.size() + 3);
     const QString firstOfMonth =
         QStringLiteral("01-%1-%2")
             .arg(p.fromMonth, 2, 10, QLatin1Char('0'))
@@ -304,7 +334,7 @@ Status transactionLedger(Build& b, const QList<Account>& accounts, bool headings
             receipts += e.receipts;
             payments += e.payments;
             pb.add({r.receipts, r.payments, r.receiptMarked, r.paymentMarked});
-            b.rep.rows << r;
+            b.rep.rows.append(std::move(r));
         }
         Row t = captionRow(kind::total, QStringLiteral("Total "), a);
         t.receipts = receipts;
@@ -336,11 +366,10 @@ int monthIndex(int calendarMonth) {
 Result<QHash<QString, MonthSums>> monthSums(db::Connection& conn, const QStringList& codes,
                                             const QString& groupLetter, int finYear) {
     QHash<QString, MonthSums> out;
-    const QString cols =
-        QStringLiteral("SELECT Code, substr(RDate, 6, 2), SUM(%1), SUM(%2), "
-                       "SUM(CASE WHEN trim(RRCon) = 'X' THEN %1 ELSE 0 END), "
-                       "SUM(CASE WHEN trim(PRCon) = 'X' THEN %2 ELSE 0 END) FROM Transactions ")
-            .arg(paiseOf("Receipts"), paiseOf("Payments"));
+    const QString cols = QStringLiteral("SELECT Code, substr(RDate, 6, 2), SUM(%1), SUM(%2), "
+                                        "SUM(CASE WHEN trim(RRCon) = 'X' THEN %1 ELSE 0 END), "
+                                        "SUM(CASE WHEN trim(PRCon) = 'X' THEN %2 ELSE 0 END)")
+                             .arg(paiseOf("Receipts"), paiseOf("Payments"));
     const QString period =
         QStringLiteral(" AND RDate >= ? AND RDate < ? GROUP BY Code, substr(RDate, 6, 2)");
     const QString from = gMain::isoDate(QDate(finYear, 4, 1));
@@ -359,24 +388,24 @@ Result<QHash<QString, MonthSums>> monthSums(db::Connection& conn, const QStringL
         };
     };
     if (!groupLetter.isEmpty()) {
-        // Every code beginning with the letter, compared exactly; the range lets the
-        // code's index find them.
+        // Every code beginning with the letter, compared exactly: a group's rows are many,
+        // so the table is read once.
         const QChar letter = groupLetter.at(0);
-        const Status st = conn.forEach(
-            cols + QStringLiteral("WHERE Code >= ? AND Code < ? AND unicode(Code) = ?") + period,
-            {QString(letter), QString(QChar(letter.toUpper().unicode() + 1)), int(letter.unicode()),
-             from, to},
-            take(key(groupLetter)));
+        const Status st = conn.forEach(cols + tableFor(indexedCodes + 1) +
+                                           QStringLiteral(" WHERE unicode(Code) = ?") + period,
+                                       {int(letter.unicode()), from, to}, take(key(groupLetter)));
         if (!st.ok()) return Result<QHash<QString, MonthSums>>::fail(st.error());
         return out;
     }
+    const qsizetype chunk = chunkFor(codes.size());
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
         params << from << to;
-        const Status st = conn.forEach(
-            cols + QStringLiteral("WHERE Code IN (%1)").arg(marks(part.size())) + period, params,
-            take(QString()));
+        const Status st =
+            conn.forEach(cols + tableFor(codes.size()) +
+                             QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size())) + period,
+                         params, take(QString()));
         if (!st.ok()) return Result<QHash<QString, MonthSums>>::fail(st.error());
     }
     return out;
