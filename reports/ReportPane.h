@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -104,6 +105,14 @@ public:
     void lstFilter_Click(int list);
     void tbLstEdit_KeyDown(int key, int shift);
     void lblFiltered_Click();
+    // Reconciliation marks (ReconPane.cpp): set up before a ledger build, the
+    // Reconciliation button, the mark cells' tick box and the pass-book rows.
+    void prepareRecon(bool on);
+    void cbReCon_Click();
+    void fgReport_MouseUp(int index);
+    void ckRCon_Click();
+    void calcPassBookBalance();
+    QCheckBox* ckRCon = nullptr;
 
     // The report grids' levels beside the session's reportLevel.
     struct Level {
@@ -203,4 +212,6 @@ private:
         bool accountStrip = false;
         bool buttons = false;
     } m_ieBelow;
+    bool m_reconHooked = false;
+    bool m_ckValue = false;
 };

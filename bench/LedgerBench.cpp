@@ -1,0 +1,132 @@
+// The Ledger build on the synthetic 200,000-row year: one account's ledger
+// (yearly and monthly), every account of one letter, every account of the year
+// letter by letter, and a group's Annual View. Each run opens its own
+// connection, as the report does.
+
+#include "bench/SyntheticYear.h"
+#include "core/data/Db.h"
+#include "reports/LedgerBuild.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString ledgerKey = QStringLiteral("ledger-bench-key");
+
+struct LedgerYear {
+    QTemporaryDir dir;
+    bench::SyntheticYear year;
+    bool ok = false;
+    LedgerYear() {
+        auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("LB2007.MDB")), ledgerKey);
+        ok = y.ok();
+        if (ok) year = *y;
+    }
+};
+
+LedgerYear& ledgerYear() {
+    static LedgerYear y;
+    return y;
+}
+
+reports::ReportOptions options(const QString& from, const QString& to,
+                               reports::Period p = reports::Period::Yearly) {
+    reports::ReportOptions o;
+    o.kind = reports::kindLedger;
+    o.period = p;
+    o.year = 2007;
+    o.fromMonth = 9;
+    o.toMonth = 9;
+    o.codeFrom = from;
+    o.codeTo = to;
+    o.reportName = QStringLiteral("Ledger");
+    return o;
+}
+
+// Builds each options value once per iteration; counts the rows made.
+void run(benchmark::State& state, const QList<reports::ReportOptions>& all) {
+    LedgerYear& y = ledgerYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const reports::ReportOptions& o : all) {
+            db::Connection conn;
+            if (!conn.open(y.year.path, ledgerKey).ok()) {
+                state.SkipWithError("open failed");
+                return;
+            }
+            auto r = ledger::build(o, conn, {});
+            if (!r) {
+                state.SkipWithError(r.error().toUtf8().constData());
+                return;
+            }
+            rows += r->rows.size();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_LedgerOneAccount(benchmark::State& state) {
+    const QString code = ledgerYear().year.ledgers.value(100);
+    run(state, {options(code, code)});
+}
+BENCHMARK(BM_LedgerOneAccount)->Unit(benchmark::kMillisecond);
+
+void BM_LedgerOneAccountMonthly(benchmark::State& state) {
+    const QString code = ledgerYear().year.ledgers.value(100);
+    run(state, {options(code, code, reports::Period::Monthly)});
+}
+BENCHMARK(BM_LedgerOneAccountMonthly)->Unit(benchmark::kMillisecond);
+
+void BM_LedgerOneLetter(benchmark::State& state) {
+    run(state, {options(QStringLiteral("A1"), QStringLiteral("A999999"))});
+}
+BENCHMARK(BM_LedgerOneLetter)->Unit(benchmark::kMillisecond);
+
+// Every account of the year: a range can hold one letter only, so one range per letter.
+void BM_LedgerAllAccounts(benchmark::State& state) {
+    QList<reports::ReportOptions> all;
+    for (QChar letter : QStringLiteral("ABDEFGHIJKLMNOPQRSTU"))
+        all << options(letter + QStringLiteral("1"), letter + QStringLiteral("999999"));
+    run(state, all);
+}
+BENCHMARK(BM_LedgerAllAccounts)->Unit(benchmark::kMillisecond);
+
+void BM_LedgerAnnualGroup(benchmark::State& state) {
+    run(state, {options(QStringLiteral("A"), QStringLiteral("A"), reports::Period::Annual)});
+}
+BENCHMARK(BM_LedgerAnnualGroup)->Unit(benchmark::kMillisecond);
+
+// The floor of a range's build: one read of the whole table in its own order.
+void BM_LedgerTableRead(benchmark::State& state) {
+    LedgerYear& y = ledgerYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    for (auto _ : state) {
+        db::Connection conn;
+        if (!conn.open(y.year.path, ledgerKey).ok()) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        qint64 n = 0;
+        const Status st = conn.forEach(
+            QStringLiteral("SELECT Code FROM Transactions NOT INDEXED WHERE Code = ''"), {},
+            [&](const db::Row&) { return ++n > 0; });
+        if (!st.ok()) {
+            state.SkipWithError(st.error().toUtf8().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_LedgerTableRead)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,198 @@
+// The report view's side of reconciliation marks: the Reconciliation button,
+// the tick box laid over a mark cell, storing the mark and the pass-book rows
+// recomputed with the same sum the build uses.
+
+#include "core/MainDispatch.h"
+#include "core/MenuKeys.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/gMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/WidgetHelpers.h"
+#include "reports/LedgerBuild.h"
+#include "reports/Recon.h"
+#include "reports/ReportPane.h"
+#include "reports/RowKinds.h"
+
+#include "controls/ctrl_Button.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+
+namespace {
+
+QString passBookAmount(qint64 paise) {
+    return gMain::formatAmount(gMain::fromPaise(paise), false, true);
+}
+
+} // namespace
+
+void ReportPane::prepareRecon(bool on) {
+    if (!m_reconHooked) {
+        m_reconHooked = true;
+        connect(cbRecon, &ctrl_Button::Click, this, [this] { cbReCon_Click(); });
+        ckRCon = new QCheckBox(QStringLiteral("X"), pic_Report);
+        ckRCon->setObjectName(QStringLiteral("ckRCon"));
+        QFont f(QStringLiteral("Verdana"));
+        f.setPointSizeF(8.25);
+        f.setBold(true);
+        ckRCon->setFont(f);
+        ckRCon->setStyleSheet(QStringLiteral("color: red"));
+        ckRCon->hide();
+        connect(ckRCon, &QCheckBox::clicked, this, [this] { ckRCon_Click(); });
+    }
+    // Every grid built so far hears its mouse; a level opened later is hooked by its first build.
+    for (FlexGrid* g : std::as_const(fgReport)) {
+        if (g->property("reconHooked").toBool()) continue;
+        g->setProperty("reconHooked", true);
+        connect(g, &FlexGrid::gridMouseUp, this,
+                [this, g](int, int, const QPoint&) { fgReport_MouseUp(int(fgReport.indexOf(g))); });
+    }
+    ckRCon->hide();
+    if (on) ckRCon->raise();
+}
+
+void ReportPane::cbReCon_Click() {
+    SessionState& s = gMain::state();
+    if (s.reconMode) {
+        // The statement: the print leaves out the unmarked entries.
+        s.reconPrint = true;
+        MainDispatch::instance().run(mainHook::reportsPrint, 0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        s.reconPrint = false;
+    } else {
+        // The marks live in the report year's file: it gets its columns first.
+        const QString file = s.reportYearFile.isEmpty() ? s.dataFile : s.reportYearFile;
+        db::Connection conn;
+        Status st = conn.open(file, s.dbPassword);
+        if (st.ok() && ledger::lacksReconColumns(conn)) st = ledger::addReconColumns(conn);
+        conn.close();
+        if (st.ok())
+            s.reconMode = true;
+        else
+            gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,
+                           QStringLiteral("Reconciliation"));
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    MainDispatch::instance().run(mainHook::printOptionsOk);
+}
+
+void ReportPane::fgReport_MouseUp(int index) {
+    const SessionState& s = gMain::state();
+    if (!s.reconMode || !ckRCon || index < 0 || index != s.reportLevel) return;
+    FlexGrid* g = fgReport.value(index);
+    if (!g) return;
+    const int row = g->rowSel();
+    const int col = g->colSel();
+    ckRCon->hide();
+    if (row < g->fixedRows() || col <= 0) return;
+    if (col != s.colReceiptMark && col != s.colPaymentMark) return;
+    // Only an entry of a transaction ledger, next to an amount.
+    if (!g->property("reconEntries").toBool()) return;
+    if (reports::rowKindOf(*g, row) != reports::rowKind::entry) return;
+    if (g->textMatrix(row, s.colRec).trimmed().isEmpty()) return;
+    if (gMain::readPaise(g->textMatrix(row, col - 1)) == 0) return;
+    const QRect cell = g->cellRect(row, col);
+    ckRCon->setParent(g->viewport());
+    ckRCon->setGeometry(cell);
+    ckRCon->setProperty("tag", QStringLiteral("%1,%2").arg(row).arg(col));
+    const bool marked = recon::isMark(g->textMatrix(row, col));
+    {
+        const QSignalBlocker block(ckRCon);
+        ckRCon->setChecked(marked);
+    }
+    ckRCon->setText(marked ? QStringLiteral("X") : QString());
+    m_ckValue = marked;
+    ckRCon->show();
+    ckRCon->raise();
+    g->viewport()->update();
+}
+
+void ReportPane::ckRCon_Click() {
+    SessionState& s = gMain::state();
+    if (!ckRCon) return;
+    const bool value = ckRCon->isChecked();
+    if (value == m_ckValue) return;
+    m_ckValue = value;
+    FlexGrid* g = gridOnShow();
+    const QStringList tag = ckRCon->property("tag").toString().split(QLatin1Char(','));
+    if (!g || tag.size() != 2) return;
+    const int row = tag[0].toInt();
+    const int col = tag[1].toInt();
+    if (row < g->fixedRows() || row >= g->rows() || col < 1 || col >= g->cols()) return;
+    const bool wasBusy = s.gridBusy;
+    s.gridBusy = true;
+    g->setTextMatrix(row, col, value ? QStringLiteral("X") : QString());
+    g->setCellForeColor(row, col, value ? QColor(Qt::red) : QColor());
+    const QString amountText = g->textMatrix(row, col - 1);
+    g->setCellForeColor(row, col - 1,
+                        value || amountText.startsWith(QLatin1Char('-')) ? QColor(Qt::red)
+                                                                         : QColor(Qt::black));
+    ckRCon->setText(value ? QStringLiteral("X") : QString());
+    s.gridBusy = wasBusy;
+    // Both sides as the row shows them: a mark on the other side stays.
+    const bool receipt =
+        s.colReceiptMark > 0 && recon::isMark(g->textMatrix(row, s.colReceiptMark));
+    const bool payment =
+        s.colPaymentMark > 0 && recon::isMark(g->textMatrix(row, s.colPaymentMark));
+    const QString file = g->property("ledgerFile").toString();
+    const Status st = recon::saveMark(file, s.dbPassword, g->textMatrix(row, s.colCode),
+                                      g->textMatrix(row, s.colRec), receipt, payment);
+    if (!st.ok())
+        gMain::beepMsg(QStringLiteral("The mark could not be saved: ") + st.error(),
+                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Reconciliation"));
+    calcPassBookBalance();
+}
+
+void ReportPane::calcPassBookBalance() {
+    const SessionState& s = gMain::state();
+    FlexGrid* g = gridOnShow();
+    if (!g || g->rows() <= g->fixedRows()) return;
+    QList<recon::Entry> entries;
+    qint64 allReceipts = 0, allPayments = 0, allBalance = 0;
+    auto write = [&](int r, qint64 receipts, qint64 payments, qint64 balance) {
+        const QColor c = gMain::vbColor(192);
+        for (auto [col, paise] :
+             {std::pair{s.colReceiptMark - 1, receipts}, std::pair{s.colPaymentMark - 1, payments},
+              std::pair{s.colBalance, balance}}) {
+            if (col <= 0) continue;
+            g->setTextMatrix(r, col, passBookAmount(paise));
+            g->setCellForeColor(r, col, c);
+        }
+        if (s.colRawReceipts > 0)
+            g->setTextMatrix(r, s.colRawReceipts, ledger::plainAmount(receipts));
+        if (s.colRawPayments > 0)
+            g->setTextMatrix(r, s.colRawPayments, ledger::plainAmount(payments));
+        if (s.colRawBalance > 0) g->setTextMatrix(r, s.colRawBalance, ledger::plainAmount(balance));
+    };
+    for (int r = g->fixedRows(); r < g->rows(); ++r) {
+        const int k = reports::rowKindOf(*g, r);
+        if (k == reports::rowKind::entry) {
+            if (g->textMatrix(r, s.colRec).trimmed().isEmpty()) continue;
+            recon::Entry e;
+            e.receipts = gMain::readPaise(g->textMatrix(r, s.colRawReceipts));
+            e.payments = gMain::readPaise(g->textMatrix(r, s.colRawPayments));
+            e.receiptMarked = recon::isMark(g->textMatrix(r, s.colReceiptMark));
+            e.paymentMarked = recon::isMark(g->textMatrix(r, s.colPaymentMark));
+            entries << e;
+        } else if (k == reports::rowKind::passBook) {
+            const bool grand =
+                r > g->fixedRows() && reports::rowKindOf(*g, r - 1) == reports::rowKind::grandTotal;
+            if (grand) {
+                write(r, allReceipts, allPayments, allBalance);
+                continue;
+            }
+            // The build wrote the account's opening beside its pass-book row.
+            recon::PassBook pb(
+                s.colRawPassBook > 0 ? gMain::readPaise(g->textMatrix(r, s.colRawPassBook)) : 0);
+            for (const recon::Entry& e : std::as_const(entries))
+                pb.add(e);
+            entries.clear();
+            write(r, pb.unmarkedReceipts(), pb.unmarkedPayments(), pb.balance());
+            allReceipts += pb.unmarkedReceipts();
+            allPayments += pb.unmarkedPayments();
+            allBalance += pb.balance();
+        }
+    }
+}
