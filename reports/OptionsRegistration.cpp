@@ -7,6 +7,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportView.h"
 #include "reports/frmPrintOptions.h"
+#include "reports/SchedulesGrid.h"
 
 namespace {
 
@@ -49,4 +50,5 @@ void registerReportOptions(MainDispatch& dispatch) {
                 cell(CashBookView::colCode), cell(CashBookView::colReceipts),
                 cell(CashBookView::colPayments), cell(CashBookView::colRDate));
         });
+    schedules::registerScheduleBuilders();
 }
