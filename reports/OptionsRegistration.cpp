@@ -6,8 +6,8 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportView.h"
-#include "reports/frmPrintOptions.h"
 #include "reports/SchedulesGrid.h"
+#include "reports/frmPrintOptions.h"
 
 namespace {
 

@@ -44,6 +44,14 @@ bool layoutHasRole(const reports::ReportOptions& o, qint32 SessionState::*member
     return false;
 }
 
+// A rebuild's row: selected from column 1, brought into view a few rows down, focused.
+void selectRestored(FlexGrid& g, int row) {
+    if (row < g.fixedRows() || row >= g.rows()) return;
+    g.setCurrentCell(row, qMin(1, g.cols() - 1));
+    if (row > 5) g.setTopRow(row - 5);
+    g.setFocus();
+}
+
 void finishBuild() {
     if (!reports::drill().drillActive) reports::clearDrillContext();
 }
@@ -122,6 +130,7 @@ bool buildSchedules(const reports::ReportOptions& o, reports::ReportView& view) 
               !report->bankLayout && layoutHasRole(o, &SessionState::colAcType));
     grid->setRedraw(true);
     setTitles(view, *grid, report->title, report->subTitle);
+    if (o.selectRow > 0) selectRestored(*grid, o.selectRow);
     s.acTypeNameItems = report->typeNameItems;
     s.acTypeAbbrItems = report->typeAbbrItems;
     if (auto* viewer = dynamic_cast<reports::ReportViewer*>(&view)) {
@@ -158,7 +167,9 @@ bool buildCollection(const reports::ReportOptions& o, reports::ReportView& view)
     setTitles(view, *grid, report->title, report->subTitle);
     grid->setTopRow(grid->fixedRows());
     // A fresh build selects its first account; a rebuild the row it recorded.
-    if (o.selectRow <= 0 && grid->rows() > grid->fixedRows() + 1)
+    if (o.selectRow > 0)
+        selectRestored(*grid, o.selectRow);
+    else if (grid->rows() > grid->fixedRows() + 1)
         grid->setCurrentCell(grid->fixedRows(), 0);
     grid->setFocus();
     finishBuild();
