@@ -20,27 +20,100 @@ const char* const kYearSums =
     " COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER)), 0)"
     " FROM Transactions WHERE Code IN (SELECT Code FROM Heads WHERE Groups = ?)"
     " GROUP BY Code";
-// A period: the rows from 1 April to the period's last day, split at its first day
-// into the opening's roll and the period's sums.
-const char* const kPeriodSums =
-    "SELECT Code,"
-    " COALESCE(SUM(CASE WHEN RDate >= ? THEN CAST(ROUND(COALESCE(Receipts, 0) * 100) AS"
-    " INTEGER) ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN RDate >= ? THEN CAST(ROUND(COALESCE(Payments, 0) * 100) AS"
-    " INTEGER) ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN RDate < ? THEN CAST(ROUND(COALESCE(Receipts, 0) * 100) AS"
-    " INTEGER) ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN RDate < ? THEN CAST(ROUND(COALESCE(Payments, 0) * 100) AS"
-    " INTEGER) ELSE 0 END), 0)"
-    " FROM Transactions WHERE Code IN (SELECT Code FROM Heads WHERE Groups = ?)"
+// One stretch of dates through the RDate index ("+Code" keeps the planner off the
+// code index, whose rows would each cost a read of the table): rows of one stretch
+// lie together in the table, as they were written day by day.
+const char* const kRangeSums =
+    "SELECT Code, COALESCE(SUM(CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER)), 0),"
+    " COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER)), 0)"
+    " FROM Transactions WHERE +Code IN (SELECT Code FROM Heads WHERE Groups = ?)"
     " AND RDate >= ? AND RDate <= ? GROUP BY Code";
+// Rows before the financial year or without a date belong to no period. The lower
+// bound keeps the planner on the RDate index.
+const char* const kOutsideSums =
+    "SELECT Code, COALESCE(SUM(CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER)), 0),"
+    " COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER)), 0)"
+    " FROM Transactions WHERE +Code IN (SELECT Code FROM Heads WHERE Groups = ?)"
+    " AND RDate >= ? AND RDate < ? GROUP BY Code";
+const char* const kUndatedSums =
+    "SELECT Code, COALESCE(SUM(CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER)), 0),"
+    " COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER)), 0)"
+    " FROM Transactions WHERE +Code IN (SELECT Code FROM Heads WHERE Groups = ?)"
+    " AND RDate IS NULL GROUP BY Code";
 const char* const kHeads = "SELECT Code, Head_AC, Cr_Dr, OBalance, AC_Type, IFSC, Purpose"
                            " FROM Heads WHERE Groups = ? ORDER BY rowid";
 const char* const kGroupName = "SELECT Head_AC FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1";
 
+struct Pair {
+    qint64 receipts = 0, payments = 0;
+};
+using PairMap = QHash<QString, Pair>;
+
 struct Sums {
     qint64 receipts = 0, payments = 0, beforeReceipts = 0, beforePayments = 0;
 };
+
+Status readPairs(db::Connection& conn, const char* sql, const QVariantList& params, PairMap& out) {
+    return conn.forEach(QString::fromLatin1(sql), params, [&out](const db::Row& r) {
+        out.insert(r.value(0).toString().trimmed().toUpper(),
+                   {r.value(1).toLongLong(), r.value(2).toLongLong()});
+        return true;
+    });
+}
+
+// The group's sums before the period (from 1 April) and in it. The year's totals come
+// from the covering index; of the three stretches (before, in and after the period)
+// the two shorter are read and the longest is what the totals leave.
+Result<QHash<QString, Sums>> periodSums(db::Connection& conn, const QString& group,
+                                        const QDate& yearStart, const QDate& from,
+                                        const QDate& to) {
+    PairMap total, outside, before, in, after;
+    Status s = readPairs(conn, kYearSums, {group}, total);
+    if (s) s = readPairs(conn, kOutsideSums, {group, QStringLiteral(""), yearStart}, outside);
+    PairMap undated;
+    if (s) s = readPairs(conn, kUndatedSums, {group}, undated);
+    for (auto it = undated.cbegin(); it != undated.cend(); ++it) {
+        Pair& o = outside[it.key()];
+        o.receipts += it->receipts;
+        o.payments += it->payments;
+    }
+    const QDate yearEnd = yearStart.addYears(1).addDays(-1);
+    const qint64 lenBefore = yearStart.daysTo(from), lenIn = from.daysTo(to) + 1,
+                 lenAfter = to.daysTo(yearEnd);
+    enum { Before, In, After } derived = After;
+    if (lenBefore >= lenIn && lenBefore >= lenAfter)
+        derived = Before;
+    else if (lenIn >= lenAfter)
+        derived = In;
+    const auto range = [&](const QDate& a, const QDate& b, PairMap& into) {
+        if (s && a <= b) s = readPairs(conn, kRangeSums, {group, a, b}, into);
+    };
+    if (derived != Before) range(yearStart, from.addDays(-1), before);
+    if (derived != In) range(from, to, in);
+    if (derived != After) range(to.addDays(1), QDate(9999, 12, 31), after);
+    if (!s) return Result<QHash<QString, Sums>>::fail(s.error());
+
+    PairMap& rest = derived == Before ? before : derived == In ? in : after;
+    for (auto it = total.cbegin(); it != total.cend(); ++it) {
+        const QString& code = it.key();
+        const Pair o = outside.value(code), b = before.value(code), i = in.value(code),
+                   a = after.value(code);
+        // Each part of a sum is smaller than the sum, so nothing here can overflow.
+        const Pair known =
+            derived == Before
+                ? Pair{o.receipts + i.receipts + a.receipts, o.payments + i.payments + a.payments}
+            : derived == In
+                ? Pair{o.receipts + b.receipts + a.receipts, o.payments + b.payments + a.payments}
+                : Pair{o.receipts + b.receipts + i.receipts, o.payments + b.payments + i.payments};
+        rest[code] = {it->receipts - known.receipts, it->payments - known.payments};
+    }
+    QHash<QString, Sums> out;
+    for (auto it = total.cbegin(); it != total.cend(); ++it) {
+        const Pair b = before.value(it.key()), i = in.value(it.key());
+        out.insert(it.key(), {i.receipts, i.payments, b.receipts, b.payments});
+    }
+    return out;
+}
 
 QString monthName(int month) {
     return QLocale(QLocale::English).monthName(month < 1 || month > 12 ? 3 : month);
@@ -197,20 +270,17 @@ Result<Report> build(const Inputs& in) {
         auto h = conn.query(QString::fromLatin1(kHeads), {group});
         if (!h) return Result<Report>::fail(h.error());
         heads = *h;
-        const auto take = [&sums](const db::Row& r) {
-            Sums& s = sums[r.value(0).toString().trimmed().toUpper()];
-            s.receipts = r.value(1).toLongLong();
-            s.payments = r.value(2).toLongLong();
-            if (r.count() > 4) {
-                s.beforeReceipts = r.value(3).toLongLong();
-                s.beforePayments = r.value(4).toLongLong();
-            }
-            return true;
-        };
-        const Status s = period ? conn.forEach(QString::fromLatin1(kPeriodSums),
-                                               {from, from, from, from, group, yearStart, to}, take)
-                                : conn.forEach(QString::fromLatin1(kYearSums), {group}, take);
-        if (!s) return Result<Report>::fail(s.error());
+        if (period) {
+            auto p = periodSums(conn, group, yearStart, from, to);
+            if (!p) return Result<Report>::fail(p.error());
+            sums = *p;
+        } else {
+            PairMap year;
+            const Status s = readPairs(conn, kYearSums, {group}, year);
+            if (!s) return Result<Report>::fail(s.error());
+            for (auto it = year.cbegin(); it != year.cend(); ++it)
+                sums.insert(it.key(), {it->receipts, it->payments, 0, 0});
+        }
     }
 
     QSet<QString> seen;

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(s.ok()) << s.error().toStdString();
     }
     // One batch: the account's row and the cash row that balances it.
-    void post(const QString& date, const QString& code, double receipts, double payments) {
+    void post(const QVariant& date, const QString& code, double receipts, double payments) {
         for (const auto& [c2, r, p] : {std::tuple{code, receipts, payments},
                                        std::tuple{QStringLiteral("C"), payments, receipts}}) {
             const Status s = c->exec("INSERT INTO Transactions (Rec, RDate, Code, Receipts,"
@@ -130,6 +130,10 @@ TEST_F(ScheduleYear, EachPeriodRollsTheOpeningAndSumsItsOwnRows) {
     post("2007-05-01", "A2", 0, 40);
     post("2007-12-05", "A2", 0, 11);
     post("2008-03-31", "A2", 2, 0);
+    // Rows before the year or without a date: a yearly schedule takes every row.
+    post("2007-03-15", "A1", 1000, 0);
+    post(QVariant(), "A1", 0, 300);
+    post(QStringLiteral(""), "A1", 0, 200);
 
     struct Case {
         const char* what;
@@ -138,40 +142,21 @@ TEST_F(ScheduleYear, EachPeriodRollsTheOpeningAndSumsItsOwnRows) {
         QDate dFrom, dTo;
         Figures a1, a2;
     };
+    // clang-format off
     const Case cases[] = {
-        {"yearly: every row from OBalance",
-         Period::Yearly,
-         4,
-         4,
-         {},
-         {},
-         {rs(100), rs(80), rs(6), rs(174)},
-         {rs(200), rs(12), rs(81), rs(269)}},
-        {"May: opened by April's rows",
-         Period::Monthly,
-         5,
-         5,
-         {},
-         {},
-         {rs(150), rs(20), rs(5), rs(165)},
-         {rs(220), 0, rs(40), rs(260)}},
-        {"December to February: those months only",
-         Period::Monthly,
-         12,
-         2,
-         {},
-         {},
-         {rs(165), rs(10), rs(1), rs(174)},
-         {rs(260), 0, rs(11), rs(271)}},
-        {"10 to 20 January: opened by 1 April to 9 January",
-         Period::Daily,
-         4,
-         4,
-         QDate(2008, 1, 10),
-         QDate(2008, 1, 20),
-         {rs(168), rs(7), 0, rs(175)},
-         {rs(271), 0, 0, rs(271)}},
+        {"yearly: every row from OBalance", Period::Yearly, 4, 4, {}, {},
+         {rs(100), rs(1080), rs(506), rs(674)}, {rs(200), rs(12), rs(81), rs(269)}},
+        {"May: opened by April's rows", Period::Monthly, 5, 5, {}, {},
+         {rs(150), rs(20), rs(5), rs(165)}, {rs(220), 0, rs(40), rs(260)}},
+        {"December to February: those months only", Period::Monthly, 12, 2, {}, {},
+         {rs(165), rs(10), rs(1), rs(174)}, {rs(260), 0, rs(11), rs(271)}},
+        {"June to January", Period::Monthly, 6, 1, {}, {},
+         {rs(165), rs(10), 0, rs(175)}, {rs(260), 0, rs(11), rs(271)}},
+        {"10 to 20 January: opened by 1 April to 9 January", Period::Daily, 4, 4,
+         QDate(2008, 1, 10), QDate(2008, 1, 20),
+         {rs(168), rs(7), 0, rs(175)}, {rs(271), 0, 0, rs(271)}},
     };
+    // clang-format on
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ReportOptions o = options("A - Admission Fees", k.period);
