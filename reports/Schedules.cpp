@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace schedules {
 
@@ -80,8 +81,10 @@ Result<QHash<QString, Sums>> periodSums(db::Connection& conn, const QString& gro
     const QDate yearEnd = yearStart.addYears(1).addDays(-1);
     const qint64 lenBefore = yearStart.daysTo(from), lenIn = from.daysTo(to) + 1,
                  lenAfter = to.daysTo(yearEnd);
-    enum { Before, In, After } derived = After;
-    if (lenBefore >= lenIn && lenBefore >= lenAfter)
+    enum { Before, In, After, None } derived = After;
+    if (from < yearStart || to > yearEnd)
+        derived = None; // a period outside the year: nothing to take from the totals
+    else if (lenBefore >= lenIn && lenBefore >= lenAfter)
         derived = Before;
     else if (lenIn >= lenAfter)
         derived = In;
@@ -90,22 +93,32 @@ Result<QHash<QString, Sums>> periodSums(db::Connection& conn, const QString& gro
     };
     if (derived != Before) range(yearStart, from.addDays(-1), before);
     if (derived != In) range(from, to, in);
-    if (derived != After) range(to.addDays(1), QDate(9999, 12, 31), after);
+    if (derived != After && derived != None) range(to.addDays(1), QDate(9999, 12, 31), after);
     if (!s) return Result<QHash<QString, Sums>>::fail(s.error());
 
-    PairMap& rest = derived == Before ? before : derived == In ? in : after;
-    for (auto it = total.cbegin(); it != total.cend(); ++it) {
-        const QString& code = it.key();
-        const Pair o = outside.value(code), b = before.value(code), i = in.value(code),
-                   a = after.value(code);
-        // Each part of a sum is smaller than the sum, so nothing here can overflow.
-        const Pair known =
-            derived == Before
-                ? Pair{o.receipts + i.receipts + a.receipts, o.payments + i.payments + a.payments}
-            : derived == In
-                ? Pair{o.receipts + b.receipts + a.receipts, o.payments + b.payments + a.payments}
-                : Pair{o.receipts + b.receipts + i.receipts, o.payments + b.payments + i.payments};
-        rest[code] = {it->receipts - known.receipts, it->payments - known.payments};
+    if (derived != None) {
+        PairMap& rest = derived == Before ? before : derived == In ? in : after;
+        // What the totals leave, in 128 bits so that signed parts can't wrap on the way.
+        const auto left = [](qint64 all, qint64 x, qint64 y, qint64 z) -> std::optional<qint64> {
+            const __int128 v = __int128(all) - x - y - z;
+            if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
+                return std::nullopt;
+            return qint64(v);
+        };
+        for (auto it = total.cbegin(); it != total.cend(); ++it) {
+            const QString& code = it.key();
+            const Pair o = outside.value(code), b = before.value(code), i = in.value(code),
+                       a = after.value(code);
+            const Pair& p = derived == Before ? i : b;
+            const Pair& q = derived == After ? i : a;
+            const auto r = left(it->receipts, o.receipts, p.receipts, q.receipts);
+            const auto y = left(it->payments, o.payments, p.payments, q.payments);
+            if (!r || !y)
+                return Result<QHash<QString, Sums>>::fail(
+                    QStringLiteral("The figures of the account %1 are too large to be summed.")
+                        .arg(code));
+            rest[code] = {*r, *y};
+        }
     }
     QHash<QString, Sums> out;
     for (auto it = total.cbegin(); it != total.cend(); ++it) {
