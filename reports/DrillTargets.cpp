@@ -107,7 +107,22 @@ DrillTarget drillTarget(const DrillInputs& in, const DrillRow& row) {
         t.month = int(gMain::val(row.col1));
         if (t.month < 1 || t.month > 12) t.month = 0;
         break;
-    default: // Collection of A/c, Fixed Deposits: the new level stays empty
+    case kindCollection:
+        // An account row opens its ledger for the year the report covers; the
+        // Total row leads nowhere and leaves no empty level behind.
+        if (row.code.isEmpty()) {
+            t.closeLevel = true;
+            break;
+        }
+        c.drillPeriod = in.yearText;
+        c.drillCode = row.code;
+        c.drillHead = row.head;
+        c.drillReceipts = row.receipts;
+        c.drillPayments = row.payments;
+        toLedger(row.code);
+        t.wholeYear = true;
+        break;
+    default: // Fixed Deposits: the new level stays empty
         break;
     }
     return t;

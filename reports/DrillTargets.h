@@ -39,6 +39,8 @@ struct DrillTarget {
     QString generalAcPrefix;  // Schedules: the General A/c item beginning with this
     int month = 0;            // the target page goes Monthly for this month
     QString day;              // the Cash Book page goes Daily for this dd-mm-yyyy day
+    bool wholeYear = false;   // the target page goes Yearly (a Collection of A/c row)
+    bool closeLevel = false;  // nothing to build: the level opened for it goes again
     bool codeChangedNote = false;
     DrillContext context;
 };

@@ -7,6 +7,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "reports/LedgerGrid.h"
 #include "reports/ReportView.h"
+#include "reports/SchedulesGrid.h"
 #include "reports/frmPrintOptions.h"
 
 namespace {
@@ -51,4 +52,5 @@ void registerReportOptions(MainDispatch& dispatch) {
                 cell(CashBookView::colPayments), cell(CashBookView::colRDate));
         });
     ledger::registerLedgerBuilders();
+    schedules::registerScheduleBuilders();
 }

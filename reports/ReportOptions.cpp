@@ -75,6 +75,8 @@ ViewEntry toViewEntry(const ReportOptions& o) {
     e.valid = true;
     if (o.kind == kindSchedules) {
         e.codeFrom = o.generalAcCode();
+        // The whole General A/c text, so a rebuild has its own group's layout and title.
+        e.headFrom = o.generalAc;
     } else {
         e.codeFrom = o.codeFrom;
         e.codeTo = o.codeTo;
@@ -107,6 +109,8 @@ void applyViewEntry(const ViewEntry& e, ReportOptions& o) {
         o.codeTo = e.codeTo;
         o.headFrom = e.headFrom;
         o.headTo = e.headTo;
+    } else if (!e.headFrom.isEmpty()) {
+        o.generalAc = e.headFrom;
     }
     o.amountFilter = e.amountFilter;
     if (e.kind == kindSchedules || e.kind == kindCollection) {

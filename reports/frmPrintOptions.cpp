@@ -893,6 +893,7 @@ void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {
         MainDispatch::instance().run(menuKey::chartOfAccounts);
         return;
     }
+    if (t.closeLevel) MainDispatch::instance().run(mainHook::reportClose);
     if (t.action != reports::DrillTarget::Build) return;
     if (t.codeChangedNote)
         gMain::beepMsg(QStringLiteral("Account Code was modified. Re run Ledvora to view ledger."),
@@ -902,6 +903,7 @@ void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {
     if (t.kind == reports::kindLedger) setLedgerCodes(t.codeFrom, t.codeTo);
     if (t.periodFromPage >= 0) takePeriod(target, t.periodFromPage);
     if (!t.generalAcPrefix.isEmpty()) selectGeneralAc(t.generalAcPrefix);
+    if (t.wholeYear) selectPeriod(target, Period::Yearly);
     if (t.month > 0) {
         setMonthText(coFrom[target], QString::number(t.month));
         setMonthText(coTo[target], QString::number(t.month));

@@ -77,7 +77,10 @@ TEST(DrillTargets, PerKindAndRow) {
          7, ""},
         {"chart of accounts", inputs(kindChart), cashRow, DrillTarget::ShowChart, 0, "", -1, "", 0,
          ""},
-        {"collection", inputs(kindCollection), cashRow, DrillTarget::Nothing, 0, "", -1, "", 0, ""},
+        {"collection account", inputs(kindCollection), cashRow, DrillTarget::Build, kindLedger,
+         "A001", -1, "", 0, ""},
+        {"collection total row", inputs(kindCollection), summaryRow, DrillTarget::Nothing, 0, "",
+         -1, "", 0, ""},
         {"fixed deposits", inputs(kindFixedDeposits), cashRow, DrillTarget::Nothing, 0, "", -1, "",
          0, ""},
     };
