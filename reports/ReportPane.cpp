@@ -57,11 +57,18 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
             [] { MainDispatch::instance().run(reports::reportHook::exportGrid); });
     pbRSTitle = makeStrip(pic_Report, QStringLiteral("pbRSTitle"), gMain::vbColor(0xEEEEEE));
     pbRSTitle->hide();
-    lblRCode[0] = makeLabel(pbRSTitle, QStringLiteral("lblRCode0"));
+    lblRCode[0] = makeLabel(pbRSTitle, QStringLiteral("lblRCode0"), QStringLiteral("Code :"));
     lblRCode[1] = makeLabel(pbRSTitle, QStringLiteral("lblRCode1"));
+    m_headCaption =
+        makeLabel(pbRSTitle, QStringLiteral("lblRHeadCaption"), QStringLiteral("Head of A/c :"));
     lblRHead = makeLabel(pbRSTitle, QStringLiteral("lblRHead"));
     lblRDesc = makeLabel(pbRSTitle, QStringLiteral("lblRDesc"));
     lblRDesc->hide();
+    for (QLabel* value : {lblRCode[1], lblRHead}) {
+        QFont f = value->font();
+        f.setBold(true);
+        value->setFont(f);
+    }
     pbFTitle = makeStrip(pic_Report, QStringLiteral("pbFTitle"), gMain::vbColor(0xEEEEEE));
     pbFTitle->hide();
     lblCodeF = makeLabel(pbFTitle, QStringLiteral("lblCodeF"));
@@ -208,6 +215,7 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
     pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
     pbFTitle->setVisible(r.pbFTitleVisible);
     placeWidget(pbRSTitle, r.pbRSTitle);
+    placeAccountStrip();
     placeWidget(pbFTitle, r.pbFTitle);
     placeWidget(cbPrint, r.cbPrint);
     placeWidget(cbPreview, r.cbPreview);
@@ -312,4 +320,22 @@ void ReportPane::setReconButton(bool shown, const QString& caption) {
 
 void ReportPane::setFilteredLabel(bool shown) {
     lblFiltered->setVisible(shown);
+}
+
+void ReportPane::placeAccountStrip() {
+    // Code and head on the first line, the description under them.
+    auto px = [this](int t) { return twips::toPx(t, pbRSTitle); };
+    const int line = px(60);
+    const int gap = px(60);
+    lblRCode[0]->adjustSize();
+    lblRCode[0]->move(px(120), line);
+    lblRCode[1]->setGeometry(lblRCode[0]->geometry().right() + gap, line, px(1300),
+                             lblRCode[0]->height());
+    m_headCaption->adjustSize();
+    m_headCaption->move(lblRCode[1]->geometry().right() + gap, line);
+    const int headLeft = m_headCaption->geometry().right() + gap;
+    lblRHead->setGeometry(headLeft, line, qMax(0, pbRSTitle->width() - headLeft - px(120)),
+                          m_headCaption->height());
+    lblRDesc->setGeometry(px(120), line + lblRCode[0]->height() + px(40),
+                          qMax(0, pbRSTitle->width() - px(240)), lblRCode[0]->height());
 }

@@ -188,6 +188,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeAccountStrip();
     FlexGrid* makeReportGrid(int level);
     void connectGrid(FlexGrid* grid);
     int indexOf(const FlexGrid* grid) const;
@@ -203,6 +204,7 @@ private:
     frmPop* m_pop = nullptr;
     reports::ViewHistory m_history;
     std::array<Level, reports::maxLevel + 1> m_levels;
+    QLabel* m_headCaption = nullptr; // "Head of A/c :" of the account strip
     bool m_ieShown = false;
     struct Below {
         bool wasShown = false;
