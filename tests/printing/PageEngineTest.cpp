@@ -325,3 +325,40 @@ TEST(Pages, OneCodeLedgerLinesAndFooter) {
     EXPECT_DOUBLE_EQ(page->y, date->y);
     EXPECT_EQ(date->font.size, 9);
 }
+
+TEST(Lists, RegisterCarriesDepositAmountsTheChartNothing) {
+    // Register: Maturity Dt. (6) is the label edge, Deposit Amt. (7) the sum.
+    GridSnapshot reg = GridSnapshot::sized(101, 8);
+    reg.colWidths = {400, 1000, 2000, 1000, 1000, 1300, 1300, 2000};
+    reg.colAligns = {1, 1, 1, 1, 1, 1, 1, 7};
+    for (int r = 1; r <= 100; ++r)
+        reg.setText(r, 7, QStringLiteral("1,000.00"));
+    reg.setText(100, 6, QStringLiteral("Total: "));
+    PageJob j;
+    j.layout = Layout::Register;
+    RecordingSurface s;
+    lay(reg, j, s);
+    ASSERT_GE(s.pages(), 2);
+    const double maturityEnd = 900 + 410 + 950 + 1850 + 950 + 950 + 1220 + 1220;
+    const RecordedText* cf = s.find(QStringLiteral("C/F "), 1);
+    const RecordedText* bf = s.find(QStringLiteral("B/F "), 2);
+    ASSERT_TRUE(cf && bf);
+    EXPECT_DOUBLE_EQ(cf->x, maturityEnd - 400);
+    const RecordedText* sum = s.find(QStringLiteral("41,000.00"), 1);
+    ASSERT_TRUE(sum);
+    EXPECT_DOUBLE_EQ(sum->x, maturityEnd + 1850 - 900);
+    EXPECT_TRUE(s.find(QStringLiteral("41,000.00"), 2));
+
+    // Chart: the receipts and payments columns (17, 18) are hidden, so nothing carries.
+    GridSnapshot chart = GridSnapshot::sized(101, 19);
+    for (int c = 0; c < 19; ++c)
+        chart.colWidths[c] = c >= 17 ? 0 : 600;
+    for (int r = 1; r <= 100; ++r)
+        chart.setText(r, 17, QStringLiteral("5.00"));
+    j.layout = Layout::Chart;
+    RecordingSurface cs;
+    lay(chart, j, cs);
+    ASSERT_GE(cs.pages(), 2);
+    EXPECT_FALSE(cs.find(QStringLiteral("C/F "), 1));
+    EXPECT_FALSE(cs.find(QStringLiteral("B/F "), 2));
+}

@@ -215,3 +215,34 @@ TEST_F(PrintWindowTest, ChartPreviewPrintsTheWholeChartAndForgetsItWhenClosed) {
     EXPECT_FALSE(gMain::state().previewGroups);
     EXPECT_FALSE(frmPreview::instance());
 }
+
+TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {
+    // Thirty entries a day over three days: about 114 rows, past one paper page.
+    QList<QList<double>> days;
+    for (int d = 0; d < 3; ++d)
+        days << QList<double>(30, 125000.0);
+    stubReports::cashBook(*pane(), days);
+    ASSERT_EQ(gMain::state().reportKind, 1);
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0}); // no last page: to the end
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_TRUE(m_paper);
+    ASSERT_GE(m_paper->pages(), 2);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("B/F"), 2));
+    EXPECT_FALSE(m_paper->find(QStringLiteral("B/F "), 2));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("1,25,000.00"), 1)); // six digits in the grid
+
+    // The preview: page 2 in the same layout; a double click prints that paper page.
+    m_paper.reset();
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->sourceLayout(), Layout::CashBook);
+    previewKey(Qt::Key_PageDown);
+    EXPECT_EQ(p->shownPage(), 2);
+    saveShot(p, QStringLiteral("preview-cashbook-page2"));
+    QTest::mouseDClick(p->pbPreview, Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_TRUE(m_paper);
+    EXPECT_EQ(m_paper->pages(), 1);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Page: 2"), 1));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("B/F"), 1));
+}
