@@ -246,3 +246,37 @@ TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {
     EXPECT_TRUE(m_paper->find(QStringLiteral("Page: 2"), 1));
     EXPECT_TRUE(m_paper->find(QStringLiteral("B/F"), 1));
 }
+
+TEST_F(PrintWindowTest, PreviewTellsOfTrimmedDataOnlyOnTheLastPage) {
+    ledger(120);
+    FlexGrid* g = pane()->gridOnShow();
+    for (int r = 1; r < g->rows(); ++r)
+        g->setTextMatrix(r, 0, QStringLiteral("1234567890123"));
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    ASSERT_TRUE(frmPreview::instance());
+    EXPECT_EQ(m_msgs.count(), 0); // page 1 ends with a page break
+    previewKey(Qt::Key_End);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().title, QStringLiteral("Data Trimmed"));
+    EXPECT_EQ(
+        m_msgs.last().prompt,
+        QStringLiteral("Some of the Data Exceeds the Column Width.\nComplete Data not Printerd."));
+    EXPECT_FALSE(gMain::state().gridBusy);
+}
+
+TEST_F(PrintWindowTest, APrinterThatFailsIsReportedWithItsReason) {
+    ledger(120);
+    setPrinterSurfaceFactory([this] {
+        m_paper = std::make_unique<RecordingSurface>();
+        m_paper->failFromPage(2, QStringLiteral("The file /x/ledger.pdf could not be written."));
+        return std::make_unique<Forward>(*m_paper);
+    });
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 3});
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("The file /x/ledger.pdf could not be "
+                                                   "written.\nCancelled by the User."));
+    EXPECT_EQ(m_msgs.last().icon, 0);
+    EXPECT_EQ(m_paper->pages(), 1);
+    EXPECT_FALSE(gMain::state().gridBusy);
+}
