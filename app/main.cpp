@@ -10,6 +10,7 @@
 #include "reports/ReportRegistration.h"
 #include "accounts/AccountsRegistration.h"
 #include "transfer/TransferRegistration.h"
+#include "printing/PrintingRegistration.h"
 
 #include <QApplication>
 #include <memory>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     registerReports(dispatch);
     registerAccounts(dispatch);
     registerTransfer(dispatch);
+    registerPrinting(dispatch);
 
     // The main window lives for the whole run; its load opens a file and logs in.
     std::unique_ptr<frmMain> mainWindow;

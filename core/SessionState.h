@@ -103,6 +103,8 @@ struct SessionState {
     QString codeTo;
     bool reconMode = false;
     bool reconPrint = false;
+    bool previewGroups = false; // the preview shows the chart of accounts
+    bool previewFDs = false;    // the preview shows the deposit register
     bool codeChanged = false;
     QString mismatchCodes;
     qint16 zoomStep = 0;

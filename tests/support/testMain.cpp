@@ -4,6 +4,7 @@
 #include "core/MainDispatch.h"
 #include "core/widgets/MessageBoxService.h"
 #include "reports/ReportRegistration.h"
+#include "printing/PrintingRegistration.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     registerReports(MainDispatch::instance());
     registerAccounts(MainDispatch::instance());
     registerTransfer(MainDispatch::instance());
+    registerPrinting(MainDispatch::instance());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

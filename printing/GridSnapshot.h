@@ -1,0 +1,46 @@
+#pragma once
+// A grid as it stands, copied once for printing and export: cell texts,
+// alignments and colours, widths and row heights in twips (0 hides), each
+// row's kind and the titles above it. Laying pages out reads only this, so the
+// grid's own widgets stay idle and the engine needs no window.
+
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+class FlexGrid;
+
+namespace printing {
+
+struct SnapshotCell {
+    QString text;
+    qint8 align = -1; // -1: the column's
+    QRgb fore = 0;    // 0 with hasFore clear: black
+    bool hasFore = false;
+};
+
+struct GridSnapshot {
+    int rows = 0;
+    int cols = 0;
+    QVector<SnapshotCell> cells; // row-major, rows × cols
+    QVector<int> colWidths;      // screen widths in twips
+    QVector<int> colAligns;
+    QVector<int> rowHeights; // twips; 0 hides
+    QVector<int> rowKinds;   // reports::rowKind of each row
+    QString title;
+    QString subTitle;
+
+    const SnapshotCell& cell(int row, int col) const { return cells.at(row * cols + col); }
+    QString text(int row, int col) const {
+        return row >= 0 && col >= 0 && row < rows && col < cols ? cell(row, col).text : QString();
+    }
+    bool hidden(int row) const { return rowHeights.value(row) < 30; }
+    // An empty grid of rows × cols (tests and builders of snapshots).
+    static GridSnapshot sized(int rows, int cols);
+    void setText(int row, int col, const QString& text) { cells[row * cols + col].text = text; }
+};
+
+// Everything printing needs of the grid, with the two titles.
+GridSnapshot snapshotOf(const FlexGrid& grid, const QString& title, const QString& subTitle);
+
+} // namespace printing

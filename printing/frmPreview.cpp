@@ -1,0 +1,380 @@
+#include "printing/frmPreview.h"
+
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/FlexGridModel.h"
+#include "core/widgets/WidgetHelpers.h"
+#include "core/widgets/gcDlg.h"
+#include "printing/PainterSurface.h"
+#include "reports/ReportPane.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+constexpr double previewScale = 1.8;
+
+QPointer<frmPreview>& loaded() {
+    static QPointer<frmPreview> w;
+    return w;
+}
+
+int px(double twips) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96;
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+QString caption() {
+    const QString before = QStringLiteral("(\u00AF`*\u2022.");
+    const QString after = QStringLiteral(".\u2022*\u00B4\u00AF)");
+    return QString(36, QLatin1Char(' ')) + before + before + QStringLiteral("  Print Preview  ") +
+           after + after;
+}
+
+struct Paper {
+    int pageWidth, pageHeight, printableWidth, printableHeight;
+    QPointF origin;
+};
+
+Paper paper() {
+    const QPageLayout layout = gcDlg::printer().pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    return {int(std::lround(full.width() * 20)), int(std::lround(full.height() * 20)),
+            int(std::lround(paint.width() * 20)), int(std::lround(paint.height() * 20)),
+            QPointF(paint.left() * 20, paint.top() * 20)};
+}
+
+std::unique_ptr<PreviewSurface> surfaceFor(const Paper& p) {
+    const QSize size(px(p.pageWidth / previewScale), px(p.pageHeight / previewScale));
+    return std::make_unique<PreviewSurface>(p.pageWidth, p.printableWidth, p.printableHeight, size,
+                                            previewScale, p.origin);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the page box
+
+PreviewBox::PreviewBox(frmPreview& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
+    setObjectName(QStringLiteral("pbPreview"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void PreviewBox::setImage(const QImage& image) {
+    m_image = image;
+    update();
+}
+
+void PreviewBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!m_image.isNull()) p.drawImage(0, 0, m_image);
+}
+
+void PreviewBox::keyPressEvent(QKeyEvent* e) {
+    m_owner.pageKey(e->key(), e->modifiers());
+    e->accept();
+}
+
+void PreviewBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    m_owner.printShown();
+}
+
+// ---------------------------------------------------------------- the window
+
+frmPreview* frmPreview::instance() {
+    return loaded().data();
+}
+
+frmPreview* frmPreview::load() {
+    if (!loaded()) {
+        loaded() = new frmPreview();
+        loaded()->place();
+        gMain::setTopMost(loaded(), true);
+    }
+    return loaded();
+}
+
+void frmPreview::unload() {
+    if (frmPreview* w = loaded()) {
+        gMain::setTopMost(w, false);
+        loaded() = nullptr;
+        w->deleteLater();
+        w->hide();
+    }
+    SessionState& s = gMain::state();
+    s.previewGroups = false;
+    s.previewFDs = false;
+}
+
+frmPreview::frmPreview()
+    : QWidget(frmMain::instance(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(caption());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x7B, 0x8A, 0x96));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    pbPreview = new PreviewBox(*this, this);
+    imgPrint = new QLabel(pbPreview);
+    imgPrint->setObjectName(QStringLiteral("imgPrint"));
+    imgPrint->setToolTip(QStringLiteral("Print This Page"));
+    imgPrint->setGeometry(px(45), px(45), px(360), px(420));
+    // A printer drawn by hand: paper, body and tray.
+    QPixmap pic(imgPrint->size());
+    pic.fill(Qt::transparent);
+    {
+        QPainter p(&pic);
+        const int w = pic.width(), h = pic.height();
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(w / 4, 1, w / 2, h / 3);
+        p.setBrush(QColor(0x70, 0x70, 0x70));
+        p.drawRect(1, h / 3, w - 3, h / 3);
+        p.setBrush(Qt::white);
+        p.drawRect(w / 5, 2 * h / 3, 3 * w / 5, h / 4);
+    }
+    imgPrint->setPixmap(pic);
+    imgPrint->setScaledContents(true);
+    imgPrint->installEventFilter(this);
+    const Paper pp = paper();
+    const QSize box(px(pp.pageWidth / previewScale), px(pp.pageHeight / previewScale));
+    pbPreview->setGeometry(px(60), px(60), box.width(), box.height());
+    setFixedSize(box.width() + px(115), box.height() + px(125));
+}
+
+void frmPreview::place() {
+    // At the right end of the report area, under the report title strip.
+    frmMain* w = frmMain::instance();
+    auto* pane = w ? dynamic_cast<ReportPane*>(w->reportPane()) : nullptr;
+    if (!pane || !pane->pbRTitle) return;
+    const QPoint corner = pane->pbRTitle->mapToGlobal(QPoint(0, 0));
+    move(corner.x() + pane->pbRTitle->width() + px(120) - width(),
+         corner.y() + pane->pbRTitle->height() + px(120));
+}
+
+void frmPreview::closeEvent(QCloseEvent* e) {
+    e->accept();
+    unload();
+}
+
+bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgPrint) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            imgPrint->setFrameStyle(QFrame::Box | QFrame::Plain);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            imgPrint->setFrameStyle(QFrame::NoFrame);
+            if (imgPrint->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                printShown();
+                pbPreview->setFocus();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPreview::showPic() {
+    pbPreview->setFocus();
+}
+
+void frmPreview::reportsPrint(int pPrint) {
+    PrintSource src;
+    if (!reportSource(false, src)) return;
+    // Every row shows on the page as on paper: the same layout draws both.
+    start(std::move(src), pPrint);
+}
+
+void frmPreview::reportsPrintCB(int pPrint) {
+    PrintSource src;
+    if (!reportSource(true, src)) return;
+    start(std::move(src), pPrint);
+}
+
+void frmPreview::headsPrint(Layout list, int pPrint) {
+    PrintSource src;
+    if (!listSource(list, src)) return;
+    start(std::move(src), pPrint);
+}
+
+void frmPreview::start(PrintSource&& src, int n) {
+    if (src.grid.rows <= 1) {
+        gMain::beepMsg(QStringLiteral("No Report Found to Preview."), msgCode::Exclamation,
+                       msgCode::OkOnly);
+        return;
+    }
+    SessionState& s = gMain::state();
+    s.previewGroups = src.job.layout == Layout::Chart;
+    s.previewFDs = src.job.layout == Layout::Register;
+    m_src = std::move(src);
+    m_hasSource = true;
+    m_starts.clear();
+    FlexGrid* g = m_src.from;
+    m_rows = g ? g->rows() : 0;
+    m_widths = m_src.grid.colWidths;
+    m_heights = m_src.grid.rowHeights;
+    m_dirty = false;
+    for (const QMetaObject::Connection& c : m_watch)
+        disconnect(c);
+    m_watch.clear();
+    if (g) {
+        // A change of the grid lays its pages out again at the next key.
+        const auto dirty = [this] { m_dirty = true; };
+        QAbstractItemModel* m = g->gridModel();
+        m_watch << connect(m, &QAbstractItemModel::modelReset, this, dirty)
+                << connect(m, &QAbstractItemModel::layoutChanged, this, dirty)
+                << connect(m, &QAbstractItemModel::dataChanged, this, dirty)
+                << connect(m, &QAbstractItemModel::rowsInserted, this, dirty)
+                << connect(m, &QAbstractItemModel::rowsRemoved, this, dirty);
+    }
+    draw(qMax(1, n));
+}
+
+bool frmPreview::refresh() {
+    if (!m_hasSource) return false;
+    FlexGrid* g = m_src.from;
+    if (!g) {
+        // Its window closed: the preview forgets it.
+        m_hasSource = false;
+        return false;
+    }
+    if (m_src.job.layout == Layout::Chart || m_src.job.layout == Layout::Register) {
+        PrintSource probe;
+        if (!listSource(m_src.job.layout, probe)) {
+            m_hasSource = false;
+            return false;
+        }
+    }
+    bool changed = m_dirty || g->rows() != m_rows;
+    for (int c = 0; !changed && c < g->cols() && c < m_widths.size(); ++c)
+        changed = g->colWidth(c) != m_widths[c];
+    for (int r = 0; !changed && r < g->rows() && r < m_heights.size(); ++r)
+        changed = g->rowHeight(r) != m_heights[r];
+    if (changed) {
+        PrintSource fresh;
+        const Layout layout = m_src.job.layout;
+        const bool ok = layout == Layout::Report     ? reportSource(false, fresh)
+                        : layout == Layout::CashBook ? reportSource(true, fresh)
+                                                     : listSource(layout, fresh);
+        if (!ok || fresh.from != g) {
+            // The report on show is another one now: keep what was previewed.
+            m_dirty = false;
+            return true;
+        }
+        m_src.grid = std::move(fresh.grid);
+        m_rows = g->rows();
+        m_widths = m_src.grid.colWidths;
+        m_heights = m_src.grid.rowHeights;
+        m_starts.clear();
+        m_dirty = false;
+    }
+    return true;
+}
+
+void frmPreview::draw(int n) {
+    const bool wasBusy = gMain::state().gridBusy;
+    gMain::state().gridBusy = true;
+    {
+        gMain::BusyScope cursor;
+        m_shownPage = n;
+        show();
+        raise();
+        const Paper pp = paper();
+        m_src.job.today = today();
+        if (m_starts.isEmpty()) {
+            // Every page's start, laid out once undrawn, so any page draws at once.
+            auto probe = surfaceFor(Paper{pp.pageWidth, pp.pageHeight, pp.printableWidth,
+                                          pp.printableHeight, pp.origin});
+            PageJob all = m_src.job;
+            all.fromPage = INT_MAX;
+            all.toPage = INT_MAX;
+            m_starts = layPages(m_src.grid, all, *probe).starts;
+        }
+        m_pageCount = int(m_starts.size());
+        auto surface = surfaceFor(pp);
+        LayoutOutcome out;
+        int drawnPage = m_pageCount;
+        if (n <= m_pageCount) {
+            PageJob job = m_src.job;
+            job.fromPage = job.toPage = n;
+            out = layPages(m_src.grid, job, *surface, &m_starts[n - 1]);
+            drawnPage = n;
+        }
+        surface->endDocument();
+        pbPreview->setImage(surface->drawn() ? surface->image() : QImage());
+        imgPrint->setToolTip(QStringLiteral("Print this Page (%1)").arg(drawnPage));
+        gMain::state().gridBusy = wasBusy;
+        showPic();
+        if (n <= m_pageCount && out.rowsEnded && out.lastPage == n && out.trimmed)
+            showTrimmedMessage();
+    }
+    gMain::state().gridBusy = wasBusy;
+}
+
+void frmPreview::pageKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return;
+    if (key == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    int next = 0;
+    switch (key) {
+    case Qt::Key_PageUp:
+        next = m_shownPage >= 2 ? m_shownPage - 1 : 0;
+        break;
+    case Qt::Key_PageDown:
+        next = m_pageCount > m_shownPage ? m_shownPage + 1 : 0;
+        break;
+    case Qt::Key_End:
+        next = m_pageCount > m_shownPage ? m_pageCount : 0;
+        break;
+    case Qt::Key_Home:
+        next = m_shownPage >= 2 ? 1 : 0;
+        break;
+    default:
+        return;
+    }
+    if (next == 0 || !refresh()) return;
+    if (m_starts.isEmpty()) {
+        // The grid changed: its pages are laid out again and the page kept within them.
+        draw(1);
+        if (next > m_pageCount) next = m_pageCount;
+        if (next == 1) return;
+    }
+    draw(next);
+}
+
+void frmPreview::printShown() {
+    if (!refresh()) return;
+    const Layout layout = m_src.job.layout;
+    PrintSource src = m_src;
+    if (layout == Layout::Chart || layout == Layout::Register)
+        printSource(src, 0); // the whole list, through the page range dialog
+    else
+        printSource(src, m_shownPage);
+    QCoreApplication::processEvents();
+    raise();
+}
+
+} // namespace printing

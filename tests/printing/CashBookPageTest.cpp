@@ -1,0 +1,136 @@
+// The Cash Book's day layout on the recording surface: day headings, italic
+// narrations under the head, per-day sums carried as "B/F"/"C/F", total rules.
+
+#include "core/gMain.h"
+#include "printing/PageEngine.h"
+#include "printing/RecordingSurface.h"
+#include "tests/printing/PrintTestGrids.h"
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+using namespace printTest;
+
+namespace {
+
+QList<CashEntry> entries(int n, const QString& amount) {
+    QList<CashEntry> out;
+    for (int i = 0; i < n; ++i)
+        out.append({QStringLiteral("Fees"), QString(), amount, QString()});
+    return out;
+}
+
+LayoutOutcome lay(const GridSnapshot& g, RecordingSurface& s, PageJob j = cashJob()) {
+    LayoutOutcome out = layPages(g, j, s);
+    s.endDocument();
+    return out;
+}
+
+constexpr double headX = 850 + 580 + 535; // start of the head column
+
+} // namespace
+
+TEST(CashBookPage, DayHeadingsNarrationsAndBlankZeros) {
+    const QString longNarration =
+        QStringLiteral("Being the fees received from the students of the tenth standard");
+    const GridSnapshot g = cashBook({
+        {QStringLiteral("01-04-2007"),
+         {{QStringLiteral("Fees"), longNarration, QStringLiteral("10.00"), QStringLiteral("0.00")},
+          {QStringLiteral("Rent"), QString(), QStringLiteral("5.00"), QString()}}},
+        {QStringLiteral("02-04-2007"), entries(1, QStringLiteral("7.00"))},
+    });
+    RecordingSurface s;
+    lay(g, s);
+    ASSERT_EQ(s.pages(), 1);
+    for (const QString& day : {QStringLiteral("01-04-2007"), QStringLiteral("02-04-2007")}) {
+        const RecordedText* h = s.find(day, 1);
+        ASSERT_TRUE(h) << day.toStdString();
+        EXPECT_TRUE(h->font.bold && h->font.underline);
+        EXPECT_DOUBLE_EQ(h->x, (12240 + 200) / 2 - 500);
+    }
+    EXPECT_FALSE(s.find(QStringLiteral("0.00"), 1));
+    // The narration: 9 italic under the head, cut back to a blank, the rest below.
+    const RecordedText* fees = s.find(QStringLiteral("Fees"), 1);
+    ASSERT_TRUE(fees);
+    EXPECT_DOUBLE_EQ(fees->x, headX + 110);
+    const RecordedText* first = s.find(QStringLiteral("  Being"), 1, true);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->font.italic);
+    EXPECT_EQ(first->font.size, 9);
+    EXPECT_DOUBLE_EQ(first->x, fees->x);
+    EXPECT_DOUBLE_EQ(first->y, fees->y + 230 + 25);
+    EXPECT_TRUE(first->text.endsWith(QLatin1Char(' ')));
+    EXPECT_LE(first->text.size() * 90 + 49, 3950);
+    const RecordedText* second = s.find(QStringLiteral("standard"), 1, true);
+    ASSERT_TRUE(second);
+    EXPECT_DOUBLE_EQ(second->y, first->y + 210 + 25);
+    EXPECT_EQ(first->text + second->text, QStringLiteral("  ") + longNarration);
+    // An entry without narration takes one line: Rent stands a row pitch below its narration.
+    EXPECT_DOUBLE_EQ(s.find(QStringLiteral("Rent"), 1)->y, second->y + 230 + 35 + 35);
+}
+
+TEST(CashBookPage, SumsRunPerDayAcrossPages) {
+    const GridSnapshot g = cashBook({
+        {QStringLiteral("01-04-2007"), entries(3, QStringLiteral("10.00"))},
+        {QStringLiteral("02-04-2007"), entries(60, QStringLiteral("1.00"))},
+    });
+    RecordingSurface s;
+    lay(g, s);
+    ASSERT_GE(s.pages(), 2);
+    const RecordedText* cf = s.find(QStringLiteral("C/F"), 1);
+    ASSERT_TRUE(cf);
+    // Page 1: day 1's 6 rows, then day 2's heading, O/B (100.00) and entries.
+    const QStringList page1 = s.pageTexts(1);
+    int day2Entries = 0;
+    for (const RecordedText& t : s.texts)
+        if (t.page == 1 && t.text == QLatin1String("1.00")) ++day2Entries;
+    const QString carried = gMain::formatAmount(100 + day2Entries);
+    EXPECT_TRUE(page1.contains(carried)) << carried.toStdString();
+    // Page 2: the day continued under the captions, then "B/F" with the same figure.
+    const RecordedText* cont = s.find(QStringLiteral("02-04-2007"), 2);
+    const RecordedText* bf = s.find(QStringLiteral("B/F"), 2);
+    ASSERT_TRUE(cont && bf);
+    EXPECT_LT(cont->y, bf->y);
+    EXPECT_TRUE(s.pageTexts(2).contains(carried));
+    EXPECT_FALSE(s.find(QStringLiteral("B/F "), 2));
+}
+
+TEST(CashBookPage, TotalRulesAndTheLastRow) {
+    const GridSnapshot g = cashBook({{QStringLiteral("01-04-2007"), entries(2, "10.00")},
+                                     {QStringLiteral("02-04-2007"), entries(1, "10.00")}});
+    RecordingSurface s;
+    lay(g, s);
+    QList<const RecordedText*> totals;
+    for (const RecordedText& t : s.texts)
+        if (t.text == QLatin1String("Total ")) totals << &t;
+    ASSERT_EQ(totals.size(), 2);
+    const double chDateX = headX + 3950 + 1030;
+    EXPECT_FALSE(totals[0]->font.bold);
+    EXPECT_TRUE(totals[1]->font.bold); // the last row
+    const double y = totals[0]->y;
+    QList<double> ys;
+    for (const RecordedLine& l : s.horizontalLines(1))
+        if (l.x1 == chDateX + 60) ys << l.y1 - y;
+    EXPECT_EQ(ys.mid(0, 3), (QList<double>{-20, 250, 260}));
+    // The last row: a rule above at its line and two under it, from 800.
+    const double last = totals[1]->y;
+    QList<double> lastRules;
+    for (const RecordedLine& l : s.horizontalLines(1))
+        if (l.x1 == 800 && l.y1 >= last && l.y1 <= last + 265) lastRules << l.y1 - last;
+    EXPECT_TRUE(lastRules.contains(0));
+    EXPECT_TRUE(lastRules.contains(265));
+    EXPECT_TRUE(lastRules.contains(255));
+}
+
+TEST(CashBookPage, DayHeadingNearTheBottomWaitsForTheNextPage) {
+    const GridSnapshot g = cashBook({{QStringLiteral("01-04-2007"), entries(2, "10.00")},
+                                     {QStringLiteral("02-04-2007"), entries(1, "10.00")}});
+    // Day 1's Total stands at 2970; day 2's heading at 3320 has 1650 left.
+    RecordingSurface s(12240, 11520, 4970);
+    lay(g, s);
+    ASSERT_EQ(s.pages(), 2);
+    EXPECT_FALSE(s.find(QStringLiteral("02-04-2007"), 1));
+    const RecordedText* cont = s.find(QStringLiteral("02-04-2007"), 2);
+    ASSERT_TRUE(cont);
+    EXPECT_TRUE(cont->font.underline);
+}

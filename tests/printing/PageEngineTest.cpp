@@ -1,0 +1,364 @@
+// The page layouts on the recording surface (a character is size × 10 twips
+// wide, a line size × 20 + 30 high): a report of 1.00 receipts fills 41 rows
+// on page 1 and 40 on the next, after the B/F line.
+
+#include "printing/PageEngine.h"
+#include "printing/RecordingSurface.h"
+#include "reports/RowKinds.h"
+#include "tests/printing/PrintTestGrids.h"
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+using namespace printTest;
+namespace kind = reports::rowKind;
+
+namespace {
+
+LayoutOutcome lay(const GridSnapshot& g, const PageJob& j, RecordingSurface& s) {
+    LayoutOutcome out = layPages(g, j, s);
+    s.endDocument();
+    return out;
+}
+
+// The rows of column 0 a page shows (record numbers).
+QStringList recordsOn(const RecordingSurface& s, int page) {
+    QStringList out;
+    for (const RecordedText& t : s.texts)
+        if (t.page == page && t.x == 900 && t.text.toInt() > 0) out << t.text;
+    return out;
+}
+
+} // namespace
+
+TEST(PageEstimate, CountsRowsByLayoutAndKind) {
+    struct Case {
+        Layout layout;
+        int kind, rows, hidden, narrated, expected;
+    } cases[] = {
+        {Layout::Report, 3, 42, 0, 0, 1},    {Layout::Report, 3, 43, 0, 0, 2},
+        {Layout::Report, 4, 96, 0, 0, 2},    {Layout::Report, 4, 97, 0, 0, 3},
+        {Layout::Report, 2, 44, 0, 0, 1},    {Layout::Report, 2, 45, 0, 0, 2},
+        {Layout::Report, 3, 43, 1, 0, 1}, // a filtered row does not count
+        {Layout::Chart, 4, 42, 0, 0, 1},     {Layout::Chart, 4, 43, 0, 0, 2}, // whatever shows
+        {Layout::Register, 0, 43, 5, 0, 2}, // folded rows count in a list
+        {Layout::CashBook, 1, 25, 0, 25, 1}, {Layout::CashBook, 1, 26, 0, 20, 2},
+        {Layout::CashBook, 1, 45, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        GridSnapshot g = report(c.rows);
+        for (int r = 1; r <= c.hidden; ++r)
+            g.rowHeights[r] = 0;
+        PageJob j = reportJob(c.kind);
+        j.layout = c.layout;
+        j.roles.desc = 3;
+        for (int r = 1; r <= c.narrated; ++r)
+            g.setText(r, 3, QStringLiteral("n"));
+        EXPECT_EQ(pageEstimate(g, j), c.expected)
+            << int(c.layout) << " kind " << c.kind << " rows " << c.rows;
+    }
+}
+
+TEST(PageRange, DrawsOnlyPagesInRangeAndRunsToTheRealEnd) {
+    const GridSnapshot g = report(100); // 41 + 40 + 19 rows
+    struct Case {
+        int from, to, drawn, firstRecord;
+    } cases[] = {{1, INT_MAX, 3, 1}, {1, 2, 2, 1}, {2, 2, 1, 42}, {3, 3, 1, 82}, {4, 4, 0, 0}};
+    for (const Case& c : cases) {
+        RecordingSurface s;
+        PageJob j = reportJob();
+        j.fromPage = c.from;
+        j.toPage = c.to;
+        const LayoutOutcome out = lay(g, j, s);
+        EXPECT_EQ(s.pages(), c.drawn) << c.from << "-" << c.to;
+        EXPECT_EQ(out.drawnPages, c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(recordsOn(s, 1).value(0), QString::number(c.firstRecord));
+            EXPECT_TRUE(s.find(QStringLiteral("Page: %1").arg(c.from), 1));
+        }
+    }
+}
+
+TEST(PageRange, SkippedPagesLayOutAsDrawn) {
+    // Heads that wrap take two lines; the page drawn alone holds the same rows.
+    GridSnapshot g = report(120);
+    for (int r = 1; r <= 120; r += 3)
+        g.setText(r, 2, QStringLiteral("Long head of account name"));
+    RecordingSurface all, one;
+    lay(g, reportJob(), all);
+    PageJob j = reportJob();
+    j.fromPage = j.toPage = 2;
+    lay(g, j, one);
+    ASSERT_GE(all.pages(), 3);
+    EXPECT_EQ(one.pageTexts(1), all.pageTexts(2));
+}
+
+TEST(Carry, BroughtAndCarriedForwardAcrossPages) {
+    RecordingSurface s;
+    lay(report(100), reportJob(), s);
+    ASSERT_EQ(s.pages(), 3);
+    EXPECT_FALSE(s.find(QStringLiteral("B/F "), 1));
+    const RecordedText* cf = s.find(QStringLiteral("C/F "), 1);
+    ASSERT_TRUE(cf);
+    EXPECT_TRUE(s.find(QStringLiteral("41.00"), 1));
+    const RecordedText* bf = s.find(QStringLiteral("B/F "), 2);
+    ASSERT_TRUE(bf);
+    EXPECT_TRUE(s.find(QStringLiteral("41.00"), 2));
+    EXPECT_TRUE(s.find(QStringLiteral("81.00"), 3));
+    // The last page ends with its last row: no C/F and no further page.
+    EXPECT_FALSE(s.find(QStringLiteral("C/F "), 3));
+    // B/F stands right-aligned to the label edge (end of Ch.Date).
+    EXPECT_DOUBLE_EQ(bf->x + 400, 900 + 590 + 950 + 1850 + 950);
+}
+
+TEST(Carry, TotalRowsByKindResetTheSums) {
+    struct Case {
+        int kindOfRow41;
+        QString text;
+        bool carried;
+    } cases[] = {
+        {kind::total, QStringLiteral("Total"), false},
+        {kind::passBook, QStringLiteral("Pass Book"), false},
+        {kind::entry, QStringLiteral("Balance"), true}, // a narration, not a total
+        {kind::entry, QStringLiteral("Total"), true},   // a head so named
+    };
+    for (const Case& c : cases) {
+        GridSnapshot g = report(60);
+        g.rowKinds[41] = c.kindOfRow41;
+        g.setText(41, 2, c.text);
+        g.setText(41, 4, QString());
+        RecordingSurface s;
+        lay(g, reportJob(), s);
+        EXPECT_EQ(s.find(QStringLiteral("C/F "), 1) != nullptr, c.carried) << c.text.toStdString();
+        EXPECT_EQ(s.find(QStringLiteral("B/F "), 2) != nullptr, c.carried);
+    }
+}
+
+TEST(Carry, NegativeSumsCarryNothing) {
+    GridSnapshot g = report(60);
+    for (int r = 1; r <= 60; ++r)
+        g.setText(r, 4, QStringLiteral("-1.00"));
+    RecordingSurface s;
+    lay(g, reportJob(), s);
+    EXPECT_FALSE(s.find(QStringLiteral("C/F "), 1));
+    EXPECT_FALSE(s.find(QStringLiteral("B/F "), 2));
+}
+
+TEST(RowSelection, FilteredAndReconciliationRows) {
+    // A filtered row is neither printed nor summed: page 1 runs to row 42.
+    GridSnapshot g = report(100);
+    g.rowHeights[5] = 0;
+    RecordingSurface plain;
+    lay(g, reportJob(), plain);
+    const QStringList first = recordsOn(plain, 1);
+    EXPECT_FALSE(first.contains(QStringLiteral("5")));
+    EXPECT_EQ(first.last(), QStringLiteral("42"));
+    EXPECT_TRUE(plain.find(QStringLiteral("41.00"), 1));
+
+    // Reconciliation: marked rows, O/B, totals and pass book only.
+    const GridSnapshot r = report(6);
+    GridSnapshot wide = GridSnapshot::sized(7, 7);
+    for (int row = 0; row < 7; ++row)
+        for (int c = 0; c < 6; ++c)
+            wide.setText(row, c, r.text(row, c));
+    wide.colWidths = {600, 1000, 2000, 1000, 1350, 1350, 400};
+    wide.colAligns = {1, 1, 1, 1, 7, 7, 4};
+    wide.setText(2, 6, QStringLiteral("X"));
+    wide.rowKinds[1] = kind::opening;
+    wide.rowKinds[5] = kind::total;
+    wide.rowKinds[6] = kind::passBook;
+    PageJob j = reportJob(4);
+    j.reconciliation = true;
+    j.roles.receiptMark = 6;
+    RecordingSurface rec;
+    lay(wide, j, rec);
+    EXPECT_EQ(recordsOn(rec, 1), (QStringList{"1", "2", "5", "6"}));
+}
+
+TEST(Cells, TrimsAndWraps) {
+    GridSnapshot g = report(3);
+    g.setText(1, 0, QStringLiteral("123456789"));                   // w(0) 590: 5 characters fit
+    g.setText(2, 3, QStringLiteral("0123456789ABC"));               // w 950
+    g.setText(3, 2, QStringLiteral("Salary of the staff members")); // w(2) 1850
+    RecordingSurface s;
+    const LayoutOutcome out = lay(g, reportJob(), s);
+    EXPECT_TRUE(out.trimmed);
+    EXPECT_TRUE(s.find(QStringLiteral("12345"), 1));
+    EXPECT_FALSE(s.find(QStringLiteral("123456"), 1));
+    EXPECT_TRUE(s.find(QStringLiteral("012345678-"), 1)); // 9 × 100 + 49 ≤ 950
+    // Column 2 wraps after its last blank that fits; the amounts go to the second line.
+    const RecordedText* first = s.find(QStringLiteral("Salary of the "), 1);
+    const RecordedText* second = s.find(QStringLiteral("staff members"), 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(second->y, first->y + 230);
+    const RecordedText* amount = nullptr;
+    for (const RecordedText& t : s.texts)
+        if (t.text == QLatin1String("1.00") && t.y == second->y) amount = &t;
+    EXPECT_TRUE(amount);
+
+    // The same cut in a list drops one more character before the "-".
+    GridSnapshot list = GridSnapshot::sized(2, 3);
+    list.colWidths = {400, 1000, 1000};
+    list.setText(1, 2, QStringLiteral("0123456789ABC"));
+    PageJob lj;
+    lj.layout = Layout::Register;
+    RecordingSurface ls;
+    lay(list, lj, ls);
+    EXPECT_TRUE(ls.find(QStringLiteral("01234567-"), 1));
+}
+
+TEST(Cells, LastRowBoldDoubleRuleAndNoDash) {
+    // A plain last row: column 0 and its first printed cell bold; a total row wholly.
+    GridSnapshot g = report(4);
+    g.setText(4, 0, QStringLiteral("-"));
+    g.setText(4, 1, QStringLiteral("Last"));
+    g.rowKinds[2] = kind::total;
+    g.setText(2, 1, QStringLiteral("Sum"));
+    RecordingSurface s;
+    lay(g, reportJob(), s);
+    const RecordedText* last = s.find(QStringLiteral("Last"), 1);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->font.bold);
+    EXPECT_FALSE(s.find(QStringLiteral("Head 4"), 1)->font.bold);
+    EXPECT_FALSE(s.find(QStringLiteral("-"), 1));
+    EXPECT_TRUE(s.find(QStringLiteral("Head 2"), 1)->font.bold);
+    // Bold carries from a total row into the next row's column 0 and first cell only.
+    EXPECT_TRUE(s.find(QStringLiteral("3"), 1)->font.bold);
+    EXPECT_FALSE(s.find(QStringLiteral("Head 3"), 1)->font.bold);
+    EXPECT_FALSE(s.find(QStringLiteral("Head 1"), 1)->font.bold);
+    int under = 0;
+    for (const RecordedLine& l : s.horizontalLines(1))
+        if (l.y1 > last->y && l.y1 < last->y + 300) ++under;
+    EXPECT_EQ(under, 2);
+}
+
+TEST(Cells, AlignmentFollowsCellOrColumnAndColoursStay) {
+    GridSnapshot g = report(1);
+    g.cells[1 * 6 + 2].align = 7; // own right alignment in a left column
+    g.setText(1, 2, QStringLiteral("Right"));
+    g.cells[1 * 6 + 4].align = 1; // own left alignment in a right column stays inside
+    g.cells[1 * 6 + 4].fore = qRgb(255, 0, 0);
+    g.cells[1 * 6 + 4].hasFore = true;
+    RecordingSurface s;
+    lay(g, reportJob(), s);
+    const double head = 900 + 590 + 950, receipts = head + 1850 + 950;
+    EXPECT_DOUBLE_EQ(s.find(QStringLiteral("Right"), 1)->x, head + 1850 - 500);
+    const RecordedText* amount = s.find(QStringLiteral("1.00"), 1);
+    EXPECT_DOUBLE_EQ(amount->x, receipts + 1265 - 400);
+    EXPECT_EQ(amount->colour, qRgb(255, 0, 0));
+}
+
+TEST(Columns, OneListForCaptionsCellsAndRules) {
+    // A column of screen width 300 gives print width 320: printed, captioned and ruled
+    // alike; hidden columns take no room and no rule.
+    GridSnapshot g = report(2);
+    g.colWidths[1] = 300;
+    g.colWidths[3] = 0;
+    RecordingSurface s;
+    lay(g, reportJob(), s);
+    const RecordedText* cap = s.find(QStringLiteral("Date"), 1);
+    const RecordedText* cell = s.find(QStringLiteral("01-04-2007"), 1);
+    ASSERT_TRUE(cap && cell);
+    EXPECT_DOUBLE_EQ(cap->x, cell->x);
+    EXPECT_FALSE(s.find(QStringLiteral("Ch.Date"), 1));
+    QList<double> xs;
+    for (const RecordedLine& l : s.verticalLines(1))
+        xs << l.x1;
+    // 850, after column 0, after Date, Head and Receipts, and R after Payments.
+    const double c0 = 900 + 590;
+    EXPECT_EQ(xs, (QList<double>{850, c0 - 50, c0 + 320 + 50, c0 + 320 + 1850 + 50,
+                                 c0 + 320 + 1850 + 1265 + 50, c0 + 320 + 1850 + 2530 + 50}));
+}
+
+TEST(Columns, ShrinkCountsPrintedColumnsOnly) {
+    struct Case {
+        int pageWidth, headScreen;
+        double head, desc;
+    } cases[] = {
+        {12240, 2000, 1850, 950},       // fits: 590+950+1850+950+2530+1500 = 8370
+        {7000, 2000, 1850 - 1370, 950}, // head shrinks by the difference
+        {7000, 900, 860, 950 - 380},    // a narrow head: the description gives way
+        {2000, 2000, 0, 950},           // never below nothing
+    };
+    for (const Case& c : cases) {
+        GridSnapshot g = report(1);
+        g.colWidths[2] = c.headScreen;
+        g.cols = 6;
+        PageJob j = reportJob();
+        j.roles.desc = 3;
+        const ColumnPlan p = planColumns(g, j, c.pageWidth);
+        EXPECT_DOUBLE_EQ(p.width[2], c.head) << c.pageWidth << " " << c.headScreen;
+        EXPECT_DOUBLE_EQ(p.width[3], c.desc) << c.pageWidth << " " << c.headScreen;
+    }
+    // Narrow head of the lists: column 2 widened to 1000 on a narrow page.
+    GridSnapshot l = GridSnapshot::sized(2, 4);
+    l.colWidths = {400, 1500, 800, 3000};
+    PageJob lj;
+    lj.layout = Layout::Chart;
+    EXPECT_DOUBLE_EQ(planColumns(l, lj, 3000).width[2], 1000);
+    EXPECT_DOUBLE_EQ(planColumns(l, lj, 12240).width[2], 770);
+}
+
+TEST(Pages, FailureStopsWithItsReason) {
+    RecordingSurface s;
+    s.failFromPage(2, QStringLiteral("Out of paper"));
+    const LayoutOutcome out = lay(report(100), reportJob(), s);
+    EXPECT_EQ(s.pages(), 1);
+    EXPECT_EQ(out.failure, QStringLiteral("Out of paper"));
+}
+
+TEST(Pages, OneCodeLedgerLinesAndFooter) {
+    PageJob j = reportJob(4);
+    j.oneCodeLedger = true;
+    j.codeLine = QStringLiteral("Code : B01");
+    j.headLine = QStringLiteral("Head of A/c : Bank");
+    RecordingSurface s;
+    lay(report(2), j, s);
+    const RecordedText* code = s.find(QStringLiteral("Code : B01"), 1);
+    ASSERT_TRUE(code);
+    EXPECT_DOUBLE_EQ(code->x, 900);
+    EXPECT_DOUBLE_EQ(s.find(QStringLiteral("Head of A/c : Bank"), 1)->y, code->y + 230);
+    const RecordedText* date = s.find(QStringLiteral("16-12-2026"), 1);
+    const RecordedText* page = s.find(QStringLiteral("Page: 1"), 1);
+    ASSERT_TRUE(date && page);
+    EXPECT_DOUBLE_EQ(date->y, 15120 - (210 + 300));
+    EXPECT_DOUBLE_EQ(page->y, date->y);
+    EXPECT_EQ(date->font.size, 9);
+}
+
+TEST(Lists, RegisterCarriesDepositAmountsTheChartNothing) {
+    // Register: Maturity Dt. (6) is the label edge, Deposit Amt. (7) the sum.
+    GridSnapshot reg = GridSnapshot::sized(101, 8);
+    reg.colWidths = {400, 1000, 2000, 1000, 1000, 1300, 1300, 2000};
+    reg.colAligns = {1, 1, 1, 1, 1, 1, 1, 7};
+    for (int r = 1; r <= 100; ++r)
+        reg.setText(r, 7, QStringLiteral("1,000.00"));
+    reg.setText(100, 6, QStringLiteral("Total: "));
+    PageJob j;
+    j.layout = Layout::Register;
+    RecordingSurface s;
+    lay(reg, j, s);
+    ASSERT_GE(s.pages(), 2);
+    const double maturityEnd = 900 + 410 + 950 + 1850 + 950 + 950 + 1220 + 1220;
+    const RecordedText* cf = s.find(QStringLiteral("C/F "), 1);
+    const RecordedText* bf = s.find(QStringLiteral("B/F "), 2);
+    ASSERT_TRUE(cf && bf);
+    EXPECT_DOUBLE_EQ(cf->x, maturityEnd - 400);
+    const RecordedText* sum = s.find(QStringLiteral("41,000.00"), 1);
+    ASSERT_TRUE(sum);
+    EXPECT_DOUBLE_EQ(sum->x, maturityEnd + 1850 - 900);
+    EXPECT_TRUE(s.find(QStringLiteral("41,000.00"), 2));
+
+    // Chart: the receipts and payments columns (17, 18) are hidden, so nothing carries.
+    GridSnapshot chart = GridSnapshot::sized(101, 19);
+    for (int c = 0; c < 19; ++c)
+        chart.colWidths[c] = c >= 17 ? 0 : 600;
+    for (int r = 1; r <= 100; ++r)
+        chart.setText(r, 17, QStringLiteral("5.00"));
+    j.layout = Layout::Chart;
+    RecordingSurface cs;
+    lay(chart, j, cs);
+    ASSERT_GE(cs.pages(), 2);
+    EXPECT_FALSE(cs.find(QStringLiteral("C/F "), 1));
+    EXPECT_FALSE(cs.find(QStringLiteral("B/F "), 2));
+}

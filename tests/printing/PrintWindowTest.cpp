@@ -1,0 +1,282 @@
+// Printing and the preview driven from the real windows: the report view's
+// Print and Preview, Ctrl+P, the preview's page keys and prints, and the
+// chart of accounts' Print and Preview. Pages go to a recording surface; the
+// page range dialog is scripted.
+
+#include "accounts/AccountsRegistration.h"
+#include "accounts/frmGroups.h"
+#include "controls/ctrl_Button.h"
+#include "core/widgets/DialogService.h"
+#include "printing/PrintRun.h"
+#include "printing/PrintingRegistration.h"
+#include "printing/RecordingSurface.h"
+#include "printing/frmPreview.h"
+#include "reports/ReportRegistration.h"
+#include "tests/reports/StubReports.h"
+#include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/Panes.h"
+#include "tests/support/WindowShot.h"
+
+#include <QTest>
+
+using namespace printing;
+
+namespace {
+
+// Hands the print routines a surface that writes into the test's recording.
+class Forward : public PageSurface {
+public:
+    explicit Forward(RecordingSurface& to) : m(to) {}
+    int pageWidth() const override { return m.pageWidth(); }
+    int printableWidth() const override { return m.printableWidth(); }
+    int printableHeight() const override { return m.printableHeight(); }
+    void setFont(const SurfaceFont& f) override { m.setFont(f); }
+    double textWidth(const QString& t) const override { return m.textWidth(t); }
+    double lineHeight() const override { return m.lineHeight(); }
+    bool beginPage() override { return m.beginPage(); }
+    void drawText(double x, double y, const QString& t, QRgb c) override { m.drawText(x, y, t, c); }
+    void drawLine(double a, double b, double c, double d) override { m.drawLine(a, b, c, d); }
+    bool endDocument() override { return m.endDocument(); }
+    QString failure() const override { return m.failure(); }
+
+private:
+    RecordingSurface& m;
+};
+
+class PrintWindowTest : public CashBookWindowFixture {
+protected:
+    void seed(db::Connection& c) override {
+        for (const auto& [code, name, gd] :
+             {std::tuple{"A", "Fees", "G"}, std::tuple{"A001", "Tuition", "D"}})
+            ASSERT_TRUE(
+                c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups) VALUES "
+                       "(?, ?, ?, 'C', ?)",
+                       {QString::fromLatin1(code), QString::fromLatin1(name),
+                        QString::fromLatin1(gd), QString::fromLatin1(gd[0] == 'G' ? "" : "A")})
+                    .ok());
+    }
+    void SetUp() override {
+        CashBookWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        MainDispatch& d = MainDispatch::instance();
+        registerReports(d);
+        registerChart(d);
+        registerPrinting(d);
+        setPrinterSurfaceFactory([this] {
+            m_paper = std::make_unique<RecordingSurface>();
+            return std::make_unique<Forward>(*m_paper);
+        });
+        setClock([] { return QDate(2026, 12, 16); });
+    }
+    void TearDown() override {
+        frmPreview::unload();
+        setPrinterSurfaceFactory({});
+        setClock({});
+        CashBookWindowFixture::TearDown();
+    }
+    ReportPane* pane() const { return reportPane(m_window.get()); }
+    // A one-code ledger of n receipts: 48 rows a page estimated.
+    void ledger(int n) {
+        QList<double> receipts;
+        for (int i = 0; i < n; ++i)
+            receipts << 1.0;
+        stubReports::ledger(*pane(), QStringLiteral("A001"), receipts);
+    }
+    void previewKey(int key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(frmPreview::instance()->pbPreview, Qt::Key(key), mods);
+    }
+
+    ScriptedDialogService m_dialogs;
+    DialogServiceGuard m_dialogGuard{&m_dialogs};
+    std::unique_ptr<RecordingSurface> m_paper;
+};
+
+} // namespace
+
+TEST_F(PrintWindowTest, PrintButtonAndCtrlPAskTheRangeAndPrintToTheEnd) {
+    ledger(120); // 122 rows: 3 pages estimated, and so many laid out
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 3});
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_EQ(m_dialogs.printRequests.size(), 1);
+    EXPECT_EQ(m_dialogs.printRequests[0].fromPage, 1);
+    EXPECT_EQ(m_dialogs.printRequests[0].toPage, 3);
+    ASSERT_TRUE(m_paper);
+    EXPECT_GE(m_paper->pages(), 3);
+    EXPECT_TRUE(m_paper->ended());
+    EXPECT_TRUE(m_paper->find(QStringLiteral("B/F "), 2));
+    // The ledger's own code and head, not the day view's row.
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Code : A001"), 1));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Head of A/c : Tuition"), 1));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("16-12-2026"), 1));
+    EXPECT_FALSE(gMain::state().gridBusy);
+    EXPECT_EQ(m_msgs.count(), 0);
+
+    // Ctrl+P on the report view: the same; a cancel prints nothing.
+    m_paper.reset();
+    QTest::keyClick(pane()->gridOnShow(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(m_dialogs.printRequests.size(), 2);
+    EXPECT_FALSE(m_paper);
+    EXPECT_FALSE(gMain::state().gridBusy);
+}
+
+TEST_F(PrintWindowTest, PreviewTurnsPagesAndPrintsThePageShown) {
+    ledger(120);
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->shownPage(), 1);
+    EXPECT_EQ(p->imgPrint->toolTip(), QStringLiteral("Print this Page (1)"));
+    const int last = p->pageCount();
+    EXPECT_GE(last, 3);
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int page;
+    } steps[] = {
+        {Qt::Key_PageDown, {}, 2},
+        {Qt::Key_PageDown, Qt::ShiftModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_End, {}, last},
+        {Qt::Key_PageDown, {}, last},
+        {Qt::Key_Home, {}, 1},
+        {Qt::Key_PageUp, {}, 1},
+        {Qt::Key_PageDown, {}, 2},
+    };
+    for (const Step& s : steps) {
+        previewKey(s.key, s.mods);
+        EXPECT_EQ(p->shownPage(), s.page) << s.key;
+    }
+    EXPECT_EQ(p->imgPrint->toolTip(), QStringLiteral("Print this Page (2)"));
+    EXPECT_FALSE(p->pbPreview->image().isNull());
+    saveShot(p, QStringLiteral("preview-ledger-page2"));
+
+    // A double click prints the paper page shown, without a dialog.
+    QTest::mouseDClick(p->pbPreview, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(m_dialogs.printRequests.isEmpty());
+    ASSERT_TRUE(m_paper);
+    EXPECT_EQ(m_paper->pages(), 1);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Page: 2"), 1));
+
+    // Esc hides the window; the close box unloads it.
+    previewKey(Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(frmPreview::instance(), p);
+}
+
+TEST_F(PrintWindowTest, ReportWithoutRowsPrintsAndPreviewsNothing) {
+    stubReports::build(*pane(), 3, QStringLiteral("Rec,Head"), QStringLiteral("600,2000"),
+                       QStringLiteral("1,1"), -1, {});
+    pane()->gridOnShow()->setRows(1);
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    EXPECT_EQ(m_msgs.prompts(), (QStringList{QStringLiteral("No Report Found to Print."),
+                                             QStringLiteral("No Report Found to Preview.")}));
+    EXPECT_TRUE(m_dialogs.printRequests.isEmpty());
+    EXPECT_FALSE(frmPreview::instance() && frmPreview::instance()->isVisible());
+}
+
+TEST_F(PrintWindowTest, ChartPreviewPrintsTheWholeChartAndForgetsItWhenClosed) {
+    m_window->lstMain_Click(mainMenu::Chart);
+    frmGroups* chart = frmGroups::instance();
+    ASSERT_TRUE(chart && chart->isVisible());
+    QTest::mouseClick(chart->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p && p->isVisible());
+    EXPECT_EQ(p->sourceLayout(), Layout::Chart);
+    EXPECT_TRUE(gMain::state().previewGroups);
+    saveShot(p, QStringLiteral("preview-chart"));
+
+    // A double click opens the range dialog over the whole chart.
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 1});
+    QTest::mouseDClick(p->pbPreview, Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_EQ(m_dialogs.printRequests.size(), 1);
+    ASSERT_TRUE(m_paper);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Tuition"), 1));
+    EXPECT_FALSE(m_paper->find(QStringLiteral("B/F "), 0));
+
+    // The chart's own Print also asks the range.
+    QTest::mouseClick(chart->cbPrint, Qt::LeftButton);
+    EXPECT_EQ(m_dialogs.printRequests.size(), 2);
+
+    // With the chart closed, the preview's keys and clicks draw and print nothing.
+    chart->cbCancel_Click();
+    m_paper.reset();
+    const QImage before = p->pbPreview->image();
+    previewKey(Qt::Key_PageDown);
+    previewKey(Qt::Key_End);
+    QTest::mouseDClick(p->pbPreview, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(p->shownPage(), 1);
+    EXPECT_FALSE(m_paper);
+    EXPECT_EQ(m_dialogs.printRequests.size(), 2);
+
+    // The close box unloads the window and clears the list flags.
+    p->close();
+    EXPECT_FALSE(gMain::state().previewGroups);
+    EXPECT_FALSE(frmPreview::instance());
+}
+
+TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {
+    // Thirty entries a day over three days: about 114 rows, past one paper page.
+    QList<QList<double>> days;
+    for (int d = 0; d < 3; ++d)
+        days << QList<double>(30, 125000.0);
+    stubReports::cashBook(*pane(), days);
+    ASSERT_EQ(gMain::state().reportKind, 1);
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0}); // no last page: to the end
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_TRUE(m_paper);
+    ASSERT_GE(m_paper->pages(), 2);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("B/F"), 2));
+    EXPECT_FALSE(m_paper->find(QStringLiteral("B/F "), 2));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("1,25,000.00"), 1)); // six digits in the grid
+
+    // The preview: page 2 in the same layout; a double click prints that paper page.
+    m_paper.reset();
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->sourceLayout(), Layout::CashBook);
+    previewKey(Qt::Key_PageDown);
+    EXPECT_EQ(p->shownPage(), 2);
+    saveShot(p, QStringLiteral("preview-cashbook-page2"));
+    QTest::mouseDClick(p->pbPreview, Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_TRUE(m_paper);
+    EXPECT_EQ(m_paper->pages(), 1);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Page: 2"), 1));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("B/F"), 1));
+}
+
+TEST_F(PrintWindowTest, PreviewTellsOfTrimmedDataOnlyOnTheLastPage) {
+    ledger(120);
+    FlexGrid* g = pane()->gridOnShow();
+    for (int r = 1; r < g->rows(); ++r)
+        g->setTextMatrix(r, 0, QStringLiteral("1234567890123"));
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    ASSERT_TRUE(frmPreview::instance());
+    EXPECT_EQ(m_msgs.count(), 0); // page 1 ends with a page break
+    previewKey(Qt::Key_End);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().title, QStringLiteral("Data Trimmed"));
+    EXPECT_EQ(
+        m_msgs.last().prompt,
+        QStringLiteral("Some of the Data Exceeds the Column Width.\nComplete Data not Printerd."));
+    EXPECT_FALSE(gMain::state().gridBusy);
+}
+
+TEST_F(PrintWindowTest, APrinterThatFailsIsReportedWithItsReason) {
+    ledger(120);
+    setPrinterSurfaceFactory([this] {
+        m_paper = std::make_unique<RecordingSurface>();
+        m_paper->failFromPage(2, QStringLiteral("The file /x/ledger.pdf could not be written."));
+        return std::make_unique<Forward>(*m_paper);
+    });
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 3});
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("The file /x/ledger.pdf could not be "
+                                                   "written.\nCancelled by the User."));
+    EXPECT_EQ(m_msgs.last().icon, 0);
+    EXPECT_EQ(m_paper->pages(), 1);
+    EXPECT_FALSE(gMain::state().gridBusy);
+}
