@@ -3,7 +3,10 @@
 // rows fed from memory. Each run builds a new year file.
 
 #include "core/AppSettings.h"
+#include "core/PasswordHash.h"
+#include "core/data/Db.h"
 #include "transfer/DosImport.h"
+#include "transfer/ImportTarget.h"
 #include "transfer/OldImport.h"
 
 #include <QDir>
@@ -92,10 +95,7 @@ void BM_DosImport(benchmark::State& state) {
     appSettings::useFile(QString());
 }
 
-void BM_OldImport(benchmark::State& state) {
-    QTemporaryDir dir;
-    appSettings::useFile(dir.filePath("settings.ini"));
-    MemoryAccessSource source(dir.filePath("OLD_BENCH2006.MDB"));
+void fillOldSource(MemoryAccessSource& source) {
     AccessTable master{"Master", {}, {}};
     for (const char* c :
          {"Code", "Head_AC", "G_D", "Cr_Dr", "General", "TYPE_IE", "TYPE_AL", "Level", "bal"})
@@ -133,6 +133,13 @@ void BM_OldImport(benchmark::State& state) {
     source.add(AccessTable{"Titles",
                            {{"Title"}, {"Address"}, {"Year"}, {"Phone"}, {"login"}},
                            {{"Bench", "Road", 2006, "1", ""}}});
+}
+
+void BM_OldImport(benchmark::State& state) {
+    QTemporaryDir dir;
+    appSettings::useFile(dir.filePath("settings.ini"));
+    MemoryAccessSource source(dir.filePath("OLD_BENCH2006.MDB"));
+    fillOldSource(source);
     const QString target = dir.filePath("BENCH2006.MDB");
     for (auto _ : state) {
         QFile::remove(target);
@@ -143,7 +150,98 @@ void BM_OldImport(benchmark::State& state) {
     appSettings::useFile(QString());
 }
 
+// The old-format import's phases: reading and checking the rows, then the new file.
+void BM_OldPhaseRead(benchmark::State& state) {
+    QTemporaryDir dir;
+    MemoryAccessSource source(dir.filePath("OLD_BENCH2006.MDB"));
+    fillOldSource(source);
+    for (auto _ : state)
+        if (const auto data = oldImport::read(source); !data) state.SkipWithError("read failed");
+}
+
+void BM_OldPhaseWrite(benchmark::State& state) {
+    QTemporaryDir dir;
+    MemoryAccessSource source(dir.filePath("OLD_BENCH2006.MDB"));
+    fillOldSource(source);
+    const auto data = oldImport::read(source);
+    const QString target = dir.filePath("BENCH2006.MDB");
+    for (auto _ : state) {
+        QFile::remove(target);
+        const Status s = importTarget::build(target, key, false, [&](db::Connection& conn) {
+            return oldImport::write(conn, *data, QStringLiteral("hash"));
+        });
+        if (!s) state.SkipWithError(qPrintable(s.error()));
+    }
+}
+
+// The DOS import's phases one by one, to see where the time goes.
+struct DosPhases {
+    QTemporaryDir dir;
+    bool ok = false;
+    DosPhases() {
+        appSettings::useFile(dir.filePath("settings.ini"));
+        ok = writeDosSet(dir.path());
+    }
+    ~DosPhases() { appSettings::useFile(QString()); }
+};
+
+void BM_DosPhaseRead(benchmark::State& state) {
+    DosPhases p;
+    for (auto _ : state) {
+        const auto t = dbfReader::read(p.dir.filePath("KOVRIN1.DAT"));
+        if (!t || t->rows.size() != rows) state.SkipWithError("read failed");
+    }
+}
+
+void BM_DosPhasePrepare(benchmark::State& state) {
+    DosPhases p;
+    const auto t = dbfReader::read(p.dir.filePath("KOVRIN1.DAT"));
+    if (!t) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    for (auto _ : state) {
+        qint64 highest = 0;
+        const auto prepared = dosImport::prepareCopy(*t, QStringLiteral("Transactions"),
+                                                     QStringLiteral("REC"), &highest);
+        if (!prepared) state.SkipWithError("prepare failed");
+    }
+}
+
+void BM_DosPhaseHash(benchmark::State& state) {
+    DosPhases p;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(passwordHash::make(QStringLiteral("bench password")));
+}
+
+void BM_DosPhaseWrite(benchmark::State& state) {
+    DosPhases p;
+    const auto t = dbfReader::read(p.dir.filePath("KOVRIN1.DAT"));
+    qint64 highest = 0;
+    const auto prepared = t ? dosImport::prepareCopy(*t, QStringLiteral("Transactions"),
+                                                     QStringLiteral("REC"), &highest)
+                            : Result<dosImport::PreparedTable>::fail(t.error());
+    if (!prepared) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    const QString target = p.dir.filePath("WRITE2005.MDB");
+    for (auto _ : state) {
+        QFile::remove(target);
+        const Status s = importTarget::build(target, key, false, [&](db::Connection& conn) {
+            return dosImport::writeTable(conn, *prepared, QStringLiteral("KOVRIN1"));
+        });
+        if (!s) state.SkipWithError(qPrintable(s.error()));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DosPhaseRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DosPhasePrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DosPhaseHash)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DosPhaseWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OldPhaseRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OldPhaseWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DosImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OldImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -35,9 +38,14 @@ const char16_t cp850High[128] = {
     0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
 
-// shapelib names the file it wants (".dbf", ".DBF", ".cpg"); these hooks open
-// the one file found instead, and keep its last complaint.
-thread_local const char* t_exactPath = nullptr;
+// shapelib names the file it wants (".dbf", ".DBF", ".cpg"); these hooks give it the
+// bytes of the one file found instead, read once (it seeks before every record, and a
+// seek on a stream is a system call), and keep its last complaint.
+struct OpenBytes {
+    const QByteArray* data;
+    qint64 pos;
+};
+thread_local const QByteArray* t_content = nullptr;
 thread_local QString t_lastError;
 
 SAFile hookOpen(const char* filename, const char* access) {
@@ -45,34 +53,84 @@ SAFile hookOpen(const char* filename, const char* access) {
     if (n >= 4 &&
         (std::strcmp(filename + n - 4, ".cpg") == 0 || std::strcmp(filename + n - 4, ".CPG") == 0))
         return nullptr;
-    if (!t_exactPath || std::strchr(access, 'w') || std::strchr(access, '+') ||
+    if (!t_content || std::strchr(access, 'w') || std::strchr(access, '+') ||
         std::strchr(access, 'a'))
         return nullptr; // never anything but reading
-    return reinterpret_cast<SAFile>(std::fopen(t_exactPath, "rb"));
+    return reinterpret_cast<SAFile>(new OpenBytes{t_content, 0});
 }
 SAOffset hookRead(void* p, SAOffset size, SAOffset count, SAFile file) {
-    return std::fread(p, size, count, reinterpret_cast<FILE*>(file));
+    auto* f = reinterpret_cast<OpenBytes*>(file);
+    const qint64 left = f->data->size() - f->pos;
+    if (size == 0 || count == 0 || left <= 0) return 0;
+    const SAOffset items = std::min<SAOffset>(count, SAOffset(left) / size);
+    std::memcpy(p, f->data->constData() + f->pos, size_t(items * size));
+    f->pos += qint64(items * size);
+    return items;
 }
 SAOffset hookWrite(void*, SAOffset, SAOffset, SAFile) {
     return 0;
 }
 SAOffset hookSeek(SAFile file, SAOffset offset, int whence) {
-    return SAOffset(std::fseek(reinterpret_cast<FILE*>(file), long(offset), whence));
+    auto* f = reinterpret_cast<OpenBytes*>(file);
+    const qint64 base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->data->size() : 0;
+    const qint64 to = base + qint64(offset);
+    if (to < 0) return SAOffset(-1);
+    f->pos = to;
+    return 0;
 }
 SAOffset hookTell(SAFile file) {
-    return SAOffset(std::ftell(reinterpret_cast<FILE*>(file)));
+    return SAOffset(reinterpret_cast<OpenBytes*>(file)->pos);
 }
 int hookFlush(SAFile) {
     return 0;
 }
 int hookClose(SAFile file) {
-    return std::fclose(reinterpret_cast<FILE*>(file));
+    delete reinterpret_cast<OpenBytes*>(file);
+    return 0;
 }
 int hookRemove(const char*) {
     return -1;
 }
 void hookError(const char* message) {
     t_lastError = QString::fromLocal8Bit(message);
+}
+
+// Why the dBase header at path can't be trusted, or "" when it can: a known version
+// byte, the field list inside the header and closed by its terminator, and a record
+// length of the deletion flag and the fields' widths.
+QString headerProblem(const QByteArray& content) {
+    const QString notDbase = QStringLiteral("it is not a dBase file (%1).");
+    const qint64 size = content.size();
+    const QByteArray fixed = content.left(32);
+    if (fixed.size() < 32) return notDbase.arg(QStringLiteral("its header is cut short"));
+    const auto byte = [](const QByteArray& b, int i) { return int(static_cast<uchar>(b[i])); };
+    static const int versions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43,
+                                   0x63, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
+    if (std::find(std::begin(versions), std::end(versions), byte(fixed, 0)) == std::end(versions))
+        return notDbase.arg(QStringLiteral("no dBase version byte"));
+    const int headerLength = byte(fixed, 8) | byte(fixed, 9) << 8;
+    const int recordLength = byte(fixed, 10) | byte(fixed, 11) << 8;
+    if (headerLength < 32 + 32 + 1 || recordLength < 2)
+        return notDbase.arg(QStringLiteral("its header and record lengths are damaged"));
+    if (size < headerLength) return notDbase.arg(QStringLiteral("its header is cut short"));
+    const QByteArray fields = content.mid(32, headerLength - 32);
+    if (fields.size() < headerLength - 32)
+        return notDbase.arg(QStringLiteral("its header is cut short"));
+    int widths = 1;
+    int at = 0;
+    for (; at + 32 <= fields.size() && fields[at] != '\x0d'; at += 32)
+        widths += byte(fields, at + 16);
+    if (at >= fields.size() || fields[at] != '\x0d')
+        return notDbase.arg(QStringLiteral("its list of fields has no end"));
+    if (at == 0) return notDbase.arg(QStringLiteral("it has no field"));
+    if (widths > recordLength)
+        return notDbase.arg(QStringLiteral("its fields are wider than its records"));
+    if (widths != recordLength)
+        return QStringLiteral("its record length (%1) does not match its fields (%2); the header "
+                              "is damaged.")
+            .arg(recordLength)
+            .arg(widths);
+    return QString();
 }
 
 } // namespace
@@ -85,14 +143,17 @@ int DbfTable::indexOf(const QString& column) const {
 
 namespace dbfReader {
 
-QString decode(const QByteArray& bytes, int languageDriver) {
+QString decode(QByteArrayView bytes, int languageDriver) {
     // 0x02 and 0x64 onwards are the other DOS pages; 850 is the one of the region's machines.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromLatin1(bytes);
     const char16_t* high = languageDriver == 0x02 ? cp850High : cp437High;
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        out += b < 0x80 ? QChar(b) : QChar(high[b - 0x80]);
+        *to++ = b < 0x80 ? QChar(b) : QChar(high[b - 0x80]);
     }
     return out;
 }
@@ -105,6 +166,15 @@ Result<DbfTable> read(const QString& path) {
         return R::fail(QStringLiteral("%1: %2").arg(file, why));
     };
     if (!info.isFile()) return fail(QStringLiteral("the file is missing."));
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("it can't be read (%1).").arg(source.errorString()));
+    const QByteArray content = source.readAll();
+    if (content.size() != info.size())
+        return fail(QStringLiteral("it can't be read whole (%1).").arg(source.errorString()));
+    source.close();
+    // shapelib trusts the header's lengths: they are checked against the file first.
+    if (const QString why = headerProblem(content); !why.isEmpty()) return fail(why);
 
     SAHooks hooks;
     std::memset(&hooks, 0, sizeof hooks);
@@ -120,11 +190,11 @@ Result<DbfTable> read(const QString& path) {
     hooks.Atof = [](const char* s) { return std::atof(s); };
 
     const QByteArray native = QFile::encodeName(path);
-    t_exactPath = native.constData();
+    t_content = &content;
     t_lastError.clear();
     // shapelib puts its own ending on the name; the hooks ignore it.
     DBFHandle dbf = DBFOpenLL(native.constData(), "rb", &hooks);
-    t_exactPath = nullptr;
+    t_content = nullptr;
     if (!dbf)
         return fail(t_lastError.isEmpty() ? QStringLiteral("it is not a dBase file.")
                                           : t_lastError);
@@ -138,11 +208,17 @@ Result<DbfTable> read(const QString& path) {
     if (fields <= 0 || records < 0 || dbf->nRecordLength <= 0)
         return fail(QStringLiteral("it is not a dBase file (no fields)."));
     const qint64 needed = qint64(dbf->nHeaderLength) + qint64(records) * dbf->nRecordLength;
-    if (info.size() < needed)
+    if (content.size() < needed)
         return fail(QStringLiteral("the file is cut short: %1 records need %2 bytes, it has %3.")
                         .arg(records)
                         .arg(needed)
-                        .arg(info.size()));
+                        .arg(content.size()));
+    // A count too small would leave the records after it out without a word.
+    if (content.size() - needed >= dbf->nRecordLength)
+        return fail(QStringLiteral("it holds more than its %1 records (%2 bytes follow them); its "
+                                   "record count is damaged.")
+                        .arg(records)
+                        .arg(content.size() - needed));
 
     const int ldid = dbf->iLanguageDriver;
     DbfTable out;
@@ -160,48 +236,71 @@ Result<DbfTable> read(const QString& path) {
         out.columns << c;
     }
 
+    // Each record is read whole once and its fields are cut from it where they lie (the
+    // header check holds every field inside the record); text is made only for what is kept.
+    QList<int> offsets, widths;
+    for (int i = 0; i < fields; ++i) {
+        offsets << dbf->panFieldOffset[i];
+        widths << dbf->panFieldSize[i];
+    }
     out.rows.reserve(records);
+    out.numberTexts.reserve(records);
     for (int r = 0; r < records; ++r) {
         auto bad = [&](const QString& why) {
             return fail(QStringLiteral("record %1: %2").arg(r + 1).arg(why));
         };
-        // The first read of a record loads it; a failed load gives null.
-        const char* first = DBFReadStringAttribute(dbf, r, 0);
-        if (!first)
+        const char* record = DBFReadTuple(dbf, r);
+        if (!record)
             return bad(t_lastError.isEmpty() ? QStringLiteral("it can't be read.") : t_lastError);
-        if (DBFIsRecordDeleted(dbf, r)) continue;
+        if (record[0] == '*') continue; // deleted
         QVariantList values;
         QStringList numbers;
         values.reserve(fields);
         for (int i = 0; i < fields; ++i) {
             const DbfColumn& c = out.columns[i];
-            const char* raw = DBFReadStringAttribute(dbf, r, i);
-            if (!raw) return bad(QStringLiteral("field %1 can't be read.").arg(c.name));
-            const QByteArray bytes(raw);
-            const QByteArray trimmed = bytes.trimmed();
-            QString numberText;
+            // The field as the library gives it: up to a NUL, without the spaces around it.
+            const char* at = record + offsets[i];
+            QByteArrayView bytes(at, qsizetype(::strnlen(at, size_t(widths[i]))));
+            while (!bytes.isEmpty() && bytes.front() == ' ')
+                bytes = bytes.sliced(1);
+            while (!bytes.isEmpty() && bytes.back() == ' ')
+                bytes.chop(1);
+            const QByteArrayView trimmed = bytes.trimmed();
+            // The text a number had, kept only where it is not the value's own text.
+            auto keepText = [&] {
+                if (numbers.isEmpty()) numbers.resize(fields);
+                numbers[i] = QString::fromLatin1(trimmed);
+            };
             switch (c.type) {
             case 'N':
             case 'F': {
-                if (trimmed.isEmpty() || trimmed.startsWith('*')) {
+                if (trimmed.isEmpty() || trimmed.front() == '*') {
                     values << QVariant();
                     break;
                 }
-                bool ok = false;
                 if (c.decimals == 0) {
-                    const qint64 v = trimmed.toLongLong(&ok);
+                    qint64 v = 0;
+                    const auto [end, ec] = std::from_chars(trimmed.begin(), trimmed.end(), v);
+                    bool ok = ec == std::errc() && end == trimmed.end();
+                    if (!ok) v = trimmed.toByteArray().toLongLong(&ok);
                     if (ok) {
                         values << QVariant(v);
-                        numberText = QString::fromLatin1(trimmed);
+                        const bool ownText =
+                            trimmed.size() == 1 || (trimmed[0] != '0' && trimmed[0] != '+' &&
+                                                    !(trimmed[0] == '-' && trimmed[1] == '0'));
+                        if (!ownText) keepText();
                         break;
                     }
                 }
-                const double d = trimmed.toDouble(&ok);
+                double d = 0;
+                const auto [end, ec] = std::from_chars(trimmed.begin(), trimmed.end(), d);
+                bool ok = ec == std::errc() && end == trimmed.end();
+                if (!ok) d = trimmed.toByteArray().toDouble(&ok);
                 if (!ok)
                     return bad(QStringLiteral("%1 holds \"%2\", which is no number.")
                                    .arg(c.name, QString::fromLatin1(trimmed)));
                 values << QVariant(d);
-                numberText = QString::fromLatin1(trimmed);
+                keepText();
                 break;
             }
             case 'D': {
@@ -209,8 +308,20 @@ Result<DbfTable> read(const QString& path) {
                     values << QVariant();
                     break;
                 }
-                const QDate d =
-                    QDate::fromString(QString::fromLatin1(trimmed), QStringLiteral("yyyyMMdd"));
+                QDate d;
+                if (trimmed.size() == 8 && std::all_of(trimmed.begin(), trimmed.end(), [](char ch) {
+                        return ch >= '0' && ch <= '9';
+                    })) {
+                    const auto digits = [&trimmed](int from, int n) {
+                        int v = 0;
+                        for (int k = from; k < from + n; ++k)
+                            v = v * 10 + (trimmed[k] - '0');
+                        return v;
+                    };
+                    d = QDate(digits(0, 4), digits(4, 2), digits(6, 2));
+                } else {
+                    d = QDate::fromString(QString::fromLatin1(trimmed), QStringLiteral("yyyyMMdd"));
+                }
                 if (!d.isValid())
                     return bad(QStringLiteral("%1 holds \"%2\", which is no date.")
                                    .arg(c.name, QString::fromLatin1(trimmed)));
@@ -232,7 +343,6 @@ Result<DbfTable> read(const QString& path) {
                 values << QVariant(decode(bytes, ldid));
                 break;
             }
-            numbers << numberText;
         }
         out.rows << values;
         out.numberTexts << numbers;

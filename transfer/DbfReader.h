@@ -23,7 +23,8 @@ struct DbfTable {
     // blank is NULL; D: QDate, blank is NULL; L: bool, "?" or blank is NULL.
     // NULL is an invalid QVariant. Deleted records are left out.
     QList<QVariantList> rows;
-    // The text a numeric value had in the file (for the copy "as text").
+    // The text a numeric value had in the file (for the copy "as text"), where it is not
+    // the value's own text (importTarget::textOf); a row's list is empty when none is.
     QList<QStringList> numberTexts;
 
     int indexOf(const QString& column) const; // case-blind; -1 when none
@@ -35,6 +36,6 @@ namespace dbfReader {
 Result<DbfTable> read(const QString& path);
 
 // The DOS code page's text of raw bytes (the language driver byte picks 437 or 850).
-QString decode(const QByteArray& bytes, int languageDriver);
+QString decode(QByteArrayView bytes, int languageDriver);
 
 } // namespace dbfReader

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -103,19 +106,40 @@ Result<PreparedTable> prepareCopy(const DbfTable& source, const QString& targetT
         return R::fail(
             QStringLiteral("%1 has no field %2 to order its records by.").arg(file, sortColumn));
 
-    // Records in the order asked: numbers by value, text case-blind, empty ones first.
-    QList<int> order(source.rows.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QVariant& x = source.rows[a][sortAt];
-        const QVariant& y = source.rows[b][sortAt];
-        const bool xn = !x.isValid() || x.isNull(), yn = !y.isValid() || y.isNull();
-        if (xn || yn) return xn && !yn;
-        if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString)
-            return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
-        return x.toDouble() < y.toDouble();
-    });
+    // Records in the order asked: numbers by value, text case-blind, empty ones first. The
+    // keys are read once; a column holds one kind of value.
+    const qsizetype count = source.rows.size();
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<char> emptyKey(size_t(count), 0);
+    bool textKeys = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant& v = source.rows[i][sortAt];
+        emptyKey[size_t(i)] = !v.isValid() || v.isNull();
+        textKeys = textKeys || (!emptyKey[size_t(i)] && v.typeId() == QMetaType::QString);
+    }
+    if (textKeys) {
+        QStringList keys(count);
+        for (qsizetype i = 0; i < count; ++i)
+            if (!emptyKey[size_t(i)]) keys[i] = source.rows[i][sortAt].toString();
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            if (emptyKey[size_t(a)] || emptyKey[size_t(b)])
+                return emptyKey[size_t(a)] && !emptyKey[size_t(b)];
+            return keys[a].compare(keys[b], Qt::CaseInsensitive) < 0;
+        });
+    } else {
+        std::vector<double> keys(size_t(count), 0.0);
+        for (qsizetype i = 0; i < count; ++i) {
+            const double d = emptyKey[size_t(i)] ? 0.0 : source.rows[i][sortAt].toDouble();
+            // A NaN would break the ordering; such a value stops the import further on.
+            keys[size_t(i)] = std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            if (emptyKey[size_t(a)] || emptyKey[size_t(b)])
+                return emptyKey[size_t(a)] && !emptyKey[size_t(b)];
+            return keys[size_t(a)] < keys[size_t(b)];
+        });
+    }
 
     // Which source column feeds which target column, and by whose name the rules go.
     const bool byTarget = target.size() < source.columns.size();
@@ -170,9 +194,9 @@ Result<PreparedTable> prepareCopy(const DbfTable& source, const QString& targetT
             case RecNumber:
             case AsText:
                 // The value as text: a number as the file wrote it.
-                put = isNull                  ? QString()
-                      : !numbers[i].isEmpty() ? numbers[i]
-                                              : importTarget::textOf(v);
+                put = isNull                                        ? QString()
+                      : i < numbers.size() && !numbers[i].isEmpty() ? numbers[i]
+                                                                    : importTarget::textOf(v);
                 if (rules[i] == RecNumber && !isNull) {
                     const double rec =
                         v.typeId() == QMetaType::QString ? gMain::val(v.toString()) : v.toDouble();

@@ -58,6 +58,9 @@ bool isEmptyValue(const QVariant& v) {
            (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
+// The page cache of a build, in KiB: room for a year of several hundred thousand rows.
+constexpr int buildCacheKiB = 256 * 1024;
+
 } // namespace
 
 namespace importTarget {
@@ -192,6 +195,10 @@ Status build(const QString& target, const QString& password, bool replaceExistin
     {
         db::Connection conn;
         filled = conn.open(temp, password);
+        // The whole new file fits in the page cache while it is built, so no page is
+        // written out and read back before the commit (the connection is this build's).
+        if (filled)
+            filled = conn.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(buildCacheKiB));
         if (filled) {
             db::Transaction tx(conn);
             filled = tx.status();

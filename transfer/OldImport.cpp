@@ -233,20 +233,29 @@ Status write(db::Connection& conn, const OldData& data, const QString& loginHash
     using importTarget::columnValue;
     // Every value through the column it goes into; a value it does not take stops the
     // import with where it came from.
-    auto values = [](const QString& table, const QStringList& cols, const QVariantList& raw,
-                     const QString& where) -> Result<QVariantList> {
+    // The place is written out only for a message.
+    auto values = [](const QList<const gNewMDB::ColumnDef*>& cols, const QVariantList& raw,
+                     const auto& where) -> Result<QVariantList> {
         QVariantList out;
+        out.reserve(cols.size());
         for (int i = 0; i < cols.size(); ++i) {
-            const auto v = columnValue(column(table, cols[i]), raw[i]);
-            if (!v) return Result<QVariantList>::fail(where + QStringLiteral(": ") + v.error());
+            const auto v = columnValue(*cols[i], raw[i]);
+            if (!v) return Result<QVariantList>::fail(where() + QStringLiteral(": ") + v.error());
             out << *v;
         }
+        return out;
+    };
+    auto defs = [](const QString& table, const QStringList& cols) {
+        QList<const gNewMDB::ColumnDef*> out;
+        for (const QString& c : cols)
+            out << &column(table, c);
         return out;
     };
 
     const QStringList headCols = {"Code",    "Head_AC", "G_D",   "Cr_Dr",    "Groups",
                                   "Type_IE", "Type_AL", "Level", "OBalance", "CBalance"};
     const QString headSql = importTarget::insertSql(QStringLiteral("Heads"), headCols);
+    const auto headDefs = defs(QStringLiteral("Heads"), headCols);
     const double cashBalance = gMain::fromPaise(data.cashBalancePaise());
     for (int i = 0; i < data.heads.size(); ++i) {
         const Head& h = data.heads[i];
@@ -261,8 +270,9 @@ Status write(db::Connection& conn, const OldData& data, const QString& loginHash
                                   gMain::fromPaise(h.openingPaise),
                                   h.code == QLatin1String("C") ? QVariant(cashBalance)
                                                                : QVariant()};
-        const auto v = values(QStringLiteral("Heads"), headCols, raw,
-                              QStringLiteral("Master head %1 (%2)").arg(i + 1).arg(h.code));
+        const auto v = values(headDefs, raw, [&] {
+            return QStringLiteral("Master head %1 (%2)").arg(i + 1).arg(h.code);
+        });
         if (!v) return Status::fail(v.error());
         if (Status s = conn.exec(headSql, *v); !s)
             return Status::fail(
@@ -272,9 +282,11 @@ Status write(db::Connection& conn, const OldData& data, const QString& loginHash
     const QStringList txCols = {"Rec",        "RDate",      "Code",     "Narration", "Cheque",
                                 "Receipt_No", "Voucher_No", "Receipts", "Payments"};
     const QString txSql = importTarget::insertSql(QStringLiteral("Transactions"), txCols);
+    const auto txDefs = defs(QStringLiteral("Transactions"), txCols);
     for (const Entry& e : data.entries) {
-        const QString where =
-            QStringLiteral("Kovrin record %1 (Rec %2)").arg(e.record).arg(e.rec, 0, 'g', 15);
+        const auto where = [&e] {
+            return QStringLiteral("Kovrin record %1 (Rec %2)").arg(e.record).arg(e.rec, 0, 'g', 15);
+        };
         const QVariantList raw = {
             e.rec,
             e.date,
@@ -285,16 +297,17 @@ Status write(db::Connection& conn, const OldData& data, const QString& loginHash
             e.voucherNo.isEmpty() ? QVariant() : QVariant(gMain::val(e.voucherNo)),
             gMain::fromPaise(e.receiptsPaise),
             gMain::fromPaise(e.paymentsPaise)};
-        const auto v = values(QStringLiteral("Transactions"), txCols, raw, where);
+        const auto v = values(txDefs, raw, where);
         if (!v) return Status::fail(v.error());
         if (Status s = conn.exec(txSql, *v); !s)
-            return Status::fail(where + QStringLiteral(": ") + s.error());
+            return Status::fail(where() + QStringLiteral(": ") + s.error());
     }
 
     const QStringList titleCols = {"Title", "Year", "Address", "Phone", "LockData", "LogIn"};
     const QVariantList raw = {data.title.title, data.title.year, data.title.address,
                               data.title.phone, data.lastRec(),  loginHash};
-    const auto v = values(QStringLiteral("Titles"), titleCols, raw, QStringLiteral("Titles"));
+    const auto v = values(defs(QStringLiteral("Titles"), titleCols), raw,
+                          [] { return QStringLiteral("Titles"); });
     if (!v) return Status::fail(v.error());
     return conn.exec(importTarget::insertSql(QStringLiteral("Titles"), titleCols), *v);
 }
