@@ -5,6 +5,7 @@
 #include "core/SessionState.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "reports/CashBookGrid.h"
 #include "reports/ReportView.h"
 #include "reports/frmPrintOptions.h"
 
@@ -49,4 +50,5 @@ void registerReportOptions(MainDispatch& dispatch) {
                 cell(CashBookView::colCode), cell(CashBookView::colReceipts),
                 cell(CashBookView::colPayments), cell(CashBookView::colRDate));
         });
+    registerCashBookBuilders();
 }

@@ -41,10 +41,12 @@ struct IndexDef {
 };
 constexpr IndexDef yearIndexes[] = {
     {"Transactions", "Rec"},
-    {"Transactions", "RDate"},
     {"Transactions", "Code", "Receipts,Payments", "ix_Transactions_CodeSums",
      "ix_Transactions_Code"},
     {"Transactions", "DBookID"},
+    // Days and periods by date; the reports' period sums read from the index alone.
+    {"Transactions", "RDate", "Code,Receipts,Payments", "ix_Transactions_DateSums",
+     "ix_Transactions_RDate"},
     {"Heads", "Code"},
 };
 
