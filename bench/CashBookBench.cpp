@@ -175,7 +175,9 @@ BENCHMARK(BM_CashBookYear)
     ->ArgsProduct({{200000, 2000000}, {0, 1}})
     ->ArgNames({"rows", "texts"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // A report view of one grid, laid out as the dispatch lays it out.
 class OneGridView : public reports::ReportView {
@@ -318,4 +320,43 @@ BENCHMARK(BM_WholeProcess)
 
 } // namespace
 
+} // namespace reportBench
+namespace reportBench {
+namespace {
+// What the data layer alone takes to hand over the Cash Book's rows (the same query,
+// nothing done with them): the floor under the builder.
+void BM_CashBookRowsThroughDb(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    db::Connection conn;
+    conn.openConnectionString(y->options.connStr);
+    const int mode = int(state.range(1));
+    const QString rows = QStringLiteral(
+        "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
+        "CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER), CAST(ROUND(COALESCE(Payments, 0) "
+        "* 100) AS INTEGER) FROM Transactions WHERE TRIM(Code) <> '' AND Code <> 'C'");
+    for (auto _ : state) {
+        if (mode == 0) {
+            // The pages alone: every row read and decrypted, nothing handed over.
+            benchmark::DoNotOptimize(
+                conn.scalar(QStringLiteral("SELECT count(*), sum(length(Narration)) FROM "
+                                           "Transactions"))
+                    ->toLongLong());
+        } else {
+            qint64 n = 0;
+            conn.forEach(rows, {}, [&](const db::Row&) {
+                ++n;
+                return true;
+            });
+            benchmark::DoNotOptimize(n);
+        }
+    }
+    state.SetLabel(mode == 0 ? "table scan" : "rows as db::Row");
+}
+BENCHMARK(BM_CashBookRowsThroughDb)
+    ->ArgsProduct({{200000, 2000000}, {0, 1}})
+    ->ArgNames({"rows", "handed"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+} // namespace
 } // namespace reportBench

@@ -80,8 +80,8 @@ bool fillCashBook(const ReportOptions& o, ReportView& view) {
                 g.setTextMatrix(r, s.colRec, cellText(l, Field::Rec));
                 g.setTextMatrix(r, s.colCode, l.code);
                 g.setTextMatrix(r, s.colHead, l.head);
-                g.setTextMatrix(r, s.colDesc, l.narration);
-                g.setTextMatrix(r, s.colChNo, l.cheque);
+                g.setTextMatrix(r, s.colDesc, l.narration.toString());
+                g.setTextMatrix(r, s.colChNo, l.cheque.toString());
                 g.setTextMatrix(r, s.colChDate, cellText(l, Field::ChDate));
                 g.setTextMatrix(r, s.colReceiptNo, cellText(l, Field::ReceiptNo));
                 g.setTextMatrix(r, s.colVoucherNo, cellText(l, Field::VoucherNo));

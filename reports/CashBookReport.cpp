@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 
 namespace reports::cashBook {
 
@@ -18,11 +19,15 @@ namespace {
 // Entries of other heads only: the cash account's rows are their other side.
 #define SHOWN_CODES "TRIM(Code) <> '' AND Code <> 'C'"
 
-const char* const kRows = "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, "
-                          "Receipt_No, " LEDVORA_PAISE("Receipts") ", " LEDVORA_PAISE(
-                              "Payments") " FROM Transactions WHERE " SHOWN_CODES;
-const char* const kBefore = "SELECT COALESCE(SUM(" LEDVORA_PAISE("Receipts") " - " LEDVORA_PAISE(
-    "Payments") "), 0) FROM Transactions WHERE RDate < ? AND " SHOWN_CODES;
+// clang-format off
+const char* const kRows =
+    "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
+    LEDVORA_PAISE("Receipts") ", " LEDVORA_PAISE("Payments")
+    " FROM Transactions WHERE " SHOWN_CODES;
+const char* const kBefore =
+    "SELECT COALESCE(SUM(" LEDVORA_PAISE("Receipts") " - " LEDVORA_PAISE("Payments") "), 0)"
+    " FROM Transactions WHERE RDate < ? AND " SHOWN_CODES;
+// clang-format on
 
 QString recText(double rec) {
     const qint64 whole = qint64(rec);
@@ -84,6 +89,18 @@ void placeClosing(Line& l, qint64 cash) {
 
 } // namespace
 
+QStringView TextStore::keep(QStringView text) {
+    if (text.isEmpty()) return {};
+    if (m_used + text.size() > blockSize) {
+        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(blockSize, text.size())));
+        m_used = 0;
+    }
+    char16_t* at = m_blocks.back().get() + m_used;
+    std::copy(text.utf16(), text.utf16() + text.size(), at);
+    m_used += text.size();
+    return QStringView(at, text.size());
+}
+
 QString cellText(const Line& l, Field f) {
     const bool entry = l.kind == rowKind::entry;
     switch (f) {
@@ -96,9 +113,9 @@ QString cellText(const Line& l, Field f) {
     case Field::Head:
         return l.head;
     case Field::Desc:
-        return l.kind == rowKind::heading ? dayText(l.date) : l.narration;
+        return l.kind == rowKind::heading ? dayText(l.date) : l.narration.toString();
     case Field::ChNo:
-        return l.cheque;
+        return l.cheque.toString();
     case Field::ChDate:
         switch (l.kind) {
         case rowKind::opening:
@@ -167,47 +184,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     }
     out.opening = opening;
 
-    // Table order, then the record order: rows are stored in it as a rule, so the sort
-    // has nothing to do.
-    QList<Line> entries;
-    QString sql = QString::fromLatin1(kRows);
-    QVariantList params;
-    if (!p.whole) {
-        sql += QStringLiteral(" AND RDate >= ? AND RDate <= ?");
-        params = {p.from, p.to};
-    }
-    QHash<QString, QString> codes; // one text per code, shared by its rows
-    const Status read = conn.forEach(sql, params, [&](const db::Row& r) {
-        Line l;
-        l.rec = r.value(0).toDouble();
-        l.date = storedDay(r.value(1).toString());
-        QString code = r.value(2).toString();
-        auto known = codes.constFind(code);
-        if (known == codes.constEnd()) known = codes.insert(code, code);
-        l.code = *known;
-        l.narration = r.value(3).toString();
-        l.cheque = r.value(4).toString();
-        if (!r.isNull(5)) l.chDate = storedDay(r.value(5).toString());
-        l.voucherNo = r.value(6).toLongLong();
-        l.receiptNo = r.value(7).toLongLong();
-        l.receipts = r.value(8).toLongLong();
-        l.payments = r.value(9).toLongLong();
-        entries.append(std::move(l));
-        return true;
-    });
-    if (!read) return fail(read.error());
-    const auto byRecord = [](const Line& a, const Line& b) {
-        return a.rec != b.rec ? a.rec < b.rec : a.date < b.date;
-    };
-    if (!std::is_sorted(entries.cbegin(), entries.cend(), byRecord))
-        std::stable_sort(entries.begin(), entries.end(), byRecord);
-    for (Line& l : entries) {
-        const auto h = heads->constFind(l.code.trimmed());
-        if (h != heads->constEnd()) l.head = h->name;
-    }
-
     const bool monthly = o.period == reports::Period::Monthly && !p.whole;
-    out.lines.reserve(entries.size() + 4 * 400);
     qint64 cash = opening, dayIn = 0, dayOut = 0;
     QDate day;
     const auto openDay = [&](const QDate& d) {
@@ -225,11 +202,10 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         out.lines.append(ob);
     };
     const auto closeDay = [&](bool last) {
-        const qint64 closing = cash;
         Line cb;
         cb.kind = rowKind::closing;
         cb.date = day;
-        placeClosing(cb, closing);
+        placeClosing(cb, cash);
         out.lines.append(cb);
         Line total;
         total.kind = rowKind::total;
@@ -239,7 +215,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         total.keepZero = monthly && !last;
         out.lines.append(total);
     };
-    for (Line& l : entries) {
+    const auto addEntry = [&](Line&& l) {
         if (!day.isValid() || l.date != day) {
             if (day.isValid()) closeDay(false);
             openDay(l.date);
@@ -248,6 +224,65 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         dayIn += l.receipts;
         dayOut += l.payments;
         out.lines.append(std::move(l));
+    };
+    const auto byRecord = [](const Line& a, const Line& b) {
+        return a.rec != b.rec ? a.rec < b.rec : a.date < b.date;
+    };
+
+    // Table order: rows are stored in record order as a rule, so the days are made as
+    // the rows come; only when one comes out of order are they sorted and made again.
+    QString sql = QString::fromLatin1(kRows);
+    QVariantList params;
+    if (!p.whole) {
+        sql += QStringLiteral(" AND RDate >= ? AND RDate <= ?");
+        params = {p.from, p.to};
+    }
+    struct Known {
+        QString code, head;
+    };
+    QHash<QString, Known> codes; // one text per code and its head's name, shared by its rows
+    TextStore& texts = *out.texts;
+    out.lines.reserve(4096);
+    bool inOrder = true;
+    Line last; // the record order's key of the row before
+    last.rec = -std::numeric_limits<double>::infinity();
+    const Status read = conn.forEach(sql, params, [&](const db::Row& r) {
+        Line l;
+        l.rec = r.value(0).toDouble();
+        l.date = storedDay(r.value(1).toString());
+        const QString code = r.value(2).toString();
+        auto known = codes.constFind(code);
+        if (known == codes.constEnd()) {
+            const auto h = heads->constFind(code.trimmed());
+            known = codes.insert(code, {code, h != heads->constEnd() ? h->name : QString()});
+        }
+        l.code = known->code;
+        l.head = known->head;
+        l.narration = texts.keep(r.value(3).toString());
+        l.cheque = texts.keep(r.value(4).toString());
+        if (!r.isNull(5)) l.chDate = storedDay(r.value(5).toString());
+        l.voucherNo = r.value(6).toLongLong();
+        l.receiptNo = r.value(7).toLongLong();
+        l.receipts = r.value(8).toLongLong();
+        l.payments = r.value(9).toLongLong();
+        if (inOrder && byRecord(l, last)) inOrder = false;
+        last.rec = l.rec;
+        last.date = l.date;
+        addEntry(std::move(l));
+        return true;
+    });
+    if (!read) return fail(read.error());
+    if (!inOrder) {
+        QList<Line> entries;
+        entries.reserve(out.lines.size());
+        for (Line& l : out.lines)
+            if (l.kind == rowKind::entry) entries.append(std::move(l));
+        std::stable_sort(entries.begin(), entries.end(), byRecord);
+        out.lines.clear();
+        cash = opening;
+        day = QDate();
+        for (Line& l : entries)
+            addEntry(std::move(l));
     }
     // A period without entries still shows its opening and closing cash.
     if (!day.isValid()) openDay(p.from);
@@ -260,7 +295,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
             if (!drill.drillRec.isEmpty()) return cellText(l, Field::Rec) == drill.drillRec;
             const QString& text = !drill.drillDesc.isEmpty() ? drill.drillDesc : drill.drillHead;
             if (text.isEmpty()) return false;
-            return (!drill.drillDesc.isEmpty() ? l.narration : l.head) == text &&
+            return (!drill.drillDesc.isEmpty() ? l.narration : QStringView(l.head)) == text &&
                    cellText(l, Field::Receipts) == drill.drillReceipts &&
                    cellText(l, Field::Payments) == drill.drillPayments;
         };

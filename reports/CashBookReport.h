@@ -12,6 +12,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -19,11 +22,24 @@ class Connection;
 
 namespace reports::cashBook {
 
+// The narrations and cheques of a build, kept in a few large blocks instead of one
+// allocation each; the lines view into it.
+class TextStore {
+public:
+    QStringView keep(QStringView text);
+
+private:
+    static constexpr qsizetype blockSize = 1 << 16;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    qsizetype m_used = blockSize;
+};
+
 struct Line {
     int kind = 0; // rowKind
     QDate date;
     double rec = 0; // entries only
-    QString code, head, narration, cheque;
+    QString code, head;
+    QStringView narration, cheque; // into the report's text store
     QDate chDate;
     qint64 receiptNo = 0, voucherNo = 0;
     // Paise on each side as shown (an opening or closing on the side it stands on,
@@ -31,6 +47,10 @@ struct Line {
     qint64 receipts = 0, payments = 0;
     bool keepZero = false; // a zero total reads "0.00"
 };
+
+} // namespace reports::cashBook
+Q_DECLARE_TYPEINFO(reports::cashBook::Line, Q_RELOCATABLE_TYPE);
+namespace reports::cashBook {
 
 // What a cell of a line shows.
 enum class Field {
@@ -51,6 +71,7 @@ enum class Field {
 QString cellText(const Line& line, Field field);
 
 struct Report {
+    std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();
     QString title;       // the institution
     QString subTitle;    // "Cash Book 2023-24"
     QString dateCaption; // the month or first day of the period; empty for a year

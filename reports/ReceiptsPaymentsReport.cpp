@@ -16,25 +16,22 @@ using namespace reports::data;
 
 namespace {
 
+// clang-format off
 const char* const kYear =
-    "SELECT Code, 0, 0, SUM(" LEDVORA_PAISE("Receipts") "), SUM(" LEDVORA_PAISE(
-        "Payments") ") FROM Transactions WHERE TRIM(Code) <> '' GROUP BY Code";
+    "SELECT Code, 0, 0, SUM(" LEDVORA_PAISE("Receipts") "), SUM(" LEDVORA_PAISE("Payments") ")"
+    " FROM Transactions WHERE TRIM(Code) <> '' GROUP BY Code";
 // Rows from the first day of the financial year: those before the period and those in it.
+// Read in code order from the code's index, which holds the date too, so the sums need
+// no sort: the date index is kept out of it ("+RDate").
 const char* const kPeriod =
     "SELECT Code,"
-    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE(
-        "Receipts") " ELSE 0 END),"
-                    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE(
-                        "Payments") " ELSE 0 END),"
-                                    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE(
-                                        "Receipts") " ELSE 0 END),"
-                                                    " SUM(CASE WHEN RDate >= ?1 "
-                                                    "THEN " LEDVORA_PAISE(
-                                                        "Payments") " ELSE 0 END)"
-                                                                    " FROM Transactions WHERE "
-                                                                    "RDate >= ?2 AND RDate <= ?3 "
-                                                                    "AND TRIM(Code) <> '' GROUP BY "
-                                                                    "Code";
+    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
+    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END),"
+    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
+    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END)"
+    " FROM Transactions WHERE +RDate >= ?2 AND +RDate <= ?3 AND TRIM(Code) <> ''"
+    " GROUP BY Code";
+// clang-format on
 
 // Numeric accounts first at a number, then the group whose letter has that number.
 struct SlotKey {

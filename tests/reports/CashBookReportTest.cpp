@@ -3,6 +3,8 @@
 // periods and their openings, the selection after a drill-down and a failing read.
 
 #include "reports/CashBookReport.h"
+#include "core/gMain.h"
+#include "reports/ReportData.h"
 #include "reports/RowKinds.h"
 #include "tests/reports/CashBookTestYear.h"
 
@@ -92,16 +94,20 @@ TEST_F(CashBookReport, DaysFollowTheRecordOrderAndLeaveTheCashAccountOut) {
     // A date that comes back after another starts a day of its own.
     y.batch(QStringLiteral("2007-04-02"), {{"B1", 0, 50.5}});
     y.row(QStringLiteral("2007-04-05"), QString(), 99, 0); // no code: neither shown nor counted
+    // Stored last, first in record order.
+    cashBookTest::addTx(*y.conn, {0, "2007-04-01", "A1", 1});
     const Report r = run(y.options(kindCashBook));
-    EXPECT_EQ(shape(r), "H02-04-2007 O E1 E3 C T H05-04-2007 O E5 C T H02-04-2007 O E7 C T");
+    EXPECT_EQ(
+        shape(r),
+        "H01-04-2007 O E0 C T H02-04-2007 O E1 E3 C T H05-04-2007 O E5 C T H02-04-2007 O E7 C T");
     // The opening is the cash account's OBalance alone.
     EXPECT_EQ(r.opening, paise(1000));
-    EXPECT_EQ(r.closing, paise(1000 + 500 - 200 + 123456.78 - 50.5));
+    EXPECT_EQ(r.closing, paise(1000 + 1 + 500 - 200 + 123456.78 - 50.5));
     expectDaysBalance(r, r.opening);
     EXPECT_EQ(r.subTitle, "Cash Book 2007-08");
     EXPECT_TRUE(r.dateCaption.isEmpty());
 
-    const Line& e = r.lines[2];
+    const Line& e = r.lines[7];
     EXPECT_EQ(cellText(e, Field::Code), "A1");
     EXPECT_EQ(cellText(e, Field::Head), "Fees");
     EXPECT_EQ(cellText(e, Field::Date), "02-04-2007");
@@ -110,10 +116,10 @@ TEST_F(CashBookReport, DaysFollowTheRecordOrderAndLeaveTheCashAccountOut) {
     EXPECT_EQ(cellText(e, Field::RawPayments), "0");
     EXPECT_EQ(cellText(e, Field::ReceiptNo), "1");
     EXPECT_EQ(cellText(e, Field::VoucherNo), "") << "a zero voucher number shows none";
-    EXPECT_EQ(cellText(r.lines[8], Field::Receipts), "1,23,456.78");
+    EXPECT_EQ(cellText(r.lines[13], Field::Receipts), "1,23,456.78");
     EXPECT_EQ(cellText(r.lines[1], Field::ChDate), "O/B");
-    EXPECT_EQ(cellText(r.lines[4], Field::ChDate), "C/B");
-    EXPECT_EQ(cellText(r.lines[5], Field::ChDate), "Total ");
+    EXPECT_EQ(cellText(r.lines[3], Field::ChDate), "C/B");
+    EXPECT_EQ(cellText(r.lines[4], Field::ChDate), "Total ");
 }
 
 TEST_F(CashBookReport, NegativeOpeningsAndClosingsStandOnTheOtherSideAndEveryDayBalances) {
@@ -252,4 +258,20 @@ TEST_F(CashBookReport, AFailingReadGivesAReasonAndNoRows) {
     missing.connStr.clear();
     missing.yearFile = y.fx.pathFor(1999);
     EXPECT_FALSE(build(missing, {}).ok());
+}
+
+TEST(ReportTexts, AmountsReadAsTheCashBookWritesThemAndDatesAsDayMonthYear) {
+    for (const qint64 p : std::initializer_list<qint64>{
+             0, 1LL, -1LL, 99LL, 100LL, 12345LL, 100000LL, 12345600LL, -12345678LL, 1234567890123LL,
+             -99999999999999LL, qint64(gMain::maxAmountPaise)}) {
+        SCOPED_TRACE(p);
+        for (const bool keep : {false, true})
+            EXPECT_EQ(data::amountText(p, keep),
+                      gMain::formatAmount(gMain::fromPaise(p), false, keep));
+        EXPECT_EQ(gMain::readPaise(data::rawText(p)), p);
+    }
+    EXPECT_EQ(data::rawText(-5), "-0.05");
+    EXPECT_EQ(data::dayText(QDate(2008, 2, 29)), "29-02-2008");
+    EXPECT_EQ(data::storedDay("2008-02-29 00:00:00"), QDate(2008, 2, 29));
+    EXPECT_FALSE(data::storedDay("").isValid());
 }
