@@ -280,7 +280,7 @@ void BM_WholeProcess(benchmark::State& state) {
     QMap<QString, QString> env;
     if (which <= 1) {
         program = QCoreApplication::applicationFilePath();
-        args = {QStringLiteral("--benchmark_filter=^BM_ReportOnce$")};
+        args = {QStringLiteral("--benchmark_filter=^BM_ReportOnce/")};
         env = {
             {QStringLiteral("LEDVORA_REPORT_CONN"), y->options.connStr},
             {QStringLiteral("LEDVORA_REPORT_KIND"),
