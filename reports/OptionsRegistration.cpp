@@ -6,6 +6,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/LedgerGrid.h"
+#include "reports/CashBookGrid.h"
 #include "reports/ReportView.h"
 #include "reports/SchedulesGrid.h"
 #include "reports/frmPrintOptions.h"
@@ -53,4 +54,5 @@ void registerReportOptions(MainDispatch& dispatch) {
         });
     ledger::registerLedgerBuilders();
     schedules::registerScheduleBuilders();
+    registerCashBookBuilders();
 }

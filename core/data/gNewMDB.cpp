@@ -31,20 +31,23 @@ ColumnDef date(const char* name) {
 
 // Indexes on the columns the day grid and the reports filter by; they change no result.
 // An index named after its first column, unless it has a name of its own; the head sums
-// read only the code's index (Code, Receipts, Payments), never the table's pages.
+// read only the code's index (Code, RDate, Receipts, Payments), never the table's pages.
 struct IndexDef {
     const char* table;
     const char* column;
     const char* more = nullptr; // further columns, comma-separated
     const char* name = nullptr;
-    const char* replaces = nullptr; // an index of older files this one makes needless
+    const char* replaces = nullptr; // indexes of older files this one makes needless (comma list)
 };
 constexpr IndexDef yearIndexes[] = {
     {"Transactions", "Rec"},
-    {"Transactions", "RDate"},
-    {"Transactions", "Code", "Receipts,Payments", "ix_Transactions_CodeSums",
-     "ix_Transactions_Code"},
+    // A head's sums, whole or of a period, and every head's in one pass in code order.
+    {"Transactions", "Code", "RDate,Receipts,Payments", "ix_Transactions_CodeDateSums",
+     "ix_Transactions_CodeSums,ix_Transactions_Code"},
     {"Transactions", "DBookID"},
+    // Days by date, and the sums of all heads over a few days, from the index alone.
+    {"Transactions", "RDate", "Code,Receipts,Payments", "ix_Transactions_DateSums",
+     "ix_Transactions_RDate"},
     {"Heads", "Code"},
 };
 
@@ -422,10 +425,11 @@ Result<bool> addMissingIndexes(db::Connection& conn, const QString& table) {
         const Status s = conn.exec(createIndexSql(ix, table));
         if (!s) return Result<bool>::fail(s.error());
         if (ix.replaces)
-            if (const Status d = conn.exec(QStringLiteral("DROP INDEX IF EXISTS %1")
-                                               .arg(db::quoteName(QLatin1String(ix.replaces))));
-                !d)
-                return Result<bool>::fail(d.error());
+            for (const QString& old : QString::fromLatin1(ix.replaces).split(QLatin1Char(',')))
+                if (const Status d = conn.exec(
+                        QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::quoteName(old)));
+                    !d)
+                    return Result<bool>::fail(d.error());
         made = true;
     }
     return made;

@@ -99,7 +99,7 @@ TEST(DbSchema, NewFileHasExactlyTheTablesColumnsAndSizes) {
     } lookups[] = {
         {"EXPLAIN QUERY PLAN SELECT OBalance FROM Heads WHERE Code = ?", "INDEX"},
         {"EXPLAIN QUERY PLAN SELECT SUM(Receipts), SUM(Payments) FROM Transactions WHERE Code = ?",
-         "COVERING INDEX ix_Transactions_CodeSums"},
+         "COVERING INDEX ix_Transactions_CodeDateSums"},
     };
     for (const auto& l : lookups) {
         const auto plan = conn->query(QString::fromLatin1(l.sql), {QStringLiteral("A1")});

@@ -1,0 +1,362 @@
+// The Cash Book report of a whole year on the synthetic 200,000- and 2,000,000-row
+// years: the build (a connection of its own, the read, the days) and the build with
+// every cell's text, the engine's access path in the label; then whole processes side
+// by side with ledger(1) on the same year written as a journal (each row one entry
+// against the cash account).
+
+#include "bench/CashBookBench.h"
+
+#include "bench/SyntheticYear.h"
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
+#include "reports/CashBookGrid.h"
+#include "reports/CashBookReport.h"
+#include "reports/ReceiptsPaymentsReport.h"
+#include "reports/ReportBuilders.h"
+#include "reports/ReportDispatch.h"
+#include "reports/ReportView.h"
+#include "reports/RowKinds.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace reportBench {
+
+namespace {
+const QString key = QStringLiteral("report-bench-key");
+} // namespace
+
+BenchYear::BenchYear(int rows) {
+    bench::SyntheticYearSpec spec;
+    spec.transactions = rows;
+    auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("RB2007.MDB")), key, spec);
+    if (!y) {
+        error = y.error();
+        return;
+    }
+    year = *y;
+    options.year = spec.finYear;
+    options.yearFile = year.path;
+    options.connStr = db::makeConnectionString(year.path, key);
+    ok = true;
+}
+
+reports::ReportOptions BenchYear::optionsFor(int kind) const {
+    reports::ReportOptions o = options;
+    o.kind = kind;
+    return o;
+}
+
+QString BenchYear::journal() {
+    if (!journalPath.isEmpty()) return journalPath;
+    db::Connection conn;
+    if (!conn.open(year.path, key)) return {};
+    const QString path = dir.filePath(QStringLiteral("year.journal"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    QTextStream out(&f);
+    // Amounts in paise written as rupees, so ledger sums exactly as we do.
+    const auto money = [](qint64 p) {
+        return QStringLiteral("%1%2.%3")
+            .arg(p < 0 ? QStringLiteral("-") : QString())
+            .arg(qAbs(p) / 100)
+            .arg(qAbs(p) % 100, 2, 10, QLatin1Char('0'));
+    };
+    conn.forEach(QStringLiteral("SELECT RDate, Code, Narration, CAST(ROUND(Receipts * 100) AS "
+                                "INTEGER), CAST(ROUND(Payments * 100) AS INTEGER) FROM "
+                                "Transactions ORDER BY Rec"),
+                 {}, [&](const db::Row& r) {
+                     const QString day = r.value(0).toString().left(10).replace(u'-', u'/');
+                     const qint64 in = r.value(3).toLongLong() - r.value(4).toLongLong();
+                     out << day << ' ' << r.value(2).toString()
+                         << "\n    Heads:" << r.value(1).toString() << "  " << money(-in)
+                         << "\n    Cash\n\n";
+                     return true;
+                 });
+    out.flush();
+    journalPath = path;
+    return path;
+}
+
+BenchYear& year(int rows) {
+    static QMap<int, std::shared_ptr<BenchYear>> years;
+    auto& y = years[rows];
+    if (!y) y = std::make_shared<BenchYear>(rows);
+    return *y;
+}
+
+BenchYear* yearOrSkip(benchmark::State& state) {
+    BenchYear& y = year(int(state.range(0)));
+    if (!y.ok) {
+        state.SkipWithError(("no synthetic year: " + y.error).toUtf8().constData());
+        return nullptr;
+    }
+    return &y;
+}
+
+QString cacheText(const reports::ReportOptions& o) {
+    db::Connection conn;
+    if (!conn.openConnectionString(o.connStr)) return {};
+    auto kb = conn.scalar(QStringLiteral("PRAGMA cache_size"));
+    const qint64 v = kb ? kb->toLongLong() : 0;
+    return v < 0 ? QStringLiteral("cache %1 MB").arg(-v / 1000)
+                 : QStringLiteral("cache %1 pages").arg(v);
+}
+
+QString accessLabel(const QString& plan, const reports::ReportOptions& o) {
+    return plan + QStringLiteral(" | ") + cacheText(o);
+}
+
+double runProcess(const QString& program, const QStringList& args,
+                  const QMap<QString, QString>& env, QString* failure) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        e.insert(it.key(), it.value());
+    p.setProcessEnvironment(e);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(600000) ||
+        p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (failure)
+            *failure = program + QStringLiteral(": ") + p.errorString() +
+                       QString::fromLocal8Bit(p.readAllStandardError());
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+namespace {
+
+// Every cell text of every line, as the grid or a printout would take them.
+qint64 cashBookTexts(const reports::cashBook::Report& r) {
+    using reports::cashBook::Field;
+    qint64 chars = 0;
+    for (const auto& l : r.lines)
+        for (Field f : {Field::Rec, Field::Date, Field::Code, Field::Head, Field::Desc, Field::ChNo,
+                        Field::ChDate, Field::ReceiptNo, Field::VoucherNo, Field::Receipts,
+                        Field::Payments, Field::RawReceipts, Field::RawPayments})
+            chars += cellText(l, f).size();
+    return chars;
+}
+
+void BM_CashBookYear(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    const reports::ReportOptions o = y->optionsFor(reports::kindCashBook);
+    const bool texts = state.range(1) != 0;
+    qint64 lines = 0;
+    for (auto _ : state) {
+        auto r = reports::cashBook::build(o, {});
+        if (!r) {
+            state.SkipWithError(r.error().toUtf8().constData());
+            return;
+        }
+        lines = r->lines.size();
+        if (texts) benchmark::DoNotOptimize(cashBookTexts(*r));
+    }
+    state.counters["lines"] = double(lines);
+    db::Connection conn;
+    conn.openConnectionString(o.connStr);
+    state.SetLabel(accessLabel(reports::cashBook::accessPath(conn, o), o).toStdString());
+}
+BENCHMARK(BM_CashBookYear)
+    ->ArgsProduct({{200000, 2000000}, {0, 1}})
+    ->ArgNames({"rows", "texts"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A report view of one grid, laid out as the dispatch lays it out.
+class OneGridView : public reports::ReportView {
+public:
+    void reArrangeReportGrid(const QString& captions, const QString& widths, const QString& aligns,
+                             int, const QString&) override {
+        grid.setRows(1);
+        grid.setFixedRows(1);
+        grid.setLayout(captions, widths, aligns);
+    }
+    void updateFGZoom() override {}
+    FlexGrid* topGrid() const override { return &grid; }
+    void showView() override {}
+    reports::ViewHistory& history() override { return m_history; }
+    void setLevelKind(int, int) override {}
+    int levelKind(int) const override { return 0; }
+    void setLevelLoadedKind(int, int) override {}
+    int levelLoadedKind(int) const override { return 0; }
+    mutable FlexGrid grid;
+
+private:
+    reports::ViewHistory m_history;
+};
+
+// The build written into a report grid by the registered adapter.
+void BM_ReportGridFill(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    const int kind = int(state.range(1));
+    const reports::ReportOptions o = y->optionsFor(kind);
+    registerCashBookBuilders();
+    const reports::Builder fill = reports::builder(kind);
+    const auto layout = reports::layoutFor(o);
+    OneGridView view;
+    int rows = 0;
+    for (auto _ : state) {
+        reports::applyRoles(*layout, gMain::state());
+        view.reArrangeReportGrid(layout->captions, layout->widths, layout->aligns, -1, {});
+        if (!fill(o, view)) {
+            state.SkipWithError("the build failed");
+            return;
+        }
+        rows = view.grid.rows();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReportGridFill)
+    ->ArgsProduct({{200000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
+    ->ArgNames({"rows", "kind"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// One whole process building a report from a file and writing every line: run by the
+// process benchmarks below with the file in the environment; skipped otherwise.
+void BM_ReportOnce(benchmark::State& state) {
+    const QString connStr = qEnvironmentVariable("LEDVORA_REPORT_CONN");
+    const int kind = qEnvironmentVariableIntValue("LEDVORA_REPORT_KIND");
+    if (connStr.isEmpty()) {
+        state.SkipWithError("run by BM_WholeProcess");
+        return;
+    }
+    reports::ReportOptions o;
+    o.kind = kind;
+    o.year = 2007;
+    o.connStr = connStr;
+    for (auto _ : state) {
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        QTextStream s(&out);
+        if (kind == reports::kindCashBook) {
+            using reports::cashBook::Field;
+            auto r = reports::cashBook::build(o, {});
+            if (!r) std::exit(2);
+            for (const auto& l : r->lines)
+                s << cellText(l, Field::Rec) << '\t' << cellText(l, Field::Date) << '\t' << l.code
+                  << '\t' << l.head << '\t' << cellText(l, Field::Desc) << '\t'
+                  << cellText(l, Field::ChDate) << '\t' << cellText(l, Field::Receipts) << '\t'
+                  << cellText(l, Field::Payments) << '\n';
+        } else {
+            using reports::receiptsPayments::Field;
+            auto r = reports::receiptsPayments::build(o);
+            if (!r) std::exit(2);
+            for (const auto& l : r->lines)
+                s << l.code << '\t' << l.head << '\t' << cellText(l, Field::Receipts) << '\t'
+                  << cellText(l, Field::Payments) << '\t' << cellText(l, Field::Balance) << '\n';
+        }
+    }
+}
+BENCHMARK(BM_ReportOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whole processes on the same year: ours (start, open, build, write every line) and
+// ledger's balance and register on the year as a journal.
+void BM_WholeProcess(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    const int which = int(state.range(1));
+    const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+    QString program;
+    QStringList args;
+    QMap<QString, QString> env;
+    if (which <= 1) {
+        program = QCoreApplication::applicationFilePath();
+        args = {QStringLiteral("--benchmark_filter=^BM_ReportOnce/")};
+        env = {
+            {QStringLiteral("LEDVORA_REPORT_CONN"), y->options.connStr},
+            {QStringLiteral("LEDVORA_REPORT_KIND"),
+             QString::number(which == 0 ? reports::kindCashBook : reports::kindReceiptsPayments)}};
+        state.SetLabel(which == 0 ? "ledvora Cash Book" : "ledvora Receipts and Payments");
+    } else {
+        if (ledger.isEmpty()) {
+            state.SkipWithError("ledger is not installed");
+            return;
+        }
+        const QString journal = y->journal();
+        if (journal.isEmpty()) {
+            state.SkipWithError("the journal could not be written");
+            return;
+        }
+        program = ledger;
+        args = {QStringLiteral("-f"), journal,
+                which == 2 ? QStringLiteral("balance") : QStringLiteral("register")};
+        state.SetLabel(which == 2 ? "ledger balance" : "ledger register");
+    }
+    for (auto _ : state) {
+        QString failure;
+        const double s = runProcess(program, args, env, &failure);
+        if (s < 0) {
+            state.SkipWithError(failure.toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_WholeProcess)
+    ->ArgsProduct({{200000, 2000000}, {0, 1, 2, 3}})
+    ->ArgNames({"rows", "run"})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace reportBench
+namespace reportBench {
+namespace {
+// What the data layer alone takes to hand over the Cash Book's rows (the same query,
+// nothing done with them): the floor under the builder.
+void BM_CashBookRowsThroughDb(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    db::Connection conn;
+    conn.openConnectionString(y->options.connStr);
+    const int mode = int(state.range(1));
+    const QString rows = QStringLiteral(
+        "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
+        "CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER), CAST(ROUND(COALESCE(Payments, 0) "
+        "* 100) AS INTEGER) FROM Transactions WHERE TRIM(Code) <> '' AND Code <> 'C'");
+    for (auto _ : state) {
+        if (mode == 0) {
+            // The pages alone: every row read and decrypted, nothing handed over.
+            benchmark::DoNotOptimize(
+                conn.scalar(QStringLiteral("SELECT count(*), sum(length(Narration)) FROM "
+                                           "Transactions"))
+                    ->toLongLong());
+        } else {
+            qint64 n = 0;
+            conn.forEach(rows, {}, [&](const db::Row&) {
+                ++n;
+                return true;
+            });
+            benchmark::DoNotOptimize(n);
+        }
+    }
+    state.SetLabel(mode == 0 ? "table scan" : "rows as db::Row");
+}
+BENCHMARK(BM_CashBookRowsThroughDb)
+    ->ArgsProduct({{200000, 2000000}, {0, 1}})
+    ->ArgNames({"rows", "handed"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+} // namespace
+} // namespace reportBench

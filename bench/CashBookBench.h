@@ -1,0 +1,40 @@
+#pragma once
+// The synthetic years the report benchmarks share, made once per size per run.
+
+#include "bench/SyntheticYear.h"
+#include "reports/ReportOptions.h"
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace benchmark {
+class State;
+}
+
+namespace reportBench {
+
+struct BenchYear {
+    explicit BenchYear(int rows);
+    reports::ReportOptions optionsFor(int kind) const;
+    // The year as a ledger(1) journal: each row one entry against the cash account.
+    QString journal();
+
+    QTemporaryDir dir;
+    bench::SyntheticYear year;
+    reports::ReportOptions options;
+    QString journalPath;
+    QString error;
+    bool ok = false;
+};
+
+BenchYear& year(int rows);
+// The year of state.range(0) rows; null (and the benchmark skipped) when it can't be made.
+BenchYear* yearOrSkip(benchmark::State& state);
+// The engine's plan and the page cache, for a benchmark's label.
+QString accessLabel(const QString& plan, const reports::ReportOptions& options);
+// Seconds a process took from start to exit; -1 on failure.
+double runProcess(const QString& program, const QStringList& args,
+                  const QMap<QString, QString>& env, QString* failure);
+
+} // namespace reportBench

@@ -1,0 +1,47 @@
+// The Receipts and Payments of a whole year and of a late month on the synthetic
+// 200,000- and 2,000,000-row years, with the engine's access path in the label.
+
+#include "bench/CashBookBench.h"
+
+#include "core/data/Db.h"
+#include "reports/ReceiptsPaymentsReport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace reportBench {
+
+namespace {
+
+void BM_ReceiptsPayments(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    reports::ReportOptions o = y->optionsFor(reports::kindReceiptsPayments);
+    if (state.range(1) != 0) {
+        // February: every row from April on is read, split into before and in the period.
+        o.period = reports::Period::Monthly;
+        o.fromMonth = o.toMonth = 2;
+    }
+    qint64 lines = 0;
+    for (auto _ : state) {
+        auto r = reports::receiptsPayments::build(o);
+        if (!r) {
+            state.SkipWithError(r.error().toUtf8().constData());
+            return;
+        }
+        lines = r->lines.size();
+        benchmark::DoNotOptimize(r->cashClosing);
+    }
+    state.counters["lines"] = double(lines);
+    db::Connection conn;
+    conn.openConnectionString(o.connStr);
+    state.SetLabel(accessLabel(reports::receiptsPayments::accessPath(conn, o), o).toStdString());
+}
+BENCHMARK(BM_ReceiptsPayments)
+    ->ArgsProduct({{200000, 2000000}, {0, 1}})
+    ->ArgNames({"rows", "february"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+} // namespace
+
+} // namespace reportBench

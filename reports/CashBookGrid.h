@@ -1,0 +1,18 @@
+#pragma once
+// The Cash Book and the Receipts and Payments in the report grid: the builders'
+// rows written through the session's column roles, with their kinds and looks,
+// and the titles. The builders themselves are widget-free.
+
+#include <QString>
+
+namespace reports {
+class ReportView;
+
+// The title strip of the report pane (nothing when the view has none).
+void showReportTitles(ReportView& view, const QString& title, const QString& subTitle,
+                      const QString* dateCaption = nullptr);
+
+} // namespace reports
+
+// Registers the Cash Book and the Receipts and Payments builders.
+void registerCashBookBuilders();

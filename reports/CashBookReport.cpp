@@ -1,0 +1,311 @@
+#include "reports/CashBookReport.h"
+
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/gMain.h"
+#include "reports/ReportData.h"
+#include "reports/RowKinds.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <limits>
+
+namespace reports::cashBook {
+
+using namespace reports::data;
+
+namespace {
+
+// Entries of other heads only: the cash account's rows are their other side.
+#define SHOWN_CODES "TRIM(Code) <> '' AND Code <> 'C'"
+
+// clang-format off
+const char* const kRows =
+    "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
+    LEDVORA_PAISE("Receipts") ", " LEDVORA_PAISE("Payments")
+    " FROM Transactions WHERE " SHOWN_CODES;
+const char* const kBefore =
+    "SELECT COALESCE(SUM(" LEDVORA_PAISE("Receipts") " - " LEDVORA_PAISE("Payments") "), 0)"
+    " FROM Transactions WHERE RDate < ? AND " SHOWN_CODES;
+// clang-format on
+
+QString recText(double rec) {
+    const qint64 whole = qint64(rec);
+    return double(whole) == rec ? QString::number(whole) : QString::number(rec, 'g', 15);
+}
+
+struct Period {
+    bool whole = false; // every row of the file
+    QDate from, to;
+    QString dateCaption;
+    int finYear = 0;
+};
+
+Period periodOf(const ReportOptions& o, const DrillContext& drill) {
+    Period p;
+    p.finYear = o.year;
+    if (o.period == reports::Period::Yearly || o.period == reports::Period::Annual) {
+        const auto day = drill.drillActive && drill.drillDate.size() > 6
+                             ? gMain::parseDisplayDate(drill.drillDate)
+                             : std::nullopt;
+        if (day) {
+            // A drill-down from a ledger row: that day alone.
+            p.from = p.to = *day;
+            p.dateCaption = dayText(*day);
+            p.finYear = finYearOf(*day);
+        } else {
+            p.whole = true;
+            p.from = QDate(o.year, 4, 1);
+            p.to = QDate(o.year + 1, 3, 31);
+        }
+        return p;
+    }
+    p.from = o.periodFrom();
+    p.to = o.periodTo();
+    if (o.period == reports::Period::Monthly) {
+        p.dateCaption = QLocale(QLocale::English).monthName(p.from.month()) + QLatin1Char(' ') +
+                        QString::number(p.from.year());
+    } else {
+        p.dateCaption = dayText(p.from);
+        if (p.from.isValid()) p.finYear = finYearOf(p.from);
+    }
+    return p;
+}
+
+// The opening stands on the receipts side, a negative one on the payments side;
+// the closing the other way round. Either counts in its side's total.
+void placeOpening(Line& l, qint64 cash) {
+    if (cash >= 0)
+        l.receipts = cash;
+    else
+        l.payments = -cash;
+}
+void placeClosing(Line& l, qint64 cash) {
+    if (cash >= 0)
+        l.payments = cash;
+    else
+        l.receipts = -cash;
+}
+
+} // namespace
+
+QStringView TextStore::keep(QStringView text) {
+    if (text.isEmpty()) return {};
+    if (m_used + text.size() > blockSize) {
+        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(blockSize, text.size())));
+        m_used = 0;
+    }
+    char16_t* at = m_blocks.back().get() + m_used;
+    std::copy(text.utf16(), text.utf16() + text.size(), at);
+    m_used += text.size();
+    return QStringView(at, text.size());
+}
+
+QString cellText(const Line& l, Field f) {
+    const bool entry = l.kind == rowKind::entry;
+    switch (f) {
+    case Field::Rec:
+        return entry ? recText(l.rec) : QString();
+    case Field::Date:
+        return dayText(l.date);
+    case Field::Code:
+        return l.code;
+    case Field::Head:
+        return l.head;
+    case Field::Desc:
+        return l.kind == rowKind::heading ? dayText(l.date) : l.narration.toString();
+    case Field::ChNo:
+        return l.cheque.toString();
+    case Field::ChDate:
+        switch (l.kind) {
+        case rowKind::opening:
+            return QStringLiteral("O/B");
+        case rowKind::closing:
+            return QStringLiteral("C/B");
+        case rowKind::total:
+            return QStringLiteral("Total ");
+        default:
+            return dayText(l.chDate);
+        }
+    case Field::ReceiptNo:
+        return l.receiptNo > 0 ? QString::number(l.receiptNo) : QString();
+    case Field::VoucherNo:
+        return l.voucherNo > 0 ? QString::number(l.voucherNo) : QString();
+    case Field::Receipts:
+        return l.kind == rowKind::heading ? QString() : amountText(l.receipts, l.keepZero);
+    case Field::Payments:
+        return l.kind == rowKind::heading ? QString() : amountText(l.payments, l.keepZero);
+    case Field::RawReceipts:
+        return l.kind == rowKind::heading ? QString() : rawText(l.receipts);
+    case Field::RawPayments:
+        return l.kind == rowKind::heading ? QString() : rawText(l.payments);
+    }
+    return {};
+}
+
+QString accessPath(db::Connection& conn, const ReportOptions& o) {
+    const Period p = periodOf(o, {});
+    if (p.whole) return queryPlan(conn, QString::fromLatin1(kRows), {});
+    return queryPlan(conn,
+                     QString::fromLatin1(kRows) + QStringLiteral(" AND RDate >= ? AND RDate <= ?"),
+                     {p.from, p.to});
+}
+
+Result<Report> build(const ReportOptions& options, const DrillContext& drill) {
+    db::Connection conn;
+    if (const Status s = openReportYear(conn, options); !s)
+        return Result<Report>::fail(QStringLiteral("The Cash Book could not be read: ") +
+                                    s.error());
+    return build(conn, options, drill);
+}
+
+Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillContext& drill) {
+    const auto fail = [](const QString& e) {
+        return Result<Report>::fail(QStringLiteral("The Cash Book could not be read: ") + e);
+    };
+    const Period p = periodOf(o, drill);
+    if (!p.whole && (!p.from.isValid() || !p.to.isValid() || p.to < p.from))
+        return Result<Report>::fail(QStringLiteral("The period of the Cash Book is not valid."));
+
+    Report out;
+    out.title = institutionTitle(conn);
+    if (out.title.isEmpty()) out.title = gMain::state().institution.title;
+    out.subTitle = o.reportName.isEmpty() ? QStringLiteral("Cash Book") : o.reportName;
+    out.subTitle += QLatin1Char(' ') + finYearText(p.finYear);
+    out.dateCaption = p.dateCaption;
+
+    auto heads = readHeads(conn);
+    if (!heads) return fail(heads.error());
+    qint64 opening = heads->value(QStringLiteral("C")).opening;
+    if (!p.whole && p.from != QDate(finYearOf(p.from), 4, 1)) {
+        auto before = conn.scalar(QString::fromLatin1(kBefore), {p.from});
+        if (!before) return fail(before.error());
+        opening += before->toLongLong();
+    }
+    out.opening = opening;
+
+    const bool monthly = o.period == reports::Period::Monthly && !p.whole;
+    qint64 cash = opening, dayIn = 0, dayOut = 0;
+    QDate day;
+    const auto openDay = [&](const QDate& d) {
+        day = d;
+        Line heading;
+        heading.kind = rowKind::heading;
+        heading.date = d;
+        out.lines.append(heading);
+        Line ob;
+        ob.kind = rowKind::opening;
+        ob.date = d;
+        placeOpening(ob, cash);
+        dayIn = ob.receipts;
+        dayOut = ob.payments;
+        out.lines.append(ob);
+    };
+    const auto closeDay = [&](bool last) {
+        Line cb;
+        cb.kind = rowKind::closing;
+        cb.date = day;
+        placeClosing(cb, cash);
+        out.lines.append(cb);
+        Line total;
+        total.kind = rowKind::total;
+        total.date = day;
+        total.receipts = dayIn + cb.receipts;
+        total.payments = dayOut + cb.payments;
+        total.keepZero = monthly && !last;
+        out.lines.append(total);
+    };
+    const auto addEntry = [&](Line&& l) {
+        if (!day.isValid() || l.date != day) {
+            if (day.isValid()) closeDay(false);
+            openDay(l.date);
+        }
+        cash += l.receipts - l.payments;
+        dayIn += l.receipts;
+        dayOut += l.payments;
+        out.lines.append(std::move(l));
+    };
+    const auto byRecord = [](const Line& a, const Line& b) {
+        return a.rec != b.rec ? a.rec < b.rec : a.date < b.date;
+    };
+
+    // Table order: rows are stored in record order as a rule, so the days are made as
+    // the rows come; only when one comes out of order are they sorted and made again.
+    QString sql = QString::fromLatin1(kRows);
+    QVariantList params;
+    if (!p.whole) {
+        sql += QStringLiteral(" AND RDate >= ? AND RDate <= ?");
+        params = {p.from, p.to};
+    }
+    struct Known {
+        QString code, head;
+    };
+    QHash<QString, Known> codes; // one text per code and its head's name, shared by its rows
+    TextStore& texts = *out.texts;
+    out.lines.reserve(4096);
+    bool inOrder = true;
+    Line last; // the record order's key of the row before
+    last.rec = -std::numeric_limits<double>::infinity();
+    const Status read = conn.forEach(sql, params, [&](const db::Row& r) {
+        Line l;
+        l.rec = r.value(0).toDouble();
+        l.date = storedDay(r.value(1).toString());
+        const QString code = r.value(2).toString();
+        auto known = codes.constFind(code);
+        if (known == codes.constEnd()) {
+            const auto h = heads->constFind(code.trimmed());
+            known = codes.insert(code, {code, h != heads->constEnd() ? h->name : QString()});
+        }
+        l.code = known->code;
+        l.head = known->head;
+        l.narration = texts.keep(r.value(3).toString());
+        l.cheque = texts.keep(r.value(4).toString());
+        if (!r.isNull(5)) l.chDate = storedDay(r.value(5).toString());
+        l.voucherNo = r.value(6).toLongLong();
+        l.receiptNo = r.value(7).toLongLong();
+        l.receipts = r.value(8).toLongLong();
+        l.payments = r.value(9).toLongLong();
+        if (inOrder && byRecord(l, last)) inOrder = false;
+        last.rec = l.rec;
+        last.date = l.date;
+        addEntry(std::move(l));
+        return true;
+    });
+    if (!read) return fail(read.error());
+    if (!inOrder) {
+        QList<Line> entries;
+        entries.reserve(out.lines.size());
+        for (Line& l : out.lines)
+            if (l.kind == rowKind::entry) entries.append(std::move(l));
+        std::stable_sort(entries.begin(), entries.end(), byRecord);
+        out.lines.clear();
+        cash = opening;
+        day = QDate();
+        for (Line& l : entries)
+            addEntry(std::move(l));
+    }
+    // A period without entries still shows its opening and closing cash.
+    if (!day.isValid()) openDay(p.from);
+    closeDay(true);
+    out.closing = cash;
+
+    if (drill.drillActive) {
+        const auto matches = [&](const Line& l) {
+            if (l.kind != rowKind::entry) return false;
+            if (!drill.drillRec.isEmpty()) return cellText(l, Field::Rec) == drill.drillRec;
+            const QString& text = !drill.drillDesc.isEmpty() ? drill.drillDesc : drill.drillHead;
+            if (text.isEmpty()) return false;
+            return (!drill.drillDesc.isEmpty() ? l.narration : QStringView(l.head)) == text &&
+                   cellText(l, Field::Receipts) == drill.drillReceipts &&
+                   cellText(l, Field::Payments) == drill.drillPayments;
+        };
+        for (int i = 0; i < out.lines.size(); ++i)
+            if (matches(out.lines[i])) {
+                out.selectLine = i;
+                break;
+            }
+    }
+    return out;
+}
+
+} // namespace reports::cashBook

@@ -1,0 +1,92 @@
+#pragma once
+// The Cash Book of a period, day by day: a day's heading, its opening cash, its
+// entries in record order, its closing cash and a Total row whose two sides
+// balance. The cash account's own rows ("C") are the other side of every entry
+// and are not shown. Widget-free: rows with their kinds, raw amounts in paise
+// and the texts they are shown with.
+
+#include "core/Result.h"
+#include "reports/DrillContext.h"
+#include "reports/ReportOptions.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace reports::cashBook {
+
+// The narrations and cheques of a build, kept in a few large blocks instead of one
+// allocation each; the lines view into it.
+class TextStore {
+public:
+    QStringView keep(QStringView text);
+
+private:
+    static constexpr qsizetype blockSize = 1 << 16;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    qsizetype m_used = blockSize;
+};
+
+struct Line {
+    int kind = 0; // rowKind
+    QDate date;
+    double rec = 0; // entries only
+    QString code, head;
+    QStringView narration, cheque; // into the report's text store
+    QDate chDate;
+    qint64 receiptNo = 0, voucherNo = 0;
+    // Paise on each side as shown (an opening or closing on the side it stands on,
+    // without its sign).
+    qint64 receipts = 0, payments = 0;
+    bool keepZero = false; // a zero total reads "0.00"
+};
+
+} // namespace reports::cashBook
+Q_DECLARE_TYPEINFO(reports::cashBook::Line, Q_RELOCATABLE_TYPE);
+namespace reports::cashBook {
+
+// What a cell of a line shows.
+enum class Field {
+    Rec,
+    Date,
+    Code,
+    Head,
+    Desc,
+    ChNo,
+    ChDate,
+    ReceiptNo,
+    VoucherNo,
+    Receipts,
+    Payments,
+    RawReceipts,
+    RawPayments
+};
+QString cellText(const Line& line, Field field);
+
+struct Report {
+    std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();
+    QString title;       // the institution
+    QString subTitle;    // "Cash Book 2023-24"
+    QString dateCaption; // the month or first day of the period; empty for a year
+    QList<Line> lines;
+    int selectLine = -1; // the line a drill-down came from
+    qint64 opening = 0;  // the period's opening and closing cash
+    qint64 closing = 0;
+};
+
+// Builds from the report year's file the options name (a connection of its own).
+Result<Report> build(const ReportOptions& options, const DrillContext& drill);
+// The same on an open connection.
+Result<Report> build(db::Connection& conn, const ReportOptions& options, const DrillContext& drill);
+
+// How the rows of the period are read (the engine's plan), for the benchmarks.
+QString accessPath(db::Connection& conn, const ReportOptions& options);
+
+} // namespace reports::cashBook

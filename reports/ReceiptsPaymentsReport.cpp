@@ -1,0 +1,250 @@
+#include "reports/ReceiptsPaymentsReport.h"
+
+#include "core/SessionState.h"
+#include "core/data/Db.h"
+#include "core/gMain.h"
+#include "reports/ReportData.h"
+#include "reports/RowKinds.h"
+
+#include <QLocale>
+#include <cmath>
+#include <map>
+
+namespace reports::receiptsPayments {
+
+using namespace reports::data;
+
+namespace {
+
+// clang-format off
+const char* const kYear =
+    "SELECT Code, 0, 0, SUM(" LEDVORA_PAISE("Receipts") "), SUM(" LEDVORA_PAISE("Payments") ")"
+    " FROM Transactions WHERE TRIM(Code) <> '' GROUP BY Code";
+// Rows from the first day of the financial year: those before the period and those in it.
+// Read in code order from the code's index, which holds the date too, so the sums need
+// no sort: the date index is kept out of it ("+RDate").
+const char* const kPeriod =
+    "SELECT Code,"
+    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
+    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END),"
+    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
+    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END)"
+    " FROM Transactions WHERE +RDate >= ?2 AND +RDate <= ?3 AND TRIM(Code) <> ''"
+    " GROUP BY Code";
+// clang-format on
+
+// Numeric accounts first at a number, then the group whose letter has that number.
+struct SlotKey {
+    qint64 number = 0;
+    bool letter = false;
+    auto operator<=>(const SlotKey&) const = default;
+};
+
+struct Slot {
+    QString code; // shown: the first head placed here, else the first code of its rows
+    QString name;
+    QString nature;
+    bool headed = false;
+    qint64 opening = 0;
+    qint64 receipts = 0, payments = 0, receiptsBefore = 0, paymentsBefore = 0;
+};
+
+// A code with a leading number is a numeric account; any other takes its first
+// character's number.
+SlotKey slotOf(const QString& code) {
+    const double lead = gMain::val(code);
+    if (lead != 0 && std::isfinite(lead)) return {qint64(std::llround(lead)), false};
+    return {code.isEmpty() ? 0 : qint64(code.at(0).unicode()), true};
+}
+
+bool isCash(const QString& code) {
+    return code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+}
+
+QString monthName(int month) {
+    return QLocale(QLocale::English).monthName(month);
+}
+
+QString periodTitle(const ReportOptions& o) {
+    const QString fy = finYearText(o.year);
+    switch (o.period) {
+    case reports::Period::Monthly:
+        if (o.fromMonth == o.toMonth)
+            return monthName(o.fromMonth) + QLatin1Char(' ') +
+                   QString::number(monthYear(o.fromMonth, o.year));
+        return monthName(o.fromMonth) + QStringLiteral(" to ") + monthName(o.toMonth) +
+               QLatin1Char(' ') + fy;
+    case reports::Period::Daily:
+        return dayText(o.fromDate) + QStringLiteral(" to ") + dayText(o.toDate);
+    case reports::Period::Yearly:
+    case reports::Period::Annual:
+        break;
+    }
+    // The open year runs to its current month; another year is complete.
+    const SessionState& s = gMain::state();
+    const int last = s.finYear == o.year && s.curMonth >= 1 && s.curMonth <= 12 ? s.curMonth : 3;
+    return QStringLiteral("April to ") + monthName(last) + QLatin1Char(' ') + fy;
+}
+
+} // namespace
+
+QString sortKeyOf(const QString& code, bool numeric, qint64 slot) {
+    const QString key = numeric ? (code + QStringLiteral("000)")).left(6)
+                                : (QString::number(slot) + QStringLiteral("0000)")).left(5);
+    return key.rightJustified(10, QLatin1Char('0'));
+}
+
+QString cellText(const Line& l, Field f) {
+    const bool obcb = l.kind == rowKind::closing;
+    switch (f) {
+    case Field::Code:
+        return l.code;
+    case Field::SortKey:
+        return l.sortKey;
+    case Field::Head:
+        return l.head;
+    case Field::Receipts:
+        return amountText(l.receipts, obcb);
+    case Field::Payments:
+        return amountText(l.payments, obcb);
+    case Field::Balance:
+        return obcb ? QString() : amountText(l.balance, true);
+    case Field::RawReceipts:
+        return rawText(l.receipts);
+    case Field::RawPayments:
+        return rawText(l.payments);
+    case Field::RawBalance:
+        return obcb ? QString() : rawText(l.balance);
+    }
+    return {};
+}
+
+QString accessPath(db::Connection& conn, const ReportOptions& o) {
+    if (o.period == reports::Period::Yearly || o.period == reports::Period::Annual)
+        return queryPlan(conn, QString::fromLatin1(kYear), {});
+    const QDate from = o.periodFrom();
+    return queryPlan(conn, QString::fromLatin1(kPeriod),
+                     {from, QDate(finYearOf(from), 4, 1), o.periodTo()});
+}
+
+Result<Report> build(const ReportOptions& options) {
+    db::Connection conn;
+    if (const Status s = openReportYear(conn, options); !s)
+        return Result<Report>::fail(
+            QStringLiteral("The Receipts and Payments could not be read: ") + s.error());
+    return build(conn, options);
+}
+
+Result<Report> build(db::Connection& conn, const ReportOptions& o) {
+    const auto fail = [](const QString& e) {
+        return Result<Report>::fail(
+            QStringLiteral("The Receipts and Payments could not be read: ") + e);
+    };
+    const bool whole = o.period == reports::Period::Yearly || o.period == reports::Period::Annual;
+    const QDate from = o.periodFrom(), to = o.periodTo();
+    if (!whole && (!from.isValid() || !to.isValid() || to < from))
+        return Result<Report>::fail(
+            QStringLiteral("The period of the Receipts and Payments is not valid."));
+
+    Report out;
+    out.title = institutionTitle(conn);
+    if (out.title.isEmpty()) out.title = gMain::state().institution.title;
+    out.subTitle =
+        (o.reportName.isEmpty() ? QStringLiteral("Receipts and Payments") : o.reportName) +
+        QStringLiteral("  -  ") + periodTitle(o);
+
+    auto heads = readHeads(conn);
+    if (!heads) return fail(heads.error());
+    QList<const Head*> ordered;
+    ordered.reserve(heads->size());
+    for (const Head& h : std::as_const(*heads))
+        ordered.append(&h);
+    std::sort(ordered.begin(), ordered.end(), [](const Head* a, const Head* b) {
+        return a->code.compare(b->code, Qt::CaseInsensitive) < 0;
+    });
+
+    std::map<SlotKey, Slot> table;
+    qint64 cashOpening = 0;
+    for (const Head* h : std::as_const(ordered)) {
+        if (isCash(h->code)) {
+            // The cash account's opening, for the OB as for the closing.
+            cashOpening = h->opening + h->second;
+            continue;
+        }
+        const SlotKey key = slotOf(h->code);
+        if (!key.letter || h->code.size() == 1) {
+            Slot& s = table[key];
+            if (!s.headed) {
+                s.headed = true;
+                s.code = h->code;
+                s.name = h->name;
+                s.nature = h->nature;
+            }
+        } else {
+            // A ledger brings its opening to its group.
+            const SlotKey group =
+                h->group.isEmpty() ? key : SlotKey{h->group.at(0).unicode(), true};
+            table[group].opening += h->opening;
+        }
+    }
+
+    qint64 cashIn = 0, cashOut = 0, cashInBefore = 0, cashOutBefore = 0;
+    const QString sql = QString::fromLatin1(whole ? kYear : kPeriod);
+    const QVariantList params =
+        whole ? QVariantList{} : QVariantList{from, QDate(finYearOf(from), 4, 1), to};
+    const Status read = conn.forEach(sql, params, [&](const db::Row& r) {
+        const QString code = r.value(0).toString().trimmed();
+        const qint64 rb = r.value(1).toLongLong(), pb = r.value(2).toLongLong();
+        const qint64 rp = r.value(3).toLongLong(), pp = r.value(4).toLongLong();
+        if (isCash(code)) {
+            cashInBefore += rb, cashOutBefore += pb, cashIn += rp, cashOut += pp;
+            return true;
+        }
+        Slot& s = table[slotOf(code)];
+        if (s.code.isEmpty()) s.code = code.size() > 1 && slotOf(code).letter ? code.left(1) : code;
+        s.receiptsBefore += rb, s.paymentsBefore += pb, s.receipts += rp, s.payments += pp;
+        return true;
+    });
+    if (!read) return fail(read.error());
+
+    // Cash comes in on the cash account's payments side.
+    out.cashOpening = cashOpening + cashOutBefore - cashInBefore;
+    out.cashClosing = out.cashOpening + cashOut - cashIn;
+
+    qint64 sumIn = 0, sumOut = 0, sumBalance = 0;
+    for (const auto& [key, s] : table) {
+        qint64 balance;
+        if (!key.letter)
+            balance = s.receipts - s.payments + s.receiptsBefore - s.paymentsBefore;
+        else if (s.nature.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+            balance = s.opening + s.paymentsBefore - s.receiptsBefore + s.payments - s.receipts;
+        else // credit, also for a group without a nature
+            balance = s.opening + s.receiptsBefore - s.paymentsBefore + s.receipts - s.payments;
+        if (s.receipts == 0 && s.payments == 0 && (balance == 0 || !o.withBalance)) continue;
+        Line l;
+        l.code = s.code;
+        l.head = s.name;
+        l.sortKey = sortKeyOf(s.code, !key.letter, key.number);
+        l.receipts = s.receipts;
+        l.payments = s.payments;
+        l.balance = balance;
+        sumIn += l.receipts, sumOut += l.payments, sumBalance += l.balance;
+        out.lines.append(l);
+    }
+    Line obcb;
+    obcb.kind = rowKind::closing;
+    obcb.head = QStringLiteral("OB/CB ");
+    obcb.receipts = out.cashOpening;
+    obcb.payments = out.cashClosing;
+    out.lines.append(obcb);
+    Line total;
+    total.kind = rowKind::total;
+    total.head = QStringLiteral("Total ");
+    total.receipts = out.cashOpening + sumIn;
+    total.payments = sumOut + out.cashClosing;
+    total.balance = sumBalance;
+    out.lines.append(total);
+    return out;
+}
+
+} // namespace reports::receiptsPayments

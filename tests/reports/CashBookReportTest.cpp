@@ -1,0 +1,277 @@
+// The Cash Book builder on small year files: days in record order, the cash
+// account's rows left out, openings and closings on the side they stand on, the
+// periods and their openings, the selection after a drill-down and a failing read.
+
+#include "reports/CashBookReport.h"
+#include "core/gMain.h"
+#include "reports/ReportData.h"
+#include "reports/RowKinds.h"
+#include "tests/reports/CashBookTestYear.h"
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+using namespace reports::cashBook;
+using cashBookYear::paise;
+using cashBookYear::Year;
+
+namespace {
+
+// The shape of a report: a letter per line (H heading, O opening, E entry, C closing,
+// T total) and, for entries, the record number.
+QString shape(const Report& r) {
+    QStringList out;
+    for (const Line& l : r.lines) {
+        switch (l.kind) {
+        case rowKind::heading:
+            out << QStringLiteral("H") + cellText(l, Field::Desc);
+            break;
+        case rowKind::opening:
+            out << QStringLiteral("O");
+            break;
+        case rowKind::entry:
+            out << QStringLiteral("E") + cellText(l, Field::Rec);
+            break;
+        case rowKind::closing:
+            out << QStringLiteral("C");
+            break;
+        default:
+            out << QStringLiteral("T");
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// Every day: its Total's two sides equal; the closing is the opening plus the day's
+// receipts less its payments whatever the signs; the next day opens with it.
+void expectDaysBalance(const Report& r, qint64 opening) {
+    qint64 cash = opening, in = 0, out = 0;
+    for (const Line& l : r.lines) {
+        switch (l.kind) {
+        case rowKind::opening:
+            EXPECT_EQ(l.receipts - l.payments, cash) << "opening carries the last closing";
+            EXPECT_TRUE(l.receipts >= 0 && l.payments >= 0 && (l.receipts == 0 || l.payments == 0));
+            in = l.receipts, out = l.payments;
+            break;
+        case rowKind::entry:
+            cash += l.receipts - l.payments;
+            in += l.receipts, out += l.payments;
+            break;
+        case rowKind::closing:
+            EXPECT_EQ(l.payments - l.receipts, cash);
+            EXPECT_TRUE(l.receipts >= 0 && l.payments >= 0);
+            in += l.receipts, out += l.payments;
+            break;
+        case rowKind::total:
+            EXPECT_EQ(l.receipts, in) << cellText(l, Field::Date).toStdString();
+            EXPECT_EQ(l.payments, out) << cellText(l, Field::Date).toStdString();
+            EXPECT_EQ(l.receipts, l.payments) << "a day's Total balances";
+            break;
+        }
+    }
+    EXPECT_EQ(r.closing, cash);
+}
+
+class CashBookReport : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(y.ok()); }
+    Report run(const ReportOptions& o, const DrillContext& d = {}) {
+        auto r = build(o, d);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.ok() ? *r : Report{};
+    }
+    Year y;
+};
+
+} // namespace
+
+TEST_F(CashBookReport, DaysFollowTheRecordOrderAndLeaveTheCashAccountOut) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 1000.0, 250.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.head(QStringLiteral("B1"), QStringLiteral("SBI"));
+    y.batch(QStringLiteral("2007-04-02"), {{"A1", 500, 0}, {"B1", 0, 200}});
+    y.batch(QStringLiteral("2007-04-05"), {{"A1", 123456.78, 0}});
+    // A date that comes back after another starts a day of its own.
+    y.batch(QStringLiteral("2007-04-02"), {{"B1", 0, 50.5}});
+    y.row(QStringLiteral("2007-04-05"), QString(), 99, 0); // no code: neither shown nor counted
+    // Stored last, first in record order.
+    cashBookTest::addTx(*y.conn, {0, "2007-04-01", "A1", 1});
+    const Report r = run(y.options(kindCashBook));
+    EXPECT_EQ(
+        shape(r),
+        "H01-04-2007 O E0 C T H02-04-2007 O E1 E3 C T H05-04-2007 O E5 C T H02-04-2007 O E7 C T");
+    // The opening is the cash account's OBalance alone.
+    EXPECT_EQ(r.opening, paise(1000));
+    EXPECT_EQ(r.closing, paise(1000 + 1 + 500 - 200 + 123456.78 - 50.5));
+    expectDaysBalance(r, r.opening);
+    EXPECT_EQ(r.subTitle, "Cash Book 2007-08");
+    EXPECT_TRUE(r.dateCaption.isEmpty());
+
+    const Line& e = r.lines[7];
+    EXPECT_EQ(cellText(e, Field::Code), "A1");
+    EXPECT_EQ(cellText(e, Field::Head), "Fees");
+    EXPECT_EQ(cellText(e, Field::Date), "02-04-2007");
+    EXPECT_EQ(cellText(e, Field::Receipts), "500.00");
+    EXPECT_EQ(cellText(e, Field::Payments), "");
+    EXPECT_EQ(cellText(e, Field::RawPayments), "0");
+    EXPECT_EQ(cellText(e, Field::ReceiptNo), "1");
+    EXPECT_EQ(cellText(e, Field::VoucherNo), "") << "a zero voucher number shows none";
+    EXPECT_EQ(cellText(r.lines[13], Field::Receipts), "1,23,456.78");
+    EXPECT_EQ(cellText(r.lines[1], Field::ChDate), "O/B");
+    EXPECT_EQ(cellText(r.lines[3], Field::ChDate), "C/B");
+    EXPECT_EQ(cellText(r.lines[4], Field::ChDate), "Total ");
+}
+
+TEST_F(CashBookReport, NegativeOpeningsAndClosingsStandOnTheOtherSideAndEveryDayBalances) {
+    struct Case {
+        const char* name;
+        double opening;
+        QList<QList<cashBookYear::Entry>> days;
+    };
+    const Case cases[] = {
+        {"positive throughout", 1000, {{{"A1", 300, 0}}, {{"A1", 0, 200}}}},
+        {"negative opening", -500, {{{"A1", 100, 0}}, {{"A1", 900, 0}}}},
+        {"closing goes negative", 100, {{{"A1", 0, 400}}, {{"A1", 0, 50}, {"A1", 20, 0}}}},
+        {"zero opening", 0, {{{"A1", 0, 0.01}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Year year;
+        ASSERT_TRUE(year.ok());
+        year.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), c.opening);
+        year.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+        qint64 expected = paise(c.opening);
+        for (int d = 0; d < c.days.size(); ++d) {
+            year.batch(QStringLiteral("2007-05-%1").arg(d + 1, 2, 10, QLatin1Char('0')), c.days[d]);
+            for (const auto& e : c.days[d])
+                expected += paise(e.receipts) - paise(e.payments);
+        }
+        auto r = build(year.options(kindCashBook), {});
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        EXPECT_EQ(r->closing, expected);
+        expectDaysBalance(*r, paise(c.opening));
+        // No amount of an opening or closing carries a sign.
+        for (const Line& l : r->lines)
+            EXPECT_FALSE(cellText(l, Field::Receipts).startsWith('-') ||
+                         cellText(l, Field::Payments).startsWith('-'));
+    }
+}
+
+TEST_F(CashBookReport, PeriodsCountEarlierRowsOfTheYearIntoTheOpening) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 100.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    const struct {
+        const char* date;
+        double receipts;
+    } rows[] = {{"2007-04-01", 1},   {"2007-04-09", 2},    {"2007-04-10", 4},
+                {"2007-09-30", 8},   {"2007-10-01", 16},   {"2007-11-01", 32},
+                {"2008-01-01", 64},  {"2008-01-10", 128},  {"2008-02-29", 256},
+                {"2008-03-01", 512}, {"2008-03-20", 1024}, {"2008-03-21", 2048}};
+    for (const auto& row : rows)
+        y.batch(QString::fromLatin1(row.date), {{"A1", row.receipts, 0}});
+    struct Case {
+        const char* name;
+        ReportOptions options;
+        double opening;  // rupees before the period, with the cash account's 100
+        double receipts; // in the period
+        const char* caption;
+    };
+    const ReportOptions base = y.options(kindCashBook);
+    const Case cases[] = {
+        {"November to February", Year::months(base, 11, 2), 100 + 1 + 2 + 4 + 8 + 16,
+         32 + 64 + 128 + 256, "November 2007"},
+        {"January alone: its first day in the period", Year::months(base, 1, 1),
+         100 + 1 + 2 + 4 + 8 + 16 + 32, 64 + 128, "January 2008"},
+        {"April from its first day", Year::months(base, 4, 4), 100, 1 + 2 + 4, "April 2007"},
+        {"daily from 10 April", Year::days(base, QDate(2007, 4, 10), QDate(2007, 4, 10)),
+         100 + 1 + 2, 4, "10-04-2007"},
+        {"daily 10 January to 20 March", Year::days(base, QDate(2008, 1, 10), QDate(2008, 3, 20)),
+         100 + 1 + 2 + 4 + 8 + 16 + 32 + 64, 128 + 256 + 512 + 1024, "10-01-2008"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Report r = run(c.options);
+        EXPECT_EQ(r.opening, paise(c.opening));
+        EXPECT_EQ(r.closing, paise(c.opening + c.receipts));
+        EXPECT_EQ(r.dateCaption, c.caption);
+        EXPECT_EQ(r.subTitle, "Cash Book 2007-08");
+        qint64 shown = 0;
+        for (const Line& l : r.lines)
+            if (l.kind == rowKind::entry) shown += l.receipts;
+        EXPECT_EQ(shown, paise(c.receipts));
+        expectDaysBalance(r, r.opening);
+    }
+}
+
+TEST_F(CashBookReport, ZeroDayTotalsAndAnEmptyPeriod) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 0.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.batch(QStringLiteral("2007-06-01"), {{"A1", 0, 0}});
+    y.batch(QStringLiteral("2007-06-02"), {{"A1", 0, 0}});
+    // A zero day total reads 0.00 in a monthly report, blank in the others and in the last.
+    const Report monthly = run(Year::months(y.options(kindCashBook), 6, 6));
+    ASSERT_EQ(shape(monthly), "H01-06-2007 O E1 C T H02-06-2007 O E3 C T");
+    EXPECT_EQ(cellText(monthly.lines[4], Field::Receipts), "0.00");
+    EXPECT_EQ(cellText(monthly.lines[9], Field::Receipts), "");
+    const Report yearly = run(y.options(kindCashBook));
+    EXPECT_EQ(cellText(yearly.lines[4], Field::Receipts), "");
+    // A period without entries still shows its opening and closing.
+    const Report empty = run(Year::months(y.options(kindCashBook), 7, 7));
+    EXPECT_EQ(shape(empty), "H01-07-2007 O C T");
+}
+
+TEST_F(CashBookReport, ADrillSelectsItsRowOnlyWhileItIsBuilding) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 10.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.batch(QStringLiteral("2007-04-02"), {{"A1", 5, 0}});
+    y.batch(QStringLiteral("2007-04-03"), {{"A1", 7, 0}, {"A1", 0, 3}});
+    DrillContext d;
+    d.drillRec = QStringLiteral("5");
+    d.drillDate = QStringLiteral("03-04-2007");
+    // Left over from an earlier drill: no row is chosen and the whole year shows.
+    Report r = run(y.options(kindCashBook), d);
+    EXPECT_EQ(r.selectLine, -1);
+    EXPECT_EQ(shape(r), "H02-04-2007 O E1 C T H03-04-2007 O E3 E5 C T");
+    // While drilling: that day alone, and its row.
+    d.drillActive = true;
+    r = run(y.options(kindCashBook), d);
+    EXPECT_EQ(shape(r), "H03-04-2007 O E3 E5 C T");
+    ASSERT_GE(r.selectLine, 0);
+    EXPECT_EQ(cellText(r.lines[r.selectLine], Field::Rec), "5");
+    EXPECT_EQ(r.opening, paise(15));
+    // By narration and amounts when no record is named.
+    d.drillRec.clear();
+    d.drillDesc = QStringLiteral("Entry 3");
+    d.drillReceipts = QStringLiteral("7.00");
+    r = run(y.options(kindCashBook), d);
+    ASSERT_GE(r.selectLine, 0);
+    EXPECT_EQ(cellText(r.lines[r.selectLine], Field::Rec), "3");
+}
+
+TEST_F(CashBookReport, AFailingReadGivesAReasonAndNoRows) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"));
+    ASSERT_TRUE(y.conn->exec(QStringLiteral("DROP TABLE Transactions")).ok());
+    const auto r = build(y.options(kindCashBook), {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains(QStringLiteral("Transactions"))) << r.error().toStdString();
+    ReportOptions missing = y.options(kindCashBook);
+    missing.connStr.clear();
+    missing.yearFile = y.fx.pathFor(1999);
+    EXPECT_FALSE(build(missing, {}).ok());
+}
+
+TEST(ReportTexts, AmountsReadAsTheCashBookWritesThemAndDatesAsDayMonthYear) {
+    for (const qint64 p : std::initializer_list<qint64>{
+             0, 1LL, -1LL, 99LL, 100LL, 12345LL, 100000LL, 12345600LL, -12345678LL, 1234567890123LL,
+             -99999999999999LL, qint64(gMain::maxAmountPaise)}) {
+        SCOPED_TRACE(p);
+        for (const bool keep : {false, true})
+            EXPECT_EQ(data::amountText(p, keep),
+                      gMain::formatAmount(gMain::fromPaise(p), false, keep));
+        EXPECT_EQ(gMain::readPaise(data::rawText(p)), p);
+    }
+    EXPECT_EQ(data::rawText(-5), "-0.05");
+    EXPECT_EQ(data::dayText(QDate(2008, 2, 29)), "29-02-2008");
+    EXPECT_EQ(data::storedDay("2008-02-29 00:00:00"), QDate(2008, 2, 29));
+    EXPECT_FALSE(data::storedDay("").isValid());
+}

@@ -1,0 +1,137 @@
+// The Cash Book and the Receipts and Payments opened from the options window in the
+// real main window: titles and rows on show, a six-digit amount, and a file that
+// can't be read giving its reason and leaving no rows.
+
+#include "controls/ctrl_SkinableButton.h"
+#include "core/data/DataAccess.h"
+#include "core/widgets/FlexGrid.h"
+#include "reports/ReportPane.h"
+#include "reports/ReportRegistration.h"
+#include "reports/RowKinds.h"
+#include "reports/frmPrintOptions.h"
+#include "tests/support/CashBookTestData.h"
+#include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/WindowShot.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace cashBookTest;
+using namespace reports;
+
+namespace {
+
+class CashBookWindow : public CashBookWindowFixture {
+protected:
+    void seed(db::Connection& c) override {
+        addHead(c, "C", "Cash", "D", 1000.0);
+        addHead(c, "A", "Admission Fees", "C");
+        ASSERT_TRUE(c.exec("UPDATE Heads SET G_D = 'G' WHERE Code = 'A'").ok());
+        addHead(c, "A001", "Term fee", "C", 0.0);
+        ASSERT_TRUE(c.exec("UPDATE Heads SET Groups = 'A' WHERE Code = 'A001'").ok());
+        // A balanced batch: the entry and its cash side.
+        addTx(c, {1, "2007-05-05", "A001", 123456, 0, 1, 0, "Term fee"});
+        addTx(c, {2, "2007-05-05", "C", 0, 123456, 0, 1, "Term fee"});
+    }
+    void SetUp() override {
+        CashBookWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        registerReports(MainDispatch::instance());
+    }
+    void TearDown() override {
+        frmPrintOptions::unload();
+        CashBookWindowFixture::TearDown();
+    }
+    ReportPane* pane() const { return static_cast<ReportPane*>(m_window->reportPane()); }
+    FlexGrid* top() const { return pane()->gridOnShow(); }
+    frmPrintOptions* open(const char* key) {
+        MainDispatch::instance().run(key);
+        frmPrintOptions* w = frmPrintOptions::instance();
+        EXPECT_TRUE(w && w->isVisible());
+        return w;
+    }
+    void clickOk(frmPrintOptions* w) {
+        QWidget* b = w->cbOk;
+        const QPoint c = b->rect().center();
+        QWidget* part = b->childAt(c);
+        QWidget* target = part ? part : b;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+    }
+    // The first row whose cell in col reads text; -1 when none.
+    int rowWith(int col, const QString& text) const {
+        for (int r = top()->fixedRows(); r < top()->rows(); ++r)
+            if (top()->textMatrix(r, col) == text) return r;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(CashBookWindow, TheCashBookShowsItsTitleDaysAndBalancedTotals) {
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    ASSERT_TRUE(w);
+    clickOk(w);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    const SessionState& s = gMain::state();
+    EXPECT_EQ(pane()->lblRSTitle->text(), "Cash Book 2007-08");
+    FlexGrid* g = top();
+    EXPECT_EQ(g->textMatrix(1, s.colDesc), "05-05-2007");
+    EXPECT_EQ(rowKindOf(*g, 1), rowKind::heading);
+    EXPECT_EQ(g->textMatrix(2, s.colChDate), "O/B");
+    EXPECT_EQ(g->textMatrix(2, s.colReceipts), "1,000.00");
+    EXPECT_EQ(g->textMatrix(3, s.colHead), "Term fee");
+    EXPECT_EQ(g->textMatrix(3, s.colReceipts), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(3, s.colRawReceipts), "123456.00");
+    EXPECT_EQ(rowWith(s.colCode, "C"), -1) << "the cash side is not a row";
+    const int total = rowWith(s.colChDate, "Total ");
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(rowKindOf(*g, total), rowKind::total);
+    EXPECT_EQ(g->textMatrix(total, s.colReceipts), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(total, s.colPayments), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(total - 1, s.colPayments), "1,24,456.00");
+    saveShot(m_window.get(), QStringLiteral("cashbook-report"));
+}
+
+TEST_F(CashBookWindow, ReceiptsAndPaymentsShowsTheGroupAndTheCashRows) {
+    frmPrintOptions* w = open(menuKey::printReceiptsAndPayments);
+    ASSERT_TRUE(w);
+    clickOk(w);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    const SessionState& s = gMain::state();
+    EXPECT_TRUE(pane()->lblRSTitle->text().startsWith("Receipts and Payments  -  April to "))
+        << pane()->lblRSTitle->text().toStdString();
+    FlexGrid* g = top();
+    ASSERT_EQ(g->rows(), 4);
+    EXPECT_EQ(g->textMatrix(1, s.colCode), "A");
+    EXPECT_EQ(g->textMatrix(1, s.colHead), "Admission Fees");
+    EXPECT_EQ(g->textMatrix(1, s.colReceipts), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(1, s.colBalance), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(2, s.colHead), "OB/CB ");
+    EXPECT_EQ(g->textMatrix(2, s.colReceipts), "1,000.00");
+    EXPECT_EQ(g->textMatrix(2, s.colPayments), "1,24,456.00");
+    EXPECT_EQ(rowKindOf(*g, 3), rowKind::total);
+    EXPECT_EQ(g->textMatrix(3, s.colReceipts), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(3, s.colPayments), "1,24,456.00");
+    saveShot(m_window.get(), QStringLiteral("receipts-payments-report"));
+}
+
+TEST_F(CashBookWindow, AFileThatCannotBeReadGivesItsReasonAndNoRows) {
+    for (const char* key : {menuKey::printCashBook, menuKey::printReceiptsAndPayments}) {
+        SCOPED_TRACE(key);
+        frmPrintOptions* w = open(key);
+        ASSERT_TRUE(w);
+        SessionState& s = gMain::state();
+        s.reportYearFile = m_year.pathFor(1999);
+        s.reportConnStr = gMain::connectionString(s.reportYearFile);
+        const int before = int(m_msgs.prompts().size());
+        clickOk(w);
+        ASSERT_EQ(int(m_msgs.prompts().size()), before + 1);
+        EXPECT_TRUE(m_msgs.prompts().last().contains("could not be read"))
+            << m_msgs.prompts().last().toStdString();
+        FlexGrid* g = top();
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            for (int c = 0; c < g->cols(); ++c)
+                EXPECT_TRUE(g->textMatrix(r, c).isEmpty());
+        EXPECT_EQ(pane()->history().depth(), 0);
+    }
+}
