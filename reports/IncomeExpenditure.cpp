@@ -54,44 +54,18 @@ Result<Statement> build(db::Connection& conn, int finYear, int curMonth) {
     const QDate monthStart(year, qBound(1, curMonth, 12), 1);
     const QDate to = monthStart.isValid() ? monthStart.addMonths(1).addDays(-1) : from;
 
-    // The period's movements per code, by grouped queries: the whole file through the
-    // covering code index less what lies outside the period (through the date index) when
-    // the period is most of the year; else the period itself. Codes compare without regard
-    // to case or blanks.
+    // The period's movements per code in one grouped query, read from the covering index on
+    // code, date and amounts alone. Codes compare without regard to case or blanks.
     QHash<QString, std::pair<qint64, qint64>> moved;
-    auto add = [&conn, &moved](const QString& sql, const QVariantList& params, int sign) -> Status {
-        return conn.forEach(sql, params, [&moved, sign](const db::Row& r) {
-            auto& sums = moved[r.value(0).toString().trimmed().toUpper()];
-            sums.first += sign * paise::fromDouble(r.value(1).toDouble());
-            sums.second += sign * paise::fromDouble(r.value(2).toDouble());
-            return true;
-        });
-    };
-    const QString sums =
-        QStringLiteral("SELECT Code, SUM(Receipts), SUM(Payments) FROM Transactions");
-    const QString byCode = QStringLiteral(" GROUP BY Code");
-    // The date ranges are read through the date index, not the code index that GROUP BY
-    // would pick (which looks every row up in the table to test its date).
-    const auto dateIndex =
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                   "name = 'ix_Transactions_RDate'"));
-    const QString byDate = dateIndex.ok() && dateIndex->toInt() > 0
-                               ? QStringLiteral(" INDEXED BY ix_Transactions_RDate")
-                               : QString();
-    const QVariantList range{gMain::isoDate(from), gMain::isoDate(to)};
-    Status read = Status::success();
-    if (from.daysTo(to) >= 240) {
-        read = add(sums + byCode, {}, 1);
-        if (read.ok())
-            read = add(sums + byDate + QStringLiteral(" WHERE RDate < ?") + byCode, {range[0]}, -1);
-        if (read.ok())
-            read = add(sums + byDate + QStringLiteral(" WHERE RDate > ?") + byCode, {range[1]}, -1);
-        if (read.ok())
-            read = add(sums + byDate + QStringLiteral(" WHERE RDate IS NULL") + byCode, {}, -1);
-    } else {
-        read = add(sums + byDate + QStringLiteral(" WHERE RDate >= ? AND RDate <= ?") + byCode,
-                   range, 1);
-    }
+    const Status read =
+        conn.forEach(QStringLiteral("SELECT Code, SUM(Receipts), SUM(Payments) FROM Transactions"
+                                    " WHERE RDate >= ? AND RDate <= ? GROUP BY Code"),
+                     {gMain::isoDate(from), gMain::isoDate(to)}, [&moved](const db::Row& r) {
+                         auto& sums = moved[r.value(0).toString().trimmed().toUpper()];
+                         sums.first += paise::fromDouble(r.value(1).toDouble());
+                         sums.second += paise::fromDouble(r.value(2).toDouble());
+                         return true;
+                     });
     if (!read.ok()) return Result<Statement>::fail(read.error());
     auto heads = conn.query(QStringLiteral("SELECT Code, Head_AC, G_D, Cr_Dr, OBalance FROM Heads"
                                            " WHERE UPPER(TRIM(Type_IE)) = 'IE' ORDER BY Code"));
