@@ -93,8 +93,11 @@ void BM_FirstOpen(benchmark::State& state) {
         if (older) {
             db::Connection c;
             if (!c.open(copy, openKey) ||
-                !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_CodeSums")) ||
+                !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_CodeDateSums")) ||
+                !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_DateSums")) ||
                 !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_DBookID")) ||
+                !c.exec(
+                    QStringLiteral("CREATE INDEX ix_Transactions_RDate ON Transactions (RDate)")) ||
                 !c.exec(
                     QStringLiteral("CREATE INDEX ix_Transactions_Code ON Transactions (Code)"))) {
                 state.SkipWithError("could not make the older file");
