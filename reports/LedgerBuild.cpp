@@ -1,5 +1,7 @@
 #include "reports/LedgerBuild.h"
 
+#include "cashbook/DayBookGroups.h"
+
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "reports/Recon.h"
@@ -599,16 +601,7 @@ QString amountText(qint64 paise) {
 } // namespace
 
 QString plainAmount(qint64 value) {
-    const bool negative = value < 0;
-    const quint64 v = negative ? quint64(0) - quint64(value) : quint64(value);
-    QString t = QString::number(v / 100);
-    const int cents = int(v % 100);
-    if (cents != 0) {
-        QString dec = QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-        if (dec.endsWith(QLatin1Char('0'))) dec.chop(1);
-        t += QLatin1Char('.') + dec;
-    }
-    return negative ? QLatin1Char('-') + t : t;
+    return dayBook::plainAmount(value);
 }
 
 Result<QList<Account>> readChart(db::Connection& conn) {
