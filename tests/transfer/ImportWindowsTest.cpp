@@ -71,7 +71,15 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
         }
     };
     openTest::whenModal<frmOpen>(drive);
+    // A driver that could not finish fails the test instead of leaving the dialog open.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guard.start(60000);
     ASSERT_TRUE(MainDispatch::instance().run(menuKey::toolsImportData));
+    guard.stop();
 
     EXPECT_EQ(session.msgs.last().prompt,
               "New format import done successfully.\r\nApplication will Restart Now.");
