@@ -21,13 +21,11 @@ namespace transferTest {
 
 inline constexpr const char* password = "transfer-test-key";
 
-// The shared Jet fixtures: LEDVORA_FIXTURES, else ../shared/fixtures beside the worktree.
+// The Jet fixtures: LEDVORA_FIXTURES, else the copies kept with the tests (tests/fixtures).
 inline QString fixture(const QString& name) {
     QString root = qEnvironmentVariable("LEDVORA_FIXTURES");
     if (root.isEmpty())
-        root = QFileInfo(QStringLiteral(__FILE__))
-                   .absoluteDir()
-                   .filePath(QStringLiteral("../../../shared/fixtures"));
+        root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures"));
     return QDir(root).filePath(QStringLiteral("mdb/") + name);
 }
 
