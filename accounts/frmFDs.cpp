@@ -78,10 +78,7 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     setObjectName(QStringLiteral("frmFDs"));
     setWindowTitle(QStringLiteral("Fixed Deposit Accounts"));
     registerSlot() = this;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, gMain::vbColor(0xE0E0E0));
-    setPalette(pal);
+    gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(9.75);
     setFont(f);

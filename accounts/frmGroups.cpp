@@ -135,10 +135,7 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     setObjectName(QStringLiteral("frmGroups"));
     setWindowTitle(QStringLiteral("Groups and Ledgers"));
     chartSlot() = this;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, gMain::vbColor(0xE0E0E0));
-    setPalette(pal);
+    gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(9.75);
     setFont(f);

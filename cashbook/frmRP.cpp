@@ -49,10 +49,7 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     // The Day Book's keys are its own: the main window's zoom and day keys stay out.
     setProperty("ownKeys", true);
     dayBookSlot() = this;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, gMain::vbColor(0xE0E0E0));
-    setPalette(pal);
+    gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
 
     lblCaption = gMain::makeLabel(this, QStringLiteral("lblCaption"), QStringLiteral("Day Book"));
     QFont captionFont = lblCaption->font();

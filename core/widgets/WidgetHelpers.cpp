@@ -80,11 +80,15 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
 QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back) {
     auto* strip = new QWidget(parent);
     strip->setObjectName(name);
-    strip->setAutoFillBackground(true);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, back);
-    strip->setPalette(pal);
+    fillBackground(strip, back);
     return strip;
+}
+
+void fillBackground(QWidget* w, const QColor& back) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, back);
+    w->setPalette(pal);
 }
 
 ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,

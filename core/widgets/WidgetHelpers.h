@@ -35,6 +35,8 @@ void setTopMost(QWidget* window, bool onTop);
 // height of 330 twips.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
 QWidget* makeStrip(QWidget* parent, const QString& name, const QColor& back);
+// Fills the widget's background with the colour.
+void fillBackground(QWidget* w, const QColor& back);
 ctrl_Button* makeButton(QWidget* parent, const QString& name, const QString& caption,
                         int widthTwips);
 // A named dialog button of skin set 2 with its caption, loaded and drawn.
