@@ -11,6 +11,7 @@
 #include "core/windows/frmOpen.h"
 #include "transfer/AccessReader.h"
 #include "transfer/OldImport.h"
+#include "transfer/SheetImports.h"
 #include "transfer/frmDBFImport.h"
 
 #include <QCoreApplication>
@@ -70,9 +71,12 @@ public:
 
     void showDBFImport(QWidget* parent) override { frmDBFImport::showModal(parent); }
 
-    void showXLImport(QWidget*) override {
-        gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Exclamation,
-                       QStringLiteral("Import"));
+    void showXLImport(QWidget* parent) override { sheetImports::showExcelImport(parent); }
+
+    bool importDayBook(QWidget* dayBook) override { return sheetImports::importDayBook(dayBook); }
+
+    bool pasteDayBook(QWidget* dayBook, const QString& text) override {
+        return sheetImports::pasteDayBook(dayBook, text);
     }
 };
 
