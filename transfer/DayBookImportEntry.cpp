@@ -1,13 +1,301 @@
 #include "transfer/SheetImports.h"
 
+#include "cashbook/DayAddRecord.h"
+#include "cashbook/frmRP.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/data/YearLoader.h"
+#include "core/gMain.h"
+#include "core/shell/MainPane.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/gcDlg.h"
+#include "transfer/AccessReader.h"
+#include "transfer/DayBookDatePanel.h"
+#include "transfer/DayBookImport.h"
+#include "transfer/SheetReader.h"
+
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+
 namespace sheetImports {
 
-bool importDayBook(QWidget*) {
-    return false;
+namespace {
+
+using dayBookImport::Source;
+
+SessionState& S() {
+    return gMain::state();
 }
 
-bool pasteDayBook(QWidget*, const QString&) {
-    return false;
+void tell(const QString& prompt, int icon, const QString& title = QString()) {
+    gMain::beepMsg(prompt, icon, msgCode::OkOnly, title);
+}
+
+// The Day Book's imports: the file of the last Import and its date panel.
+class DayBookImporter : public QObject {
+public:
+    explicit DayBookImporter(frmRP* rp) : QObject(rp), m_rp(rp) {
+        setObjectName(QStringLiteral("dayBookImporter"));
+    }
+
+    static DayBookImporter* of(frmRP* rp) {
+        auto* found = rp->findChild<DayBookImporter*>(QStringLiteral("dayBookImporter"),
+                                                      Qt::FindDirectChildrenOnly);
+        return found ? found : new DayBookImporter(rp);
+    }
+
+    void importClick();
+    void paste(const QString& text);
+
+private:
+    DayBookDatePanel* panel();
+    void hidePopups();
+    // The source of the last Import read and checked in full; the reason shown when it
+    // can't be read.
+    std::optional<Source> readSource(bool atOk);
+    void importChosen(const QStringList& chosen);
+    // Appends the groups and saves the Day Book; a refused save puts the grid back.
+    bool appendAndSave(const QList<dayBook::Group>& groups);
+    QString shownDay() const;
+
+    frmRP* m_rp;
+    DayBookDatePanel* m_panel = nullptr;
+    QString m_file;
+    bool m_workbook = false;
+};
+
+DayBookDatePanel* DayBookImporter::panel() {
+    if (!m_panel) {
+        m_panel = new DayBookDatePanel(m_rp->frCBook, m_rp->fgData);
+        connect(m_panel, &DayBookDatePanel::chosen, this,
+                [this](int index, const QStringList& dates) {
+                    if (index == 0) importChosen(dates);
+                });
+    }
+    return m_panel;
+}
+
+void DayBookImporter::hidePopups() {
+    for (QWidget* w : {m_rp->pbPop, static_cast<QWidget*>(m_rp->tbCell),
+                       static_cast<QWidget*>(m_rp->tbCode), m_rp->pbPick})
+        if (w) w->hide();
+}
+
+QString DayBookImporter::shownDay() const {
+    frmMain* frame = frmMain::instance();
+    if (frame && frame->dayPane()) return frame->dayPane()->shownDate();
+    return S().addDate;
+}
+
+std::optional<Source> DayBookImporter::readSource(bool atOk) {
+    const QString failed = QStringLiteral("Import Failed");
+    if (m_workbook) {
+        const auto book = sheet::readWorkbook(m_file);
+        if (!book) {
+            tell(QStringLiteral("The workbook could not be read.\r\n") + book.error(),
+                 msgCode::Exclamation, failed);
+            return std::nullopt;
+        }
+        auto source = dayBookImport::readSheet(*book);
+        if (!source) {
+            tell(source.error(), msgCode::Exclamation, failed);
+            return std::nullopt;
+        }
+        return *source;
+    }
+    auto file = AccessFile::open(m_file);
+    if (!file) {
+        tell(QStringLiteral("The file could not be read.\r\n") + file.error(), msgCode::Exclamation,
+             failed);
+        return std::nullopt;
+    }
+    auto source = dayBookImport::readIndents(**file);
+    if (!source) {
+        tell(QStringLiteral("The file could not be read.\r\n") + source.error(),
+             msgCode::Exclamation, failed);
+        return std::nullopt;
+    }
+    if (source->rows.isEmpty()) {
+        if (atOk)
+            tell(QStringLiteral("No records found on the selected date(s)."), 0);
+        else
+            tell(QStringLiteral("No records found to import in the data file."),
+                 msgCode::Information);
+        return std::nullopt;
+    }
+    return *source;
+}
+
+void DayBookImporter::importClick() {
+    hidePopups();
+    gcDlg::Settings& d = gcDlg::settings();
+    d.dlgCancelError = true;
+    d.dlgDefaultExt = QStringLiteral("mdb");
+    d.dlgDialogTitle = QStringLiteral("Open");
+    d.dlgFileName = QStringLiteral("*.mdb");
+    d.dlgFilter = QStringLiteral("Microsoft Access Database Files(*.mdb)|*.mdb|"
+                                 "Microsoft Excel Files(*.xls;*.xlsx)|*.xls;*.xlsx");
+    d.dlgCancelled = false;
+    gcDlg::showCommonDialog(gcDlg::ActionOpen);
+    if (d.dlgCancelled) return;
+    m_file = d.dlgFileName;
+    // Workbooks by their extension in any case; anything else is taken for an Access file.
+    const QString ext = QFileInfo(m_file).suffix().toLower();
+    m_workbook = ext == QLatin1String("xls") || ext == QLatin1String("xlsx");
+    const auto source = readSource(false);
+    if (!source || source->dates.isEmpty()) return;
+    panel()->showDates(source->dates);
+}
+
+bool DayBookImporter::appendAndSave(const QList<dayBook::Group>& groups) {
+    const dayBook::DayBookGrid before = m_rp->gridRows();
+    if (groups.isEmpty()) return true;
+    {
+        gMain::GridBusy busy;
+        m_rp->showRows(dayBookImport::withGroups(before, groups));
+    }
+    m_rp->updateTotal(false);
+    if (!m_rp->daySave()) {
+        m_rp->showRows(before);
+        m_rp->updateTotal(false);
+        return false;
+    }
+    // The current cell goes under the last group's header.
+    FlexGrid* g = m_rp->fgData;
+    gMain::GridBusy busy;
+    int header = 1;
+    for (int r = g->rows() - 2; r >= 1; --r)
+        if (g->textMatrix(r, dayBook::colType) == QLatin1String("0")) {
+            header = r;
+            break;
+        }
+    m_rp->curRow = qMin(header + 1, g->rows() - 1);
+    m_rp->curCol = dayBook::colCode;
+    g->setCurrentCell(m_rp->curRow, m_rp->curCol);
+    return true;
+}
+
+void DayBookImporter::importChosen(const QStringList& chosen) {
+    SessionState& s = S();
+    int count = 0;
+    {
+        gMain::BusyScope hourglass;
+        s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
+        const auto source = readSource(true);
+        if (!source) return;
+        s.addDate = shownDay();
+        const dayBookImport::Built built = dayBookImport::buildGroups(
+            *source, chosen, s.addDate, s.dayBookId, gMain::headLookup());
+        for (const QString& code : built.missingCodes)
+            tell(QStringLiteral("No Account Head Found for Code ") + code, msgCode::Information);
+        if (!appendAndSave(built.groups)) return;
+        count = built.count;
+    }
+    tell(QString::number(count) + QStringLiteral(" Records Imported."), msgCode::Information);
+    s.importedBatch = true;
+    m_rp->fgData->setFocus();
+}
+
+void DayBookImporter::paste(const QString& given) {
+    SessionState& s = S();
+    if (!s.officerLogin) return;
+    const QString text = given.isEmpty() ? QGuiApplication::clipboard()->text() : given;
+    frmMain* frame = frmMain::instance();
+
+    dayBookImport::PasteContext context;
+    context.shownDay = gMain::parseDisplayDate(shownDay()).value_or(QDate());
+    context.yearStart = gMain::parseIsoDate(s.yearStart).value_or(QDate());
+    context.yearEnd = gMain::parseIsoDate(s.yearEnd).value_or(QDate());
+    context.pending = m_rp->gridRows().totals();
+    context.heads = &gMain::headLookup();
+    // Checked in full first: a stop changes nothing.
+    const dayBookImport::PastePlan plan = dayBookImport::planPaste(text, context);
+    if (plan.stop) {
+        tell(plan.stop->prompt, plan.stop->icon, plan.stop->title);
+        return;
+    }
+
+    s.pasteAccept = false;
+    hidePopups();
+    bool accepted = false; // a day was accepted on the way
+    const auto stopped = [&s] {
+        s.pasteAccept = false;
+        s.gridBusy = false;
+    };
+    {
+        gMain::BusyScope hourglass;
+        s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
+        s.addDate = shownDay();
+        for (int i = 0; i < plan.days.size(); ++i) {
+            const dayBookImport::PasteDay& day = plan.days[i];
+            if (i > 0) {
+                if (plan.days[i - 1].acceptBeforeNext) {
+                    s.pasteAccept = true;
+                    s.importedBatch = true;
+                    m_rp->cbAccept_Click();
+                    if (!m_rp->groups().isEmpty()) return stopped(); // refused: shown
+                    accepted = true;
+                }
+                // The main window moves on to the day and the Day Book opens on it.
+                s.newDayPending = true;
+                s.newDayStart = true;
+                if (!frame) return stopped();
+                frame->mvPick->setSelectedDate(day.day);
+                int enter = 13;
+                frame->mvPick_KeyDown(enter, 0);
+                if (!cashBook::dayAddRecord(*frame, 0) || s.addDate != gMain::displayDate(day.day))
+                    return stopped(); // refused: shown
+                s.postingRow = 1;
+                hidePopups();
+            }
+            QList<dayBook::Group> groups = day.groups;
+            for (dayBook::Group& g : groups)
+                g.bookId = s.dayBookId;
+            if (!appendAndSave(groups)) return stopped();
+        }
+    }
+    m_rp->fgData->setFocus();
+    if (m_rp->gridRows().totals().balanced()) {
+        if (accepted) {
+            s.importedBatch = true;
+            m_rp->cbAccept_Click();
+            tell(QString::number(plan.count) + QStringLiteral(" Records are accounted."),
+                 msgCode::Information);
+        } else {
+            tell(QString::number(plan.count) + QStringLiteral(" Records Pasted."),
+                 msgCode::Information);
+        }
+    }
+    s.importedBatch = true;
+    s.pasteAccept = false;
+    if (accepted) {
+        s.newDayPending = false;
+        s.newDayStart = false;
+        // What is left is saved; the Day Book closes on the last day reached.
+        m_rp->hide();
+        if (frame && frame->fgData) frame->fgData->setFocus();
+    }
+}
+
+} // namespace
+
+bool importDayBook(QWidget* dayBook) {
+    auto* rp = qobject_cast<frmRP*>(dayBook);
+    if (!rp) return false;
+    DayBookImporter::of(rp)->importClick();
+    return true;
+}
+
+bool pasteDayBook(QWidget* dayBook, const QString& text) {
+    auto* rp = qobject_cast<frmRP*>(dayBook);
+    if (!rp) return false;
+    DayBookImporter::of(rp)->paste(text);
+    return true;
 }
 
 } // namespace sheetImports
