@@ -207,3 +207,24 @@ TEST_F(DayBookImportWindow, TwoDayPasteAcceptsEachDayAndMovesTheMainWindowOn) {
     EXPECT_TRUE(posted.contains("2007-05-06 A001 250.50"));
     EXPECT_TRUE(posted.contains("2007-05-06 E001 -250.50"));
 }
+
+TEST_F(DayBookImportWindow, DayChangeWithOnlyPaymentsPendingKeepsThemAndMovesOn) {
+    const int before = count("SELECT COUNT(*) FROM Transactions");
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    m_msgs.clear();
+    m_rp->pasteDayBook(
+        "Cash_Book_Date\tAccount_Code\tParticulars\tCheque_Nr\tCh_Date\tReceipts\tPayments\n"
+        "05-05-2007\tE001\tRent\t\t\t\t30\n"
+        "06-05-2007\tA001\tFees\t\t\t30\t\n");
+    EXPECT_EQ(m_msgs.prompts(), QStringList({"2 Records Pasted."}));
+    EXPECT_EQ(m_window->dayPane()->shownDate(), "06-05-2007");
+    // Nothing accepted: the pending group keeps its day and stays with the new one.
+    ASSERT_TRUE(m_rp->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions"), before);
+    EXPECT_EQ(stored("Code"), QStringList({"E001", "A001"}));
+    EXPECT_EQ(cell(1, Column::colDate), "05-05-2007");
+    EXPECT_EQ(cell(6, Column::colDate), "06-05-2007");
+    EXPECT_EQ(m_rp->fgData->rowData(6), 2);
+    EXPECT_TRUE(m_rp->cbAccept->isEnabled());
+    EXPECT_TRUE(gMain::state().importedBatch);
+}
