@@ -235,4 +235,13 @@ Result<Deleted> deletePosted(db::Connection& conn, const QString& recText, const
     return out;
 }
 
+void markImportedNew(QList<dayBook::Group>& groups) {
+    for (dayBook::Group& g : groups) {
+        const QString st = g.status.trimmed().toUpper();
+        if (st == QLatin1String("E") || st == QLatin1String("D")) continue;
+        g.rec.clear();
+        g.status.clear();
+    }
+}
+
 } // namespace dayBookAccept

@@ -65,6 +65,11 @@ struct AcceptResult {
     QString dayBookId;       // the fresh batch stamp the next Day Book starts with
 };
 
+// After an import the rec column of an imported group holds its receipt number: such
+// groups are new. A posted entry loaded for editing or deleting ("E"/"D") keeps its Rec,
+// or Accept would post it a second time.
+void markImportedNew(QList<dayBook::Group>& groups);
+
 // Posts the groups. A group marked "E" or "D" with a Rec above 0 updates that posted row
 // (code, narration, amounts); when the row is gone it is posted as new; a group without
 // an amount is counted but not posted; every other group is posted as new through

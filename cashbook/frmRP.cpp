@@ -680,12 +680,7 @@ void frmRP::cbAccept_Click() {
 
     dayBookAccept::AcceptInput in;
     in.groups = groups();
-    if (s.importedBatch)
-        // An import's rec column holds its receipt numbers: every group is new.
-        for (dayBook::Group& g : in.groups) {
-            g.rec.clear();
-            g.status.clear();
-        }
+    if (s.importedBatch) dayBookAccept::markImportedNew(in.groups);
     in.counters.lastRec = s.lastRec;
     in.counters.lastReceiptNo = s.lastReceiptNo;
     in.counters.lastVoucherNo = s.lastVoucherNo;

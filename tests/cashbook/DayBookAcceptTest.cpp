@@ -464,3 +464,22 @@ TEST_F(DayBookAccept, AFailureLeavesEveryTableAndTheCountersAsBefore) {
 }
 
 } // namespace
+
+// After an import, imported groups (their rec holds a receipt number) are posted as new,
+// while a posted entry loaded for editing in the same Day Book is updated, not posted again.
+TEST_F(DayBookAccept, AfterAnImportAnEditedEntryIsUpdatedNotPostedTwice) {
+    addTx(*conn, {5, "2007-04-20", "A001", 100, 0, 3, 0, "By fees"});
+    QList<Group> groups{marked(group("A002", "100.00", "", "By fees, corrected"), 5, "E"),
+                        group("A001", "", "100.00", "To cash"),
+                        marked(group("A001", "60.00", ""), 12, ""), // imported: 12 is its receipt
+                        group("A002", "", "60.00")};
+    dayBookAccept::markImportedNew(groups);
+    EXPECT_EQ(groups[0].rec, QStringLiteral("5"));
+    EXPECT_EQ(groups[0].status, QStringLiteral("E"));
+    EXPECT_TRUE(groups[2].rec.isEmpty());
+    const auto r = accept(groups);
+    ASSERT_EQ(r.status, AcceptStatus::Accepted) << s(r.message);
+    EXPECT_EQ(count(*conn, "Transactions"), 4); // one updated, three new
+    EXPECT_EQ(tx(5).text("Code"), QStringLiteral("A002"));
+    EXPECT_EQ(r.done[0].action, dayBookAccept::GroupDone::Action::Updated);
+}
