@@ -303,9 +303,8 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
         const QString err = engineText(h);
         sqlite3_close_v2(h);
         // A new file that can't be made: the folder or the disk refused it.
-        return Result<sqlite3*>::fail(
-            QStringLiteral("The data file \"%1\" can't be opened: %2")
-                .arg(path, create ? failureText(rc, err) : err));
+        return Result<sqlite3*>::fail(QStringLiteral("The data file \"%1\" can't be opened: %2")
+                                          .arg(path, create ? failureText(rc, err) : err));
     }
     sqlite3_extended_result_codes(h, 1);
     if (sqlite3_key_v2(h, "main", key.constData(), int(key.size())) != SQLITE_OK) {
