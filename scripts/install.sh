@@ -6,7 +6,7 @@ pkgs=(g++ cmake ninja-build pkg-config git
       libzip-dev libpugixml-dev libxlsxwriter-dev libmuparser-dev libsodium-dev
       libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core fonts-liberation2 fontconfig
       poppler-utils
-      xvfb xauth ledger)
+      xvfb xauth ledger clang libclang-rt-14-dev)
 # One query for all of them: quick when everything is there.
 # (dpkg-query fails when a package is unknown: that only means it is missing.)
 installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${pkgs[@]}" 2>/dev/null || true; } |

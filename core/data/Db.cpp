@@ -34,14 +34,42 @@ QString engineText(sqlite3* h) {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
 }
 
+// What a failed save tells the user: the file's state where the engine's words say it
+// badly (a reader holding the file, a full disk, a write the disk refused).
+QString failureText(int rc, const QString& engine) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The year file is in use by another program or window that is "
+                              "reading it, so nothing was saved. Try again when it is free (%1).")
+            .arg(engine);
+    case SQLITE_FULL:
+        return QStringLiteral("The disk holding the year file is full, so nothing was saved. Make "
+                              "room on it and try again (%1).")
+            .arg(engine);
+    case SQLITE_IOERR:
+        return QStringLiteral("The year file could not be written to the disk, so nothing was "
+                              "saved (%1).")
+            .arg(engine);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("The year file or its folder can't be written now (read-only), so "
+                              "nothing was saved (%1).")
+            .arg(engine);
+    default:
+        return engine;
+    }
+}
+
 // Runs constant statements without the statement cache (schema scripts, pragmas, savepoints).
 Status runRaw(sqlite3* h, const QString& sql) {
     if (!h) return Status::fail(QStringLiteral("The connection is closed."));
     char* err = nullptr;
-    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        rc != SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : engineText(h);
         sqlite3_free(err);
-        return Status::fail(text);
+        return Status::fail(failureText(rc, text));
     }
     return Status::success();
 }
@@ -176,11 +204,22 @@ QString emptyKeyText() {
                           "in the settings file.");
 }
 
-QString damagedText(const QString& path) {
+QString damagedText(const QString& path, const cipherPages::Scan& scan) {
+    if (scan.truncated || scan.partialPage)
+        return QStringLiteral("The year file \"%1\" is damaged: it is incomplete, ending before "
+                              "its last page (a copy that was cut short). It was not opened and "
+                              "has not been changed. Open a backup copy of it instead.")
+            .arg(path);
     return QStringLiteral("The year file \"%1\" is damaged: some of its pages are missing or do "
                           "not read back as they were written. It was not opened and has not been "
                           "changed. Open a backup copy of it instead.")
         .arg(path);
+}
+
+// A plain SQLite file starts with this text; a year file never does (it is encrypted).
+bool plainDatabase(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 // Whether another program holds a lock on the file: its journal is then a live one.
@@ -263,8 +302,9 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
     if (rc != SQLITE_OK) {
         const QString err = engineText(h);
         sqlite3_close_v2(h);
-        return Result<sqlite3*>::fail(
-            QStringLiteral("The data file \"%1\" can't be opened: %2").arg(path, err));
+        // A new file that can't be made: the folder or the disk refused it.
+        return Result<sqlite3*>::fail(QStringLiteral("The data file \"%1\" can't be opened: %2")
+                                          .arg(path, create ? failureText(rc, err) : err));
     }
     sqlite3_extended_result_codes(h, 1);
     if (sqlite3_key_v2(h, "main", key.constData(), int(key.size())) != SQLITE_OK) {
@@ -532,13 +572,25 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
                         .arg(path));
     }
     if (tables < 0) {
+        const QString engineError = engineText(h);
         sqlite3_close_v2(h);
+        if (!create && plainDatabase(path))
+            return fail(QStringLiteral("The file \"%1\" is a database of another program, not a "
+                                       "year data file (year files are encrypted). It was not "
+                                       "opened and has not been changed.")
+                            .arg(path));
         // Pages that check with the key tell a damaged file from a wrong password.
         if (!create && !key.isEmpty()) {
             const auto scan =
                 cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
+            // Every page whole, but tables this engine can't read: a newer program made them.
+            if (scan.allGood() && engineError.contains(QStringLiteral("malformed database schema")))
+                return fail(QStringLiteral("The year file \"%1\" holds tables of a newer version "
+                                           "of the program, which this version can't read. It was "
+                                           "not opened and has not been changed.")
+                                .arg(path));
             if ((prc & 0xff) == SQLITE_CORRUPT || scan.page1Good || scan.goodPages > 0)
-                return fail(damagedText(path));
+                return fail(damagedText(path, scan));
         }
         if ((prc & 0xff) != SQLITE_NOTADB && (prc & 0xff) != SQLITE_CORRUPT)
             return fail(QStringLiteral("The data file \"%1\" can't be read: %2")
@@ -549,6 +601,10 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     }
     if (!create && tables == 0) {
         sqlite3_close_v2(h);
+        if (QFileInfo(path).size() == 0)
+            return fail(QStringLiteral("The file \"%1\" is empty (0 bytes): it is not a year data "
+                                       "file.")
+                            .arg(path));
         return fail(QStringLiteral("The file \"%1\" is not a year data file.").arg(path));
     }
 
@@ -571,7 +627,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             // engine's page format is not the one checked here, and the check can't judge.
             if (scan.page1Good && !scan.allGood()) {
                 sqlite3_close_v2(h);
-                return fail(damagedText(path));
+                return fail(damagedText(path, scan));
             }
             if (scan.page1Good) {
                 QMutexLocker lock(&layerLock());
@@ -732,7 +788,7 @@ Status Connection::exec(const QString& sql, const QVariantList& params) {
 Status Connection::finish(sqlite3_stmt* stmt, int rc) {
     if (rc != SQLITE_DONE) {
         // The handle the statement ran on: a reader may have reopened this connection.
-        m_lastError = engineText(sqlite3_db_handle(stmt));
+        m_lastError = failureText(rc, engineText(sqlite3_db_handle(stmt)));
         release(stmt);
         return Status::fail(m_lastError);
     }
