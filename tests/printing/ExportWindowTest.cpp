@@ -111,6 +111,7 @@ TEST_F(ExportWindowTest, ReportViewExportsTheCashBookToCsvAndTheLedgerToAWorkboo
     pane()->setAccountStrip(true);
     pane()->lblRCode[1]->setText(QStringLiteral("A001"));
     pane()->lblRHead->setText(QStringLiteral("Tuition Fees"));
+    m_window->Form_Resize();
     saveShot(m_window.get(), QStringLiteral("export-ledger-view"));
     exportTo(pane()->cbExport, QStringLiteral("Ledger A001.XLS"));
     EXPECT_EQ(m_opened, QStringList{path(QStringLiteral("Ledger A001.XLSX"))});
