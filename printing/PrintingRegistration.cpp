@@ -5,6 +5,7 @@
 #include "core/gMain.h"
 #include "core/shell/MainPane.h"
 #include "core/shell/frmMain.h"
+#include "printing/ExportRun.h"
 #include "printing/PrintRun.h"
 #include "printing/frmPreview.h"
 #include "reports/ReportDispatch.h"
@@ -57,4 +58,5 @@ void registerPrinting(MainDispatch& dispatch) {
         gMain::state().previewFDs = true;
         printing::frmPreview::load()->headsPrint(Layout::Register, qMax(1, p));
     });
+    printing::registerExport(dispatch);
 }

@@ -38,6 +38,7 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
     lblDateC = makeLabel(pbRTitle, QStringLiteral("lblDateC"));
     lblDateC->setStyleSheet(QStringLiteral("color: white"));
     cbExport = makeButton(pbRTitle, QStringLiteral("cbExport"), QStringLiteral("Export"), 1000);
+    cbExport->setToolTip(QStringLiteral("Export to Excel"));
     cbRecon =
         makeButton(pbRTitle, QStringLiteral("cbRecon"), QStringLiteral("Reconciliation"), 1500);
     cbTotal = makeButton(pbRTitle, QStringLiteral("cbTotal"), QStringLiteral("S"), 360);

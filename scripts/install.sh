@@ -5,7 +5,7 @@ pkgs=(g++ cmake ninja-build pkg-config git
       qt6-base-dev libsqlcipher-dev mdbtools-dev libshp-dev libfreexl-dev
       libzip-dev libpugixml-dev libxlsxwriter-dev libmuparser-dev libsodium-dev
       libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core fonts-liberation2 fontconfig
-      poppler-utils
+      poppler-utils python3-openpyxl
       xvfb xauth ledger clang libclang-rt-14-dev)
 # One query for all of them: quick when everything is there.
 # (dpkg-query fails when a package is unknown: that only means it is missing.)
