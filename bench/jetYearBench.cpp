@@ -91,6 +91,19 @@ void BM_JetYearConvert(benchmark::State& state) {
     appSettings::useFile(QString());
 }
 
+// The reading and checking of the rows alone.
+void BM_JetYearPhaseRead(benchmark::State& state) {
+    QTemporaryDir dir;
+    appSettings::useFile(dir.filePath("settings.ini"));
+    MemoryAccessSource source(dir.filePath("BENCH2023.MDB"));
+    fillJetSource(source);
+    for (auto _ : state)
+        if (const auto data = jetYearConvert::read(source); !data)
+            state.SkipWithError(qPrintable(data.error()));
+    appSettings::useFile(QString());
+}
+
 } // namespace
 
+BENCHMARK(BM_JetYearPhaseRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_JetYearConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

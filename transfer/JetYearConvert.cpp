@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 #include <cstring>
@@ -96,7 +97,6 @@ bool isEmptyText(const QVariant& v) {
 Result<QVariant> amountValue(const QString& column, const QVariant& v) {
     using R = Result<QVariant>;
     if (!v.isValid() || v.isNull() || isEmptyText(v)) return QVariant();
-    const QString largest = gMain::formatAmount(gMain::fromPaise(gMain::maxAmountPaise));
     if (v.typeId() == QMetaType::QString) {
         const auto p = gMain::parseAmount(v.toString().trimmed(), true);
         if (!p)
@@ -109,7 +109,8 @@ Result<QVariant> amountValue(const QString& column, const QVariant& v) {
     const auto p = ok ? gMain::storedPaise(d) : std::nullopt;
     if (!p || *p > gMain::maxAmountPaise || *p < -gMain::maxAmountPaise)
         return R::fail(QStringLiteral("%1 %2 is past the largest amount, %3")
-                           .arg(column, importTarget::textOf(v), largest));
+                           .arg(column, importTarget::textOf(v),
+                                gMain::formatAmount(gMain::fromPaise(gMain::maxAmountPaise))));
     return QVariant(gMain::fromPaise(*p));
 }
 
@@ -134,7 +135,14 @@ Result<QVariant> valueFor(const gNewMDB::ColumnDef& c, int width, const QVariant
         // The year file keeps the day alone; the time part was never used.
         if (v.typeId() == QMetaType::QDateTime) {
             const QDate d = v.toDateTime().date();
-            if (d.isValid()) return QVariant(gMain::isoDate(d));
+            if (d.isValid()) {
+                // A year has a few hundred days and many rows on each: each day's text once.
+                static thread_local QHash<qint64, QVariant> texts;
+                auto it = texts.constFind(d.toJulianDay());
+                if (it == texts.constEnd())
+                    it = texts.insert(d.toJulianDay(), QVariant(gMain::isoDate(d)));
+                return *it;
+            }
         }
         break;
     }
