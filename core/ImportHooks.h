@@ -29,6 +29,21 @@ public:
         return Status::fail(QString());
     }
 
+    // Whether the file at path is a year file made by the Windows version (a Jet file,
+    // known by its header); the open dialog and the year switch then offer to convert it.
+    virtual bool isJetYearFile(const QString& path) {
+        Q_UNUSED(path);
+        return false;
+    }
+    // Converts that file in place: a year file of ours takes its name and the Jet file is
+    // kept beside it. The text to show when done (what was kept, what was left out); the
+    // reason when nothing was changed.
+    virtual Result<QString> convertJetYearFile(const QString& path) {
+        Q_UNUSED(path);
+        return Result<QString>::fail(
+            QStringLiteral("This import is not available in this version of the program."));
+    }
+
     // The DOS import window (frmDBFImport), shown modally over parent.
     virtual void showDBFImport(QWidget* parent) = 0;
 

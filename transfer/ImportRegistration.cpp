@@ -10,6 +10,7 @@
 #include "core/shell/frmMain.h"
 #include "core/windows/frmOpen.h"
 #include "transfer/AccessReader.h"
+#include "transfer/JetYearConvert.h"
 #include "transfer/OldImport.h"
 #include "transfer/SheetImports.h"
 #include "transfer/frmDBFImport.h"
@@ -67,6 +68,20 @@ public:
         // Our own executable again; the new file is opened there.
         appControl::restart();
         return Status::success();
+    }
+
+    bool isJetYearFile(const QString& path) override { return jetYearConvert::isJetYearFile(path); }
+
+    Result<QString> convertJetYearFile(const QString& path) override {
+        const auto done = jetYearConvert::convertFile(path, databasePassword());
+        if (!done) return Result<QString>::fail(done.error());
+        QString text = QStringLiteral("The year file was converted.") + crlf +
+                       QStringLiteral("The Windows version's file is kept as ") + done->keptAs +
+                       QStringLiteral(".");
+        if (!done->leftOut.isEmpty())
+            text += crlf + QStringLiteral("Left out, as this program has no place for them: ") +
+                    done->leftOut.join(QStringLiteral(", ")) + QStringLiteral(".");
+        return text;
     }
 
     void showDBFImport(QWidget* parent) override { frmDBFImport::showModal(parent); }

@@ -20,6 +20,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gMouseScroll.h"
+#include "core/windows/JetYearOpen.h"
 #include "core/windows/frmOpen.h"
 
 #include "controls/ctrl_Button.h"
@@ -499,6 +500,12 @@ void frmMain::coYear_Click() {
         gMain::beepMsg(QStringLiteral("The data file of the year ") + YearLoader::yearSpan(year) +
                            QStringLiteral(" was not found:\r\n") + path,
                        msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        d->selectShownYear();
+        return;
+    }
+    // A Windows-version file of that year opens only once converted.
+    if (const auto jet = jetYearOpen::offer(path);
+        jet == jetYearOpen::Outcome::Declined || jet == jetYearOpen::Outcome::Failed) {
         d->selectShownYear();
         return;
     }

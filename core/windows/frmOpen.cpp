@@ -8,6 +8,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/data/YearLoader.h"
+#include "core/windows/JetYearOpen.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmNewAccount.h"
 #include "core/gMain.h"
@@ -360,6 +361,21 @@ void frmOpen::cbOk_Click() {
     }
     const qint16 year = gMain::finYear(name);
     const QString path = gMain::dataFilePath(folder, name);
+
+    // A year file of the Windows version is converted first, when the user agrees.
+    switch (jetYearOpen::offer(path)) {
+    case jetYearOpen::Outcome::Declined:
+    case jetYearOpen::Outcome::Failed:
+        refreshFiles();
+        tbPath->setText(name);
+        tbPath->setFocus();
+        return;
+    case jetYearOpen::Outcome::Converted:
+        refreshFiles();
+        break;
+    case jetYearOpen::Outcome::NotJet:
+        break;
+    }
 
     // A file that can't be opened at all is refused here, before the session
     // moves to it.
