@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -178,7 +179,11 @@ frmLCheck::frmLCheck(QWidget* parent) : QDialog(parent) {
     auto optionLabel = [&](const QString& text, int y) {
         auto* l = new QLabel(text, this);
         l->setGeometry(px(840), px(y), px(3105), px(315));
-        l->setFont(option);
+        // Where the font in use is wider than the one laid out for, it shrinks to fit.
+        QFont f = option;
+        while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(text) > l->width())
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, officerBlue);
         l->setPalette(p);
