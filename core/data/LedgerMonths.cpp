@@ -41,31 +41,30 @@ Status closeCompleted(db::Connection& conn, qint64 lockRec) {
                       });
     if (!st) return st;
 
-    // The highest Rec and whether there are entries, per month of the year.
-    std::array<double, 12> topRec{};
-    std::array<bool, 12> has{};
-    st = conn.forEach(QStringLiteral("SELECT " LEDVORA_MONTH_OF " AS M, MAX(COALESCE(Rec, 0)) AS R"
-                                     " FROM Transactions WHERE RDate IS NOT NULL AND RDate <> ''"
-                                     " GROUP BY M"),
-                      {}, [&](const db::Row& r) {
-                          const int m = int(r.integer(QStringLiteral("M")));
-                          if (m < 1 || m > 12) return true;
-                          topRec[yearOrder(m)] = r.number(QStringLiteral("R"));
-                          has[yearOrder(m)] = true;
-                          return true;
-                      });
-    if (!st) return st;
+    // The last entry's month, and the first month with an entry the lock leaves open.
+    auto monthOfDay = [&](const QString& sql, const QVariantList& params) -> Result<int> {
+        const auto v = conn.scalar(sql, params);
+        if (!v.ok()) return Result<int>::fail(v.error());
+        const QString day = v->toString();
+        const int m = day.size() >= 7 ? day.mid(5, 2).toInt() : 0;
+        return m >= 1 && m <= 12 ? yearOrder(m) : -1;
+    };
+    const auto last = monthOfDay(
+        QStringLiteral(
+            "SELECT MAX(RDate) FROM Transactions WHERE RDate IS NOT NULL AND RDate <> ''"),
+        {});
+    if (!last.ok()) return Status::fail(last.error());
+    const auto open = monthOfDay(QStringLiteral("SELECT MIN(RDate) FROM Transactions WHERE Rec > ?"
+                                                " AND RDate IS NOT NULL AND RDate <> ''"),
+                                 {double(lockRec)});
+    if (!open.ok()) return Status::fail(open.error());
 
     // A month closes when every entry up to its end is locked and a later month has one.
     std::array<bool, 12> closing{};
     bool any = false;
-    double upTo = 0;
     for (int k = 0; k < 12; ++k) {
-        if (has[k]) upTo = qMax(upTo, topRec[k]);
-        bool later = false;
-        for (int j = k + 1; j < 12 && !later; ++j)
-            later = has[j];
-        if (!closed[k] && later && upTo <= double(lockRec)) {
+        const bool locked = *open < 0 || k < *open;
+        if (!closed[k] && locked && k < *last) {
             closing[k] = true;
             any = true;
         }
