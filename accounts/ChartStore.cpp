@@ -1,6 +1,7 @@
 #include "accounts/ChartStore.h"
 
 #include "core/data/Db.h"
+#include "core/data/LedgerMonths.h"
 #include "core/data/gNewMDB.h"
 #include "core/gMain.h"
 
@@ -390,6 +391,8 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
                                   params);
             if (st && hasFDs)
                 st = conn.exec(QStringLiteral("UPDATE FDs SET Code = ? WHERE Code = ?"), params);
+            // So do the ledger's closed months, or the renamed account would show crosses.
+            if (st) st = ledgerMonths::recode(conn, row.storedCode, code);
             if (!st) return R::fail(st.error());
             out.codeChanged = true;
         }

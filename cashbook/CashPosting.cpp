@@ -1,6 +1,7 @@
 #include "cashbook/CashPosting.h"
 
 #include "core/data/Db.h"
+#include "core/data/LockPoint.h"
 #include "cashbook/Paise.h"
 #include "core/SessionState.h"
 
@@ -133,13 +134,13 @@ Result<PostResult> postRow(db::Connection& conn, const PostingRow& row, const Co
     // The first post of a new month locks every earlier row.
     if (counters.newMonth) {
         const qint64 lock = out.rec - 1;
-        st = conn.exec(QStringLiteral("UPDATE Titles SET LockData = ?"
-                                      " WHERE rowid = (SELECT MIN(rowid) FROM Titles)"),
-                       {lock});
-        if (!st.ok()) return refuse<PostResult>(st.error());
-        if (conn.changes() != 1)
+        auto titles = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Titles"));
+        if (!titles.ok()) return refuse<PostResult>(titles.error());
+        if (titles->toLongLong() == 0)
             return refuse<PostResult>(
                 QStringLiteral("The lock point could not be stored: the file has no title row."));
+        st = lockPoint::store(conn, lock);
+        if (!st.ok()) return refuse<PostResult>(st.error());
         out.lockMoved = true;
         out.after.lockRec = lock;
     }

@@ -5,6 +5,7 @@
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
 #include "core/data/Db.h"
+#include "core/data/LockPoint.h"
 #include "core/gMain.h"
 
 namespace dayBookAccept {
@@ -24,11 +25,7 @@ Result<qint64> storedLock(db::Connection& conn) {
 }
 
 Status storeLock(db::Connection& conn, qint64 lock) {
-    Status st = conn.exec(QStringLiteral("UPDATE Titles SET LockData = ?"
-                                         " WHERE rowid = (SELECT MIN(rowid) FROM Titles)"),
-                          {lock});
-    if (!st.ok() || conn.changes() > 0) return st;
-    return conn.exec(QStringLiteral("INSERT INTO Titles (LockData) VALUES (?)"), {lock});
+    return lockPoint::store(conn, lock);
 }
 
 QString groupName(int index, const dayBook::Group& g) {
@@ -181,7 +178,13 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
         out.done.append(done);
     }
 
-    Status st = dayBookStore::dayEmptyTable(conn);
+    Status st;
+    // Once the new day's rows are in, the month the moved lock completes can close.
+    if (in.newDayPending) {
+        st = storeLock(conn, qMax(c.lockRec, *lock));
+        if (!st.ok()) return failed(st.error());
+    }
+    st = dayBookStore::dayEmptyTable(conn);
     if (!st.ok()) return failed(st.error());
     st = tx.commit();
     if (!st.ok()) return failed(st.error());

@@ -12,7 +12,7 @@ inline constexpr const char* dailyList =
     "Add Record,Edit Record,Go to,Delete Record,New Day,Lock Records,Unlock Records";
 inline constexpr const char* printList =
     "Cash Book,Receipts and Payments,Schedules,Ledger,Collection of A/c,Reconciliation,List of "
-    "Accounts";
+    "Accounts,Verify Ledger";
 inline constexpr const char* toolsList =
     "Open Cash Book,Install New Year,Previous year Posting,Import Data,Import DOS Data,Calculator,"
     "Compact Database,Modify Title,Change Password,Init. Column Width,Update Cheque Date";
@@ -38,6 +38,7 @@ inline constexpr const char* printLedger = "Print/View/Export|Ledger";
 inline constexpr const char* printCollectionOfAC = "Print/View/Export|Collection of A/c";
 inline constexpr const char* printReconciliation = "Print/View/Export|Reconciliation";
 inline constexpr const char* printListOfAccounts = "Print/View/Export|List of Accounts";
+inline constexpr const char* printVerifyLedger = "Print/View/Export|Verify Ledger";
 inline constexpr const char* chartOfAccounts = "Chart of Accounts";
 inline constexpr const char* fixedDeposits = "Fixed Deposits";
 inline constexpr const char* toolsOpenCashBook = "Tools|Open Cash Book";

@@ -578,6 +578,7 @@ int pageEstimate(const GridSnapshot& g, const PageJob& job) {
     const auto pages = [](int count, int perPage) {
         return count <= perPage ? 1 : (count + perPage - 1) / perPage;
     };
+    if (job.estimatePerPage > 0) return pages(g.rows - 1, job.estimatePerPage);
     switch (job.layout) {
     case Layout::CashBook: {
         const int r0 = g.rows - 1;

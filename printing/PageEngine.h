@@ -34,6 +34,7 @@ struct PageJob {
     int fromPage = 1;
     int toPage = INT_MAX; // to the real last page
     QString today;        // dd-mm-yyyy, for the footer
+    int estimatePerPage = 0; // rows a page for the range dialog's estimate; 0: the layout's
 };
 
 // Where a page begins: what the layout carries across a page break.

@@ -6,11 +6,13 @@
 #include "core/shell/MainPane.h"
 #include "core/shell/frmMain.h"
 #include "printing/ExportRun.h"
+#include "printing/NilListPrint.h"
 #include "printing/PrintRun.h"
 #include "printing/frmPreview.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
+#include "reports/frmNoCode.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ void registerPrinting(MainDispatch& dispatch) {
         gMain::state().previewGroups = true;
         printing::frmPreview::load()->headsPrint(Layout::Chart, qMax(1, p));
     });
+    dispatch.setAction(reportHook::nilListPrint, [](int) { printing::nilListPrint(); });
     dispatch.setAction(mainHook::depositsPrint,
                        [](int p) { printing::headsPrint(Layout::Register, p); });
     dispatch.setAction(mainHook::depositsPreview, [](int p) {

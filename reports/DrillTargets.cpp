@@ -3,6 +3,7 @@
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportOptions.h"
+#include "reports/RowKinds.h"
 
 namespace reports {
 
@@ -22,6 +23,11 @@ DrillRow readDrillRow(const FlexGrid& grid, int row, const SessionState& s) {
     r.col0 = cell(0).trimmed();
     r.col1 = cell(1).trimmed();
     r.col2 = cell(2).trimmed();
+    for (int above = row; above >= grid.fixedRows(); --above)
+        if (rowKindOf(grid, above) == rowKind::heading) {
+            r.blockCode = grid.textMatrix(above, 0).trimmed();
+            break;
+        }
     return r;
 }
 
@@ -99,11 +105,16 @@ DrillTarget drillTarget(const DrillInputs& in, const DrillRow& row) {
         t.action = DrillTarget::ShowChart;
         break;
     case kindVerifyLedger:
-        t.action = DrillTarget::Build;
-        t.kind = kindLedger;
-        t.codeFrom = in.codeFrom;
-        t.codeTo = in.codeTo;
-        t.codeChangedNote = in.codeChanged;
+        // A month row opens the ledger of its own block's account.
+        if (!row.blockCode.isEmpty()) {
+            toLedger(row.blockCode);
+        } else {
+            t.action = DrillTarget::Build;
+            t.kind = kindLedger;
+            t.codeFrom = in.codeFrom;
+            t.codeTo = in.codeTo;
+            t.codeChangedNote = in.codeChanged;
+        }
         t.month = int(gMain::val(row.col1));
         if (t.month < 1 || t.month > 12) t.month = 0;
         break;

@@ -16,6 +16,7 @@ namespace reports {
 struct DrillRow {
     QString rec, date, code, head, desc, receipts, payments;
     QString col0, col1, col2;
+    QString blockCode; // column 0 of the nearest heading row at or above the row
 };
 DrillRow readDrillRow(const FlexGrid& grid, int row, const SessionState& s);
 

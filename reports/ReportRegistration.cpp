@@ -4,6 +4,7 @@
 #include "core/shell/frmMain.h"
 #include "reports/OptionsRegistration.h"
 #include "reports/ReportPane.h"
+#include "reports/VerifyRegistration.h"
 
 namespace {
 ReportPane* pane() {
@@ -33,4 +34,5 @@ void registerReports(MainDispatch& dispatch) {
         if (ReportPane* p = pane()) p->popDayChooser();
     });
     registerReportOptions(dispatch);
+    registerVerify(dispatch);
 }

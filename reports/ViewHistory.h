@@ -33,6 +33,9 @@ struct ViewEntry {
     qint16 amountFilter = 0;
     QString bank;
     QString acType = QStringLiteral("All");
+    // Verify Ledger's two options.
+    bool mismatchOnly = false;
+    bool nilList = false;
     // What a rebuild takes from the session besides the options: the year and
     // its file, so Back rebuilds the report of the year it was built for.
     QString reportYear;

@@ -2,6 +2,7 @@
 
 #include "core/PasswordHash.h"
 #include "core/data/Db.h"
+#include "core/data/LockPoint.h"
 #include "core/gMain.h"
 #include "transfer/ImportTarget.h"
 
@@ -284,7 +285,12 @@ Result<Outcome> importSet(const Request& req) {
                                      titleRow);
                 !s)
                 return Status::fail(QStringLiteral("Titles: ") + s.error());
-            return conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {aoHash});
+            if (Status s =
+                    conn.exec(QStringLiteral("INSERT INTO Titles (LogIn) VALUES (?)"), {aoHash});
+                !s)
+                return s;
+            // The imported rows are locked: the months they complete close.
+            return lockPoint::store(conn, highest);
         });
     if (!built) {
         // The target is as it was: its copy is not needed.

@@ -2,6 +2,7 @@
 
 #include "core/PasswordHash.h"
 #include "core/data/Db.h"
+#include "core/data/LockPoint.h"
 #include "core/gMain.h"
 #include "transfer/AccessReader.h"
 #include "transfer/ImportTarget.h"
@@ -309,7 +310,10 @@ Status write(db::Connection& conn, const OldData& data, const QString& loginHash
     const auto v = values(defs(QStringLiteral("Titles"), titleCols), raw,
                           [] { return QStringLiteral("Titles"); });
     if (!v) return Status::fail(v.error());
-    return conn.exec(importTarget::insertSql(QStringLiteral("Titles"), titleCols), *v);
+    if (Status s = conn.exec(importTarget::insertSql(QStringLiteral("Titles"), titleCols), *v); !s)
+        return s;
+    // The imported rows are locked: the months they complete close.
+    return lockPoint::store(conn, data.lastRec());
 }
 
 Result<Outcome> importSource(AccessSource& source, const QString& target, const QString& password) {

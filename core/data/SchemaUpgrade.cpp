@@ -1,5 +1,7 @@
 #include "core/data/SchemaUpgrade.h"
 
+#include "core/data/LedgerMonths.h"
+
 #include "core/data/Db.h"
 #include "core/MsgService.h"
 #include "core/data/gNewMDB.h"
@@ -58,14 +60,15 @@ Status SchemaUpgrade::runOnOpen() {
                      &SchemaUpgrade::chkBankTypeCol, &SchemaUpgrade::widenColumns,
                      &SchemaUpgrade::addBankLink, &SchemaUpgrade::addBranchColumns,
                      &SchemaUpgrade::chkDepositTable, &SchemaUpgrade::copyPrevYearBankLinks,
-                     &SchemaUpgrade::addReconColumns, &SchemaUpgrade::addIndexes});
+                     &SchemaUpgrade::addReconColumns, &SchemaUpgrade::addIndexes,
+                     &SchemaUpgrade::addLedgerMonths});
 }
 
 Status SchemaUpgrade::runOnLoad() {
     return runSteps({&SchemaUpgrade::widenColumns, &SchemaUpgrade::addBankLink,
                      &SchemaUpgrade::addBranchColumns, &SchemaUpgrade::chkDepositTable,
                      &SchemaUpgrade::copyPrevYearBankLinks, &SchemaUpgrade::addReconColumns,
-                     &SchemaUpgrade::addIndexes});
+                     &SchemaUpgrade::addIndexes, &SchemaUpgrade::addLedgerMonths});
 }
 
 Status SchemaUpgrade::runAfterLogin() {
@@ -481,6 +484,14 @@ bool SchemaUpgrade::addIndexes() {
             m_stepChanged = changedBefore;
     }
     return true;
+}
+
+bool SchemaUpgrade::addLedgerMonths() {
+    if (m_conn.hasTable(QString::fromLatin1(ledgerMonths::table))) return true;
+    return applyChange(
+        QStringLiteral("CREATE LedgerMonths"), [&] { return ledgerMonths::ensureTable(m_conn); },
+        QStringLiteral("Unable to Create Table for the Ledger's Months."), msgCode::Exclamation,
+        QStringLiteral("Error"));
 }
 
 bool SchemaUpgrade::delOldPRCol() {

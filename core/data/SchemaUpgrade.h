@@ -4,7 +4,8 @@
 // table and its codes, the bank-account type column, wider code, narration and
 // group columns, the bank link, branch code and opening-flag columns, the
 // deposit register, the previous year's bank links, the reconciliation marks,
-// the look-up indexes, and the removal of two obsolete columns.
+// the look-up indexes, the ledger's month store, and the removal of two
+// obsolete columns.
 //
 // Presence is read from the data layer's column information. Each run below
 // is one transaction: when a step fails its message is shown, everything the
@@ -60,6 +61,7 @@ public:
     bool copyPrevYearBankLinks();
     bool addReconColumns();      // Transactions.RRCon, PRCon
     bool addIndexes();           // the look-up indexes of Heads and Transactions
+    bool addLedgerMonths();      // table LedgerMonths, the ledger's month-end figures
     bool delOldPRCol();
 
     // gMain.addMissingFields / alterFields: parallel comma lists; every column

@@ -263,6 +263,9 @@ const QList<TableDef>& yearTables() {
           dbl("MaturityAmt"), dbl("ReceivedAmt"), dbl("DifferenceAmt"), dbl("TDS"), date("DepDate"),
           date("MatDate"), date("WDrwDate"), text("Status", 5), text("Custody", 50),
           text("Remarks", 100), dbl("Rec"), text("TransRec", 20)}},
+        // The ledger's month-end figures to date, written when a lock move closes a month.
+        {QStringLiteral("LedgerMonths"),
+         {text("Code", 20), integer("Month"), dbl("Receipts"), dbl("Payments")}},
     };
     return tables;
 }

@@ -44,7 +44,7 @@ struct TableDef {
     QList<ColumnDef> columns;
 };
 
-// Titles, Daybook, Heads, Transactions and FDs, in creation order.
+// Titles, Daybook, Heads, Transactions, FDs and LedgerMonths, in creation order.
 const QList<TableDef>& yearTables();
 
 // The SQL column definition: text is TEXT(n) COLLATE NOCASE with its length checked;

@@ -1,6 +1,7 @@
 #include "core/windows/frmLock.h"
 
 #include "core/data/Db.h"
+#include "core/data/LockPoint.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
@@ -29,13 +30,7 @@ std::optional<qint64> acceptedValue(const QString& typed, qint64 lockRec, qint64
 }
 
 Status storeLockPoint(db::Connection& conn, qint64 lockRec) {
-    const Result<QVariant> first =
-        conn.scalar(QStringLiteral("SELECT rowid FROM Titles ORDER BY rowid LIMIT 1"));
-    if (!first.ok()) return Status::fail(first.error());
-    if (first->isNull())
-        return conn.exec(QStringLiteral("INSERT INTO Titles (LockData) VALUES (?)"), {lockRec});
-    return conn.exec(QStringLiteral("UPDATE Titles SET LockData = ? WHERE rowid = ?"),
-                     {lockRec, first->toLongLong()});
+    return lockPoint::store(conn, lockRec);
 }
 
 void paintLockedRows(FlexGrid* grid, qint64 lockRec) {

@@ -49,6 +49,8 @@ TEST(DrillTargets, PerKindAndRow) {
     scheduleRowAsLedger.col2 = "SBI, Town Branch";
     DrillRow verifyRow;
     verifyRow.col1 = "7";
+    DrillRow verifyBlockRow = verifyRow; // a month row under its account's heading
+    verifyBlockRow.blockCode = "A005";
     DrillInputs verify = inputs(kindVerifyLedger);
     verify.codeFrom = "A001";
     verify.codeTo = "A009";
@@ -75,6 +77,8 @@ TEST(DrillTargets, PerKindAndRow) {
          DrillTarget::Build, kindLedger, "B2", -1, "", 0, ""},
         {"verify ledger month", verify, verifyRow, DrillTarget::Build, kindLedger, "A001", -1, "",
          7, ""},
+        {"verify ledger month of a block", verify, verifyBlockRow, DrillTarget::Build, kindLedger,
+         "A005", -1, "", 7, ""},
         {"chart of accounts", inputs(kindChart), cashRow, DrillTarget::ShowChart, 0, "", -1, "", 0,
          ""},
         {"collection account", inputs(kindCollection), cashRow, DrillTarget::Build, kindLedger,
@@ -106,6 +110,7 @@ TEST(DrillTargets, PerKindAndRow) {
     EXPECT_EQ(fromLedger.context.drillDate, QStringLiteral("07-06-2007"));
     EXPECT_TRUE(drillTarget(annual, monthRow).context.drillDate.isEmpty());
     EXPECT_EQ(drillTarget(verify, verifyRow).codeTo, QStringLiteral("A009"));
+    EXPECT_EQ(drillTarget(verify, verifyBlockRow).codeTo, QStringLiteral("A005"));
 }
 
 TEST(DrillTargets, ModifiedCodeNoteOnEveryRoadIntoALedger) {

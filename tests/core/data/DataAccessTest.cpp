@@ -199,5 +199,5 @@ TEST_F(DbAccess, CreateTableMakesTheDepositRegisterOnce) {
     EXPECT_FALSE(gMain::createTable(QStringLiteral("no column list")));
     conn = fx.open();
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM FDs"))->toInt(), 1);
-    EXPECT_EQ(conn->tables().size(), 5);
+    EXPECT_EQ(conn->tables().size(), 6);
 }

@@ -28,6 +28,7 @@ const char* const expectedTables[][2] = {
     {"FDs", "Code:T10 FDCode:T25 FDNumber:T25 Amount:D ROI:D MaturityAmt:D ReceivedAmt:D "
             "DifferenceAmt:D TDS:D DepDate:W MatDate:W WDrwDate:W Status:T5 Custody:T50 "
             "Remarks:T100 Rec:D TransRec:T20"},
+    {"LedgerMonths", "Code:T20 Month:I Receipts:D Payments:D"},
 };
 
 QString describe(const QList<db::ColumnInfo>& cols) {
@@ -234,7 +235,7 @@ TEST(DbCreate, AddTableDefMakesTypesFromCommaLists) {
                                       QStringLiteral("5"))
                      .ok());
     conn = fx.open();
-    EXPECT_EQ(conn->tables().size(), 6);
+    EXPECT_EQ(conn->tables().size(), 7);
     conn->close();
 
     // Each entry is read for its numeric value, as the lists come from program text.
@@ -387,7 +388,7 @@ TEST_F(DbColumns, AFailedRebuildChangesNothing) {
     EXPECT_EQ(size(QStringLiteral("Transactions"), 3), 100);
     EXPECT_EQ(rowTexts(*conn, QStringLiteral("SELECT rowid, * FROM Transactions ORDER BY rowid")),
               before);
-    EXPECT_EQ(conn->tables().size(), 5);
+    EXPECT_EQ(conn->tables().size(), 6);
 
     // Inside a caller's transaction that rolls back, a successful widening goes too.
     {

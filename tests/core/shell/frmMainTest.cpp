@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, SubListsHoldTheirItemsInOrder) {
           "Unlock Records"}},
         {1,
          {"Cash Book", "Receipts and Payments", "Schedules", "Ledger", "Collection of A/c",
-          "Reconciliation", "List of Accounts"}},
+          "Reconciliation", "List of Accounts", "Verify Ledger"}},
         {4,
          {"Open Cash Book", "Install New Year", "Previous year Posting", "Import Data",
           "Import DOS Data", "Calculator", "Compact Database", "Modify Title", "Change Password",
