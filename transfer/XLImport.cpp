@@ -219,11 +219,40 @@ QString chequeText(const QString& instrument) {
 }
 
 std::optional<QDate> dayFirstDate(const QString& text) {
-    static const QRegularExpression shape(
-        QStringLiteral("^\\s*(\\d{1,2})\\s*([-/.])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{4})\\s*$"));
-    const auto m = shape.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate d(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(1).toInt());
+    // day sep month sep year: one or two digits, the same separator twice, four digits;
+    // blanks allowed around the parts.
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    auto blanks = [&] {
+        while (i < t.size() && t[i] == QLatin1Char(' '))
+            ++i;
+    };
+    auto number = [&](int minDigits, int maxDigits) -> int {
+        int n = 0, digits = 0;
+        while (i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9') &&
+               digits < maxDigits) {
+            n = n * 10 + (t[i].unicode() - '0');
+            ++i;
+            ++digits;
+        }
+        return digits >= minDigits ? n : -1;
+    };
+    const int day = number(1, 2);
+    blanks();
+    if (day < 0 || i >= t.size()) return std::nullopt;
+    const QChar sep = t[i];
+    if (sep != QLatin1Char('-') && sep != QLatin1Char('/') && sep != QLatin1Char('.'))
+        return std::nullopt;
+    ++i;
+    blanks();
+    const int month = number(1, 2);
+    blanks();
+    if (month < 0 || i >= t.size() || t[i] != sep) return std::nullopt;
+    ++i;
+    blanks();
+    const int year = number(4, 4);
+    if (year < 0 || i != t.size()) return std::nullopt;
+    const QDate d(year, month, day);
     if (!d.isValid()) return std::nullopt;
     return d;
 }
@@ -382,6 +411,9 @@ Outcome run(const Request& req) {
         {
             db::Connection conn;
             s = conn.open(req.target, req.password);
+            // Room for every page the append touches, so none is written out and read
+            // back before the commit.
+            if (s) s = conn.exec(QStringLiteral("PRAGMA cache_size = -262144"));
             if (s) {
                 db::Transaction tx(conn);
                 s = tx.status();
