@@ -1,13 +1,11 @@
 #include "transfer/SheetImports.h"
 
-#include "core/ImportHooks.h"
-#include "core/MsgService.h"
+#include "transfer/frmXLImport.h"
 
 namespace sheetImports {
 
-void showExcelImport(QWidget*) {
-    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Exclamation,
-                   QStringLiteral("Import"));
+void showExcelImport(QWidget* parent) {
+    frmXLImport::showModal(parent);
 }
 
 } // namespace sheetImports

@@ -1,0 +1,396 @@
+#include "transfer/frmXLImport.h"
+
+#include "core/AppSettings.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/widgets/WidgetHelpers.h"
+#include "transfer/DosImport.h"
+#include "transfer/SheetImports.h"
+
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
+#include "controls/ctrl_TimerLabel.h"
+#include "controls/ctrl_Twips.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString errorTitle = QStringLiteral("Error");
+const QString failedTitle = QStringLiteral("Import Failed");
+
+int tw(const QWidget* w, int t) {
+    return twips::toPx(t, w);
+}
+
+QString databasePassword() {
+    const QString p = gMain::state().dbPassword;
+    return p.isEmpty() ? appSettings::dbPassword() : p;
+}
+
+void error(const QString& text) {
+    gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool isWorkbookName(const QString& name) {
+    const QString ext = gMain::fileExtension(name).toLower();
+    return ext == QLatin1String("xls") || ext == QLatin1String("xlsx");
+}
+
+frmXLImport::YearAsker& yearAsker() {
+    static frmXLImport::YearAsker asker = [](QWidget* parent) -> std::optional<QString> {
+        bool ok = false;
+        const QString t = QInputDialog::getText(parent, QStringLiteral("A/C Year"),
+                                                QStringLiteral("Enter Year for the selected file"),
+                                                QLineEdit::Normal, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return t;
+    };
+    return asker;
+}
+
+} // namespace
+
+void frmXLImport::setYearAsker(YearAsker asker) {
+    yearAsker() = std::move(asker);
+}
+
+frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmXLImport"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Import Excel Data"));
+    setFixedSize(tw(this, 6090), tw(this, 8595));
+    setMouseTracking(true);
+
+    auto caption = [this](int index, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("lblImport%1").arg(index));
+        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(57,101,159); "
+                                        "font-weight: bold; padding: 0 3px; }"));
+        l->move(tw(this, x), tw(this, y));
+        l->adjustSize();
+        lblImport[size_t(index)] = l;
+        return l;
+    };
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(9.75);
+    auto box = [this, &tahoma](const QString& name, int x, int y, int w, int h) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(name);
+        b->setGeometry(tw(this, x), tw(this, y), tw(this, w), tw(this, h));
+        b->setFont(tahoma);
+        return b;
+    };
+
+    caption(0, QStringLiteral("&Source Path "), 240, 900);
+    lblOk = new QLabel(QString(QChar(0x2714)), this);
+    lblOk->setObjectName(QStringLiteral("lblOk"));
+    {
+        QFont f = lblOk->font();
+        f.setPointSizeF(14.25);
+        lblOk->setFont(f);
+    }
+    lblOk->setStyleSheet(QStringLiteral("QLabel { color: #0000C0; }"));
+    lblOk->move(std::max(tw(this, 1860), lblImport[0]->geometry().right() + tw(this, 60)),
+                tw(this, 840));
+    lblOk->adjustSize();
+    lblOk->hide();
+
+    tbPath = box(QStringLiteral("tbPath"), 420, 1185, 5355, 360);
+    lblImport[0]->setBuddy(tbPath);
+
+    dirModel = new QFileSystemModel(this);
+    dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    dirModel->setRootPath(QDir::rootPath());
+    dirPath = new QTreeView(this);
+    dirPath->setObjectName(QStringLiteral("dirPath"));
+    dirPath->setModel(dirModel);
+    for (int c = 1; c < dirModel->columnCount(); ++c)
+        dirPath->hideColumn(c);
+    dirPath->header()->hide();
+    dirPath->setGeometry(tw(this, 420), tw(this, 1620), tw(this, 5355), tw(this, 1440));
+    connect(dirPath->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid()) dirPath_Change(dirModel->filePath(index));
+            });
+
+    drvPath = new QComboBox(this);
+    drvPath->setObjectName(QStringLiteral("drvPath"));
+    drvPath->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 5355), tw(this, 360));
+    for (const QFileInfo& d : QDir::drives())
+        drvPath->addItem(d.absoluteFilePath());
+    connect(drvPath, &QComboBox::activated, this, &frmXLImport::drvPath_Change);
+
+    filePath = new QListWidget(this);
+    filePath->setObjectName(QStringLiteral("filePath"));
+    filePath->setGeometry(tw(this, 420), tw(this, 3600), tw(this, 5355), tw(this, 1470));
+    filePath->setFont(tahoma);
+    connect(filePath, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { filePath_Click(item->text()); });
+    connect(filePath, &QListWidget::currentTextChanged, this, [this](const QString& t) {
+        if (!t.isEmpty()) filePath_Click(t);
+    });
+
+    const QString outTip =
+        QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
+    caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 5340)->setToolTip(outTip);
+
+    lblTimer = new ctrl_TimerLabel(this);
+    lblTimer->setObjectName(QStringLiteral("lblTimer"));
+    lblTimer->setCaption(QStringLiteral("Importing... Please Wait..."));
+    lblTimer->setForeColor(gMain::vbColor(0xFF0000));
+    {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        f.setBold(true);
+        lblTimer->setFont(f);
+    }
+    lblTimer->Refresh();
+    lblTimer->setLeft(2940);
+    lblTimer->setTop(5340);
+    if (lblTimer->x() < lblImport[1]->geometry().right() + tw(this, 90))
+        lblTimer->move(lblImport[1]->geometry().right() + tw(this, 90), lblTimer->y());
+
+    tbOutFile = box(QStringLiteral("tbOutFile"), 420, 5625, 5355, 360);
+    tbOutFile->setToolTip(outTip);
+    lblImport[1]->setBuddy(tbOutFile);
+
+    caption(3, QStringLiteral("A&ddress "), 240, 6180);
+    tbAddress = new QPlainTextEdit(this);
+    tbAddress->setObjectName(QStringLiteral("tbAddress"));
+    tbAddress->setGeometry(tw(this, 420), tw(this, 6465), tw(this, 4035), tw(this, 1080));
+    tbAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tbAddress->setTabChangesFocus(true);
+    tbAddress->setFont(tahoma);
+    lblImport[3]->setBuddy(tbAddress);
+    connect(tbAddress, &QPlainTextEdit::textChanged, this, [this] {
+        if (tbAddress->toPlainText().size() > 150)
+            gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));
+    });
+
+    cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
+    cbImport->setGeometry(tw(this, 4800), tw(this, 6900), tw(this, 915), tw(this, 375));
+    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
+    cbCancel->setGeometry(tw(this, 4800), tw(this, 7560), tw(this, 915), tw(this, 375));
+    connect(cbImport, &ctrl_SkinableButton::Click, this, &frmXLImport::cbImport_Click);
+    connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmXLImport::cbCancel_Click);
+
+    caption(4, QStringLiteral("Pho&ne "), 240, 7740);
+    tbPhone = box(QStringLiteral("tbPhone"), 420, 8025, 4035, 360);
+    tbPhone->setText(QStringLiteral("0"));
+    tbPhone->installEventFilter(this);
+    lblImport[4]->setBuddy(tbPhone);
+    connect(tbPhone, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() > 30) gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
+    });
+
+    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import Excel Data"));
+    skinForm->lower();
+    const QString start = gMain::state().dataFolder;
+    setFolder(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::currentPath());
+    tbPath->setFocus();
+}
+
+frmXLImport::~frmXLImport() = default;
+
+void frmXLImport::showModal(QWidget* parent) {
+    frmXLImport w(parent);
+    w.setModal(true);
+    w.exec();
+}
+
+void frmXLImport::setFolder(const QString& path) {
+    const QString abs = QDir(path).absolutePath();
+    const QModelIndex index = dirModel->index(abs);
+    if (index.isValid()) {
+        dirPath->setCurrentIndex(index);
+        dirPath->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    dirPath_Change(abs);
+}
+
+void frmXLImport::dirPath_Change(const QString& path) {
+    m_folder = QDir(path).absolutePath();
+    if (tbPath->text().isEmpty() || QFileInfo(tbPath->text()).isDir())
+        tbPath->setText(QDir::toNativeSeparators(m_folder));
+    filePath->clear();
+    const QDir dir(m_folder);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (isWorkbookName(name)) filePath->addItem(name);
+}
+
+void frmXLImport::drvPath_Change(int index) {
+    const QString drive = drvPath->itemText(index);
+    if (drive.isEmpty() || !QFileInfo(drive).isDir() || !QFileInfo(drive).isReadable()) {
+        error(QStringLiteral("No Drive or Empty."));
+        return;
+    }
+    setFolder(drive);
+}
+
+void frmXLImport::filePath_Click(const QString& name) {
+    tbPath->setText(name);
+    lblOk->setVisible(QFileInfo(QDir(m_folder).filePath(name)).isFile());
+}
+
+void frmXLImport::mouseMoveEvent(QMouseEvent* event) {
+    cbImport->Refresh();
+    cbCancel->Refresh();
+    QDialog::mouseMoveEvent(event);
+}
+
+bool frmXLImport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tbPhone && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const QString t = ke->text();
+        const bool character = !t.isEmpty() && t[0].isPrint();
+        if (character && !(t.size() == 1 && (t[0].isDigit() && t[0].unicode() < 128)) &&
+            t != QLatin1String("-")) {
+            tbPhone->setCursorPosition(int(tbPhone->text().size()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmXLImport::readXLYear(QString& pathText) {
+    int year = pathText.size() < 9 ? 0 : xlImport::yearOfName(pathText);
+    if (year == 0) {
+        const auto typed = yearAsker()(this);
+        year = typed ? xlImport::parseYear(*typed) : 0;
+    }
+    pathText = year ? QString::number(year) : QString();
+    if (!year) return false;
+    m_yearText = pathText;
+    m_year = year;
+    m_title = xlImport::defaultTitle();
+    return true;
+}
+
+void frmXLImport::cbImport_Click() {
+    lblOk->hide();
+    m_outcome = xlImport::Outcome();
+    const QString name = tbPath->text().trimmed();
+    if (name.isEmpty() || !name.contains(QLatin1String(".xls"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) {
+        error(QStringLiteral("Source File Must be Valid Excel File."));
+        tbPath->setFocus();
+        return;
+    }
+    const QString workbook = QDir(m_folder).filePath(name);
+    const QString typed = tbOutFile->text().trimmed();
+    if (typed.isEmpty()) {
+        error(QStringLiteral("Destination File Name Prefix Must not be Empty."));
+        tbOutFile->setFocus();
+        return;
+    }
+    QString yearText = workbook;
+    if (!readXLYear(yearText)) {
+        error(QStringLiteral("No Financial Year Specified."));
+        return;
+    }
+    const QString prefix = dosImport::targetPrefix(typed, m_year);
+    tbOutFile->setText(prefix);
+    m_target = dosImport::targetPath(m_folder, prefix);
+    // The year file in use stays as the main window has it.
+    if (sameFile(m_target, gMain::state().dataFile)) {
+        error(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
+              QStringLiteral(" is open now. Choose another prefix."));
+        tbOutFile->setFocus();
+        return;
+    }
+    xlImport::Request req;
+    req.workbook = workbook;
+    req.target = m_target;
+    req.year = m_year;
+    req.password = databasePassword();
+    req.moment = QDateTime::currentDateTime();
+    if (QFileInfo::exists(m_target)) {
+        const int answer =
+            gMain::beepMsg(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
+                               QStringLiteral(" Exists.") + crlf +
+                               QStringLiteral("Are you Sure to Append the Data?"),
+                           msgCode::Exclamation, msgCode::YesNo, QStringLiteral("XL Import"));
+        if (answer != msgCode::Yes) return;
+        req.kind = xlImport::Kind::Append;
+    } else {
+        req.previousYear = xlImport::previousYearPath(m_target, m_year);
+        if (QFileInfo::exists(req.previousYear)) {
+            req.kind = xlImport::Kind::AfterPosting;
+        } else {
+            req.kind = xlImport::Kind::NewInstitution;
+            req.address = tbAddress->toPlainText().trimmed();
+            req.phone = tbPhone->text().trimmed();
+        }
+    }
+
+    repaint();
+    lblTimer->setEnabled(true);
+    {
+        gMain::BusyScope busy;
+        m_outcome = xlImport::run(req);
+    }
+    lblTimer->setEnabled(false);
+
+    const bool append = req.kind == xlImport::Kind::Append;
+    const QString why = m_outcome.reason.isEmpty() ? QString() : crlf + m_outcome.reason;
+    using xlImport::Stage;
+    switch (m_outcome.failedAt) {
+    case Stage::None:
+        gMain::state().dataFolder = QFileInfo(m_target).absolutePath();
+        gMain::beepMsg(append ? QStringLiteral("Data File Appended Successfully.")
+                              : QStringLiteral("Data File Imported Successfully."),
+                       msgCode::Information, QStringLiteral("Import"));
+        break;
+    case Stage::Headers:
+        gMain::beepMsg(xlImport::headerMessage(), msgCode::Exclamation, failedTitle);
+        break;
+    case Stage::Create:
+        if (req.kind == xlImport::Kind::AfterPosting)
+            error(QStringLiteral("Error Creating Data File.") + why);
+        else
+            gMain::beepMsg(QStringLiteral("Failed to Import XL Data.") + why, 0, failedTitle);
+        break;
+    case Stage::Posting:
+        // Nothing was made: the window stays for another try.
+        error(QStringLiteral("Posting Failed. No Data File Created.") + why);
+        return;
+    default:
+        gMain::beepMsg((append ? QStringLiteral("Failed to Import/Append XL Data.")
+                               : QStringLiteral("Failed to Import XL Data.")) +
+                           why,
+                       0, failedTitle);
+        break;
+    }
+    unloadWindow();
+}
+
+void frmXLImport::cbCancel_Click() {
+    unloadWindow();
+}
+
+void frmXLImport::unloadWindow() {
+    done(QDialog::Rejected);
+}
