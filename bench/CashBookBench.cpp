@@ -342,20 +342,110 @@ void BM_CashBookRowsThroughDb(benchmark::State& state) {
                 conn.scalar(QStringLiteral("SELECT count(*), sum(length(Narration)) FROM "
                                            "Transactions"))
                     ->toLongLong());
-        } else {
+        } else if (mode == 1) {
             qint64 n = 0;
             conn.forEach(rows, {}, [&](const db::Row&) {
                 ++n;
                 return true;
             });
             benchmark::DoNotOptimize(n);
+        } else if (mode == 3 || mode == 4) {
+            // The stored columns without expressions or a filter: stepped only (4), or each
+            // value read in place (3).
+            qint64 n = 0;
+            conn.scan(QStringLiteral("SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, "
+                                     "Voucher_No, Receipt_No, Receipts, Payments FROM "
+                                     "Transactions"),
+                      {}, [&](const db::Cursor& c) {
+                          if (mode == 4) return ++n > 0;
+                          n += qint64(c.number(0)) + c.date(1).day() + c.utf8(2).size() +
+                               c.utf8(3).size() + c.utf8(4).size() + c.date(5).isValid() +
+                               c.integer(6) + c.integer(7) + qint64(c.number(8)) +
+                               qint64(c.number(9));
+                          return true;
+                      });
+            benchmark::DoNotOptimize(n);
+        } else {
+            // Every column read in place, as the builder reads them.
+            qint64 n = 0;
+            conn.scan(rows, {}, [&](const db::Cursor& c) {
+                n += qint64(c.number(0)) + c.date(1).day() + c.utf8(2).size() + c.utf8(3).size() +
+                     c.utf8(4).size() + c.date(5).isValid() + c.integer(6) + c.integer(7) +
+                     c.integer(8) + c.integer(9);
+                return true;
+            });
+            benchmark::DoNotOptimize(n);
         }
     }
-    state.SetLabel(mode == 0 ? "table scan" : "rows as db::Row");
+    const char* const labels[] = {"table scan", "rows as db::Row", "rows through db::Cursor",
+                                  "stored columns through db::Cursor", "stored columns stepped"};
+    state.SetLabel(labels[mode]);
 }
 BENCHMARK(BM_CashBookRowsThroughDb)
-    ->ArgsProduct({{200000, 2000000}, {0, 1}})
+    ->ArgsProduct({{200000, 2000000}, {0, 1, 2, 3, 4}})
     ->ArgNames({"rows", "handed"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+} // namespace
+} // namespace reportBench
+
+namespace reportBench {
+namespace {
+// The Cash Book's rows read through db::Cursor by each access path: the table in its own
+// order (what the builder's plan is), the date index with a row lookup each, and the
+// table order again with a larger page cache and with memory mapping asked for. The
+// label gives the plan and what the engine took of the setting.
+void BM_CashBookAccessPath(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    const int path = int(state.range(1));
+    const QString cols = QStringLiteral(
+        "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
+        "CAST(ROUND(COALESCE(Receipts, 0) * 100) AS INTEGER), CAST(ROUND(COALESCE(Payments, 0) "
+        "* 100) AS INTEGER) FROM Transactions");
+    const QString where = QStringLiteral(" WHERE TRIM(Code) <> '' AND Code <> 'C'");
+    const QString sql = path == 1 ? cols + QStringLiteral(" INDEXED BY ix_Transactions_DateSums") +
+                                        where + QStringLiteral(" AND RDate >= ?")
+                                  : cols + where;
+    const QVariantList params = path == 1 ? QVariantList{QStringLiteral("0000")} : QVariantList{};
+    QString setting;
+    for (auto _ : state) {
+        db::Connection conn;
+        if (!conn.openConnectionString(y->options.connStr)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        if (path == 2) conn.exec(QStringLiteral("PRAGMA cache_size = -256000"));
+        if (path == 3) conn.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        qint64 n = 0;
+        const Status s = conn.scan(sql, params, [&](const db::Cursor& c) {
+            n += qint64(c.number(0)) + c.utf8(3).size() + c.integer(8);
+            return true;
+        });
+        if (!s) {
+            state.SkipWithError(s.error().toUtf8().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(n);
+        if (setting.isEmpty()) {
+            auto cache = conn.scalar(QStringLiteral("PRAGMA cache_size"));
+            auto mmap = conn.scalar(QStringLiteral("PRAGMA mmap_size"));
+            setting = QStringLiteral("cache_size %1, mmap_size %2")
+                          .arg(cache ? cache->toLongLong() : 0)
+                          .arg(mmap && !mmap->isNull() ? mmap->toLongLong() : 0);
+            db::Connection plan;
+            plan.openConnectionString(y->options.connStr);
+            auto rows = plan.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+            if (rows)
+                for (const db::Row& r : *rows)
+                    setting += QStringLiteral(" | ") + r.text(QStringLiteral("detail"));
+        }
+    }
+    state.SetLabel(setting.toStdString());
+}
+BENCHMARK(BM_CashBookAccessPath)
+    ->ArgsProduct({{200000, 2000000}, {0, 1, 2, 3}})
+    ->ArgNames({"rows", "path"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 } // namespace

@@ -129,4 +129,64 @@ void BM_LedgerTableRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerTableRead)->Unit(benchmark::kMillisecond);
 
+// One letter's entries by each access path (the rows read in place, nothing built): the
+// table in its own order keeping the letter's codes; the covering code index with a row
+// lookup each, in code order; the index's row ids first, then the rows in table order.
+void BM_LedgerLetterAccessPath(benchmark::State& state) {
+    LedgerYear& y = ledgerYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    QVariantList codes;
+    QString marks;
+    for (const QString& c : std::as_const(y.year.ledgers))
+        if (c.startsWith(QLatin1Char('A'))) {
+            codes << c;
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+    const QString cols = QStringLiteral(
+        "SELECT Code, Rec, RDate, Narration, Cheque, Ch_Date, CAST(ROUND(COALESCE(Receipts, 0) * "
+        "100) AS INTEGER), CAST(ROUND(COALESCE(Payments, 0) * 100) AS INTEGER) FROM Transactions");
+    const QString in = QStringLiteral(" Code IN (%1)").arg(marks);
+    const int path = int(state.range(0));
+    const QString sql =
+        path == 0 ? cols + QStringLiteral(" NOT INDEXED WHERE") + in +
+                        QStringLiteral(" ORDER BY Code, Rec")
+        : path == 1 ? cols + QStringLiteral(" INDEXED BY ix_Transactions_CodeDateSums WHERE") + in +
+                          QStringLiteral(" ORDER BY Code, Rec")
+                    : cols +
+                          QStringLiteral(" WHERE rowid IN (SELECT rowid FROM Transactions INDEXED "
+                                         "BY ix_Transactions_CodeDateSums WHERE") +
+                          in + QStringLiteral(") ORDER BY Code, Rec");
+    qint64 n = 0;
+    for (auto _ : state) {
+        db::Connection conn;
+        if (!conn.open(y.year.path, ledgerKey).ok()) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        n = 0;
+        const Status st = conn.scan(sql, codes, [&](const db::Cursor& c) {
+            n += c.utf8(3).size() > 0;
+            return true;
+        });
+        if (!st.ok()) {
+            state.SkipWithError(st.error().toUtf8().constData());
+            return;
+        }
+    }
+    state.counters["rows"] = double(n);
+    db::Connection conn;
+    conn.open(y.year.path, ledgerKey);
+    auto plan = conn.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, codes);
+    QString label;
+    if (plan)
+        for (const db::Row& r : *plan)
+            label += (label.isEmpty() ? QString() : QStringLiteral(" | ")) +
+                     r.text(QStringLiteral("detail"));
+    state.SetLabel(label.toStdString());
+}
+BENCHMARK(BM_LedgerLetterAccessPath)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 } // namespace

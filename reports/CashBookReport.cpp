@@ -92,13 +92,31 @@ void placeClosing(Line& l, qint64 cash) {
 QStringView TextStore::keep(QStringView text) {
     if (text.isEmpty()) return {};
     if (m_used + text.size() > blockSize) {
-        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(blockSize, text.size())));
+        m_blocks.push_back(
+            std::make_unique_for_overwrite<char16_t[]>(std::max(blockSize, text.size())));
         m_used = 0;
     }
     char16_t* at = m_blocks.back().get() + m_used;
     std::copy(text.utf16(), text.utf16() + text.size(), at);
     m_used += text.size();
     return QStringView(at, text.size());
+}
+
+QStringView TextStore::keep(QUtf8StringView text) {
+    if (text.isEmpty()) return {};
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return keep(QString::fromUtf8(p, n));
+    // ASCII: one UTF-16 unit per byte, widened straight into the block.
+    if (m_used + n > blockSize) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(blockSize, n)));
+        m_used = 0;
+    }
+    char16_t* at = m_blocks.back().get() + m_used;
+    std::copy(p, p + n, at);
+    m_used += n;
+    return QStringView(at, n);
 }
 
 QString cellText(const Line& l, Field f) {
@@ -240,31 +258,35 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     struct Known {
         QString code, head;
     };
-    QHash<QString, Known> codes; // one text per code and its head's name, shared by its rows
+    // One text per code and its head's name, shared by its rows; looked up by the stored
+    // bytes, so a row makes no text for its code.
+    QHash<QByteArray, Known> codes;
     TextStore& texts = *out.texts;
     out.lines.reserve(4096);
     bool inOrder = true;
     Line last; // the record order's key of the row before
     last.rec = -std::numeric_limits<double>::infinity();
-    const Status read = conn.forEach(sql, params, [&](const db::Row& r) {
+    const Status read = conn.scan(sql, params, [&](const db::Cursor& r) {
         Line l;
-        l.rec = r.value(0).toDouble();
-        l.date = storedDay(r.value(1).toString());
-        const QString code = r.value(2).toString();
-        auto known = codes.constFind(code);
+        l.rec = r.number(0);
+        l.date = r.date(1);
+        const QUtf8StringView code = r.utf8(2);
+        auto known = codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
         if (known == codes.constEnd()) {
-            const auto h = heads->constFind(code.trimmed());
-            known = codes.insert(code, {code, h != heads->constEnd() ? h->name : QString()});
+            const QString c = code.toString();
+            const auto h = heads->constFind(c.trimmed());
+            known = codes.insert(QByteArray(code.data(), code.size()),
+                                 {c, h != heads->constEnd() ? h->name : QString()});
         }
         l.code = known->code;
         l.head = known->head;
-        l.narration = texts.keep(r.value(3).toString());
-        l.cheque = texts.keep(r.value(4).toString());
-        if (!r.isNull(5)) l.chDate = storedDay(r.value(5).toString());
-        l.voucherNo = r.value(6).toLongLong();
-        l.receiptNo = r.value(7).toLongLong();
-        l.receipts = r.value(8).toLongLong();
-        l.payments = r.value(9).toLongLong();
+        l.narration = texts.keep(r.utf8(3));
+        l.cheque = texts.keep(r.utf8(4));
+        l.chDate = r.date(5);
+        l.voucherNo = r.integer(6);
+        l.receiptNo = r.integer(7);
+        l.receipts = r.integer(8);
+        l.payments = r.integer(9);
         if (inOrder && byRecord(l, last)) inOrder = false;
         last.rec = l.rec;
         last.date = l.date;

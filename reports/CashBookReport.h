@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace reports::cashBook {
 class TextStore {
 public:
     QStringView keep(QStringView text);
+    QStringView keep(QUtf8StringView text);
 
 private:
     static constexpr qsizetype blockSize = 1 << 16;

@@ -46,22 +46,21 @@ QString marks(qsizetype n) {
     return s;
 }
 
-// The access path. A few accounts are found through the code's index. Many accounts' rows
-// lie all over the table, and fetched in code order the same encrypted pages are read and
-// decrypted again and again once the table outgrows the page cache: those ranges read the
-// table once, in its own order, keeping the rows whose code is in the list.
+// The access paths. Sums (openings, months, banks) come from the covering code index
+// ix_Transactions_CodeDateSums alone, however many the accounts: it is small and in code
+// order. A few accounts' entries are found through that index, each row looked up. Many
+// accounts' rows lie all over the table, and fetched in code order the same encrypted pages
+// would be read and decrypted again and again once the table outgrows the page cache: their
+// row ids come from the index, the rows are then read in table order, each page once, and
+// put in order here.
 constexpr qsizetype indexedCodes = 16;
-bool scanFor(qsizetype codes) {
+bool manyCodes(qsizetype codes) {
     return codes > indexedCodes;
 }
-QString tableFor(qsizetype codes) {
-    return scanFor(codes) ? QStringLiteral(" FROM Transactions NOT INDEXED")
-                          : QStringLiteral(" FROM Transactions");
-}
-// Codes bound per statement: a table read takes them all at once (far below the engine's
-// limit on bound values for any chart), the index a few hundred at a time.
+// Codes bound per statement: many at once (far below the engine's limit on bound values for
+// any chart), through the index a few hundred at a time.
 qsizetype chunkFor(qsizetype codes) {
-    return scanFor(codes) ? 30000 : 500;
+    return manyCodes(codes) ? 30000 : 500;
 }
 
 QString monthName(int m) {
@@ -82,10 +81,28 @@ QString rawOf(const QString& iso) {
     return iso.left(4) + iso.mid(5, 2) + iso.mid(8, 2);
 }
 
-QString recText(const QVariant& v) {
-    const double d = v.toDouble();
+QString recText(double d) {
     return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
 }
+
+// The texts of a stored date, made once per distinct stored text in a build.
+struct DayTexts {
+    QString display, raw, chequeRaw;
+};
+class DayTextCache {
+public:
+    const DayTexts& of(QUtf8StringView stored) {
+        auto it = m_texts.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
+        if (it != m_texts.constEnd()) return *it;
+        const QString iso = stored.toString();
+        DayTexts t{displayOf(iso), rawOf(iso),
+                   iso.size() >= 10 ? rawOf(iso) : QStringLiteral("00000000")};
+        return *m_texts.insert(QByteArray(stored.data(), stored.size()), t);
+    }
+
+private:
+    QHash<QByteArray, DayTexts> m_texts;
+};
 
 // The period of a transaction ledger.
 struct Span {
@@ -135,19 +152,18 @@ Result<QHash<QString, Sums>> sumsByCode(db::Connection& conn, const QStringList&
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
-        QString sql = QStringLiteral("SELECT Code, SUM(%1), SUM(%2)")
+        QString sql = QStringLiteral("SELECT Code, SUM(%1), SUM(%2) FROM Transactions")
                           .arg(paiseOf("Receipts"), paiseOf("Payments")) +
-                      tableFor(codes.size()) +
                       QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size()));
         if (from.isValid()) {
             sql += QStringLiteral(" AND RDate >= ? AND RDate < ?");
             params << gMain::isoDate(from) << gMain::isoDate(before);
         }
         sql += QStringLiteral(" GROUP BY Code");
-        const Status st = conn.forEach(sql, params, [&](const db::Row& r) {
-            Sums& s = out[key(r.value(0).toString())];
-            s.receipts += r.value(1).toLongLong();
-            s.payments += r.value(2).toLongLong();
+        const Status st = conn.scan(sql, params, [&](const db::Cursor& r) {
+            Sums& s = out[key(r.text(0))];
+            s.receipts += r.integer(1);
+            s.payments += r.integer(2);
             return true;
         });
         if (!st.ok()) return Result<QHash<QString, Sums>>::fail(st.error());
@@ -170,46 +186,61 @@ Result<QHash<QString, QList<Entry>>> entriesByCode(db::Connection& conn, const Q
     const QString cols = QStringLiteral("Code, Rec, RDate, Narration, Cheque, Ch_Date, %1, %2")
                              .arg(paiseOf("Receipts"), paiseOf("Payments")) +
                          (withMarks ? QStringLiteral(", RRCon, PRCon") : QString());
+    DayTextCache days;
     const qsizetype chunk = chunkFor(codes.size());
     for (qsizetype i = 0; i < codes.size(); i += chunk) {
         const QStringList part = codes.mid(i, chunk);
         QVariantList params(part.begin(), part.end());
-        QString sql = QStringLiteral("SELECT ") + cols + tableFor(codes.size()) +
-                      QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size()));
+        QString where = QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size()));
         if (p.first.isValid()) {
-            sql += QStringLiteral(" AND RDate >= ? AND RDate < ?");
+            where += QStringLiteral(" AND RDate >= ? AND RDate < ?");
             params << gMain::isoDate(p.first) << gMain::isoDate(p.last.addDays(1));
         }
-        sql += QStringLiteral(" ORDER BY Code, Rec");
-        QString lastCode;
+        const bool many = manyCodes(codes.size());
+        const QString sql = many ? QStringLiteral("SELECT ") + cols +
+                                       QStringLiteral(" FROM Transactions WHERE rowid IN "
+                                                      "(SELECT rowid FROM Transactions") +
+                                       where + QLatin1Char(')')
+                                 : QStringLiteral("SELECT ") + cols +
+                                       QStringLiteral(" FROM Transactions") + where +
+                                       QStringLiteral(" ORDER BY Code, Rec");
+        QByteArray lastCode;
         QList<Entry>* list = nullptr;
         QSet<QString> started;
-        const Status st = conn.forEach(sql, params, [&](const db::Row& r) {
-            const QString code = r.value(0).toString();
-            if (!list || code != lastCode) {
-                lastCode = code;
-                const QString k = key(code);
+        QHash<QByteArray, QString> keys; // a stored code's key, by its bytes
+        const Status st = conn.scan(sql, params, [&](const db::Cursor& r) {
+            const QUtf8StringView code = r.utf8(0);
+            if (many) {
+                // Table order: every account's list is put in Rec order below.
+                auto k = keys.constFind(QByteArray::fromRawData(code.data(), code.size()));
+                if (k == keys.constEnd())
+                    k = keys.insert(QByteArray(code.data(), code.size()), key(code.toString()));
+                list = &out[*k];
+                resort.insert(*k);
+            } else if (!list || QUtf8StringView(lastCode) != code) {
+                lastCode = QByteArray(code.data(), code.size());
+                const QString k = key(code.toString());
                 // A code written in two cases comes in two runs.
                 if (started.contains(k)) resort.insert(k);
                 started.insert(k);
                 list = &out[k];
             }
             Entry e;
-            e.recNo = r.value(1).toDouble();
-            e.rec = recText(r.value(1));
-            const QString d = r.value(2).toString();
-            e.date = displayOf(d);
-            e.rawDate = rawOf(d);
-            e.desc = r.value(3).toString();
-            e.chNo = r.value(4).toString();
-            const QString cd = r.value(5).toString();
-            e.chDate = displayOf(cd);
-            e.rawChDate = cd.size() >= 10 ? rawOf(cd) : QStringLiteral("00000000");
-            e.receipts = r.value(6).toLongLong();
-            e.payments = r.value(7).toLongLong();
+            e.recNo = r.number(1);
+            e.rec = recText(e.recNo);
+            const DayTexts& d = days.of(r.utf8(2));
+            e.date = d.display;
+            e.rawDate = d.raw;
+            e.desc = r.text(3);
+            e.chNo = r.text(4);
+            const DayTexts& cd = days.of(r.utf8(5));
+            e.chDate = cd.display;
+            e.rawChDate = cd.chequeRaw;
+            e.receipts = r.integer(6);
+            e.payments = r.integer(7);
             if (withMarks) {
-                e.receiptMarked = recon::isMark(r.value(8).toString());
-                e.paymentMarked = recon::isMark(r.value(9).toString());
+                e.receiptMarked = recon::isMark(r.text(8));
+                e.paymentMarked = recon::isMark(r.text(9));
             }
             list->append(std::move(e));
             return true;
@@ -365,37 +396,55 @@ int monthIndex(int calendarMonth) {
     return reports::monthOrder(calendarMonth) - 1;
 }
 
+// With marks, the marked parts too: those columns are the table's, so the rows are then read
+// in table order by the ids the index gives.
 Result<QHash<QString, MonthSums>> monthSums(db::Connection& conn, const QStringList& codes,
-                                            const QString& groupLetter, int finYear) {
+                                            const QString& groupLetter, int finYear,
+                                            bool withMarks) {
     QHash<QString, MonthSums> out;
-    const QString cols = QStringLiteral("SELECT Code, substr(RDate, 6, 2), SUM(%1), SUM(%2), "
-                                        "SUM(CASE WHEN trim(RRCon) = 'X' THEN %1 ELSE 0 END), "
-                                        "SUM(CASE WHEN trim(PRCon) = 'X' THEN %2 ELSE 0 END)")
-                             .arg(paiseOf("Receipts"), paiseOf("Payments"));
-    const QString period =
-        QStringLiteral(" AND RDate >= ? AND RDate < ? GROUP BY Code, substr(RDate, 6, 2)");
+    const QString cols =
+        QStringLiteral("SELECT Code, substr(RDate, 6, 2), SUM(%1), SUM(%2), ")
+            .arg(paiseOf("Receipts"), paiseOf("Payments")) +
+        (withMarks ? QStringLiteral("SUM(CASE WHEN trim(RRCon) = 'X' THEN %1 ELSE 0 END), "
+                                    "SUM(CASE WHEN trim(PRCon) = 'X' THEN %2 ELSE 0 END)")
+                         .arg(paiseOf("Receipts"), paiseOf("Payments"))
+                   : QStringLiteral("0, 0"));
+    const QString period = QStringLiteral(" AND RDate >= ? AND RDate < ?");
     const QString from = gMain::isoDate(QDate(finYear, 4, 1));
     const QString to = gMain::isoDate(QDate(finYear + 1, 4, 1));
+    const auto sql = [&](const QString& where) {
+        return cols +
+               (withMarks ? QStringLiteral(" FROM Transactions WHERE rowid IN (SELECT rowid FROM "
+                                           "Transactions WHERE ") +
+                                where + QLatin1Char(')')
+                          : QStringLiteral(" FROM Transactions WHERE ") + where) +
+               QStringLiteral(" GROUP BY Code, substr(RDate, 6, 2)");
+    };
     auto take = [&](const QString& k) {
-        return [&out, k](const db::Row& r) {
-            const int m = int(gMain::val(r.value(1).toString()));
+        return [&out, k](const db::Cursor& r) {
+            const int m = int(gMain::val(r.text(1)));
             if (m < 1 || m > 12) return true;
-            const QString code = k.isEmpty() ? key(r.value(0).toString()) : k;
+            const QString code = k.isEmpty() ? key(r.text(0)) : k;
             Sums& s = out[code].month[monthIndex(m)];
-            s.receipts += r.value(2).toLongLong();
-            s.payments += r.value(3).toLongLong();
-            s.markedReceipts += r.value(4).toLongLong();
-            s.markedPayments += r.value(5).toLongLong();
+            s.receipts += r.integer(2);
+            s.payments += r.integer(3);
+            s.markedReceipts += r.integer(4);
+            s.markedPayments += r.integer(5);
             return true;
         };
     };
     if (!groupLetter.isEmpty()) {
-        // Every code beginning with the letter, compared exactly: a group's rows are many,
-        // so the table is read once.
+        // Every code beginning with the letter, compared exactly; the index is read over the
+        // letter's stretch in either case, whatever the collation of the file's Code.
         const QChar letter = groupLetter.at(0);
-        const Status st = conn.forEach(cols + tableFor(indexedCodes + 1) +
-                                           QStringLiteral(" WHERE unicode(Code) = ?") + period,
-                                       {int(letter.unicode()), from, to}, take(key(groupLetter)));
+        QVariantList params;
+        for (const QChar c : {letter.toUpper(), letter.toLower()})
+            params << QString(c) << QString(QChar(char16_t(c.unicode() + 1)));
+        params << int(letter.unicode()) << from << to;
+        const Status st = conn.scan(sql(QStringLiteral("((Code >= ? AND Code < ?) OR (Code >= ? "
+                                                       "AND Code < ?)) AND unicode(Code) = ?") +
+                                        period),
+                                    params, take(key(groupLetter)));
         if (!st.ok()) return Result<QHash<QString, MonthSums>>::fail(st.error());
         return out;
     }
@@ -405,9 +454,8 @@ Result<QHash<QString, MonthSums>> monthSums(db::Connection& conn, const QStringL
         QVariantList params(part.begin(), part.end());
         params << from << to;
         const Status st =
-            conn.forEach(cols + tableFor(codes.size()) +
-                             QStringLiteral(" WHERE Code IN (%1)").arg(marks(part.size())) + period,
-                         params, take(QString()));
+            conn.scan(sql(QStringLiteral("Code IN (%1)").arg(marks(part.size())) + period), params,
+                      take(QString()));
         if (!st.ok()) return Result<QHash<QString, MonthSums>>::fail(st.error());
     }
     return out;
@@ -425,13 +473,13 @@ Status annualView(Build& b, const QList<Account>& accounts, bool headings) {
         if (!isGroupLetter(a.code)) codes << a.code;
     QHash<QString, MonthSums> sums;
     if (!codes.isEmpty()) {
-        auto s = monthSums(b.conn, codes, QString(), o.year);
+        auto s = monthSums(b.conn, codes, QString(), o.year, recon);
         if (!s) return Status::fail(s.error());
         sums = std::move(*s);
     }
     for (const Account& a : accounts) {
         if (isGroupLetter(a.code)) {
-            auto s = monthSums(b.conn, {}, a.code, o.year);
+            auto s = monthSums(b.conn, {}, a.code, o.year, recon);
             if (!s) return Status::fail(s.error());
             sums.insert(key(a.code), s->value(key(a.code)));
         }

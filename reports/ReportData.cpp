@@ -16,20 +16,20 @@ Status openReportYear(db::Connection& conn, const ReportOptions& o) {
 Result<QHash<QString, Head>> readHeads(db::Connection& conn) {
     QHash<QString, Head> heads;
     const Status s =
-        conn.forEach(QStringLiteral("SELECT Code, Head_AC, Cr_Dr, Groups, " LEDVORA_PAISE(
-                         "OBalance") ", " LEDVORA_PAISE("CBalance") " FROM Heads ORDER BY rowid"),
-                     {}, [&](const db::Row& r) {
-                         Head h;
-                         h.code = r.value(0).toString().trimmed();
-                         if (h.code.isEmpty() || heads.contains(h.code)) return true;
-                         h.name = r.value(1).toString();
-                         h.nature = r.value(2).toString().trimmed();
-                         h.group = r.value(3).toString().trimmed();
-                         h.opening = r.value(4).toLongLong();
-                         h.second = r.value(5).toLongLong();
-                         heads.insert(h.code, h);
-                         return true;
-                     });
+        conn.scan(QStringLiteral("SELECT Code, Head_AC, Cr_Dr, Groups, " LEDVORA_PAISE(
+                      "OBalance") ", " LEDVORA_PAISE("CBalance") " FROM Heads ORDER BY rowid"),
+                  {}, [&](const db::Cursor& r) {
+                      Head h;
+                      h.code = r.text(0).trimmed();
+                      if (h.code.isEmpty() || heads.contains(h.code)) return true;
+                      h.name = r.text(1);
+                      h.nature = r.text(2).trimmed();
+                      h.group = r.text(3).trimmed();
+                      h.opening = r.integer(4);
+                      h.second = r.integer(5);
+                      heads.insert(h.code, h);
+                      return true;
+                  });
     if (!s) return Result<QHash<QString, Head>>::fail(s.error());
     return heads;
 }
@@ -84,10 +84,20 @@ QString amountText(qint64 paise, bool keepZero) {
 QString rawText(qint64 paise) {
     if (paise == 0) return QStringLiteral("0");
     const bool negative = paise < 0;
-    const quint64 v = negative ? quint64(-(paise + 1)) + 1 : quint64(paise);
-    QString out = QString::number(v / 100) + QLatin1Char('.') +
-                  QString::number(v % 100).rightJustified(2, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + out : out;
+    quint64 v = negative ? quint64(-(paise + 1)) + 1 : quint64(paise);
+    char buf[32];
+    int i = sizeof buf;
+    buf[--i] = char('0' + v % 10);
+    v /= 10;
+    buf[--i] = char('0' + v % 10);
+    v /= 10;
+    buf[--i] = '.';
+    do {
+        buf[--i] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (negative) buf[--i] = '-';
+    return QString::fromLatin1(buf + i, int(sizeof buf) - i);
 }
 
 QString dayText(const QDate& day) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <QMutex>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -851,6 +852,100 @@ Status Connection::forEach(const QString& sql, const QVariantList& params,
         if (!fn(Row(shared, std::move(values)))) {
             rc = SQLITE_DONE;
             break;
+        }
+    }
+    return finish(stmt, rc);
+}
+
+Cursor::Cursor(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+
+void Cursor::next() {
+    // Taken after the first step, as forEach takes its names.
+    if (m_count < 0) m_count = sqlite3_column_count(m_stmt);
+}
+
+QString Cursor::name(int column) const {
+    if (column < 0 || column >= m_count) return {};
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+// The scan holds the connection's mutex, so the values of the row are protected while
+// the callback reads them, and each read takes no lock of its own.
+static sqlite3_value* valueAt(sqlite3_stmt* stmt, int count, int column) {
+    return column >= 0 && column < count ? sqlite3_column_value(stmt, column) : nullptr;
+}
+
+Cursor::Type Cursor::type(int column) const {
+    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    switch (v ? sqlite3_value_type(v) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Real;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+qint64 Cursor::integer(int column) const {
+    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    return v ? sqlite3_value_int64(v) : 0;
+}
+
+double Cursor::number(int column) const {
+    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    return v ? sqlite3_value_double(v) : 0;
+}
+
+QUtf8StringView Cursor::utf8(int column) const {
+    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    if (!v) return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QUtf8StringView(p, sqlite3_value_bytes(v)) : QUtf8StringView();
+}
+
+QString Cursor::text(int column) const {
+    const QUtf8StringView v = utf8(column);
+    return v.isEmpty() ? QString() : QString::fromUtf8(v.data(), v.size());
+}
+
+QDate Cursor::date(int column) const {
+    const QUtf8StringView v = utf8(column);
+    if (v.size() < 10) return {};
+    const char* p = v.data();
+    int digits[10] = {};
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        digits[i] = p[i] - '0';
+        if (digits[i] < 0 || digits[i] > 9)
+            return QDate::fromString(QString::fromUtf8(p, 10), Qt::ISODate);
+    }
+    return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                 digits[5] * 10 + digits[6], digits[8] * 10 + digits[9]);
+}
+
+Status Connection::scan(const QString& sql, const QVariantList& params,
+                        const std::function<bool(const Cursor&)>& fn) {
+    auto st = prepare(sql, params);
+    if (!st) return Status::fail(st.error());
+    sqlite3_stmt* stmt = *st;
+    int rc;
+    {
+        struct Hold {
+            sqlite3_mutex* m; // null when the engine keeps none
+            explicit Hold(sqlite3_mutex* mutex) : m(mutex) { sqlite3_mutex_enter(m); }
+            ~Hold() { sqlite3_mutex_leave(m); }
+        } hold(sqlite3_db_mutex(m_db));
+        Cursor cursor(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            cursor.next();
+            if (!fn(cursor)) {
+                rc = SQLITE_DONE;
+                break;
+            }
         }
     }
     return finish(stmt, rc);

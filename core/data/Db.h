@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 #include <QVariantList>
 
@@ -70,6 +71,36 @@ private:
 
 using Rows = QList<Row>;
 
+// The current row of a statement being stepped, read in place with typed getters: no
+// value is copied until asked for. Valid only inside the callback that receives it. Ask a
+// column's type before reading it another way: a read may convert the value in place.
+class Cursor {
+public:
+    enum class Type { Null, Integer, Real, Text, Blob };
+
+    int count() const { return m_count; }
+    QString name(int column) const;
+    Type type(int column) const; // Null also for a column out of range
+    bool isNull(int column) const { return type(column) == Type::Null; }
+
+    // NULL gives 0; a real is truncated, a text converted as the engine converts it.
+    qint64 integer(int column) const;
+    double number(int column) const;
+    // NULL gives an empty text.
+    QString text(int column) const;
+    // The stored bytes; valid until the callback returns.
+    QUtf8StringView utf8(int column) const;
+    // A stored yyyy-mm-dd text (a time part ignored); invalid for NULL or a text that is none.
+    QDate date(int column) const;
+
+private:
+    friend class Connection;
+    explicit Cursor(sqlite3_stmt* stmt);
+    void next();
+    sqlite3_stmt* m_stmt;
+    int m_count = -1;
+};
+
 // The two values the layer needs from a connection-string text.
 struct ConnectionString {
     QString dataSource;
@@ -107,6 +138,10 @@ public:
     // Streams rows to fn without collecting them; fn returns false to stop early.
     Status forEach(const QString& sql, const QVariantList& params,
                    const std::function<bool(const Row&)>& fn);
+    // Streams rows to fn as a Cursor over the statement; fn returns false to stop early.
+    // A failing step stops the scan and fails it, whatever rows went before.
+    Status scan(const QString& sql, const QVariantList& params,
+                const std::function<bool(const Cursor&)>& fn);
     // First column of the first row; a null QVariant when there is no row.
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
 

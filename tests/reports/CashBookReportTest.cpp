@@ -275,3 +275,29 @@ TEST(ReportTexts, AmountsReadAsTheCashBookWritesThemAndDatesAsDayMonthYear) {
     EXPECT_EQ(data::storedDay("2008-02-29 00:00:00"), QDate(2008, 2, 29));
     EXPECT_FALSE(data::storedDay("").isValid());
 }
+
+// A row that can't be read part-way through the period stops the build with the engine's
+// reason; no report comes back to be written half-filled.
+TEST_F(CashBookReport, AStepFailingPartWayGivesAReasonAndNoReport) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 100.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.batch(QStringLiteral("2007-04-02"), {{QStringLiteral("A1"), 10, 0}}); // Rec 1, 2
+    y.batch(QStringLiteral("2007-05-02"), {{QStringLiteral("A1"), 20, 0}}); // Rec 3, 4
+    y.batch(QStringLiteral("2007-06-02"), {{QStringLiteral("A1"), 30, 0}});
+    // Receipts of Rec 3 overflow when read.
+    ASSERT_TRUE(y.conn->exec(QStringLiteral("ALTER TABLE Transactions RENAME TO Stored")).ok());
+    ASSERT_TRUE(y.conn
+                    ->exec(QStringLiteral(
+                        "CREATE VIEW Transactions AS SELECT Rec, RDate, Code, Narration, Cheque, "
+                        "Ch_Date, Voucher_No, Receipt_No, Receipts + 0 * "
+                        "abs(-9223372036854775807 - (Rec = 3)) AS Receipts, Payments FROM Stored"))
+                    .ok())
+        << y.conn->lastError().toStdString();
+    for (const ReportOptions& o :
+         {y.options(kindCashBook), Year::months(y.options(kindCashBook), 5, 6)}) {
+        const auto r = build(o, {});
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error().startsWith(QStringLiteral("The Cash Book could not be read: ")));
+        EXPECT_TRUE(r.error().contains(QStringLiteral("overflow"))) << r.error().toStdString();
+    }
+}

@@ -425,3 +425,21 @@ TEST_F(LedgerBuild, AFailingReadFailsTheBuild) {
     ASSERT_TRUE(conn->exec("ALTER TABLE Transactions RENAME TO Gone").ok());
     EXPECT_FALSE(ledger::build(options("A1", "A1"), *conn, {}).ok());
 }
+
+TEST_F(LedgerBuild, AStepFailingPartWayFailsTheBuildWithItsReason) {
+    // A1's third row (Rec 3) overflows when read.
+    ASSERT_TRUE(conn->exec("ALTER TABLE Transactions RENAME TO Stored").ok());
+    ASSERT_TRUE(conn->exec("CREATE VIEW Transactions AS SELECT Rec, RDate, Code, Narration, "
+                           "Cheque, Ch_Date, Receipts + 0 * abs(-9223372036854775807 - (Rec = 3)) "
+                           "AS Receipts, Payments FROM Stored")
+                    .ok())
+        << conn->lastError().toStdString();
+    for (const ReportOptions& o :
+         {options("A1", "A1"), options("A1", "A2"), options("A1", "A1", Period::Monthly)}) {
+        ReportOptions january = o;
+        january.fromMonth = january.toMonth = 1;
+        const auto r = ledger::build(january, *conn, {});
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error().contains(QStringLiteral("overflow"))) << r.error().toStdString();
+    }
+}
