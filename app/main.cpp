@@ -1,3 +1,4 @@
+#include "core/AllocatorTuning.h"
 #include "core/AppControl.h"
 #include "core/widgets/MessageBoxService.h"
 #include "core/shell/Startup.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    allocatorTuning::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));

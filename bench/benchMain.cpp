@@ -1,9 +1,13 @@
 // The one main of the benchmark program; benchmarks register themselves in their own files.
 
+#include "core/AllocatorTuning.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+    // As the program does.
+    allocatorTuning::keepFreedMemory();
     // The report grids are widgets: an application without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
