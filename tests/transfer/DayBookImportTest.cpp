@@ -4,6 +4,7 @@
 #include "transfer/DayBookImport.h"
 #include "core/MsgService.h"
 #include "core/data/YearLoader.h"
+#include "tests/transfer/SheetTestData.h"
 #include "tests/transfer/TransferTestData.h"
 #include "transfer/AccessReader.h"
 #include "transfer/SheetReader.h"
@@ -177,6 +178,27 @@ TEST(DayBookImport, SheetHeadersMatchExactlyAndTheRightmostWins) {
     const auto badAmount = readSheet(bad);
     ASSERT_FALSE(badAmount);
     EXPECT_TRUE(badAmount.error().startsWith("Row 4, Receipts")) << badAmount.error().toStdString();
+}
+
+// The same sheet through the workbook reader, whatever the file's name says.
+TEST(DayBookImport, DayBookWorkbookReadThroughTheReader) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("INDENTS.XLS"); // a zip package under an .XLS name
+    sheetTest::writeTextWorkbook(
+        path, {{"Cash_Book_Date", "Account_Code", "Account_Head", "Particulars", "Cheque_Nr",
+                "Ch_Date", "Receipts", "Payments"},
+               {"13-04-2012", "A001R", "", "Refund", "Ch 12", "12-04-2012", "", "1,250.50"},
+               {"13-04-2012", "F01", "", "Fees", "", "", "99.99", ""}});
+    const auto book = sheet::readWorkbook(path);
+    ASSERT_TRUE(book) << book.error().toStdString();
+    const auto source = readSheet(*book);
+    ASSERT_TRUE(source) << source.error().toStdString();
+    EXPECT_EQ(source->dates, QStringList({"13-04-2012"}));
+    ASSERT_EQ(source->rows.size(), 2);
+    EXPECT_EQ(source->rows[0].payments, 125050);
+    EXPECT_EQ(source->rows[1].receipts, 9999);
+    const Built built = buildGroups(*source, {"13-04-2012"}, "20-04-2012", "b", chart());
+    EXPECT_EQ(codes(built.groups), QStringList({"A001", "F01"}));
 }
 
 TEST(DayBookImport, ImportedGroupsFollowTheGridsGroupsAndNumbers) {
