@@ -43,9 +43,11 @@ quint16 u16(const QByteArray& b, qint64 at) {
 
 // The workbook stream of a compound file, read by its sector chains; empty when the file
 // is not laid out as the format says. Every chain is bounded by the sectors the file has.
-// namesFit, when given, is cleared by a directory entry whose name is longer than its
-// 64-byte field: freexl converts such a name reading past its own buffer.
+// namesFit, when given, is set only when the whole directory is read and no entry's name
+// is longer than its 64-byte field: freexl converts such a name reading past its own
+// buffer, and reads a file laid out otherwise from sectors of its own reckoning.
 QByteArray workbookStream(const QByteArray& file, bool* namesFit = nullptr) {
+    if (namesFit) *namesFit = false;
     if (file.size() < 512) return {};
     const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
     if ((shift != 9 && shift != 12) || miniShift != 6) return {};
@@ -87,11 +89,10 @@ QByteArray workbookStream(const QByteArray& file, bool* namesFit = nullptr) {
     auto bigSector = [&](quint32 n) { return file.mid(sectorAt(n), sector); };
 
     const QByteArray dir = chain(u32(file, 0x30), fat, bigSector);
-    // The directory's first sector as the header names it too: freexl reads it even when
-    // the chain after it is broken.
-    for (const QByteArray& entries : {dir, bigSector(u32(file, 0x30))})
-        for (qint64 e = 0; namesFit && e + 128 <= entries.size(); e += 128)
-            if (u16(entries, e + 0x40) > 64) *namesFit = false;
+    bool fit = dir.size() >= 128;
+    for (qint64 e = 0; fit && e + 128 <= dir.size(); e += 128)
+        fit = u16(dir, e + 0x40) <= 64;
+    if (namesFit) *namesFit = fit;
     if (dir.size() < 128) return {};
     const quint32 cutoff = u32(file, 0x38);
     QByteArray mini;
