@@ -172,6 +172,9 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
         longName[entry + 0x40] = char(0xFF);
         longName[entry + 0x41] = char(0xFF);
     }
+    QByteArray longNameOddLayout = longName; // and a mini sector size the format has not
+    longNameOddLayout[0x20] = char(0x32);
+    longNameOddLayout[0x21] = char(0x33);
     QByteArray flipped = xlsx;
     for (qsizetype i = xlsx.size() / 3; i < xlsx.size() / 3 + 64; ++i)
         flipped[i] = char(~flipped[i]);
@@ -189,6 +192,7 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
         {"compound file of another program", foreignOle, "holds no Excel workbook"},
         {"compound file header only", xls.left(512), ""},
         {"directory name past its field", longName, "damaged"},
+        {"the same in a layout off the format", longNameOddLayout, "damaged"},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("bad.xlsx");
