@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -240,7 +241,14 @@ Status makeBackup(const QString& target, const QString& backup) {
         return Status::fail(QStringLiteral("The backup %1 exists already.").arg(name));
     if (!QFile::copy(target, backup)) {
         QFile::remove(backup);
-        return Status::fail(QStringLiteral("The backup %1 can't be written.").arg(name));
+        // The copy keeps no reason of its own: the disk's state tells the usual ones.
+        const QStorageInfo disk(QFileInfo(backup).absolutePath());
+        QString why;
+        if (disk.isReadOnly())
+            why = QStringLiteral(" The disk is read-only.");
+        else if (disk.bytesAvailable() < QFileInfo(target).size())
+            why = QStringLiteral(" The disk is full.");
+        return Status::fail(QStringLiteral("The backup %1 can't be written.%2").arg(name, why));
     }
     QFile a(target), b(backup);
     bool same = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();

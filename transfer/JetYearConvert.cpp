@@ -12,7 +12,10 @@
 #include <QHash>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -308,6 +311,26 @@ QString nameOf(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+bool sameFile(const QByteArray& a, const QByteArray& b) {
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A run stopped after giving the Jet file its kept name but before the new file took the
+// Jet file's place leaves that name as a second link to it: dropped, the folder is as before.
+void dropStoppedLinks(const QString& path) {
+    const QFileInfo fi(path);
+    const QString stem = fi.completeBaseName() + QStringLiteral("_JET_");
+    const QByteArray own = QFile::encodeName(path);
+    for (const QFileInfo& other : fi.dir().entryInfoList(QDir::Files)) {
+        if (!other.fileName().startsWith(stem, Qt::CaseInsensitive)) continue;
+        const QByteArray name = QFile::encodeName(other.filePath());
+        if (name != own && sameFile(name, own)) ::unlink(name.constData());
+    }
+}
+
 } // namespace
 
 namespace jetYearConvert {
@@ -424,24 +447,26 @@ Result<Outcome> convertFile(const QString& path, const QString& password, const 
     file->reset(); // the Jet file is not held open while it is put aside
     if (!data) return R::fail(data.error());
 
+    dropStoppedLinks(path);
     const QString kept = keptPath(path, moment);
     if (QFileInfo::exists(kept))
         return R::fail(QStringLiteral("%1 exists already; nothing was changed.").arg(nameOf(kept)));
     const QString temp = importTarget::buildPath(path);
     if (Status s = buildChecked(temp, *data, password, nameOf(path)); !s) return R::fail(s.error());
 
-    // The new file complete and checked: the Jet file goes aside, the new one takes its name.
-    if (!QFile::rename(path, kept)) {
+    // The new file complete and checked: the Jet file gets its kept name as a second link,
+    // then one rename puts the new file over the old name. The folder holds a year file
+    // under the name at every moment, whenever the run stops.
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray keptName = QFile::encodeName(kept);
+    if (::link(from.constData(), keptName.constData()) != 0) {
         removeBuild(temp);
-        return R::fail(QStringLiteral("%1 can't be renamed to %2; nothing was changed.")
+        return R::fail(QStringLiteral("%1 can't be kept as %2; nothing was changed.")
                            .arg(nameOf(path), nameOf(kept)));
     }
-    if (!QFile::rename(temp, path)) {
+    if (std::rename(QFile::encodeName(temp).constData(), from.constData()) != 0) {
         removeBuild(temp);
-        if (!QFile::rename(kept, path))
-            return R::fail(QStringLiteral("The new file can't take the name %1; the Windows "
-                                          "version's file is now %2.")
-                               .arg(nameOf(path), nameOf(kept)));
+        ::unlink(keptName.constData());
         return R::fail(QStringLiteral("The new file can't take the name %1; nothing was changed.")
                            .arg(nameOf(path)));
     }

@@ -43,7 +43,11 @@ quint16 u16(const QByteArray& b, qint64 at) {
 
 // The workbook stream of a compound file, read by its sector chains; empty when the file
 // is not laid out as the format says. Every chain is bounded by the sectors the file has.
-QByteArray workbookStream(const QByteArray& file) {
+// namesFit, when given, is set only when the whole directory is read and no entry's name
+// is longer than its 64-byte field: freexl converts such a name reading past its own
+// buffer, and reads a file laid out otherwise from sectors of its own reckoning.
+QByteArray workbookStream(const QByteArray& file, bool* namesFit = nullptr) {
+    if (namesFit) *namesFit = false;
     if (file.size() < 512) return {};
     const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
     if ((shift != 9 && shift != 12) || miniShift != 6) return {};
@@ -85,6 +89,10 @@ QByteArray workbookStream(const QByteArray& file) {
     auto bigSector = [&](quint32 n) { return file.mid(sectorAt(n), sector); };
 
     const QByteArray dir = chain(u32(file, 0x30), fat, bigSector);
+    bool fit = dir.size() >= 128;
+    for (qint64 e = 0; fit && e + 128 <= dir.size(); e += 128)
+        fit = u16(dir, e + 0x40) <= 64;
+    if (namesFit) *namesFit = fit;
     if (dir.size() < 128) return {};
     const quint32 cutoff = u32(file, 0x38);
     QByteArray mini;
@@ -156,6 +164,13 @@ Result<Sheet> readXls(const QString& path) {
     const auto failed = [&fileName](const QString& why) {
         return R::fail(QStringLiteral("%1: %2").arg(fileName, why));
     };
+    {
+        QFile f(path);
+        bool namesFit = true;
+        if (f.open(QIODevice::ReadOnly) && f.size() <= 64LL * 1024 * 1024)
+            workbookStream(f.readAll(), &namesFit);
+        if (!namesFit) return failed(QStringLiteral("the workbook is damaged."));
+    }
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
     struct Closer {

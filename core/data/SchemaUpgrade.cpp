@@ -271,7 +271,7 @@ bool SchemaUpgrade::chkTypeField() {
         // "=" on a NOCASE column would also take "ch": compare the exact bytes.
         const bool mapped = applyChange(
             QStringLiteral("UPDATE Heads"),
-            [&] {
+            [&, from = from, to = to] { // copies: clang 14 captures no binding
                 return m_conn.exec(
                     QStringLiteral("UPDATE Heads SET AC_Type = ? WHERE AC_Type = ? COLLATE BINARY"), {to, from});
             },

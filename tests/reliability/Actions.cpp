@@ -8,15 +8,24 @@
 #include "cashbook/DayBookAccept.h"
 #include "cashbook/DayBookStore.h"
 #include "core/data/Db.h"
+#include "core/data/YearLoader.h"
 #include "core/data/gNewMDB.h"
+#include "tests/transfer/SheetTestData.h"
 #include "tests/transfer/TransferTestData.h"
+#include "transfer/AccessReader.h"
+#include "transfer/DayBookImport.h"
 #include "transfer/DosImport.h"
+#include "transfer/JetYearConvert.h"
 #include "transfer/OldImport.h"
+#include "transfer/XLImport.h"
 #include "transfer/YearEndPosting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace reliability {
 
@@ -115,6 +124,137 @@ QList<dayBook::Group> dayBookGroups() {
         out << g;
     }
     return out;
+}
+
+// A cash-book workbook of a few hundred rows for the appends.
+void writeCashSheet(const QString& path) {
+    QList<QStringList> rows = {sheetTest::cashHeaders()};
+    for (int i = 0; i < 300; ++i)
+        rows << QStringList{
+            QDate(2012, 4, 1).addDays(i % 300).toString(QStringLiteral("dd-MM-yyyy")),
+            i % 5 ? QStringLiteral("A00%1").arg(1 + i % 9) : QStringLiteral("X%1").arg(i),
+            QStringLiteral("Head %1").arg(i),
+            QStringLiteral("Sheet row %1 with a narration").arg(i),
+            i % 4 ? QString() : QStringLiteral("Ch %1").arg(500000 + i),
+            QString(),
+            i % 2 ? QStringLiteral("%1.25").arg(100 + i) : QString(),
+            i % 2 ? QString() : QStringLiteral("%1.50").arg(40 + i)};
+    sheetTest::writeTextWorkbook(path, rows);
+}
+
+Status xlRun(const Scene& s, xlImport::Kind kind,
+             const QString& book = QStringLiteral("Cash2012.xlsx")) {
+    xlImport::Request r;
+    r.workbook = QDir(s.dir).filePath(book);
+    r.target = s.file;
+    r.year = 2012;
+    r.password = pass();
+    r.kind = kind;
+    r.address = QStringLiteral("Main Road");
+    r.phone = QStringLiteral("0471");
+    // A run killed after its backup leaves that copy: the next run, a minute on, makes its own.
+    const int backups =
+        int(QDir(s.dir).entryList({QStringLiteral("ABC2012_*.MDB")}, QDir::Files).size());
+    r.moment = QDateTime(QDate(2012, 6, 1), QTime(9, 5)).addSecs(60 * backups);
+    const auto o = xlImport::run(r);
+    return o.ok() ? Status::success() : Status::fail(o.reason);
+}
+
+// The indents of both days as the Day Book import builds them, and one bank row that
+// balances them for the Accept.
+Result<QList<dayBook::Group>> importedGroups(const Scene& s, db::Connection& c) {
+    using R = Result<QList<dayBook::Group>>;
+    auto file = AccessFile::open(QDir(s.dir).filePath(QStringLiteral("SRC.MDB")));
+    if (!file) return R::fail(file.error());
+    const auto source = dayBookImport::readIndents(**file);
+    if (!source) return R::fail(source.error());
+    HeadList heads;
+    auto read = c.query(QStringLiteral("SELECT Code, Head_AC FROM Heads ORDER BY rowid"));
+    if (!read) return R::fail(read.error());
+    for (const db::Row& r : *read)
+        heads.append(r.text(QStringLiteral("Code")), r.text(QStringLiteral("Head_AC")));
+    const QString day = QStringLiteral("15-05-2012");
+    const QString bookId = QStringLiteral("1205151000");
+    QList<dayBook::Group> groups =
+        dayBookImport::buildGroups(*source, source->dates, day, bookId, heads).groups;
+    const dayBook::Totals t = dayBook::totals(groups);
+    const qint64 diff = t.receipts - t.payments;
+    dayBook::Group bank;
+    bank.date = day;
+    bank.code = QStringLiteral("B001");
+    bank.head = heads.nameOf(bank.code);
+    (diff > 0 ? bank.payments : bank.receipts) =
+        QStringLiteral("%1.%2").arg(qAbs(diff) / 100).arg(qAbs(diff) % 100, 2, 10, QChar(u'0'));
+    bank.bookId = bookId;
+    bank.narration = QStringLiteral("Balance to bank");
+    groups << bank;
+    return groups;
+}
+
+// The import's one write: the Day Book saved with the groups.
+Status dayBookImportRun(const Scene& s, db::Connection& c) {
+    const auto groups = importedGroups(s, c);
+    if (!groups) return Status::fail(groups.error());
+    const auto stored = dayBookStore::daySave(c, *groups);
+    return stored ? Status::success() : Status::fail(stored.error());
+}
+
+// A year of 2012 whose chart has the indents' codes, and the indents file beside it.
+void prepareIndents(const Scene& s) {
+    makeYear(s.file, 2012, 300);
+    db::Connection c;
+    ASSERT_TRUE(c.open(s.file, pass()).ok());
+    const QString head = QStringLiteral(
+        "INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups, Level, OBalance, Type_IE, "
+        "Type_AL) VALUES (?, ?, 'D', 'C', 'A', 2, 0, 'IE', 'AL')");
+    exec(c, head, {"F01", "Fees counter"});
+    exec(c, head, {"Z999", "Sundries"});
+    transferTest::copyFixture(QStringLiteral("daybook_source.mdb"), s.dir,
+                              QStringLiteral("SRC.MDB"));
+}
+
+QDateTime jetMoment() {
+    return QDateTime(QDate(2024, 4, 2), QTime(20, 15));
+}
+
+QByteArray digestOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+bool sameInode(const QString& a, const QString& b) {
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_ino == sb.st_ino &&
+           sa.st_dev == sb.st_dev;
+}
+
+// The converted folder: the Jet file by its bytes while it is there, else the year file,
+// and every other visible file by its bytes (the kept Jet file under one name whatever its
+// moment). A build under its hidden name is scratch the next run drops; so is a second
+// name of the Jet file itself, left by a run stopped before the new file took its place.
+YearState jetFolderState(const Scene& s) {
+    YearState st;
+    const bool jet = jetYearConvert::hasJetHeader(s.file);
+    if (jet) {
+        st.exists = true;
+        st.integrity = QStringLiteral("ok");
+        st.schema << QStringLiteral("jet file");
+        st.digests.insert(QStringLiteral("jet file"), digestOf(s.file));
+    } else {
+        st = YearState::of(s.file, pass());
+    }
+    const QString base = QFileInfo(s.file).completeBaseName() + QStringLiteral("_JET_");
+    for (const QFileInfo& fi : QDir(s.dir).entryInfoList(QDir::Files)) {
+        if (fi.filePath() == s.file) continue;
+        const bool kept = fi.fileName().startsWith(base);
+        if (kept && jet && sameInode(fi.filePath(), s.file)) continue;
+        st.digests.insert(kept ? QStringLiteral("kept jet file") : fi.fileName(),
+                          digestOf(fi.filePath()));
+    }
+    return st;
 }
 
 QList<Action> build() {
@@ -267,6 +407,76 @@ QList<Action> build() {
                   }};
 
     out << Action{
+        QStringLiteral("xlAppend"),
+        QStringLiteral("ABC2012.MDB"),
+        false,
+        false,
+        [](const Scene& s) {
+            makeYear(s.file, 2012, 300);
+            writeCashSheet(QDir(s.dir).filePath(QStringLiteral("Cash2012.xlsx")));
+        },
+        [](const Scene& s, db::Connection&) -> Status { return xlRun(s, xlImport::Kind::Append); }};
+
+    out << Action{QStringLiteral("xlNewFile"),
+                  QStringLiteral("ABC2012.MDB"),
+                  false,
+                  true,
+                  [](const Scene& s) {
+                      sheetTest::copySheetFixture(QStringLiteral("CashBook2013.xls"), s.dir,
+                                                  QStringLiteral("Cash2012.xls"));
+                  },
+                  [](const Scene& s, db::Connection&) -> Status {
+                      return xlRun(s, xlImport::Kind::NewInstitution,
+                                   QStringLiteral("Cash2012.xls"));
+                  }};
+
+    out << Action{
+        QStringLiteral("dayBookImport"),
+        QStringLiteral("REL2012.MDB"),
+        true,
+        false,
+        [](const Scene& s) { prepareIndents(s); },
+        [](const Scene& s, db::Connection& c) -> Status { return dayBookImportRun(s, c); }};
+
+    out << Action{QStringLiteral("dayBookImportAccept"),
+                  QStringLiteral("REL2012.MDB"),
+                  true,
+                  false,
+                  [](const Scene& s) {
+                      prepareIndents(s);
+                      db::Connection c;
+                      ASSERT_TRUE(c.open(s.file, pass()).ok());
+                      const Status saved = dayBookImportRun(s, c);
+                      ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+                  },
+                  [](const Scene& s, db::Connection& c) -> Status {
+                      const auto groups = importedGroups(s, c);
+                      if (!groups) return Status::fail(groups.error());
+                      dayBookAccept::AcceptInput in;
+                      in.groups = *groups;
+                      in.counters = countersOf(c);
+                      in.now = QDateTime(QDate(2012, 5, 15), QTime(18, 30));
+                      const auto r = dayBookAccept::accept(c, in);
+                      if (r.status == dayBookAccept::AcceptStatus::Accepted)
+                          return Status::success();
+                      return Status::fail(r.message.isEmpty() ? QStringLiteral("not accepted")
+                                                              : r.message);
+                  }};
+
+    out << Action{QStringLiteral("jetConvert"),
+                  QStringLiteral("KPS2023.MDB"),
+                  false,
+                  true,
+                  [](const Scene& s) {
+                      transferTest::copyFixture(QStringLiteral("KPS2023.MDB"), s.dir,
+                                                QStringLiteral("KPS2023.MDB"));
+                  },
+                  [](const Scene& s, db::Connection&) -> Status {
+                      const auto done = jetYearConvert::convertFile(s.file, pass(), jetMoment());
+                      return done ? Status::success() : Status::fail(done.error());
+                  }};
+
+    out << Action{
         QStringLiteral("compaction"),
         yearFile(),
         false,
@@ -308,6 +518,11 @@ QStringList actionNamesOnFiles() {
     for (const Action& a : actions())
         if (!a.makesFile) out << a.name;
     return out;
+}
+
+YearState stateOf(const Action& a, const Scene& s) {
+    if (a.name == u"jetConvert") return jetFolderState(s);
+    return YearState::of(s.file, pass());
 }
 
 Scene sceneIn(const Action& a, const QString& dir) {

@@ -4,6 +4,7 @@
 // writing path is one more entry in actions().
 
 #include "core/Result.h"
+#include "tests/reliability/YearState.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,8 @@ QStringList actionNames();
 QStringList actionNamesOnFiles();
 
 Scene sceneIn(const Action& a, const QString& dir);
+// What the run left: the year file's state, or the folder's for an action that renames.
+YearState stateOf(const Action& a, const Scene& s);
 // Copies every file of one folder into another (made when missing).
 bool copyFolder(const QString& from, const QString& to);
 

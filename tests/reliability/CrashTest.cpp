@@ -79,7 +79,7 @@ TEST_P(Crash, AKilledRunLeavesTheFileAsBeforeOrAsAfter) {
         ::waitpid(c.pid, &status, 0);
         spanNs = t.nsecsElapsed();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        ASSERT_TRUE(YearState::of(s.file, pw).sameData(p->after));
+        ASSERT_TRUE(stateOf(a, s).sameData(p->after));
     }
 
     int killed = 0, asBefore = 0, asAfter = 0, journals = 0;
@@ -108,7 +108,7 @@ TEST_P(Crash, AKilledRunLeavesTheFileAsBeforeOrAsAfter) {
         }
         if (QFileInfo::exists(s.file + QStringLiteral("-journal"))) ++journals;
 
-        const YearState st = YearState::of(s.file, pw);
+        const YearState st = stateOf(a, s);
         EXPECT_TRUE(st.sound()) << st.describe().toStdString();
         const bool before = st.sameData(p->before);
         const bool after = st.sameData(p->after);
@@ -122,7 +122,7 @@ TEST_P(Crash, AKilledRunLeavesTheFileAsBeforeOrAsAfter) {
         if (before && !after) {
             const Status again = runOnce(a, s);
             EXPECT_TRUE(again.ok()) << again.error().toStdString();
-            EXPECT_TRUE(YearState::of(s.file, pw).sameData(p->after));
+            EXPECT_TRUE(stateOf(a, s).sameData(p->after));
         }
         if (HasFailure()) break;
         QDir(s.dir).removeRecursively();

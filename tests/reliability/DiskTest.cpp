@@ -82,11 +82,11 @@ TEST_P(Disk, AFullDiskOrAReadOnlyFileSystemStopsTheSaveWithItsReason) {
         EXPECT_FALSE(done.ok());
         EXPECT_TRUE(done.error().contains(QLatin1String(c.says), Qt::CaseInsensitive))
             << done.error().toStdString();
-        const YearState st = YearState::of(s.file, pw);
+        const YearState st = stateOf(a, s);
         EXPECT_TRUE(st.sameData(p->before)) << st.describe().toStdString();
         const Status again = runOnce(a, s);
         EXPECT_TRUE(again.ok()) << again.error().toStdString();
-        EXPECT_TRUE(YearState::of(s.file, pw).sameData(p->after));
+        EXPECT_TRUE(stateOf(a, s).sameData(p->after));
         QDir(dir).removeRecursively();
     }
 }

@@ -63,7 +63,7 @@ TEST_P(Fault, AFailedWriteOrSyncIsReportedAndChangesNothing) {
             int seenWrites = 0, seenSyncs = 0;
             const bool fired = faultVfs::disarm(&seenWrites, &seenSyncs);
             conn.close();
-            const YearState st = YearState::of(s.file, pw);
+            const YearState st = stateOf(a, s);
             EXPECT_TRUE(st.sound()) << st.describe().toStdString();
             if (!fired) {
                 // Past the action's last one: the run went through.

@@ -32,11 +32,11 @@ std::unique_ptr<Prepared> prepare(const Action& a) {
     a.prepare(sceneIn(a, p->templ));
     if (::testing::Test::HasFailure()) return nullptr;
     const QString pw = QString::fromLatin1(password);
-    p->before = YearState::of(sceneIn(a, p->templ).file, pw);
+    p->before = stateOf(a, sceneIn(a, p->templ));
     const Scene ref = sceneIn(a, p->freshCopy());
     const Status done = runOnce(a, ref);
     EXPECT_TRUE(done.ok()) << a.name.toStdString() << ": " << done.error().toStdString();
-    p->after = YearState::of(ref.file, pw);
+    p->after = stateOf(a, ref);
     EXPECT_TRUE(p->before.sound()) << p->before.describe().toStdString();
     EXPECT_TRUE(p->after.sound()) << p->after.describe().toStdString();
     EXPECT_TRUE(p->after.exists);

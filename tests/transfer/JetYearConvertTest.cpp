@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace transferTest;
 
@@ -143,4 +144,19 @@ TEST_F(JetYearConvertTest, AFailureAtTheLastTableLeavesTheJetFileAndNoNewFile) {
     ASSERT_FALSE(again);
     EXPECT_TRUE(again.error().startsWith("KPS2023_JET_202404022015.MDB exists already"));
     EXPECT_EQ(folderState(dir.path()), state);
+}
+
+TEST_F(JetYearConvertTest, ARunStoppedBeforeTheNewFileTookTheNameIsRunAgainCleanly) {
+    const QByteArray jetBytes = folderState(dir.path()).value("KPS2023.MDB");
+    // What such a run leaves: the Jet file in place under its name and its kept name too.
+    const QString kept = jetYearConvert::keptPath(jet, moment);
+    ASSERT_EQ(::link(QFile::encodeName(jet).constData(), QFile::encodeName(kept).constData()), 0);
+    ASSERT_TRUE(jetYearConvert::isJetYearFile(jet));
+
+    const auto done = jetYearConvert::convertFile(jet, password, moment);
+    ASSERT_TRUE(done) << done.error().toStdString();
+    const auto after = folderState(dir.path());
+    EXPECT_EQ(after.keys(), QStringList({"KPS2023.MDB", "KPS2023_JET_202404022015.MDB"}));
+    EXPECT_EQ(after.value("KPS2023_JET_202404022015.MDB"), jetBytes);
+    EXPECT_FALSE(jetYearConvert::hasJetHeader(jet));
 }

@@ -162,6 +162,19 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
         ASSERT_GE(at, 0);
         foreignOle[at + 14] = 'x';
     }
+    QByteArray longName = xls;
+    {
+        // The first directory entry's name said longer than its 64-byte field.
+        const int shift = uchar(xls[0x1E]) | uchar(xls[0x1F]) << 8;
+        const qint64 first = uchar(xls[0x30]) | uchar(xls[0x31]) << 8;
+        const qint64 entry = (first + 1) << shift;
+        ASSERT_LT(entry + 0x42, xls.size());
+        longName[entry + 0x40] = char(0xFF);
+        longName[entry + 0x41] = char(0xFF);
+    }
+    QByteArray longNameOddLayout = longName; // and a mini sector size the format has not
+    longNameOddLayout[0x20] = char(0x32);
+    longNameOddLayout[0x21] = char(0x33);
     QByteArray flipped = xlsx;
     for (qsizetype i = xlsx.size() / 3; i < xlsx.size() / 3 + 64; ++i)
         flipped[i] = char(~flipped[i]);
@@ -178,6 +191,8 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
         {"cut compound file", xls.left(xls.size() / 2), ""},
         {"compound file of another program", foreignOle, "holds no Excel workbook"},
         {"compound file header only", xls.left(512), ""},
+        {"directory name past its field", longName, "damaged"},
+        {"the same in a layout off the format", longNameOddLayout, "damaged"},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("bad.xlsx");
