@@ -2,11 +2,17 @@
 
 #include "transfer/SheetCells.h"
 
+#include <QDataStream>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
 #include <freexl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,7 +164,9 @@ QString activeSheetName(const QString& path) {
 
 namespace sheet {
 
-Result<Sheet> readXls(const QString& path) {
+namespace {
+
+Result<Sheet> readXlsHere(const QString& path) {
     using R = Result<Sheet>;
     const QString fileName = QFileInfo(path).fileName();
     const auto failed = [&fileName](const QString& why) {
@@ -239,6 +247,73 @@ Result<Sheet> readXls(const QString& path) {
         }
     }
     return out.take(name ? QString::fromUtf8(name) : QString());
+}
+
+} // namespace
+
+// freexl trusts the record lengths of a damaged workbook and can crash on them, so it
+// reads in a child process: the parent gets the cells through a pipe, or the reason,
+// and a child that dies means a damaged workbook, never a crashed program.
+Result<Sheet> readXls(const QString& path) {
+    using R = Result<Sheet>;
+    const QString fileName = QFileInfo(path).fileName();
+    const QString damaged = QStringLiteral("%1: the workbook is damaged.").arg(fileName);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return R::fail(QStringLiteral("%1: the workbook can't be read now (%2).")
+                           .arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+    const pid_t pid = fork();
+    if (pid < 0) {
+        const int err = errno;
+        close(fds[0]);
+        close(fds[1]);
+        return R::fail(QStringLiteral("%1: the workbook can't be read now (%2).")
+                           .arg(fileName, QString::fromLocal8Bit(strerror(err))));
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const R r = readXlsHere(path);
+        QByteArray out;
+        {
+            QDataStream ds(&out, QIODevice::WriteOnly);
+            ds << r.ok() << (r.ok() ? QString() : r.error());
+            if (r.ok()) ds << r->name << r->rows;
+        }
+        const char* p = out.constData();
+        qint64 left = out.size();
+        while (left > 0) {
+            const ssize_t n = write(fds[1], p, size_t(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(2);
+            p += n;
+            left -= n;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray in;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        in.append(buf, n);
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return R::fail(damaged);
+    QDataStream ds(in);
+    bool ok = false;
+    QString error;
+    ds >> ok >> error;
+    if (ds.status() != QDataStream::Ok) return R::fail(damaged);
+    if (!ok) return R::fail(error);
+    Sheet sheet;
+    ds >> sheet.name >> sheet.rows;
+    if (ds.status() != QDataStream::Ok) return R::fail(damaged);
+    return sheet;
 }
 
 } // namespace sheet

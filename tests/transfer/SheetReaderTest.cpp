@@ -193,6 +193,8 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
         {"compound file header only", xls.left(512), ""},
         {"directory name past its field", longName, "damaged"},
         {"the same in a layout off the format", longNameOddLayout, "damaged"},
+        // Records whose lengths send the reading library past its buffers.
+        {"records past their buffers", bytesOf(sheetFixture("DamagedRecords.xls")), "damaged"},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("bad.xlsx");
