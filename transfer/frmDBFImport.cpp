@@ -6,6 +6,7 @@
 #include "core/gMain.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "transfer/DbfReader.h"
+#include "transfer/SourcePathPicker.h"
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
@@ -44,14 +45,6 @@ void error(const QString& text) {
     gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 } // namespace
 
 frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
@@ -62,63 +55,21 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
 
     auto caption = [this](int index, const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("lblImport%1").arg(index));
-        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(57,101,159); "
-                                        "font-weight: bold; padding: 0 3px; }"));
-        l->move(tw(this, x), tw(this, y));
-        l->adjustSize();
-        lblImport[size_t(index)] = l;
-        return l;
+        return lblImport[size_t(index)] = sourcePath::caption(this, index, text, x, y);
     };
     auto box = [this](const QString& name, int x, int y, int w, int h) {
-        auto* b = new QLineEdit(this);
-        b->setObjectName(name);
-        b->setGeometry(tw(this, x), tw(this, y), tw(this, w), tw(this, h));
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPointSizeF(9.75);
-        b->setFont(f);
-        return b;
+        return sourcePath::box(this, name, x, y, w, h);
     };
 
-    caption(0, QStringLiteral("&Source Path "), 240, 900);
-    lblOk = new QLabel(QString(QChar(0x2714)), this);
-    lblOk->setObjectName(QStringLiteral("lblOk"));
-    {
-        QFont f = lblOk->font();
-        f.setPointSizeF(14.25);
-        lblOk->setFont(f);
-    }
-    lblOk->setStyleSheet(QStringLiteral("QLabel { color: #0000C0; }"));
-    lblOk->move(std::max(tw(this, 1860), lblImport[0]->geometry().right() + tw(this, 60)),
-                tw(this, 840));
-    lblOk->adjustSize();
-    lblOk->hide();
-
-    tbPath = box(QStringLiteral("tbPath"), 420, 1185, 5355, 360);
-    lblImport[0]->setBuddy(tbPath);
-
-    dirModel = new QFileSystemModel(this);
-    dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    dirModel->setRootPath(QDir::rootPath());
-    dirPath = new QTreeView(this);
-    dirPath->setObjectName(QStringLiteral("dirPath"));
-    dirPath->setModel(dirModel);
-    for (int c = 1; c < dirModel->columnCount(); ++c)
-        dirPath->hideColumn(c);
-    dirPath->header()->hide();
-    dirPath->setGeometry(tw(this, 420), tw(this, 1620), tw(this, 5355), tw(this, 1440));
-    connect(dirPath->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                if (index.isValid()) dirPath_Change(dirModel->filePath(index));
-            });
-
-    drvPath = new QComboBox(this);
-    drvPath->setObjectName(QStringLiteral("drvPath"));
-    drvPath->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 5355), tw(this, 360));
-    for (const QFileInfo& d : QDir::drives())
-        drvPath->addItem(d.absoluteFilePath());
-    connect(drvPath, &QComboBox::activated, this, &frmDBFImport::drvPath_Change);
+    m_picker = sourcePath::build(
+        this, [this](const QString& path) { dirPath_Change(path); },
+        [this](int index) { drvPath_Change(index); });
+    lblImport[0] = m_picker.caption;
+    lblOk = m_picker.lblOk;
+    tbPath = m_picker.tbPath;
+    dirModel = m_picker.dirModel;
+    dirPath = m_picker.dirPath;
+    drvPath = m_picker.drvPath;
 
     const QString outTip =
         QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
@@ -212,13 +163,7 @@ frmDBFImport* frmDBFImport::showModeless(QWidget* parent) {
 }
 
 void frmDBFImport::setFolder(const QString& path) {
-    const QString abs = QDir(path).absolutePath();
-    const QModelIndex index = dirModel->index(abs);
-    if (index.isValid()) {
-        dirPath->setCurrentIndex(index);
-        dirPath->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    }
-    dirPath_Change(abs);
+    dirPath_Change(sourcePath::select(m_picker, path));
 }
 
 void frmDBFImport::dirPath_Change(const QString& path) {
@@ -227,12 +172,8 @@ void frmDBFImport::dirPath_Change(const QString& path) {
 }
 
 void frmDBFImport::drvPath_Change(int index) {
-    const QString drive = drvPath->itemText(index);
-    if (drive.isEmpty() || !QFileInfo(drive).isDir() || !QFileInfo(drive).isReadable()) {
-        error(QStringLiteral("No Drive or Empty."));
-        return;
-    }
-    setFolder(drive);
+    const QString drive = sourcePath::usableDrive(drvPath, index);
+    if (!drive.isEmpty()) setFolder(drive);
 }
 
 void frmDBFImport::mouseMoveEvent(QMouseEvent* event) {
@@ -305,7 +246,7 @@ void frmDBFImport::cbImport_Click() {
     tbOutFile->setText(prefix);
     m_target = dosImport::targetPath(m_folder, prefix);
     // The year file in use is never replaced under the main window.
-    if (sameFile(m_target, gMain::state().dataFile)) {
+    if (sourcePath::sameFile(m_target, gMain::state().dataFile)) {
         error(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
               QStringLiteral(" is open now. Choose another prefix."));
         tbOutFile->setFocus();
