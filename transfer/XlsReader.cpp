@@ -151,11 +151,7 @@ QString activeSheetName(const QString& path) {
 namespace sheet {
 
 Result<Sheet> readXls(const QString& path) {
-    using R = Result<Sheet>;
-    const QString fileName = QFileInfo(path).fileName();
-    const auto failed = [&fileName](const QString& why) {
-        return R::fail(QStringLiteral("%1: %2").arg(fileName, why));
-    };
+    const ReadFailure failed(path);
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
     struct Closer {
