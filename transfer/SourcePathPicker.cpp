@@ -3,15 +3,19 @@
 #include "core/MsgService.h"
 #include "core/gMain.h"
 
+#include "controls/ctrl_TimerLabel.h"
 #include "controls/ctrl_Twips.h"
+#include "core/widgets/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
 
 #include <algorithm>
@@ -48,6 +52,59 @@ QLineEdit* box(QWidget* window, const QString& name, int x, int y, int w, int h)
     b->setGeometry(tw(window, x), tw(window, y), tw(window, w), tw(window, h));
     b->setFont(boxFont());
     return b;
+}
+
+ctrl_TimerLabel* timerLabel(QWidget* window, const QLabel* before, int top) {
+    auto* l = new ctrl_TimerLabel(window);
+    l->setObjectName(QStringLiteral("lblTimer"));
+    l->setCaption(QStringLiteral("Importing... Please Wait..."));
+    l->setForeColor(gMain::vbColor(0xFF0000));
+    {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        f.setBold(true);
+        l->setFont(f);
+    }
+    l->Refresh();
+    l->setLeft(2940);
+    l->setTop(top);
+    if (l->x() < before->geometry().right() + tw(window, 90))
+        l->move(before->geometry().right() + tw(window, 90), l->y());
+    return l;
+}
+
+QPlainTextEdit* addressBox(QWidget* window, int top) {
+    auto* b = new QPlainTextEdit(window);
+    b->setObjectName(QStringLiteral("tbAddress"));
+    b->setGeometry(tw(window, 420), tw(window, top), tw(window, 4035), tw(window, 1080));
+    b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    b->setTabChangesFocus(true);
+    b->setFont(boxFont());
+    QObject::connect(b, &QPlainTextEdit::textChanged, window, [b] {
+        if (b->toPlainText().size() > 150) gMain::textLimitWarn(b, 150, QStringLiteral("Address"));
+    });
+    return b;
+}
+
+QLineEdit* phoneBox(QWidget* window, int top) {
+    QLineEdit* b = box(window, QStringLiteral("tbPhone"), 420, top, 4035, 360);
+    b->setText(QStringLiteral("0"));
+    QObject::connect(b, &QLineEdit::textChanged, window, [b](const QString& t) {
+        if (t.size() > 30) gMain::textLimitWarn(b, 30, QStringLiteral("Phone"));
+    });
+    return b;
+}
+
+bool refusedPhoneKey(QLineEdit* tbPhone, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const QString t = static_cast<QKeyEvent*>(event)->text();
+    const bool character = !t.isEmpty() && t[0].isPrint();
+    if (character && !(t.size() == 1 && (t[0].isDigit() && t[0].unicode() < 128)) &&
+        t != QLatin1String("-")) {
+        tbPhone->setCursorPosition(int(tbPhone->text().size()));
+        return true;
+    }
+    return false;
 }
 
 Picker build(QWidget* window, std::function<void(const QString&)> onFolder,

@@ -75,21 +75,7 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
         QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
     caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 3720)->setToolTip(outTip);
 
-    lblTimer = new ctrl_TimerLabel(this);
-    lblTimer->setObjectName(QStringLiteral("lblTimer"));
-    lblTimer->setCaption(QStringLiteral("Importing... Please Wait..."));
-    lblTimer->setForeColor(gMain::vbColor(0xFF0000));
-    {
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSizeF(8.25);
-        f.setBold(true);
-        lblTimer->setFont(f);
-    }
-    lblTimer->Refresh();
-    lblTimer->setLeft(2940);
-    lblTimer->setTop(3720);
-    if (lblTimer->x() < lblImport[1]->geometry().right() + tw(this, 90))
-        lblTimer->move(lblImport[1]->geometry().right() + tw(this, 90), lblTimer->y());
+    lblTimer = sourcePath::timerLabel(this, lblImport[1], 3720);
 
     tbOutFile = box(QStringLiteral("tbOutFile"), 420, 4005, 5355, 360);
     tbOutFile->setToolTip(outTip);
@@ -108,21 +94,8 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     lstFields->hide();
 
     caption(3, QStringLiteral("A&ddress "), 240, 4560);
-    tbAddress = new QPlainTextEdit(this);
-    tbAddress->setObjectName(QStringLiteral("tbAddress"));
-    tbAddress->setGeometry(tw(this, 420), tw(this, 4845), tw(this, 4035), tw(this, 1080));
-    tbAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tbAddress->setTabChangesFocus(true);
-    {
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPointSizeF(9.75);
-        tbAddress->setFont(f);
-    }
+    tbAddress = sourcePath::addressBox(this, 4845);
     lblImport[3]->setBuddy(tbAddress);
-    connect(tbAddress, &QPlainTextEdit::textChanged, this, [this] {
-        if (tbAddress->toPlainText().size() > 150)
-            gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));
-    });
 
     cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
     cbImport->setGeometry(tw(this, 4800), tw(this, 5280), tw(this, 915), tw(this, 375));
@@ -132,13 +105,9 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbCancel_Click);
 
     caption(4, QStringLiteral("Pho&ne "), 240, 6120);
-    tbPhone = box(QStringLiteral("tbPhone"), 420, 6405, 4035, 360);
-    tbPhone->setText(QStringLiteral("0"));
+    tbPhone = sourcePath::phoneBox(this, 6405);
     tbPhone->installEventFilter(this);
     lblImport[4]->setBuddy(tbPhone);
-    connect(tbPhone, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() > 30) gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
-    });
 
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import DOS Kovrin Data"));
     skinForm->lower();
@@ -183,16 +152,7 @@ void frmDBFImport::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool frmDBFImport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tbPhone && event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const QString t = ke->text();
-        const bool character = !t.isEmpty() && t[0].isPrint();
-        if (character && !(t.size() == 1 && (t[0].isDigit() && t[0].unicode() < 128)) &&
-            t != QLatin1String("-")) {
-            tbPhone->setCursorPosition(int(tbPhone->text().size()));
-            return true;
-        }
-    }
+    if (watched == tbPhone && sourcePath::refusedPhoneKey(tbPhone, event)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -109,38 +109,15 @@ frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
         QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
     caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 5340)->setToolTip(outTip);
 
-    lblTimer = new ctrl_TimerLabel(this);
-    lblTimer->setObjectName(QStringLiteral("lblTimer"));
-    lblTimer->setCaption(QStringLiteral("Importing... Please Wait..."));
-    lblTimer->setForeColor(gMain::vbColor(0xFF0000));
-    {
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSizeF(8.25);
-        f.setBold(true);
-        lblTimer->setFont(f);
-    }
-    lblTimer->Refresh();
-    lblTimer->setLeft(2940);
-    lblTimer->setTop(5340);
-    if (lblTimer->x() < lblImport[1]->geometry().right() + tw(this, 90))
-        lblTimer->move(lblImport[1]->geometry().right() + tw(this, 90), lblTimer->y());
+    lblTimer = sourcePath::timerLabel(this, lblImport[1], 5340);
 
     tbOutFile = box(QStringLiteral("tbOutFile"), 420, 5625, 5355, 360);
     tbOutFile->setToolTip(outTip);
     lblImport[1]->setBuddy(tbOutFile);
 
     caption(3, QStringLiteral("A&ddress "), 240, 6180);
-    tbAddress = new QPlainTextEdit(this);
-    tbAddress->setObjectName(QStringLiteral("tbAddress"));
-    tbAddress->setGeometry(tw(this, 420), tw(this, 6465), tw(this, 4035), tw(this, 1080));
-    tbAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tbAddress->setTabChangesFocus(true);
-    tbAddress->setFont(tahoma);
+    tbAddress = sourcePath::addressBox(this, 6465);
     lblImport[3]->setBuddy(tbAddress);
-    connect(tbAddress, &QPlainTextEdit::textChanged, this, [this] {
-        if (tbAddress->toPlainText().size() > 150)
-            gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));
-    });
 
     cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
     cbImport->setGeometry(tw(this, 4800), tw(this, 6900), tw(this, 915), tw(this, 375));
@@ -150,13 +127,9 @@ frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmXLImport::cbCancel_Click);
 
     caption(4, QStringLiteral("Pho&ne "), 240, 7740);
-    tbPhone = box(QStringLiteral("tbPhone"), 420, 8025, 4035, 360);
-    tbPhone->setText(QStringLiteral("0"));
+    tbPhone = sourcePath::phoneBox(this, 8025);
     tbPhone->installEventFilter(this);
     lblImport[4]->setBuddy(tbPhone);
-    connect(tbPhone, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() > 30) gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
-    });
 
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import Excel Data"));
     skinForm->lower();
@@ -204,16 +177,7 @@ void frmXLImport::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool frmXLImport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tbPhone && event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const QString t = ke->text();
-        const bool character = !t.isEmpty() && t[0].isPrint();
-        if (character && !(t.size() == 1 && (t[0].isDigit() && t[0].unicode() < 128)) &&
-            t != QLatin1String("-")) {
-            tbPhone->setCursorPosition(int(tbPhone->text().size()));
-            return true;
-        }
-    }
+    if (watched == tbPhone && sourcePath::refusedPhoneKey(tbPhone, event)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
