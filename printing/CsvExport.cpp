@@ -76,12 +76,7 @@ public:
             return;
         }
         // An entry carries its own day when it shows one; else the day of the lines before.
-        QString own;
-        for (int c : m_cols) {
-            if (c > 6) break;
-            own = isoDate(m_g.text(r, c));
-            if (!own.isEmpty()) break;
-        }
+        const QString own = ownDate(m_g, r, m_cols);
         const QString before = m_carried;
         for (int c : m_cols) {
             const QString& text = m_g.cell(r, c).text;

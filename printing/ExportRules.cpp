@@ -52,6 +52,15 @@ QString isoDate(const QString& text) {
     return iso;
 }
 
+QString ownDate(const GridSnapshot& g, int row, const QVector<int>& cols) {
+    for (int c : cols) {
+        if (c > 6) break;
+        const QString iso = isoDate(g.text(row, c));
+        if (!iso.isEmpty()) return iso;
+    }
+    return QString();
+}
+
 std::optional<double> plainNumber(const QString& text) {
     QByteArray s;
     s.reserve(text.size());

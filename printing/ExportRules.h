@@ -36,6 +36,10 @@ inline bool rowShown(const GridSnapshot& g, int row) {
 // so "A101 - Rent", "-50.00" and "10-11" are no dates.
 QString isoDate(const QString& text);
 
+// The day a row shows itself: the first real date in its written columns up to
+// column 6; empty when it shows none (it then carries the day of the rows before).
+QString ownDate(const GridSnapshot& g, int row, const QVector<int>& cols);
+
 // The value of a text that, commas and blanks around it aside, is a plain
 // decimal number ("12,34,567.00", "-50.00"); none for "-do-", "A101", "".
 std::optional<double> plainNumber(const QString& text);

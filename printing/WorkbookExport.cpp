@@ -117,12 +117,7 @@ public:
         from.clear();
         seeAnchor(r);
         // A line carries its own day when it shows one; else the day of the lines before.
-        QString own;
-        for (int c : m_cols) {
-            if (c > 6) break;
-            own = isoDate(m_g.text(r, c));
-            if (!own.isEmpty()) break;
-        }
+        const QString own = ownDate(m_g, r, m_cols);
         const QString before = m_carried;
         bool bold = false;
         auto add = [&](SheetCell cell, int col) {

@@ -297,14 +297,14 @@ void copyRow(FlexGrid& grid, int from, int to) {
     grid.setRowData(to, grid.rowData(from));
 }
 
-} // namespace
-
-bool keepMismatchRows(FlexGrid& grid) {
+// Keeps the rows from the fixed ones down for which keep(row) holds, asked in order;
+// true (with one empty row left) when none is kept.
+template <typename Keep> bool keepRowsWhere(FlexGrid& grid, Keep keep) {
     const int first = grid.fixedRows();
     int kept = first;
     // Copy the rows to keep upwards, then cut the rest: one pass, no row removal per row.
     for (int r = first; r < grid.rows(); ++r) {
-        if (grid.textMatrix(r, colPaymentsMark).isEmpty()) continue;
+        if (!keep(r)) continue;
         if (r != kept) copyRow(grid, r, kept);
         ++kept;
     }
@@ -316,34 +316,31 @@ bool keepMismatchRows(FlexGrid& grid) {
     return false;
 }
 
+} // namespace
+
+bool keepMismatchRows(FlexGrid& grid) {
+    return keepRowsWhere(grid,
+                         [&grid](int r) { return !grid.textMatrix(r, colPaymentsMark).isEmpty(); });
+}
+
 bool keepMismatchAccounts(FlexGrid& grid, const QString& mismatchCodes) {
     QSet<QString> keep;
     for (const QString& c : mismatchCodes.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!c.trimmed().isEmpty()) keep.insert(key(c));
-    const int first = grid.fixedRows();
     if (keep.isEmpty()) {
         leaveOneEmptyRow(grid);
         return true;
     }
     // A block runs from its heading row (a code in column 0) to the next one.
-    int kept = first;
     bool keeping = false;
-    for (int r = first; r < grid.rows(); ++r) {
+    return keepRowsWhere(grid, [&](int r) {
         const QString cell = grid.textMatrix(r, colCode).trimmed();
         if (!cell.isEmpty()) {
             const int dash = cell.indexOf(QStringLiteral(" - "));
             keeping = keep.contains(key(dash >= 0 ? cell.left(dash) : cell));
         }
-        if (!keeping) continue;
-        if (r != kept) copyRow(grid, r, kept);
-        ++kept;
-    }
-    if (kept == first) {
-        leaveOneEmptyRow(grid);
-        return true;
-    }
-    grid.setRows(kept);
-    return false;
+        return keeping;
+    });
 }
 
 } // namespace verify

@@ -57,8 +57,10 @@ QString finYearText(int startYear) {
                                                       QLatin1Char('0'));
 }
 
-QString amountText(qint64 paise, bool keepZero) {
-    if (paise == 0) return keepZero ? QStringLiteral("0.00") : QString();
+namespace {
+
+// Paise as rupees with two decimals; grouped puts the Indian commas in.
+QString decimalText(qint64 paise, bool grouped) {
     const bool negative = paise < 0;
     // Magnitude without overflow at the smallest value.
     quint64 v = negative ? quint64(-(paise + 1)) + 1 : quint64(paise);
@@ -72,7 +74,7 @@ QString amountText(qint64 paise, bool keepZero) {
     int digits = 0;
     do {
         // Indian grouping: the last three digits, then pairs.
-        if (digits == 3 || (digits > 3 && (digits - 3) % 2 == 0)) buf[--i] = ',';
+        if (grouped && (digits == 3 || (digits > 3 && (digits - 3) % 2 == 0))) buf[--i] = ',';
         buf[--i] = char('0' + v % 10);
         v /= 10;
         ++digits;
@@ -81,23 +83,16 @@ QString amountText(qint64 paise, bool keepZero) {
     return QString::fromLatin1(buf + i, int(sizeof buf) - i);
 }
 
+} // namespace
+
+QString amountText(qint64 paise, bool keepZero) {
+    if (paise == 0) return keepZero ? QStringLiteral("0.00") : QString();
+    return decimalText(paise, true);
+}
+
 QString rawText(qint64 paise) {
     if (paise == 0) return QStringLiteral("0");
-    const bool negative = paise < 0;
-    quint64 v = negative ? quint64(-(paise + 1)) + 1 : quint64(paise);
-    char buf[32];
-    int i = sizeof buf;
-    buf[--i] = char('0' + v % 10);
-    v /= 10;
-    buf[--i] = char('0' + v % 10);
-    v /= 10;
-    buf[--i] = '.';
-    do {
-        buf[--i] = char('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    if (negative) buf[--i] = '-';
-    return QString::fromLatin1(buf + i, int(sizeof buf) - i);
+    return decimalText(paise, false);
 }
 
 QString dayText(const QDate& day) {

@@ -11,6 +11,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
+#include "reports/MainHeads.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportState.h"
@@ -36,15 +37,6 @@ namespace {
 QPointer<frmLCheck>& slot() {
     static QPointer<frmLCheck> window;
     return window;
-}
-
-QStringList headItems() {
-    QStringList items;
-    if (frmMain* w = frmMain::instance())
-        if (w->coDataB)
-            for (int i = 0; i < w->coDataB->count(); ++i)
-                items << w->coDataB->itemText(i);
-    return items;
 }
 
 const QColor officerBlue(0x39, 0x65, 0x9F); // &H9F6539
@@ -256,7 +248,7 @@ void frmLCheck::tbCode_Change(QLineEdit* code, QLineEdit* head) {
     head->clear();
     // An exact code, letter case included.
     const QString wanted = QLatin1Char('|') + code->text().trimmed();
-    for (const QString& item : headItems()) {
+    for (const QString& item : reports::mainHeadItems()) {
         if (!item.endsWith(wanted)) continue;
         head->setText(item.left(item.size() - wanted.size()).trimmed());
         codeFound = true;
@@ -271,7 +263,7 @@ void frmLCheck::tbHead_Change(QLineEdit* head, QLineEdit* code) {
     codeFound = false;
     code->clear();
     const QString wanted = head->text().trimmed();
-    for (const QString& item : headItems()) {
+    for (const QString& item : reports::mainHeadItems()) {
         if (!item.startsWith(wanted, Qt::CaseInsensitive)) continue;
         code->setText(item.mid(item.lastIndexOf(QLatin1Char('|')) + 1).trimmed());
         codeFound = true;

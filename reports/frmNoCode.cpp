@@ -8,6 +8,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "reports/MainHeads.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -80,11 +81,7 @@ void frmNoCode::noCode(QString& noCdLst) {
                  QStringLiteral("4,1,1"));
     for (int c = 0; c < 3; ++c)
         g->setCellFontBold(0, c, true);
-    QStringList items;
-    if (frmMain* w = frmMain::instance())
-        if (w->coDataB)
-            for (int i = 0; i < w->coDataB->count(); ++i)
-                items << w->coDataB->itemText(i);
+    const QStringList items = reports::mainHeadItems();
     int k = 0;
     for (const QString& piece : pieces) {
         const QString code = piece.trimmed();

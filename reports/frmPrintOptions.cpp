@@ -15,6 +15,7 @@
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
 #include "reports/DrillTargets.h"
+#include "reports/MainHeads.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportView.h"
 #include "reports/ReportViewChrome.h"
@@ -62,15 +63,6 @@ QComboBox* combo(QWidget* parent, const QString& name, const QRect& r, bool edit
     c->setEditable(editable);
     c->setGeometry(r);
     return c;
-}
-
-QStringList headItems() {
-    QStringList items;
-    if (frmMain* w = frmMain::instance())
-        if (w->coDataB)
-            for (int i = 0; i < w->coDataB->count(); ++i)
-                items << w->coDataB->itemText(i);
-    return items;
 }
 
 bool lessNoCase(const QString& a, const QString& b) {
@@ -602,7 +594,7 @@ void frmPrintOptions::tbCode_Change(QLineEdit* code, QLineEdit* head, bool from)
     codeValid = false;
     head->clear();
     const QString wanted = QLatin1Char('|') + code->text().trimmed().toUpper();
-    for (const QString& item : headItems()) {
+    for (const QString& item : reports::mainHeadItems()) {
         if (!item.endsWith(wanted)) continue;
         const QString name = item.left(item.size() - wanted.size()).trimmed();
         head->setText(name);
@@ -624,7 +616,7 @@ void frmPrintOptions::tbHead_Change(QLineEdit* head, QLineEdit* code) {
     codeValid = false;
     code->clear();
     const QString wanted = head->text().trimmed().toLower();
-    for (const QString& item : headItems()) {
+    for (const QString& item : reports::mainHeadItems()) {
         if (!item.toLower().startsWith(wanted)) continue;
         const int bar = item.lastIndexOf(QLatin1Char('|'));
         code->setText(item.mid(bar + 1).trimmed());

@@ -5,6 +5,7 @@
 #include "core/Result.h"
 #include "transfer/SheetReader.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace sheet {
@@ -28,6 +29,18 @@ QString serialDateText(double serial, bool date1904);
 // Whether a number format shows a date: the built-in ids 14-22 and 45-47, or a format
 // code with a day, month or year part (quoted text, [..] and escaped characters aside).
 bool isDateFormat(int numFmtId, const QString& code);
+
+// A reader's failure told with the workbook's file name: "book.xls: why".
+class ReadFailure {
+public:
+    explicit ReadFailure(const QString& path) : m_fileName(QFileInfo(path).fileName()) {}
+    Result<Sheet> operator()(const QString& why) const {
+        return Result<Sheet>::fail(QStringLiteral("%1: %2").arg(m_fileName, why));
+    }
+
+private:
+    QString m_fileName;
+};
 
 // The zip package reader.
 Result<Sheet> readXlsx(const QString& path);

@@ -167,11 +167,7 @@ namespace sheet {
 namespace {
 
 Result<Sheet> readXlsHere(const QString& path) {
-    using R = Result<Sheet>;
-    const QString fileName = QFileInfo(path).fileName();
-    const auto failed = [&fileName](const QString& why) {
-        return R::fail(QStringLiteral("%1: %2").arg(fileName, why));
-    };
+    const ReadFailure failed(path);
     {
         QFile f(path);
         bool namesFit = true;

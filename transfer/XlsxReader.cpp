@@ -208,11 +208,7 @@ bool isTrue(const char* v) {
 namespace sheet {
 
 Result<Sheet> readXlsx(const QString& path) {
-    using R = Result<Sheet>;
-    const QString fileName = QFileInfo(path).fileName();
-    const auto failed = [&fileName](const QString& why) {
-        return R::fail(QStringLiteral("%1: %2").arg(fileName, why));
-    };
+    const ReadFailure failed(path);
     int err = 0;
     ZipPtr z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) return failed(QStringLiteral("the file is damaged or not a workbook."));

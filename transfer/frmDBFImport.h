@@ -6,6 +6,8 @@
 
 #include "transfer/DosImport.h"
 
+#include "transfer/SourcePathPicker.h"
+
 #include <QDialog>
 #include <array>
 
@@ -64,6 +66,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    sourcePath::Picker m_picker;
     bool readDBFHead();
     void importDBFData();
     void listDBFFields(const DbfTable& table);

@@ -7,6 +7,7 @@
 #include "core/widgets/WidgetHelpers.h"
 #include "transfer/DosImport.h"
 #include "transfer/SheetImports.h"
+#include "transfer/SourcePathPicker.h"
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
@@ -46,14 +47,6 @@ void error(const QString& text) {
     gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 bool isWorkbookName(const QString& name) {
     const QString ext = gMain::fileExtension(name).toLower();
     return ext == QLatin1String("xls") || ext == QLatin1String("xlsx");
@@ -85,63 +78,22 @@ frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
 
     auto caption = [this](int index, const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("lblImport%1").arg(index));
-        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(57,101,159); "
-                                        "font-weight: bold; padding: 0 3px; }"));
-        l->move(tw(this, x), tw(this, y));
-        l->adjustSize();
-        lblImport[size_t(index)] = l;
-        return l;
+        return lblImport[size_t(index)] = sourcePath::caption(this, index, text, x, y);
     };
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSizeF(9.75);
-    auto box = [this, &tahoma](const QString& name, int x, int y, int w, int h) {
-        auto* b = new QLineEdit(this);
-        b->setObjectName(name);
-        b->setGeometry(tw(this, x), tw(this, y), tw(this, w), tw(this, h));
-        b->setFont(tahoma);
-        return b;
+    const QFont tahoma = sourcePath::boxFont();
+    auto box = [this](const QString& name, int x, int y, int w, int h) {
+        return sourcePath::box(this, name, x, y, w, h);
     };
 
-    caption(0, QStringLiteral("&Source Path "), 240, 900);
-    lblOk = new QLabel(QString(QChar(0x2714)), this);
-    lblOk->setObjectName(QStringLiteral("lblOk"));
-    {
-        QFont f = lblOk->font();
-        f.setPointSizeF(14.25);
-        lblOk->setFont(f);
-    }
-    lblOk->setStyleSheet(QStringLiteral("QLabel { color: #0000C0; }"));
-    lblOk->move(std::max(tw(this, 1860), lblImport[0]->geometry().right() + tw(this, 60)),
-                tw(this, 840));
-    lblOk->adjustSize();
-    lblOk->hide();
-
-    tbPath = box(QStringLiteral("tbPath"), 420, 1185, 5355, 360);
-    lblImport[0]->setBuddy(tbPath);
-
-    dirModel = new QFileSystemModel(this);
-    dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    dirModel->setRootPath(QDir::rootPath());
-    dirPath = new QTreeView(this);
-    dirPath->setObjectName(QStringLiteral("dirPath"));
-    dirPath->setModel(dirModel);
-    for (int c = 1; c < dirModel->columnCount(); ++c)
-        dirPath->hideColumn(c);
-    dirPath->header()->hide();
-    dirPath->setGeometry(tw(this, 420), tw(this, 1620), tw(this, 5355), tw(this, 1440));
-    connect(dirPath->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                if (index.isValid()) dirPath_Change(dirModel->filePath(index));
-            });
-
-    drvPath = new QComboBox(this);
-    drvPath->setObjectName(QStringLiteral("drvPath"));
-    drvPath->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 5355), tw(this, 360));
-    for (const QFileInfo& d : QDir::drives())
-        drvPath->addItem(d.absoluteFilePath());
-    connect(drvPath, &QComboBox::activated, this, &frmXLImport::drvPath_Change);
+    m_picker = sourcePath::build(
+        this, [this](const QString& path) { dirPath_Change(path); },
+        [this](int index) { drvPath_Change(index); });
+    lblImport[0] = m_picker.caption;
+    lblOk = m_picker.lblOk;
+    tbPath = m_picker.tbPath;
+    dirModel = m_picker.dirModel;
+    dirPath = m_picker.dirPath;
+    drvPath = m_picker.drvPath;
 
     filePath = new QListWidget(this);
     filePath->setObjectName(QStringLiteral("filePath"));
@@ -157,38 +109,15 @@ frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
         QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
     caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 5340)->setToolTip(outTip);
 
-    lblTimer = new ctrl_TimerLabel(this);
-    lblTimer->setObjectName(QStringLiteral("lblTimer"));
-    lblTimer->setCaption(QStringLiteral("Importing... Please Wait..."));
-    lblTimer->setForeColor(gMain::vbColor(0xFF0000));
-    {
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSizeF(8.25);
-        f.setBold(true);
-        lblTimer->setFont(f);
-    }
-    lblTimer->Refresh();
-    lblTimer->setLeft(2940);
-    lblTimer->setTop(5340);
-    if (lblTimer->x() < lblImport[1]->geometry().right() + tw(this, 90))
-        lblTimer->move(lblImport[1]->geometry().right() + tw(this, 90), lblTimer->y());
+    lblTimer = sourcePath::timerLabel(this, lblImport[1], 5340);
 
     tbOutFile = box(QStringLiteral("tbOutFile"), 420, 5625, 5355, 360);
     tbOutFile->setToolTip(outTip);
     lblImport[1]->setBuddy(tbOutFile);
 
     caption(3, QStringLiteral("A&ddress "), 240, 6180);
-    tbAddress = new QPlainTextEdit(this);
-    tbAddress->setObjectName(QStringLiteral("tbAddress"));
-    tbAddress->setGeometry(tw(this, 420), tw(this, 6465), tw(this, 4035), tw(this, 1080));
-    tbAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tbAddress->setTabChangesFocus(true);
-    tbAddress->setFont(tahoma);
+    tbAddress = sourcePath::addressBox(this, 6465);
     lblImport[3]->setBuddy(tbAddress);
-    connect(tbAddress, &QPlainTextEdit::textChanged, this, [this] {
-        if (tbAddress->toPlainText().size() > 150)
-            gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));
-    });
 
     cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
     cbImport->setGeometry(tw(this, 4800), tw(this, 6900), tw(this, 915), tw(this, 375));
@@ -198,13 +127,9 @@ frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmXLImport::cbCancel_Click);
 
     caption(4, QStringLiteral("Pho&ne "), 240, 7740);
-    tbPhone = box(QStringLiteral("tbPhone"), 420, 8025, 4035, 360);
-    tbPhone->setText(QStringLiteral("0"));
+    tbPhone = sourcePath::phoneBox(this, 8025);
     tbPhone->installEventFilter(this);
     lblImport[4]->setBuddy(tbPhone);
-    connect(tbPhone, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() > 30) gMain::textLimitWarn(tbPhone, 30, QStringLiteral("Phone"));
-    });
 
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import Excel Data"));
     skinForm->lower();
@@ -222,13 +147,7 @@ void frmXLImport::showModal(QWidget* parent) {
 }
 
 void frmXLImport::setFolder(const QString& path) {
-    const QString abs = QDir(path).absolutePath();
-    const QModelIndex index = dirModel->index(abs);
-    if (index.isValid()) {
-        dirPath->setCurrentIndex(index);
-        dirPath->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    }
-    dirPath_Change(abs);
+    dirPath_Change(sourcePath::select(m_picker, path));
 }
 
 void frmXLImport::dirPath_Change(const QString& path) {
@@ -242,12 +161,8 @@ void frmXLImport::dirPath_Change(const QString& path) {
 }
 
 void frmXLImport::drvPath_Change(int index) {
-    const QString drive = drvPath->itemText(index);
-    if (drive.isEmpty() || !QFileInfo(drive).isDir() || !QFileInfo(drive).isReadable()) {
-        error(QStringLiteral("No Drive or Empty."));
-        return;
-    }
-    setFolder(drive);
+    const QString drive = sourcePath::usableDrive(drvPath, index);
+    if (!drive.isEmpty()) setFolder(drive);
 }
 
 void frmXLImport::filePath_Click(const QString& name) {
@@ -262,16 +177,7 @@ void frmXLImport::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool frmXLImport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tbPhone && event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const QString t = ke->text();
-        const bool character = !t.isEmpty() && t[0].isPrint();
-        if (character && !(t.size() == 1 && (t[0].isDigit() && t[0].unicode() < 128)) &&
-            t != QLatin1String("-")) {
-            tbPhone->setCursorPosition(int(tbPhone->text().size()));
-            return true;
-        }
-    }
+    if (watched == tbPhone && sourcePath::refusedPhoneKey(tbPhone, event)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -315,7 +221,7 @@ void frmXLImport::cbImport_Click() {
     tbOutFile->setText(prefix);
     m_target = dosImport::targetPath(m_folder, prefix);
     // The year file in use stays as the main window has it.
-    if (sameFile(m_target, gMain::state().dataFile)) {
+    if (sourcePath::sameFile(m_target, gMain::state().dataFile)) {
         error(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
               QStringLiteral(" is open now. Choose another prefix."));
         tbOutFile->setFocus();

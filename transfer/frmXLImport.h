@@ -6,6 +6,8 @@
 
 #include "transfer/XLImport.h"
 
+#include "transfer/SourcePathPicker.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -70,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    sourcePath::Picker m_picker;
     void unloadWindow();
 
     QString m_folder;
