@@ -109,7 +109,7 @@ TEST(SheetReaderTest, PartsOfAPackage) {
     for (const Case& c : cases) {
         const QString path = dir.filePath("p.xlsx");
         writePackage(path,
-                     workbookParts({cells}, c.workbookPr, {},
+                     workbookFiles({cells}, c.workbookPr, {},
                                    {{"xl/styles.xml", styles}, {"xl/sharedStrings.xml", shared}}));
         const auto s = sheet::readWorkbook(path);
         ASSERT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
@@ -125,7 +125,7 @@ TEST(SheetReaderTest, PartsOfAPackage) {
              {"<bookViews><workbookView activeTab=\"7\"/></bookViews>", "first"},
              {"", "first"}}) {
         const QString path = dir.filePath("tabs.xlsx");
-        writePackage(path, workbookParts({one, two}, {}, view));
+        writePackage(path, workbookFiles({one, two}, {}, view));
         const auto s = sheet::readWorkbook(path);
         ASSERT_TRUE(s.ok()) << s.error().toStdString();
         EXPECT_EQ(s->cell(0, 0), want) << view.constData();
@@ -216,21 +216,21 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
     // Packages whose parts are wrong.
     struct PackageCase {
         const char* what;
-        sheetTest::Parts parts;
+        sheetTest::PackageFiles parts;
         const char* reason;
     } packages[] = {
         {"no workbook part", {{"other.txt", "hello"}}, "has no part xl/workbook.xml"},
-        {"workbook not XML", workbookParts({"<worksheet"}), "not readable XML"},
+        {"workbook not XML", workbookFiles({"<worksheet"}), "not readable XML"},
         {"string the workbook lacks",
-         workbookParts({"<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c>"
+         workbookFiles({"<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c>"
                         "</row></sheetData></worksheet>"}),
          "names a string"},
         {"reference that is none",
-         workbookParts({"<worksheet><sheetData><row r=\"1\"><c r=\"1A\"><v>5</v></c>"
+         workbookFiles({"<worksheet><sheetData><row r=\"1\"><c r=\"1A\"><v>5</v></c>"
                         "</row></sheetData></worksheet>"}),
          "cell reference 1A"},
         {"row past the sheet",
-         workbookParts({"<worksheet><sheetData><row r=\"2000000\"><c><v>5</v></c>"
+         workbookFiles({"<worksheet><sheetData><row r=\"2000000\"><c><v>5</v></c>"
                         "</row></sheetData></worksheet>"}),
          "row number"},
     };
@@ -249,7 +249,7 @@ TEST(SheetReaderTest, CutDamagedAndForeignFilesGiveTheirReason) {
         wide += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) +
                 "\"><v>1</v></c></row>";
     wide += "</sheetData></worksheet>";
-    writePackage(dir.filePath("wide.xlsx"), workbookParts({wide}));
+    writePackage(dir.filePath("wide.xlsx"), workbookFiles({wide}));
     const auto s = sheet::readWorkbook(dir.filePath("wide.xlsx"));
     ASSERT_FALSE(s.ok());
     EXPECT_TRUE(s.error().contains("too large")) << s.error().toStdString();

@@ -30,9 +30,9 @@ inline QString copySheetFixture(const QString& name, const QString& folder, cons
     return to;
 }
 
-using Parts = QList<QPair<QString, QByteArray>>;
+using PackageFiles = QList<QPair<QString, QByteArray>>;
 
-inline void writePackage(const QString& path, const Parts& parts) {
+inline void writePackage(const QString& path, const PackageFiles& parts) {
     QFile::remove(path);
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -70,15 +70,16 @@ inline QByteArray sheetXml(const QList<QStringList>& rows) {
 }
 
 // The parts of a workbook around its sheet parts; workbookPr and the view are given.
-inline Parts workbookParts(const QList<QByteArray>& sheets, const QByteArray& workbookPr = {},
-                           const QByteArray& bookViews = {}, const Parts& more = {}) {
+inline PackageFiles workbookFiles(const QList<QByteArray>& sheets,
+                                  const QByteArray& workbookPr = {},
+                                  const QByteArray& bookViews = {}, const PackageFiles& more = {}) {
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                           "relationships\"";
     QByteArray wb = "<workbook " + ns + ">" + workbookPr + bookViews + "<sheets>";
     QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
                       "relationships\">";
-    Parts parts;
+    PackageFiles parts;
     for (int i = 0; i < sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         wb += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
@@ -109,7 +110,7 @@ inline Parts workbookParts(const QList<QByteArray>& sheets, const QByteArray& wo
 
 // A one-sheet workbook of text cells.
 inline void writeTextWorkbook(const QString& path, const QList<QStringList>& rows) {
-    writePackage(path, workbookParts({sheetXml(rows)}));
+    writePackage(path, workbookFiles({sheetXml(rows)}));
 }
 
 // The cash-book headers in their usual order.
