@@ -1,6 +1,7 @@
 // The Cash Book report of a whole year on the synthetic 200,000- and 2,000,000-row
-// years: the build (a connection of its own, the read, the days) and the build with
-// every cell's text, the engine's access path in the label; then whole processes side
+// years: the build (a connection of its own, the read in parts on several threads or in
+// one, the days) and the build with every cell's text, the engine's access path in the
+// label; then whole processes side
 // by side with ledger(1) on the same year written as a journal (each row one entry
 // against the cash account).
 
@@ -156,6 +157,8 @@ void BM_CashBookYear(benchmark::State& state) {
     if (!y) return;
     const reports::ReportOptions o = y->optionsFor(reports::kindCashBook);
     const bool texts = state.range(1) != 0;
+    // Read in parts on as many threads as the machine runs (0), or in one part (1).
+    reports::cashBook::setReadSplit({25000, int(state.range(2))});
     qint64 lines = 0;
     for (auto _ : state) {
         auto r = reports::cashBook::build(o, {});
@@ -166,14 +169,16 @@ void BM_CashBookYear(benchmark::State& state) {
         lines = r->lines.size();
         if (texts) benchmark::DoNotOptimize(cashBookTexts(*r));
     }
+    reports::cashBook::setReadSplit({});
     state.counters["lines"] = double(lines);
     db::Connection conn;
     conn.openConnectionString(o.connStr);
     state.SetLabel(accessLabel(reports::cashBook::accessPath(conn, o), o).toStdString());
 }
 BENCHMARK(BM_CashBookYear)
-    ->ArgsProduct({{200000, 2000000}, {0, 1}})
-    ->ArgNames({"rows", "texts"})
+    ->ArgsProduct({{200000, 2000000}, {0, 1}, {0, 1}})
+    ->ArgNames({"rows", "texts", "parts"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)
@@ -252,8 +257,8 @@ void BM_ReportOnce(benchmark::State& state) {
             auto r = reports::cashBook::build(o, {});
             if (!r) std::exit(2);
             for (const auto& l : r->lines)
-                s << cellText(l, Field::Rec) << '\t' << cellText(l, Field::Date) << '\t' << l.code
-                  << '\t' << l.head << '\t' << cellText(l, Field::Desc) << '\t'
+                s << cellText(l, Field::Rec) << '\t' << cellText(l, Field::Date) << '\t' << l.code()
+                  << '\t' << l.head() << '\t' << cellText(l, Field::Desc) << '\t'
                   << cellText(l, Field::ChDate) << '\t' << cellText(l, Field::Receipts) << '\t'
                   << cellText(l, Field::Payments) << '\n';
         } else {

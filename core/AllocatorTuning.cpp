@@ -10,9 +10,11 @@ namespace allocatorTuning {
 
 void keepFreedMemory() {
 #if defined(__GLIBC__)
-    // Blocks up to 32 MB (the allocator's own ceiling) come from the heap, and up to 1 GB
-    // of freed heap stays mapped for reuse.
+    // Every block comes from the heap, the large ones too (a report of two million lines
+    // is a block of hundreds of MB, which would otherwise be mapped fresh for each build
+    // and faulted in page by page), and up to 1 GB of freed heap stays for reuse.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 #endif
 }

@@ -78,8 +78,8 @@ bool fillCashBook(const ReportOptions& o, ReportView& view) {
             }
             if (l.kind == rowKind::entry) {
                 g.setTextMatrix(r, s.colRec, cellText(l, Field::Rec));
-                g.setTextMatrix(r, s.colCode, l.code);
-                g.setTextMatrix(r, s.colHead, l.head);
+                g.setTextMatrix(r, s.colCode, l.code());
+                g.setTextMatrix(r, s.colHead, l.head());
                 g.setTextMatrix(r, s.colDesc, l.narration.toString());
                 g.setTextMatrix(r, s.colChNo, l.cheque.toString());
                 g.setTextMatrix(r, s.colChDate, cellText(l, Field::ChDate));

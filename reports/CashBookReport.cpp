@@ -9,6 +9,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <thread>
 
 namespace reports::cashBook {
 
@@ -21,9 +24,10 @@ namespace {
 
 // clang-format off
 const char* const kRows =
-    "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
-    LEDVORA_PAISE("Receipts") ", " LEDVORA_PAISE("Payments")
-    " FROM Transactions WHERE " SHOWN_CODES;
+    "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, Receipts, "
+    "Payments FROM Transactions WHERE " SHOWN_CODES;
+const char* const kPartRows = " AND rowid >= ? AND rowid < ?";
+const char* const kPeriodRows = " AND RDate >= ? AND RDate <= ?";
 const char* const kBefore =
     "SELECT COALESCE(SUM(" LEDVORA_PAISE("Receipts") " - " LEDVORA_PAISE("Payments") "), 0)"
     " FROM Transactions WHERE RDate < ? AND " SHOWN_CODES;
@@ -87,7 +91,82 @@ void placeClosing(Line& l, qint64 cash) {
         l.receipts = -cash;
 }
 
+bool byRecord(const Line& a, const Line& b) {
+    return a.rec != b.rec ? a.rec < b.rec : a.date < b.date;
+}
+
+db::Connection::PartSplit& readSplit() {
+    static db::Connection::PartSplit split;
+    return split;
+}
+
+// What one reading thread makes of its rows.
+struct Part {
+    std::unique_ptr<TextStore> texts = std::make_unique<TextStore>();
+    // One text per code and its head's name, looked up by the stored bytes, so a row
+    // makes no text for its code.
+    QHash<QByteArray, const CodeName*> codes;
+    std::vector<Line> entries;
+    bool inOrder = true;
+    qsizetype days = 0;  // changes of date, for the lines' room
+    std::string dayText; // the stored date of the row before, and its day
+    QDate day;
+};
+
+void readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r) {
+    Line& l = part.entries.emplace_back();
+    l.rec = r.number(0);
+    const QUtf8StringView stored = r.utf8(1);
+    if (std::string_view(stored.data(), size_t(stored.size())) != part.dayText) {
+        part.dayText.assign(stored.data(), size_t(stored.size()));
+        part.day = r.date(1);
+        ++part.days;
+    }
+    l.date = part.day;
+    const QUtf8StringView code = r.utf8(2);
+    auto known = part.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
+    if (known == part.codes.constEnd()) {
+        const QString c = code.toString();
+        const auto h = heads.constFind(c.trimmed());
+        known = part.codes.insert(
+            QByteArray(code.data(), code.size()),
+            part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()}));
+    }
+    l.name = *known;
+    l.narration = part.texts->keep(r.utf8(3));
+    l.cheque = part.texts->keep(r.utf8(4));
+    l.chDate = r.date(5);
+    l.voucherNo = r.integer(6);
+    l.receiptNo = r.integer(7);
+    l.receipts = r.paise(8);
+    l.payments = r.paise(9);
+    if (part.entries.size() > 1 && byRecord(l, part.entries[part.entries.size() - 2]))
+        part.inOrder = false;
+}
+
 } // namespace
+
+void setReadSplit(const db::Connection::PartSplit& split) {
+    readSplit() = split;
+}
+
+const QString& Line::code() const {
+    static const QString none;
+    return name ? name->code : none;
+}
+
+const QString& Line::head() const {
+    static const QString none;
+    return name ? name->head : none;
+}
+
+const CodeName* TextStore::keep(CodeName name) {
+    return &m_names.emplace_back(std::move(name));
+}
+
+void TextStore::adopt(std::unique_ptr<TextStore> other) {
+    if (other) m_adopted.push_back(std::move(other));
+}
 
 QStringView TextStore::keep(QStringView text) {
     if (text.isEmpty()) return {};
@@ -127,9 +206,9 @@ QString cellText(const Line& l, Field f) {
     case Field::Date:
         return dayText(l.date);
     case Field::Code:
-        return l.code;
+        return l.code();
     case Field::Head:
-        return l.head;
+        return l.head();
     case Field::Desc:
         return l.kind == rowKind::heading ? dayText(l.date) : l.narration.toString();
     case Field::ChNo:
@@ -163,10 +242,10 @@ QString cellText(const Line& l, Field f) {
 
 QString accessPath(db::Connection& conn, const ReportOptions& o) {
     const Period p = periodOf(o, {});
-    if (p.whole) return queryPlan(conn, QString::fromLatin1(kRows), {});
-    return queryPlan(conn,
-                     QString::fromLatin1(kRows) + QStringLiteral(" AND RDate >= ? AND RDate <= ?"),
-                     {p.from, p.to});
+    if (p.whole)
+        return queryPlan(conn, QString::fromLatin1(kRows) + QLatin1String(kPartRows),
+                         {qint64(0), qint64(0)});
+    return queryPlan(conn, QString::fromLatin1(kRows) + QLatin1String(kPeriodRows), {p.from, p.to});
 }
 
 Result<Report> build(const ReportOptions& options, const DrillContext& drill) {
@@ -243,69 +322,54 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         dayOut += l.payments;
         out.lines.append(std::move(l));
     };
-    const auto byRecord = [](const Line& a, const Line& b) {
-        return a.rec != b.rec ? a.rec < b.rec : a.date < b.date;
-    };
 
     // Table order: rows are stored in record order as a rule, so the days are made as
     // the rows come; only when one comes out of order are they sorted and made again.
-    QString sql = QString::fromLatin1(kRows);
-    QVariantList params;
-    if (!p.whole) {
-        sql += QStringLiteral(" AND RDate >= ? AND RDate <= ?");
-        params = {p.from, p.to};
-    }
-    struct Known {
-        QString code, head;
-    };
-    // One text per code and its head's name, shared by its rows; looked up by the stored
-    // bytes, so a row makes no text for its code.
-    QHash<QByteArray, Known> codes;
-    TextStore& texts = *out.texts;
-    out.lines.reserve(4096);
-    bool inOrder = true;
-    Line last; // the record order's key of the row before
-    last.rec = -std::numeric_limits<double>::infinity();
-    const Status read = conn.scan(sql, params, [&](const db::Cursor& r) {
-        Line l;
-        l.rec = r.number(0);
-        l.date = r.date(1);
-        const QUtf8StringView code = r.utf8(2);
-        auto known = codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
-        if (known == codes.constEnd()) {
-            const QString c = code.toString();
-            const auto h = heads->constFind(c.trimmed());
-            known = codes.insert(QByteArray(code.data(), code.size()),
-                                 {c, h != heads->constEnd() ? h->name : QString()});
-        }
-        l.code = known->code;
-        l.head = known->head;
-        l.narration = texts.keep(r.utf8(3));
-        l.cheque = texts.keep(r.utf8(4));
-        l.chDate = r.date(5);
-        l.voucherNo = r.integer(6);
-        l.receiptNo = r.integer(7);
-        l.receipts = r.integer(8);
-        l.payments = r.integer(9);
-        if (inOrder && byRecord(l, last)) inOrder = false;
-        last.rec = l.rec;
-        last.date = l.date;
-        addEntry(std::move(l));
+    // A whole year is read in parts on several threads at once.
+    std::vector<Part> parts(p.whole ? std::max(1, readSplit().maxParts > 0
+                                                      ? readSplit().maxParts
+                                                      : int(std::thread::hardware_concurrency()))
+                                    : 1);
+    const QHash<QString, Head>& headOf = *heads;
+    const auto read = [&](int k, const db::Cursor& r) {
+        readRow(parts[k], headOf, r);
         return true;
-    });
-    if (!read) return fail(read.error());
-    if (!inOrder) {
-        QList<Line> entries;
-        entries.reserve(out.lines.size());
-        for (Line& l : out.lines)
-            if (l.kind == rowKind::entry) entries.append(std::move(l));
-        std::stable_sort(entries.begin(), entries.end(), byRecord);
-        out.lines.clear();
-        cash = opening;
-        day = QDate();
-        for (Line& l : entries)
+    };
+    const QString sql = QString::fromLatin1(kRows) +
+                        (p.whole ? QLatin1String(kPartRows) : QLatin1String(kPeriodRows));
+    const Status readStatus =
+        p.whole ? conn.scanInParts(QStringLiteral("Transactions"), sql, {},
+                                   {readSplit().rowsPerPart, int(parts.size())}, read)
+                : conn.scan(sql, {p.from, p.to}, [&](const db::Cursor& r) { return read(0, r); });
+    if (!readStatus) return fail(readStatus.error());
+
+    bool inOrder = true;
+    qsizetype entries = 0, days = 0;
+    const Line* before = nullptr;
+    for (const Part& part : parts) {
+        inOrder = inOrder && part.inOrder;
+        entries += qsizetype(part.entries.size());
+        days += part.days;
+        if (part.entries.empty()) continue;
+        if (before && byRecord(part.entries.front(), *before)) inOrder = false;
+        before = &part.entries.back();
+    }
+    out.lines.reserve(entries + 4 * (days + 1));
+    if (inOrder) {
+        for (Part& part : parts)
+            for (Line& l : part.entries)
+                addEntry(std::move(l));
+    } else {
+        std::vector<Line> all;
+        all.reserve(entries);
+        for (Part& part : parts)
+            all.insert(all.end(), part.entries.begin(), part.entries.end());
+        std::stable_sort(all.begin(), all.end(), byRecord);
+        for (Line& l : all)
             addEntry(std::move(l));
     }
+    for (Part& part : parts)
+        out.texts->adopt(std::move(part.texts));
     // A period without entries still shows its opening and closing cash.
     if (!day.isValid()) openDay(p.from);
     closeDay(true);
@@ -317,7 +381,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
             if (!drill.drillRec.isEmpty()) return cellText(l, Field::Rec) == drill.drillRec;
             const QString& text = !drill.drillDesc.isEmpty() ? drill.drillDesc : drill.drillHead;
             if (text.isEmpty()) return false;
-            return (!drill.drillDesc.isEmpty() ? l.narration : QStringView(l.head)) == text &&
+            return (!drill.drillDesc.isEmpty() ? l.narration : QStringView(l.head())) == text &&
                    cellText(l, Field::Receipts) == drill.drillReceipts &&
                    cellText(l, Field::Payments) == drill.drillPayments;
         };

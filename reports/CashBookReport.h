@@ -6,6 +6,7 @@
 // and the texts they are shown with.
 
 #include "core/Result.h"
+#include "core/data/Db.h"
 #include "reports/DrillContext.h"
 #include "reports/ReportOptions.h"
 
@@ -14,40 +15,50 @@
 #include <QString>
 #include <QStringView>
 #include <QUtf8StringView>
+#include <deque>
 #include <memory>
 #include <vector>
 
-namespace db {
-class Connection;
-}
-
 namespace reports::cashBook {
 
-// The narrations and cheques of a build, kept in a few large blocks instead of one
+// A code as stored and its head's name: one per code in a build, shared by its lines.
+struct CodeName {
+    QString code, head;
+};
+
+// The narrations, cheques and codes of a build, kept in a few large blocks instead of one
 // allocation each; the lines view into it.
 class TextStore {
 public:
     QStringView keep(QStringView text);
     QStringView keep(QUtf8StringView text);
+    const CodeName* keep(CodeName name);
+    // Takes over another store: what its views point to stays where it is.
+    void adopt(std::unique_ptr<TextStore> other);
 
 private:
     static constexpr qsizetype blockSize = 1 << 16;
     std::vector<std::unique_ptr<char16_t[]>> m_blocks;
     qsizetype m_used = blockSize;
+    std::deque<CodeName> m_names;
+    std::vector<std::unique_ptr<TextStore>> m_adopted;
 };
 
 struct Line {
     int kind = 0; // rowKind
     QDate date;
-    double rec = 0; // entries only
-    QString code, head;
-    QStringView narration, cheque; // into the report's text store
+    double rec = 0;                 // entries only
+    const CodeName* name = nullptr; // entries only; into the report's text store
+    QStringView narration, cheque;  // into the report's text store
     QDate chDate;
     qint64 receiptNo = 0, voucherNo = 0;
     // Paise on each side as shown (an opening or closing on the side it stands on,
     // without its sign).
     qint64 receipts = 0, payments = 0;
     bool keepZero = false; // a zero total reads "0.00"
+
+    const QString& code() const;
+    const QString& head() const;
 };
 
 } // namespace reports::cashBook
@@ -82,6 +93,9 @@ struct Report {
     qint64 opening = 0;  // the period's opening and closing cash
     qint64 closing = 0;
 };
+
+// How a whole year's rows are split to be read on several threads at once.
+void setReadSplit(const db::Connection::PartSplit& split);
 
 // Builds from the report year's file the options name (a connection of its own).
 Result<Report> build(const ReportOptions& options, const DrillContext& drill);

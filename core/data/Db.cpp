@@ -1,7 +1,7 @@
 #include "core/data/Db.h"
 
-#include "core/data/CipherPages.h"
 #include "core/MsgService.h"
+#include "core/data/CipherPages.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -19,8 +19,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace db {
 
@@ -296,8 +300,10 @@ int probeTables(sqlite3* h, int* rc) {
 }
 
 // Opens and keys a handle; the engine reads nothing yet.
-Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
+                             bool readOnly = false) {
+    const int flags =
+        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -480,6 +486,8 @@ void Connection::close() {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_guards = 0;
+        m_keySpec.fill('\0');
+        m_keySpec.clear();
         QMutexLocker lock(&layerLock());
         const QString file = openFiles().take(this);
         // What this process wrote needs no new check: take the file as it is now.
@@ -655,6 +663,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
 
     m_db = h;
     m_path = path;
+    m_keySpec = key.isEmpty() ? pass : cipherPages::keySpec(key, salt);
     m_lastError.clear();
     ++m_openSerial;
     m_guards = 0;
@@ -927,6 +936,18 @@ QDate Cursor::date(int column) const {
                  digits[5] * 10 + digits[6], digits[8] * 10 + digits[9]);
 }
 
+qint64 Cursor::paise(int column) const {
+    const double r = number(column) * 100;
+    // The engine's ROUND: half away from zero, and beyond 2^52 nothing left to round.
+    constexpr double whole = 4503599627370496.0;
+    if (r < -whole || r > whole) {
+        if (r >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+        if (r <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+        return qint64(r);
+    }
+    return qint64(r + (r < 0 ? -0.5 : 0.5));
+}
+
 Status Connection::scan(const QString& sql, const QVariantList& params,
                         const std::function<bool(const Cursor&)>& fn) {
     auto st = prepare(sql, params);
@@ -949,6 +970,81 @@ Status Connection::scan(const QString& sql, const QVariantList& params,
         }
     }
     return finish(stmt, rc);
+}
+
+Status Connection::openReaderOf(const Connection& other) {
+    close();
+    if (!other.m_db) return fail(QStringLiteral("The connection is closed."));
+    // The file was opened and checked by the other connection, its key is known: a reader
+    // takes neither the checks nor the journal's care again.
+    auto opened = keyedHandle(other.m_path, other.m_keySpec, false, true);
+    if (!opened) return fail(opened.error());
+    m_db = *opened;
+    m_path = other.m_path;
+    m_keySpec = other.m_keySpec;
+    m_lastError.clear();
+    ++m_openSerial;
+    m_guards = 0;
+    return Status::success();
+}
+
+Status Connection::scanInParts(const QString& table, const QString& sql, const QVariantList& params,
+                               const PartSplit& split,
+                               const std::function<bool(int, const Cursor&)>& fn) {
+    // Inside a transaction of its caller this connection may see changes not yet saved,
+    // which the readers would not: then it reads alone.
+    const bool alone = inTransaction();
+    // One read transaction on this connection for the whole read: while it holds the file,
+    // no save of another connection can end, so every part reads the same state of it.
+    Transaction hold(*this);
+    if (!hold.ok()) return hold.status();
+    auto span = query(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + quoteName(table));
+    if (!span) return Status::fail(span.error());
+    if (span->isEmpty() || span->first().isNull(0)) return Status::success();
+    const qint64 lo = span->first().value(0).toLongLong();
+    const qint64 hi = span->first().value(1).toLongLong();
+    const qint64 rows = hi - lo + 1;
+    const int machine = std::max(1, int(std::thread::hardware_concurrency()));
+    const int most = std::min(split.maxParts > 0 ? split.maxParts : machine, machine);
+    const int parts =
+        alone ? 1 : int(std::clamp<qint64>(rows / std::max<qint64>(1, split.rowsPerPart), 1, most));
+    const auto bounds = [&](int k) {
+        QVariantList p = params;
+        p << lo + rows * k / parts << (k + 1 == parts ? hi + 1 : lo + rows * (k + 1) / parts);
+        return p;
+    };
+    if (parts == 1) return scan(sql, bounds(0), [&](const Cursor& c) { return fn(0, c); });
+
+    std::vector<Status> results(parts, Status::success());
+    std::vector<std::thread> threads;
+    std::atomic<bool> stop{false};
+    const auto part = [&](int k, Connection& conn) {
+        results[k] = conn.scan(sql, bounds(k), [&](const Cursor& c) {
+            if (stop.load(std::memory_order_relaxed)) return false;
+            if (fn(k, c)) return true;
+            stop = true;
+            return false;
+        });
+        if (!results[k]) stop = true;
+    };
+    std::vector<std::unique_ptr<Connection>> readers;
+    for (int k = 1; k < parts; ++k) {
+        auto reader = std::make_unique<Connection>();
+        if (const Status s = reader->openReaderOf(*this); !s) {
+            stop = true;
+            results[k] = s;
+            break;
+        }
+        readers.push_back(std::move(reader));
+    }
+    for (int k = 1; k <= int(readers.size()); ++k)
+        threads.emplace_back(part, k, std::ref(*readers[k - 1]));
+    if (!stop) part(0, *this);
+    for (std::thread& t : threads)
+        t.join();
+    for (const Status& s : results)
+        if (!s) return s;
+    return Status::success();
 }
 
 Result<Rows> Connection::query(const QString& sql, const QVariantList& params) {

@@ -92,6 +92,8 @@ public:
     QUtf8StringView utf8(int column) const;
     // A stored yyyy-mm-dd text (a time part ignored); invalid for NULL or a text that is none.
     QDate date(int column) const;
+    // An amount in paise, as CAST(ROUND(COALESCE(column, 0) * 100) AS INTEGER) gives it.
+    qint64 paise(int column) const;
 
 private:
     friend class Connection;
@@ -142,6 +144,22 @@ public:
     // A failing step stops the scan and fails it, whatever rows went before.
     Status scan(const QString& sql, const QVariantList& params,
                 const std::function<bool(const Cursor&)>& fn);
+    // Another handle on this connection's file that can only read, for reading on another
+    // thread beside this one.
+    Status openReaderOf(const Connection& other);
+    // Reads a table in stretches of its rows at once, each on a reader and a thread of its
+    // own, within one read transaction of this connection, so that every stretch sees the
+    // file in one state. sql ends in the condition "rowid >= ? AND rowid < ?", whose values
+    // are added after params. fn(part, row) is called on the part's thread; part 0 holds the
+    // first rows of the table, and the rows of a part come in table order. A failing part,
+    // or fn returning false, stops them all; the first failure is returned. Inside a
+    // transaction already open on this connection it reads in one part.
+    struct PartSplit {
+        qint64 rowsPerPart = 25000;
+        int maxParts = 0; // 0: as many as the machine runs at once
+    };
+    Status scanInParts(const QString& table, const QString& sql, const QVariantList& params,
+                       const PartSplit& split, const std::function<bool(int, const Cursor&)>& fn);
     // First column of the first row; a null QVariant when there is no row.
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
 
@@ -173,6 +191,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_lastError;
+    QByteArray m_keySpec; // what keyed the handle, for its readers
     QHash<QString, sqlite3_stmt*> m_cache;
     int m_guards = 0;         // live Transaction guards on this handle
     quint64 m_openSerial = 0; // which open of this object the guards belong to

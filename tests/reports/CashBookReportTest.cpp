@@ -260,6 +260,57 @@ TEST_F(CashBookReport, AFailingReadGivesAReasonAndNoRows) {
     EXPECT_FALSE(build(missing, {}).ok());
 }
 
+// A whole year read in parts on several threads makes the same book as one read: days
+// that run across the parts, rows stored out of record order, texts
+// that are not ASCII and a code without a head.
+TEST_F(CashBookReport, AYearReadInPartsMakesTheSameBook) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 75.25);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.head(QStringLiteral("B1"), QStringLiteral("SBI"));
+    for (int i = 0; i < 30; ++i)
+        y.row(QStringLiteral("2007-04-%1").arg(2 + i / 7, 2, 10, QLatin1Char('0')),
+              i % 3 ? QStringLiteral("A1") : QStringLiteral("B1"), i % 2 ? 10.5 * i : 0,
+              i % 2 ? 0 : 3.25 * i, QStringLiteral("Śrī ₹ %1").arg(i));
+    y.row(QStringLiteral("2007-05-01"), QStringLiteral("Z9"), 1, 0);
+
+    const auto cells = [](const Report& r) {
+        QStringList out;
+        for (const Line& l : r.lines)
+            for (Field f :
+                 {Field::Rec, Field::Date, Field::Code, Field::Head, Field::Desc, Field::ChNo,
+                  Field::ChDate, Field::ReceiptNo, Field::VoucherNo, Field::Receipts,
+                  Field::Payments, Field::RawReceipts, Field::RawPayments})
+                out << cellText(l, f);
+        return out;
+    };
+    struct Restore {
+        ~Restore() { setReadSplit({}); }
+    } restore;
+    for (const bool outOfOrder : {false, true}) {
+        SCOPED_TRACE(outOfOrder ? "a row out of order" : "in order");
+        // The first half of the table after the second in record order, each half in order
+        // itself: only the meeting of two parts shows it.
+        if (outOfOrder)
+            ASSERT_TRUE(y.conn
+                            ->exec(QStringLiteral(
+                                "UPDATE Transactions SET Rec = Rec + 1000 WHERE rowid <= 15"))
+                            .ok());
+        setReadSplit({25000, 1});
+        const Report one = run(y.options(kindCashBook));
+        ASSERT_FALSE(one.lines.isEmpty());
+        for (const db::Connection::PartSplit split :
+             {db::Connection::PartSplit{1, 2}, db::Connection::PartSplit{2, 4},
+              db::Connection::PartSplit{1, 8}}) {
+            setReadSplit(split);
+            const Report parts = run(y.options(kindCashBook));
+            EXPECT_EQ(cells(parts), cells(one));
+            EXPECT_EQ(parts.closing, one.closing);
+            expectDaysBalance(parts, paise(75.25));
+        }
+        if (outOfOrder) EXPECT_EQ(cellText(one.lines[2], Field::Rec), "16");
+    }
+}
+
 TEST(ReportTexts, AmountsReadAsTheCashBookWritesThemAndDatesAsDayMonthYear) {
     for (const qint64 p : std::initializer_list<qint64>{
              0, 1LL, -1LL, 99LL, 100LL, 12345LL, 100000LL, 12345600LL, -12345678LL, 1234567890123LL,
@@ -288,7 +339,8 @@ TEST_F(CashBookReport, AStepFailingPartWayGivesAReasonAndNoReport) {
     ASSERT_TRUE(y.conn->exec(QStringLiteral("ALTER TABLE Transactions RENAME TO Stored")).ok());
     ASSERT_TRUE(y.conn
                     ->exec(QStringLiteral(
-                        "CREATE VIEW Transactions AS SELECT Rec, RDate, Code, Narration, Cheque, "
+                        "CREATE VIEW Transactions AS SELECT rowid AS rowid, Rec, RDate, Code, "
+                        "Narration, Cheque, "
                         "Ch_Date, Voucher_No, Receipt_No, Receipts + 0 * "
                         "abs(-9223372036854775807 - (Rec = 3)) AS Receipts, Payments FROM Stored"))
                     .ok())

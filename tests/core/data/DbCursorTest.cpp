@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Five rows 1..5; the second column fails on row 3 when asked to.
@@ -113,4 +116,139 @@ TEST(DbCursor, AFailingStepStopsTheScanWithTheEnginesReason) {
     EXPECT_FALSE(conn->scan(QStringLiteral("SELECT NoSuchColumn FROM Heads"), {},
                             [](const db::Cursor&) { return true; })
                      .ok());
+}
+
+// The amount in paise read in place equals the layer's SQL expression for it, value by
+// value: halves away from zero, NULL, texts and integers as stored, and beyond 2^52.
+TEST(DbCursor, PaiseAsTheSqlExpressionGivesThem) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Amounts (v)")).ok());
+    const QVariantList values = {0.005,
+                                 -0.005,
+                                 1.005,
+                                 0.015,
+                                 -2.675,
+                                 123456.785,
+                                 999999.995,
+                                 0.1 + 0.2,
+                                 QVariant(),
+                                 QStringLiteral("12.345"),
+                                 QStringLiteral("not a number"),
+                                 qint64(5),
+                                 qint64(-7),
+                                 1e15 + 0.5,
+                                 -1e17,
+                                 1e300};
+    for (const QVariant& v : values)
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Amounts (v) VALUES (?)"), {v}).ok());
+    int rows = 0;
+    const Status s = conn->scan(
+        QStringLiteral("SELECT v, CAST(ROUND(COALESCE(v, 0) * 100) AS INTEGER) FROM Amounts"), {},
+        [&](const db::Cursor& c) {
+            EXPECT_EQ(c.paise(0), c.integer(1))
+                << "value " << values[rows].toString().toStdString();
+            ++rows;
+            return true;
+        });
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    EXPECT_EQ(rows, values.size());
+}
+
+// A table read in stretches on several threads: every row once, each part's rows in table
+// order and part 0 first; a failing part fails the read; while it runs, no other connection
+// can end a save on the file.
+TEST(DbCursor, ReadInPartsSeesEveryRowOnceInOneStateOfTheFile) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Numbers (n INTEGER)")).ok());
+    {
+        db::Transaction t(*conn);
+        for (int i = 1; i <= 1000; ++i)
+            ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Numbers (n) VALUES (?)"), {i}).ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+    // Gaps in the row ids: the stretches are by id, not by count.
+    ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Numbers WHERE n % 7 = 0 OR n < 50")).ok());
+    const QString sql =
+        QStringLiteral("SELECT n FROM Numbers WHERE n % ? <> 0 AND rowid >= ? AND rowid < ?");
+
+    struct Case {
+        qint64 rowsPerPart;
+        int maxParts;
+    };
+    for (const Case c : {Case{100000, 4}, Case{100, 3}, Case{1, 8}, Case{10, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.rowsPerPart << " rows a part, " << c.maxParts);
+        std::vector<std::vector<qint64>> seen(8);
+        const Status s =
+            conn->scanInParts(QStringLiteral("Numbers"), sql, {11}, {c.rowsPerPart, c.maxParts},
+                              [&](int part, const db::Cursor& r) {
+                                  seen[size_t(part)].push_back(r.integer(0));
+                                  return true;
+                              });
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        std::vector<qint64> all;
+        for (const auto& part : seen) {
+            EXPECT_TRUE(std::is_sorted(part.begin(), part.end()));
+            if (!all.empty() && !part.empty()) EXPECT_LT(all.back(), part.front());
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        std::vector<qint64> expected;
+        for (qint64 n = 50; n <= 1000; ++n)
+            if (n % 7 != 0 && n % 11 != 0) expected.push_back(n);
+        EXPECT_EQ(all, expected);
+        if (c.rowsPerPart == 1) EXPECT_FALSE(seen[7].empty()) << "as many parts as asked";
+        if (c.rowsPerPart == 100000) EXPECT_TRUE(seen[1].empty()) << "a small table is one part";
+    }
+
+    // Inside a transaction of the caller: one part, which sees what is not yet saved.
+    {
+        db::Transaction t(*conn);
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Numbers (n) VALUES (5000)")).ok());
+        qint64 last = 0;
+        int highestPart = 0;
+        ASSERT_TRUE(conn->scanInParts(QStringLiteral("Numbers"), sql, {11}, {1, 8},
+                                      [&](int part, const db::Cursor& r) {
+                                          highestPart = std::max(highestPart, part);
+                                          last = r.integer(0);
+                                          return true;
+                                      })
+                        .ok());
+        EXPECT_EQ(highestPart, 0);
+        EXPECT_EQ(last, 5000);
+    }
+
+    // A failing step in a later part fails the whole read with the engine's reason.
+    const Status failed = conn->scanInParts(
+        QStringLiteral("Numbers"),
+        QStringLiteral("SELECT n, abs(-9223372036854775807 - (n = 990)) FROM Numbers WHERE "
+                       "rowid >= ? AND rowid < ?"),
+        {}, {100, 4}, [](int, const db::Cursor&) { return true; });
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().contains(QStringLiteral("overflow")))
+        << failed.error().toStdString();
+
+    // Another connection's save waits for the read and can't end while it runs.
+    db::Connection other;
+    ASSERT_TRUE(other.openConnectionString(fx.connStr()).ok());
+    ASSERT_TRUE(other.exec(QStringLiteral("PRAGMA busy_timeout = 50")).ok());
+    bool tried = false;
+    Status write = Status::success();
+    const Status read = conn->scanInParts(
+        QStringLiteral("Numbers"), sql, {11}, {100, 2}, [&](int part, const db::Cursor&) {
+            if (part == 1 && !tried) {
+                tried = true;
+                write = other.exec(QStringLiteral("UPDATE Numbers SET n = -n"));
+            }
+            return true;
+        });
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    ASSERT_TRUE(tried);
+    EXPECT_FALSE(write.ok()) << "a save ended during the read";
+    EXPECT_TRUE(other.exec(QStringLiteral("UPDATE Numbers SET n = n")).ok())
+        << "after the read the file is free again";
 }
