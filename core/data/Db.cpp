@@ -1005,7 +1005,7 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
     const qint64 hi = span->first().value(1).toLongLong();
     const qint64 rows = hi - lo + 1;
     const int machine = std::max(1, int(std::thread::hardware_concurrency()));
-    const int most = std::min(split.maxParts > 0 ? split.maxParts : machine, machine);
+    const int most = split.maxParts > 0 ? split.maxParts : machine;
     const int parts =
         alone ? 1 : int(std::clamp<qint64>(rows / std::max<qint64>(1, split.rowsPerPart), 1, most));
     const auto bounds = [&](int k) {
