@@ -424,6 +424,7 @@ TEST_F(LedgerBuild, MissingMarkColumnsAreAddedToTheFileRead) {
 TEST_F(LedgerBuild, AFailingReadFailsTheBuild) {
     ASSERT_TRUE(conn->exec("ALTER TABLE Transactions RENAME TO Gone").ok());
     EXPECT_FALSE(ledger::build(options("A1", "A1"), *conn, {}).ok());
+    EXPECT_FALSE(ledger::build(options("A1", "A1", Period::Annual), *conn, {}).ok());
 }
 
 TEST_F(LedgerBuild, AStepFailingPartWayFailsTheBuildWithItsReason) {
@@ -435,7 +436,8 @@ TEST_F(LedgerBuild, AStepFailingPartWayFailsTheBuildWithItsReason) {
                     .ok())
         << conn->lastError().toStdString();
     for (const ReportOptions& o :
-         {options("A1", "A1"), options("A1", "A2"), options("A1", "A1", Period::Monthly)}) {
+         {options("A1", "A1"), options("A1", "A2"), options("A1", "A1", Period::Monthly),
+          options("A1", "A1", Period::Annual)}) {
         ReportOptions january = o;
         january.fromMonth = january.toMonth = 1;
         const auto r = ledger::build(january, *conn, {});
