@@ -2,11 +2,13 @@
 
 #include "core/SessionState.h"
 #include "core/data/Db.h"
+#include "cashbook/Paise.h"
 #include "core/gMain.h"
 #include "reports/ReportData.h"
 #include "reports/RowKinds.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -33,11 +35,17 @@ const char* const kPeriod =
     " GROUP BY Code";
 // clang-format on
 
-// Numeric accounts first at a number, then the group whose letter has that number.
+// Numeric accounts first at a number, then the group whose letter has that number,
+// then (under the cash letter only) each ledger of its own.
 struct SlotKey {
     qint64 number = 0;
     bool letter = false;
-    auto operator<=>(const SlotKey&) const = default;
+    QString ledger; // a code under the cash letter: its own row
+    bool operator<(const SlotKey& o) const {
+        if (number != o.number) return number < o.number;
+        if (letter != o.letter) return letter < o.letter;
+        return ledger < o.ledger;
+    }
 };
 
 struct Slot {
@@ -49,16 +57,23 @@ struct Slot {
     qint64 receipts = 0, payments = 0, receiptsBefore = 0, paymentsBefore = 0;
 };
 
+bool isCash(const QString& code) {
+    return code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+}
+
+// A longer code under the cash letter ("C1 Petty Cash Imprest") is no part of cash
+// and has no group to join: the letter's place is the cash account's.
+bool underCash(const QString& code) {
+    return code.size() > 1 && !isCash(code) && isCash(code.left(1));
+}
+
 // A code with a leading number is a numeric account; any other takes its first
 // character's number.
 SlotKey slotOf(const QString& code) {
     const double lead = gMain::val(code);
-    if (lead != 0 && std::isfinite(lead)) return {qint64(std::llround(lead)), false};
-    return {code.isEmpty() ? 0 : qint64(code.at(0).unicode()), true};
-}
-
-bool isCash(const QString& code) {
-    return code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    if (lead != 0 && std::isfinite(lead)) return {qint64(std::llround(lead)), false, {}};
+    if (underCash(code)) return {qint64(code.at(0).unicode()), true, code};
+    return {code.isEmpty() ? 0 : qint64(code.at(0).unicode()), true, {}};
 }
 
 QString monthName(int month) {
@@ -89,6 +104,11 @@ QString periodTitle(const ReportOptions& o) {
 } // namespace
 
 QString sortKeyOf(const QString& code, bool numeric, qint64 slot) {
+    if (!numeric && underCash(code)) {
+        // After the letter's own key and before the next letter's, by the number after it.
+        const qint64 n = std::clamp<qint64>(paise::leadingNumber(code.mid(1)), 0, 999);
+        return QString::number(slot * 1000 + n).rightJustified(10, QLatin1Char('0'));
+    }
     const QString key = numeric ? (code + QStringLiteral("000)")).left(6)
                                 : (QString::number(slot) + QStringLiteral("0000)")).left(5);
     return key.rightJustified(10, QLatin1Char('0'));
@@ -172,18 +192,19 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
             continue;
         }
         const SlotKey key = slotOf(h->code);
-        if (!key.letter || h->code.size() == 1) {
+        if (!key.letter || h->code.size() == 1 || !key.ledger.isEmpty()) {
             Slot& s = table[key];
             if (!s.headed) {
                 s.headed = true;
                 s.code = h->code;
                 s.name = h->name;
                 s.nature = h->nature;
+                if (!key.ledger.isEmpty()) s.opening = h->opening; // its own, as its ledger
             }
         } else {
             // A ledger brings its opening to its group.
             const SlotKey group =
-                h->group.isEmpty() ? key : SlotKey{h->group.at(0).unicode(), true};
+                h->group.isEmpty() ? key : SlotKey{h->group.at(0).unicode(), true, {}};
             table[group].opening += h->opening;
         }
     }
@@ -200,8 +221,10 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
             cashInBefore += rb, cashOutBefore += pb, cashIn += rp, cashOut += pp;
             return true;
         }
-        Slot& s = table[slotOf(code)];
-        if (s.code.isEmpty()) s.code = code.size() > 1 && slotOf(code).letter ? code.left(1) : code;
+        const SlotKey key = slotOf(code);
+        Slot& s = table[key];
+        if (s.code.isEmpty())
+            s.code = code.size() > 1 && key.letter && key.ledger.isEmpty() ? code.left(1) : code;
         s.receiptsBefore += rb, s.paymentsBefore += pb, s.receipts += rp, s.payments += pp;
         return true;
     });

@@ -2,7 +2,9 @@
 // The Receipts and Payments statement of a period: one row per account group
 // (a one-letter code, its ledgers summed into it) and per numeric account, in
 // code-number order with the groups at their letter's number, then the cash
-// account's opening and closing ("OB/CB ") and the Total row. Widget-free.
+// account's opening and closing ("OB/CB ") and the Total row. The cash letter is
+// no group: each longer code under it is a row of its own, after the letter's place.
+// Widget-free.
 
 #include "core/Result.h"
 #include "reports/ReportOptions.h"
@@ -49,7 +51,8 @@ Result<Report> build(db::Connection& conn, const ReportOptions& options);
 // How the period's sums are read (the engine's plan), for the benchmarks.
 QString accessPath(db::Connection& conn, const ReportOptions& options);
 
-// The sort key of a shown code (numeric codes and group letters).
+// The sort key of a shown code (numeric codes, group letters and the codes under the
+// cash letter).
 QString sortKeyOf(const QString& code, bool numeric, qint64 slot);
 
 } // namespace reports::receiptsPayments

@@ -173,10 +173,16 @@ Status addTotals(db::Connection& src, QList<Entry>& entries, QHash<QChar, Totals
     return Status::success();
 }
 
+bool isCash(const Entry& e) {
+    return e.trimmed.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<qint64> closingOf(const Entry& e, const QHash<QChar, Totals>& byChar) {
     if (e.codeNumber != 0) return qint64(0); // numeric heads start every year at 0
     Totals t{e.receipts, e.payments};
-    if (e.trimmed.size() == 1) t = byChar.value(e.trimmed.at(0));
+    // A group takes its ledgers' rows too; the cash account only its own, so that the
+    // cash carried is the Cash Book's and a ledger under its letter is carried once.
+    if (e.trimmed.size() == 1 && !isCash(e)) t = byChar.value(e.trimmed.at(0));
     const QString kind = e.crDr.trimmed();
     const bool credit = kind == QLatin1String("C") || kind.isEmpty();
     const auto in = gMain::addPaise(e.opening, credit ? t.receipts : t.payments);
