@@ -1,8 +1,8 @@
 #include "reports/ReceiptsPaymentsReport.h"
 
+#include "cashbook/Paise.h"
 #include "core/SessionState.h"
 #include "core/data/Db.h"
-#include "cashbook/Paise.h"
 #include "core/gMain.h"
 #include "reports/ReportData.h"
 #include "reports/RowKinds.h"
