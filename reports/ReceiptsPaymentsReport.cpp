@@ -61,8 +61,8 @@ bool isCash(const QString& code) {
     return code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
 }
 
-// A longer code under the cash letter ("C1 Petty Cash Imprest") is no part of cash
-// and has no group to join: the letter's place is the cash account's.
+// A longer code under the cash letter ("C1 Petty Cash Imprest") is not cash and has
+// no group to join: the letter's place is the cash account's.
 bool underCash(const QString& code) {
     return code.size() > 1 && !isCash(code) && isCash(code.left(1));
 }

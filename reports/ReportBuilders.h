@@ -29,8 +29,8 @@
 // - Ledgers in a group. Receipts and Payments shows one row per group letter: the
 //   ledgers' rows go to the letter their code begins with, their openings to their
 //   Groups letter (their own when Groups is empty), and the group's Cr_Dr signs the
-//   row. The Ledger, a schedule (which
-//   lists the heads by Groups) and the head balance sign each ledger by its own Cr_Dr.
+//   row. The Ledger, a schedule (which lists the heads by Groups) and the head
+//   balance sign each ledger by its own Cr_Dr.
 // - The Ledger's Grand Total of a range is receipts less payments, whatever the
 //   accounts' natures, so it need not equal the sum of their closing balances.
 
