@@ -131,7 +131,7 @@ QString orNull(const QString& text) {
 
 } // namespace
 
-HeadValues headValues(const Row& row, bool recoded) {
+Result<HeadValues> headValues(const Row& row, bool recoded) {
     HeadValues v;
     const QString code = row.trimmed(colCode);
     v.code = code;
@@ -166,8 +166,22 @@ HeadValues headValues(const Row& row, bool recoded) {
     v.groups = orNull(group);
     v.level = level;
 
-    v.openingPaise = gMain::readPaise(row.trimmed(colOB));
-    v.closingPaise = gMain::readPaise(row.trimmed(colCBalance));
+    // Read as a typed amount is: a cell that is not one is refused, never cut to its digits.
+    const auto opening = gMain::parseAmount(row.trimmed(colOB), true);
+    if (!opening)
+        return Result<HeadValues>::fail(
+            QStringLiteral("Invalid O/B: %1\r\n%2").arg(row.trimmed(colOB), opening.error()));
+    // The closing balance is the stored figure carried through, not typed: a year's sum
+    // may pass the largest single amount, but it must still be a number.
+    const QString closingText = row.trimmed(colCBalance);
+    bool number = closingText.isEmpty();
+    const double closing = number ? 0.0 : closingText.toDouble(&number);
+    const auto closingPaise = number ? gMain::storedPaise(closing) : std::nullopt;
+    if (!closingPaise)
+        return Result<HeadValues>::fail(
+            QStringLiteral("Invalid closing balance: %1").arg(closingText));
+    v.openingPaise = *opening;
+    v.closingPaise = *closingPaise;
     v.purpose = orNull(row.trimmed(colPurpose));
     v.operatorName = orNull(row.trimmed(colOperator));
     v.address = orNull(row.trimmed(colAddress));

@@ -4,6 +4,8 @@
 // written back (class, side, group, level, account type). No widgets and no
 // database here; ChartStore reads and writes the year file.
 
+#include "core/Result.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -119,6 +121,7 @@ struct HeadValues {
 };
 
 // The mapping of a grid row to its Heads row (recoded: a stored head under a new code).
-HeadValues headValues(const Row& row, bool recoded);
+// An O/B or closing balance that is not an amount fails with the reason.
+Result<HeadValues> headValues(const Row& row, bool recoded);
 
 } // namespace chart

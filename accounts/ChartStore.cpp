@@ -366,14 +366,19 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
     HeadWriter writer(conn);
     SaveOutcome out;
     QHash<QString, qint64> groupSums; // paise by group code
-    for (const Row& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
         const QString code = row.trimmed(colCode);
         if (code.isEmpty()) continue;
         const auto found =
             row.isStored() ? stored->constFind(codeKey(row.storedCode)) : stored->constEnd();
         const bool known = found != stored->constEnd();
         const bool recoded = known && row.isRecoded();
-        const HeadValues h = headValues(row, recoded);
+        const auto values = headValues(row, recoded);
+        if (!values)
+            return R::fail(
+                QStringLiteral("Row %1 (%2): %3").arg(i + 1).arg(code, values.error()));
+        const HeadValues& h = *values;
         const Status written = known ? writer.update(found.value(), h, recoded) : writer.insert(h);
         if (!written) return R::fail(written.error());
         ++out.written;

@@ -54,6 +54,23 @@ Status updatePosted(db::Connection& conn, qint64 rowId, const dayBook::Group& g)
                       paise::toDouble(*payments), rowId});
 }
 
+// Every amount of the Day Book read as typing reads it: the first one refused, naming its
+// group, or empty. Groups kept in Daybook may hold any text.
+QString firstBadAmount(const QList<dayBook::Group>& groups) {
+    for (int i = 0; i < groups.size(); ++i) {
+        const dayBook::Group& g = groups[i];
+        const auto receipts = gMain::parseAmount(g.receipts);
+        if (!receipts)
+            return groupName(i, g) + QStringLiteral(": Invalid Receipt Amount: %1\r\n%2")
+                                         .arg(g.receipts.trimmed(), receipts.error());
+        const auto payments = gMain::parseAmount(g.payments);
+        if (!payments)
+            return groupName(i, g) + QStringLiteral(": Invalid Payment Amount: %1\r\n%2")
+                                         .arg(g.payments.trimmed(), payments.error());
+    }
+    return QString();
+}
+
 } // namespace
 
 InstrumentSplit splitInstrument(const QString& instrument) {
@@ -86,11 +103,6 @@ QString countMessage(int counted, int deleted) {
 AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
     AcceptResult out;
     out.counters = in.counters;
-    if (!dayBook::totals(in.groups).balanced()) {
-        out.status = AcceptStatus::Mismatch;
-        out.message = QStringLiteral("Receipts and Payments doesn't match");
-        return out;
-    }
     const auto failed = [&in](const QString& why) {
         AcceptResult f;
         f.status = AcceptStatus::Failed;
@@ -100,6 +112,13 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
                         .arg(why);
         return f;
     };
+    // Before the totals, which read leniently: "inf" on both sides must not balance.
+    if (const QString bad = firstBadAmount(in.groups); !bad.isEmpty()) return failed(bad);
+    if (!dayBook::totals(in.groups).balanced()) {
+        out.status = AcceptStatus::Mismatch;
+        out.message = QStringLiteral("Receipts and Payments doesn't match");
+        return out;
+    }
 
     db::Transaction tx(conn);
     if (!tx.ok()) return failed(tx.status().error());
@@ -129,8 +148,8 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
             continue;
         }
         ++out.counted;
-        const qint64 receipt = g.receiptPaise();
-        const qint64 payment = g.paymentPaise();
+        const qint64 receipt = gMain::parseAmount(g.receipts).value(); // read above
+        const qint64 payment = gMain::parseAmount(g.payments).value();
         if (receipt == 0 && payment == 0) {
             out.done.append(done);
             continue;

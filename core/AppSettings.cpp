@@ -1,11 +1,18 @@
 #include "core/AppSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStringList>
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString& overridePath() {
@@ -18,10 +25,26 @@ QString keyOf(const QString& section, const QString& key) {
     return section.toLower() + QLatin1Char('/') + key.toLower();
 }
 
-// The store holds the year files' password: only its owner may read it.
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The store exists, owner-only, before the first value goes in: the settings library
+// gives its new files the umask's mode, and copies an existing file's mode instead.
+void createOwnerOnly(const QString& file) {
+    appSettings::makeOwnerOnlyFolder(QFileInfo(file).absolutePath());
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    else if (QFileInfo::exists(file) && (QFile::permissions(file) & ~ownerOnly) != 0)
+        QFile::setPermissions(file, ownerOnly); // left wider by an earlier version
+}
+
+// The store holds the year files' password: only its owner may read it, at any moment.
 void writeAndRestrict(QSettings& s) {
+    createOwnerOnly(s.fileName());
     s.sync();
-    QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A store replaced from outside since is narrowed again.
+    QFile::setPermissions(s.fileName(), ownerOnly);
 }
 
 std::unique_ptr<QSettings> open() {
@@ -90,6 +113,22 @@ QString dbPassword() {
             key += QLatin1Char(digits[QRandomGenerator::system()->bounded(int(sizeof(digits) - 1))]);
         return key;
     });
+}
+
+bool makeOwnerOnlyFolder(const QString& path) {
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at) break;
+        at = parent;
+    }
+    // Each folder made here is owner-only from the start, not narrowed after.
+    for (const QString& folder : missing)
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return QFileInfo(path).isDir();
 }
 
 void useFile(const QString& iniPath) { overridePath() = iniPath; }

@@ -27,7 +27,12 @@ QString secret(const QString& key, const std::function<QString()>& firstValue);
 // The database password every year file carries (first use: the installed default).
 QString dbPassword();
 
+// Makes the folder and any missing folders above it, each owner-only (0700) from the
+// start; folders that exist are left as they are. True when the folder is there.
+bool makeOwnerOnlyFolder(const QString& path);
+
 // Where the store lives; tests point it at a temporary file ("" = the standard place).
+// The store and the folders made for it are owner-only from their first moment.
 void useFile(const QString& iniPath);
 QString fileName();
 void sync();

@@ -14,6 +14,25 @@ double percent(double v) {
     return v / 100.0;
 }
 
+// The evaluator refuses longer expressions itself; refusing them first also keeps the
+// percent rewriting below from working through a box full of text.
+constexpr qsizetype maxLength = 5000;
+// The percent rewriting recurses once per bracket level: a bound keeps it far from the
+// end of the stack, and no real calculation nests this deep.
+constexpr int maxDepth = 100;
+
+int bracketDepth(const QString& s) {
+    int depth = 0;
+    int deepest = 0;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('('))
+            deepest = qMax(deepest, ++depth);
+        else if (c == QLatin1Char(')'))
+            --depth;
+    }
+    return deepest;
+}
+
 // Is the "+" or "-" at i an operator between two operands, not a sign or the sign
 // of an exponent (1e+5)?
 bool binaryAt(const QString& s, qsizetype i) {
@@ -117,6 +136,10 @@ Result<double> evaluate(const QString& expression) {
     // by the user): neither is a calculation.
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';')))
         return Result<double>::fail(QStringLiteral("Invalid character \",\" in the expression."));
+    if (text.size() > maxLength) return Result<double>::fail(QStringLiteral("Expression too long."));
+    if (bracketDepth(text) > maxDepth)
+        return Result<double>::fail(
+            QStringLiteral("Too many brackets inside one another (at most %1).").arg(maxDepth));
     try {
         mu::Parser parser;
         parser.DefinePostfixOprt(_T("%"), percent);

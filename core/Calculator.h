@@ -4,7 +4,8 @@
 // percent of the value to the left at the same bracket level: "2*10+50%" is 30);
 // otherwise b% is b / 100 ("200*5%" is 10, "50/50%" is 100, "30%" is 0.3). Blanks are
 // removed first; a comma, an incomplete expression and a result that is not a finite
-// number are errors.
+// number are errors, and so are an expression over 5000 characters and brackets more than
+// 100 deep.
 
 #include "core/Result.h"
 

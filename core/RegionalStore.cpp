@@ -1,6 +1,7 @@
 #include "core/RegionalStore.h"
 
-#include <QDir>
+#include "core/AppSettings.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -67,7 +68,8 @@ void RegionalStore::setValue(const QString& subkey, const QString& name, int typ
 }
 
 void RegionalStore::createKey(const QString& subkey) {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Beside the settings store that holds the year files' password: owner-only.
+    appSettings::makeOwnerOnlyFolder(QFileInfo(m_path).absolutePath());
     QSettings s(m_path, QSettings::IniFormat);
     s.setValue(groupOf(subkey) + QLatin1Char('/') + QLatin1String(KeyMarker), true);
     s.sync();

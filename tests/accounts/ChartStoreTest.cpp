@@ -218,6 +218,50 @@ TEST_F(ChartStoreTest, SaveMapsEachCellToItsHeadsColumn) {
                            "E001|E|2| |AL||0|"}));
 }
 
+// O/B is read as a typed amount is: a cell that is not one stops the Save, naming the row,
+// and nothing is written; it is never cut down to its leading digits.
+TEST_F(ChartStoreTest, SaveRefusesAnOpeningThatIsNotAnAmount) {
+    seedChart();
+    struct Case {
+        const char* ob;
+        const char* stored; // OBalance of A002 after Save; nullptr: refused
+    };
+    const Case cases[] = {
+        {"100abc", nullptr},
+        {"1.#INF", nullptr},
+        {"9,99,99,99,99,99,99,999.99", nullptr}, // was stored as 1e16
+        {"inf", nullptr},
+        {"nan", nullptr},
+        {"1e5", nullptr},
+        {"0x1F", nullptr},
+        {"\u20b9100", nullptr}, // a rupee sign
+        {"1,,000", nullptr},
+        {"-1,250.50", "-1250.5"}, // an opening on the other side
+        {"1,23,456.78", "123456.78"},
+        {"", "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ob);
+        QList<Row> rows = load();
+        const QStringList before = snapshot();
+        const int at = find(rows, "A002");
+        rows[at].set(colOB, QString::fromUtf8(k.ob));
+        rows[find(rows, "A001")].set(colHead, "Renamed before the bad row");
+        const auto saved = saveChart(c(), rows, {});
+        if (!k.stored) {
+            ASSERT_FALSE(saved.ok());
+            EXPECT_NE(saved.error().indexOf(QStringLiteral("Row %1 (A002)").arg(at + 1)), -1)
+                << s(saved.error());
+            EXPECT_NE(saved.error().indexOf(QString::fromUtf8(k.ob)), -1) << s(saved.error());
+            EXPECT_EQ(snapshot(), before);
+        } else {
+            ASSERT_TRUE(saved.ok()) << s(saved.error());
+            EXPECT_EQ(column("SELECT OBalance FROM Heads WHERE Code = 'A002'"),
+                      QStringList{QString::fromLatin1(k.stored)});
+        }
+    }
+}
+
 TEST_F(ChartStoreTest, SaveCutsTextsToTheirColumnsInsteadOfFailing) {
     QList<Row> rows;
     Row r;

@@ -191,6 +191,44 @@ TEST_F(DayBookAccept, CountsAndMessagesFollowWhatWasDone) {
     }
 }
 
+// Groups kept in Daybook may hold any text. Their amounts are read as typing reads them:
+// one that is refused stops the whole Accept, naming its group, and nothing is written.
+TEST_F(DayBookAccept, AnAmountTheReaderRefusesStopsTheAcceptAndNamesItsGroup) {
+    addTx(*conn, {5, "2007-05-01", "A001", 100, 0, 3, 0});
+    const char* refused[] = {"inf",    "nan",    "-0",     "0x1F",   "\u20b9100",
+                             "1e-5",   "1.#INF", "100abc", "1 000",  "9,99,99,99,99,99,99,999.99"};
+    for (const char* text : refused) {
+        const QString bad = QString::fromUtf8(text);
+        struct Case {
+            QList<Group> groups;
+            const char* named;
+        };
+        const Case cases[] = {
+            {{group("A001", bad, ""), group("A002", "", bad)}, "Group 1 (A001)"},
+            // the good group before it is not posted either
+            {{group("A001", "1.00", ""), group("B001", "", "1.00"), group("A002", bad, "")},
+             "Group 3 (A002)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(text);
+            SCOPED_TRACE(c.named);
+            ASSERT_TRUE(dayBookStore::daySave(*conn, c.groups).ok());
+            const QString before = dump("Transactions");
+            const qint64 stored = count(*conn, "Daybook");
+            const cashPosting::Counters was = counters();
+            const auto r = accept(c.groups);
+            EXPECT_EQ(r.status, AcceptStatus::Failed);
+            EXPECT_EQ(r.counted, 0);
+            EXPECT_NE(r.message.indexOf(QString::fromLatin1(c.named)), -1) << s(r.message);
+            EXPECT_NE(r.message.indexOf(bad), -1) << s(r.message);
+            EXPECT_EQ(r.message.indexOf(QStringLiteral("accounted")), -1) << s(r.message);
+            EXPECT_EQ(dump("Transactions"), before);
+            EXPECT_EQ(count(*conn, "Daybook"), stored);
+            EXPECT_EQ(r.counters.lastRec, was.lastRec);
+        }
+    }
+}
+
 TEST_F(DayBookAccept, AnEditKeepsRecDateAndNumbers) {
     addTx(*conn, {5, "2007-04-20", "A001", 100, 0, 3, 0, "By fees", "Ch 77", "2007-04-19"});
     addTx(*conn, {6, "2007-05-01", "A001", 0, 40, 0, 9});

@@ -69,3 +69,43 @@ TEST(ToolsCalculator, PercentWorksAsOnADeskCalculator) {
     for (const char* bad : {"12+%", "%", "12+30%)", "(12+30%", "5+10%%%("})
         EXPECT_FALSE(calculator::evaluate(QString::fromUtf8(bad)).ok()) << bad;
 }
+
+// The panel's box takes tens of thousands of characters: whatever is typed or pasted is a
+// value or the evaluator's reason, never a crash.
+TEST(ToolsCalculator, DeepOrLongInputIsAnErrorNotACrash) {
+    const auto nested = [](int depth, const QString& inner) {
+        return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));
+    };
+    const auto repeated = [](const QString& first, const QString& part, int times) {
+        QString s = first;
+        for (int i = 0; i < times; ++i)
+            s += part;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        QString expr;
+        const char* shown; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"15,000 brackets deep (30,001 characters)", nested(15000, QStringLiteral("1")), nullptr},
+        {"15,000 deep with a percent inside", nested(15000, QStringLiteral("100+10%")), nullptr},
+        {"unbalanced, 20,000 deep", QString(20000, QLatin1Char('(')) + QStringLiteral("1"), nullptr},
+        {"101 deep", nested(101, QStringLiteral("1")), nullptr},
+        {"100 deep", nested(100, QStringLiteral("1")), "1"},
+        {"100 deep with a percent", nested(100, QStringLiteral("100+10%")), "110"},
+        {"10,000 percent terms", repeated(QStringLiteral("100"), QStringLiteral("+1%"), 10000), nullptr},
+        {"30,000 characters of sums", repeated(QStringLiteral("1"), QStringLiteral("+1"), 15000), nullptr},
+        {"1,000 terms", repeated(QStringLiteral("1"), QStringLiteral("+1"), 999), "1000"},
+    };
+    for (const Case& c : cases) {
+        const auto r = calculator::solve(c.expr);
+        if (c.shown) {
+            ASSERT_TRUE(r.ok()) << c.what << ": " << r.error().toStdString();
+            EXPECT_EQ(r.value().toStdString(), c.shown) << c.what;
+        } else {
+            ASSERT_FALSE(r.ok()) << c.what;
+            EXPECT_FALSE(r.error().isEmpty()) << c.what;
+        }
+    }
+}

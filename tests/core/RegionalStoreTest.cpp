@@ -1,7 +1,11 @@
 #include "core/RegionalStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +28,24 @@ TEST(RegistryStandIn, KeepsTypesAndWritesOnlyIntoExistingKeys) {
     gRegMod::deleteValue(hkcu, key, QStringLiteral("a"));
     EXPECT_FALSE(gRegMod::queryValue(hkcu, key, QStringLiteral("a")).isValid());
     gRegMod::useFile(QString());
+}
+
+// It lives in the folder of the settings store, which holds the year files' password: a
+// folder it makes is owner-only from the start, whatever the umask.
+TEST(RegistryStandIn, MakesItsFolderOwnerOnly) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("config/Ledvora"));
+    gRegMod::useFile(folder + QStringLiteral("/r.ini"));
+    const mode_t before = ::umask(0);
+    gRegMod::createKey(QString::fromLatin1(gRegMod::CurrentUser), QStringLiteral("Software\\Test"));
+    ::umask(before);
+    gRegMod::useFile(QString());
+    for (const QString& made : {folder, dir.filePath(QStringLiteral("config"))}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0) << made.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0700)) << made.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/r.ini")));
 }
 
 } // namespace
