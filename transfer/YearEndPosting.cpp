@@ -487,15 +487,15 @@ bool emptyFileAt(const QString& target) {
 // The built file holds what the posting says it wrote, and the engine finds it whole.
 Status checkNewYear(db::Connection& c, const PostingSummary& sum, qint16 year) {
     const auto count = [&c](const char* table) {
-        const auto n = c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
+        const auto n =
+            c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
         return n ? n->toLongLong() : -1;
     };
     const auto titleYear =
         c.scalar(QStringLiteral("SELECT Year FROM Titles ORDER BY rowid LIMIT 1"));
     const auto check = c.scalar(QStringLiteral("PRAGMA quick_check"));
-    if (count("Heads") != sum.headsAdded || count("FDs") != sum.deposits ||
-        count("Titles") != 2 || !titleYear || titleYear->toInt() != year || !check ||
-        check->toString() != u"ok")
+    if (count("Heads") != sum.headsAdded || count("FDs") != sum.deposits || count("Titles") != 2 ||
+        !titleYear || titleYear->toInt() != year || !check || check->toString() != u"ok")
         return Status::fail(QStringLiteral("The new year's file does not hold what was posted "
                                            "into it."));
     return Status::success();
@@ -527,7 +527,8 @@ Result<PostingSummary> finishNewYearFile(const QString& target, const PostingReq
 }
 
 Result<PostingSummary> makeNewYearFile(const QString& target, const PostingRequest& request) {
-    if (const Status s = startNewYearFile(target, request.password); !s) return Fail::fail(s.error());
+    if (const Status s = startNewYearFile(target, request.password); !s)
+        return Fail::fail(s.error());
     return finishNewYearFile(target, request);
 }
 

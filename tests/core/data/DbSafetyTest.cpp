@@ -276,9 +276,9 @@ TEST(DbOpen, AJournalWithNothingToPlayBackIsRemovedQuietly) {
         for (int open = 0; open < 2; ++open) {
             db::Connection conn;
             ASSERT_TRUE(conn.open(fx.path(), fx.password()).ok());
-            EXPECT_EQ(conn.scalar(QStringLiteral("SELECT sum(Receipts) FROM Transactions"))
-                          ->toDouble(),
-                      10.0 * 30 * 31 / 2);
+            EXPECT_EQ(
+                conn.scalar(QStringLiteral("SELECT sum(Receipts) FROM Transactions"))->toDouble(),
+                10.0 * 30 * 31 / 2);
         }
         EXPECT_EQ(msgs.count(), 0) << msgs.prompts().join(u'|').toStdString();
         EXPECT_FALSE(QFileInfo::exists(journal));
