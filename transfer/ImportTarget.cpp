@@ -177,21 +177,28 @@ QString buildPath(const QString& target) {
     return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + QStringLiteral(".part"));
 }
 
-Status build(const QString& target, const QString& password, bool replaceExisting,
-             const std::function<Status(db::Connection&)>& fill) {
+void dropBuild(const QString& target) {
     const QString temp = buildPath(target);
-    auto removeTemp = [&temp] {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-    };
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+}
+
+Status startBuild(const QString& target, const QString& password, bool replaceExisting) {
+    const QString temp = buildPath(target);
     if (!replaceExisting && QFileInfo::exists(target))
         return Status::fail(QStringLiteral("%1 exists already.").arg(QFileInfo(target).fileName()));
     // A build left by a stopped run is ours to drop.
-    removeTemp();
+    dropBuild(target);
     if (Status s = gNewMDB::createDataFile(temp, password); !s) {
-        removeTemp();
+        dropBuild(target);
         return Status::fail(QStringLiteral("The new file can't be created: %1").arg(s.error()));
     }
+    return Status::success();
+}
+
+Status finishBuild(const QString& target, const QString& password, bool replaceExisting,
+                   const std::function<Status(db::Connection&)>& fill) {
+    const QString temp = buildPath(target);
     Status filled;
     {
         db::Connection conn;
@@ -209,22 +216,28 @@ Status build(const QString& target, const QString& password, bool replaceExistin
         conn.close();
     }
     if (!filled) {
-        removeTemp();
+        dropBuild(target);
         return filled;
     }
     if (!replaceExisting && QFileInfo::exists(target)) {
-        removeTemp();
+        dropBuild(target);
         return Status::fail(QStringLiteral("%1 exists already.").arg(QFileInfo(target).fileName()));
     }
     // One rename puts the whole file in place (over the backed-up target when asked).
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(target);
     if (std::rename(from.constData(), to.constData()) != 0) {
-        removeTemp();
+        dropBuild(target);
         return Status::fail(QStringLiteral("The new file can't be put in place as %1.")
                                 .arg(QFileInfo(target).fileName()));
     }
     return Status::success();
+}
+
+Status build(const QString& target, const QString& password, bool replaceExisting,
+             const std::function<Status(db::Connection&)>& fill) {
+    if (Status s = startBuild(target, password, replaceExisting); !s) return s;
+    return finishBuild(target, password, replaceExisting, fill);
 }
 
 QString backupPath(const QString& target, const QDateTime& moment) {

@@ -28,6 +28,13 @@ QString buildPath(const QString& target);
 // fails the build.
 Status build(const QString& target, const QString& password, bool replaceExisting,
              const std::function<Status(db::Connection&)>& fill);
+// The two halves of build, for a caller with work of its own between them: the empty
+// file made under the build name (a leftover build dropped first), then filled and moved.
+Status startBuild(const QString& target, const QString& password, bool replaceExisting);
+Status finishBuild(const QString& target, const QString& password, bool replaceExisting,
+                   const std::function<Status(db::Connection&)>& fill);
+// Removes the build of target and its journal.
+void dropBuild(const QString& target);
 
 // The value the column stores: text trimmed and within its size (NULL becomes "");
 // numbers, dates and amounts parsed, an empty one NULL; amounts within the typing cap.

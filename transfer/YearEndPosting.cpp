@@ -5,6 +5,7 @@
 #include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
 #include "core/gMain.h"
+#include "transfer/ImportTarget.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -479,6 +480,62 @@ Result<PostingSummary> postClosingBalances(const PostingRequest& request, db::Co
     if (s) s = tx.commit();
     if (!s) return Fail::fail(s.error());
     return sum;
+}
+
+namespace {
+
+// Only a file with nothing in it may be replaced at the new year's name.
+bool emptyFileAt(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.isFile() && !fi.isSymLink() && fi.size() == 0;
+}
+
+// The built file holds what the posting says it wrote, and the engine finds it whole.
+Status checkNewYear(db::Connection& c, const PostingSummary& sum, qint16 year) {
+    const auto count = [&c](const char* table) {
+        const auto n =
+            c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
+        return n ? n->toLongLong() : -1;
+    };
+    const auto titleYear =
+        c.scalar(QStringLiteral("SELECT Year FROM Titles ORDER BY rowid LIMIT 1"));
+    const auto check = c.scalar(QStringLiteral("PRAGMA quick_check"));
+    if (count("Heads") != sum.headsAdded || count("FDs") != sum.deposits || count("Titles") != 2 ||
+        !titleYear || titleYear->toInt() != year || !check || check->toString() != u"ok")
+        return Status::fail(QStringLiteral("The new year's file does not hold what was posted "
+                                           "into it."));
+    return Status::success();
+}
+
+} // namespace
+
+Status startNewYearFile(const QString& target, const QString& password) {
+    return importTarget::startBuild(target, password, emptyFileAt(target));
+}
+
+void dropNewYearFile(const QString& target) {
+    importTarget::dropBuild(target);
+}
+
+Result<PostingSummary> finishNewYearFile(const QString& target, const PostingRequest& request) {
+    PostingRequest r = request;
+    r.addCode = addCodeNewYear;
+    PostingSummary sum;
+    const Status built = importTarget::finishBuild(
+        target, r.password, emptyFileAt(target), [&](db::Connection& conn) {
+            const auto posted = postClosingBalances(r, conn);
+            if (!posted) return Status::fail(posted.error());
+            sum = *posted;
+            return checkNewYear(conn, sum, r.titleYear);
+        });
+    if (!built) return Fail::fail(built.error());
+    return sum;
+}
+
+Result<PostingSummary> makeNewYearFile(const QString& target, const PostingRequest& request) {
+    if (const Status s = startNewYearFile(target, request.password); !s)
+        return Fail::fail(s.error());
+    return finishNewYearFile(target, request);
 }
 
 } // namespace yearEnd

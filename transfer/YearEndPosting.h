@@ -45,4 +45,16 @@ QString sourcePathFor(const QString& folder, const QString& prefix, int titleYea
 
 Result<PostingSummary> postClosingBalances(const PostingRequest& request, db::Connection& target);
 
+// New Year's file at target. It is made empty under a hidden name beside target (a
+// build left by a stopped run is dropped first), posted into, checked, and only then
+// renamed to target: a stopped or failed run leaves no file at target, and nothing it
+// leaves stops the next run. An empty file at target (nothing in it) is replaced.
+Status startNewYearFile(const QString& target, const QString& password);
+// The posting (addCode -1) into the file startNewYearFile made; on failure that file is
+// removed.
+Result<PostingSummary> finishNewYearFile(const QString& target, const PostingRequest& request);
+void dropNewYearFile(const QString& target);
+// Both halves: the whole New Year.
+Result<PostingSummary> makeNewYearFile(const QString& target, const PostingRequest& request);
+
 } // namespace yearEnd

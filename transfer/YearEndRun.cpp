@@ -84,13 +84,22 @@ void toolsPostPreviousYear(int addCode) {
         request.password = s.dbPassword;
         request.addCode = addCode;
         request.titleYear = s.institution.year;
-        // The target gets a connection of its own; the shared ones stay on the open file.
-        db::Connection target;
-        if (const Status open = target.openConnectionString(s.postTargetConn); !open)
-            posted = Result<PostingSummary>::fail(open.error());
-        else
-            posted = postClosingBalances(request, target);
-        target.close();
+        if (addCode == addCodeNewYear) {
+            // The new year's file is built beside its name and takes it only when whole.
+            const auto cs = db::parseConnectionString(s.postTargetConn);
+            if (!cs)
+                posted = Result<PostingSummary>::fail(cs.error());
+            else
+                posted = finishNewYearFile(cs->dataSource, request);
+        } else {
+            // The target gets a connection of its own; the shared ones stay on the open file.
+            db::Connection target;
+            if (const Status open = target.openConnectionString(s.postTargetConn); !open)
+                posted = Result<PostingSummary>::fail(open.error());
+            else
+                posted = postClosingBalances(request, target);
+            target.close();
+        }
     }
     if (!posted) {
         gMain::beepMsg(QStringLiteral("Posting Failed. Nothing was changed.") + crlf +

@@ -5,7 +5,6 @@
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
-#include "core/data/gNewMDB.h"
 #include "core/gMain.h"
 #include "core/shell/MainPane.h"
 #include "core/shell/frmMain.h"
@@ -18,7 +17,6 @@
 #include "controls/ctrl_Twips.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -261,7 +259,9 @@ void frmNewYear::okNewYear() {
     if (gMain::fileExists(path) ||
         gMain::fileExists(gMain::yearFilePath(s.dataFolder, prefix, year)))
         return refuse(QStringLiteral("Data File Exists. Can't Create a New File."), tbYear);
-    if (const Status made = gNewMDB::createDataFile(path, s.dbPassword); !made)
+    // Made under a hidden name beside the year's: the year's name is taken only by the whole
+    // posted file, so a stopped run leaves nothing that passes for a year.
+    if (const Status made = yearEnd::startNewYearFile(path, s.dbPassword); !made)
         return refuse(QStringLiteral("Error Creating Data File.") + crlf + made.error(), nullptr);
 
     const qint16 keptYear = s.institution.year;
@@ -280,10 +280,8 @@ void frmNewYear::okNewYear() {
             gMain::msgService()->show(r);
         }
     } else {
-        // An empty new file would refuse the next try and pass for a posted year: remove it,
-        // and the session goes on with the open file's year.
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
+        // Nothing is kept of the new file; the session goes on with the open file's year.
+        yearEnd::dropNewYearFile(path);
         s.institution.year = keptYear;
         s.prevYearFile = keptPrevious;
         gMain::beepMsg(QStringLiteral("Posting Failed. No New Year Data File was Kept."),

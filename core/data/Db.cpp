@@ -241,19 +241,62 @@ bool lockedByAnotherProgram(const QString& path) {
     return locked;
 }
 
+// The engine writes a journal's header with its mark only when the journal is synced,
+// just before the file itself is first changed. Without the mark (an empty journal, or
+// one whose header is still zeroed) the file was never touched: the engine ignores such
+// a journal, and there is nothing in it to play back.
+bool journalHoldsChanges(const QString& journal) {
+    static const QByteArray mark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile f(journal);
+    return f.open(QIODevice::ReadOnly) && f.read(mark.size()) == mark;
+}
+
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    return true;
+}
+
+// The suffix of a pair kept earlier of this very file and journal, or empty.
+QString keptAlready(const QString& path, const QString& journal) {
+    const QFileInfo fi(path);
+    const qint64 fileSize = fi.size();
+    const qint64 journalSize = QFileInfo(journal).size();
+    const QString base = fi.fileName() + QStringLiteral(".kept-");
+    for (const QString& name : fi.dir().entryList({base + u'*'}, QDir::Files | QDir::Hidden)) {
+        const QString suffix = name.mid(fi.fileName().size());
+        const QString file = fi.dir().filePath(name);
+        const QString journalCopy = journal + suffix;
+        if (QFileInfo(file).size() != fileSize || QFileInfo(journalCopy).size() != journalSize)
+            continue;
+        if (sameBytes(journal, journalCopy) && sameBytes(path, file)) return suffix;
+    }
+    return QString();
+}
+
 // A journal beside the file is what an interrupted save left; the engine plays it back
 // into the file at the first read. The file there now may not be the one the journal
 // belongs to (a copy put in its place), so both are kept aside first, under names no
-// earlier copy has. Returns the notice for the user, or an error.
+// earlier copy has, once: a pair already kept of the same bytes is not made or told
+// again. A journal with nothing to play back is removed quietly. Returns the notice for
+// the user, or an error.
 Result<QString> keepJournalAside(const QString& path) {
     const QString journal = path + QStringLiteral("-journal");
     const QFileInfo ji(journal);
-    if (!ji.isFile() || ji.size() == 0) return QString();
+    if (!ji.isFile()) return QString();
     {
         QMutexLocker lock(&layerLock());
         if (heldElsewhere(fileKey(path), nullptr)) return QString();
     }
     if (lockedByAnotherProgram(path)) return QString();
+    if (!journalHoldsChanges(journal)) {
+        QFile::remove(journal);
+        return QString();
+    }
+    if (!keptAlready(path, journal).isEmpty()) return QString();
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString suffix;

@@ -7,6 +7,7 @@
 #include "cashbook/CashPosting.h"
 #include "cashbook/DayBookAccept.h"
 #include "cashbook/DayBookStore.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
 #include "core/data/gNewMDB.h"
@@ -360,6 +361,23 @@ QList<Action> build() {
                       return done ? Status::success() : Status::fail(done.error());
                   }};
 
+    // The whole of Install New Year: the next year's file made beside the open one and
+    // filled by the posting.
+    out << Action{QStringLiteral("newYear"),
+                  QStringLiteral("REL2008.MDB"),
+                  false,
+                  true,
+                  [](const Scene& s) { makeYear(QDir(s.dir).filePath(yearFile()), 2007, 400); },
+                  [](const Scene& s, db::Connection&) -> Status {
+                      yearEnd::PostingRequest r;
+                      r.sourcePath = QDir(s.dir).filePath(yearFile());
+                      r.password = pass();
+                      r.addCode = yearEnd::addCodeNewYear;
+                      r.titleYear = 2008;
+                      const auto done = yearEnd::makeNewYearFile(s.file, r);
+                      return done ? Status::success() : Status::fail(done.error());
+                  }};
+
     out << Action{QStringLiteral("oldImport"),
                   QStringLiteral("ABC2006.MDB"),
                   false,
@@ -522,7 +540,12 @@ QStringList actionNamesOnFiles() {
 
 YearState stateOf(const Action& a, const Scene& s) {
     if (a.name == u"jetConvert") return jetFolderState(s);
-    return YearState::of(s.file, pass());
+    YearState st = YearState::of(s.file, pass());
+    // Whatever a stopped New Year leaves beside the files is never offered as a year.
+    if (a.name == u"newYear")
+        st.digests.insert(QStringLiteral("years listed"),
+                          gMain::yearsInFolder(s.dir, QStringLiteral("REL")).join(u',').toUtf8());
+    return st;
 }
 
 Scene sceneIn(const Action& a, const QString& dir) {

@@ -4,8 +4,7 @@
 
 #include "tests/reliability/Harness.h"
 
-#include "core/data/Db.h"
-
+#include "core/MsgService.h"
 #include "core/data/Db.h"
 
 #include <QDir>
@@ -27,17 +26,18 @@ QByteArray readAll(const QString& path) {
 }
 
 // A child writes rows past what its cache holds (so the file itself is changed and the
-// journal is live), then is killed before it commits.
-void killMidSave(const QString& file) {
+// journal is live), then is killed before it commits. With spill off it changes a few
+// rows that stay in its cache: the file is untouched and the journal holds nothing yet.
+void killMidSave(const QString& file, bool spill = true) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
         db::Connection c;
         if (!c.open(file, QString::fromLatin1(password)).ok()) ::_exit(4);
-        c.exec(QStringLiteral("PRAGMA cache_size = 8"));
+        if (spill) c.exec(QStringLiteral("PRAGMA cache_size = 8"));
         db::Transaction tx(c);
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < (spill ? 2000 : 3); ++i)
             c.exec(QStringLiteral("UPDATE Transactions SET Narration = ? WHERE Rec = ?"),
                    {QStringLiteral("Half-saved change %1 of a save that never ends").arg(i),
                     double(1 + i % 400)});
@@ -96,4 +96,38 @@ TEST(StaleJournal, BesideItsOwnFileTheSaveIsRolledBackAndBesideAnotherCopyNothin
     const QString restored = other.dir + QStringLiteral("/RESTORED.MDB");
     ASSERT_TRUE(QFile::copy(keptFile, restored));
     EXPECT_TRUE(YearState::of(restored, pw).sameData(p->after));
+}
+
+// Opened twice, as the open dialog does (a probe, then the load): a journal with nothing to
+// play back goes quietly; a live one is told once and kept aside once.
+TEST(StaleJournal, AJournalIsToldAndKeptAtMostOnceAndOnlyWhenItHoldsASave) {
+    const Action& a = action(QStringLiteral("posting"));
+    auto p = prepare(a);
+    ASSERT_TRUE(p);
+    const QString pw = QString::fromLatin1(password);
+    const struct {
+        const char* what;
+        bool spill;
+        int notices;
+        int copies;
+    } cases[] = {{"killed before the file was touched", false, 0, 0},
+                 {"killed after writing into the file", true, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Scene s = sceneIn(a, p->freshCopy());
+        killMidSave(s.file, c.spill);
+        ASSERT_TRUE(QFileInfo::exists(s.file + QStringLiteral("-journal")));
+        ScriptedMsgService msgs;
+        for (int open = 0; open < 2; ++open) {
+            db::Connection conn;
+            const Status opened = conn.open(s.file, pw);
+            ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        }
+        EXPECT_EQ(msgs.count(), c.notices) << msgs.prompts().join(u'|').toStdString();
+        EXPECT_EQ(keptCopies(s.dir).size(), c.copies);
+        EXPECT_FALSE(QFileInfo::exists(s.file + QStringLiteral("-journal")));
+        const YearState st = YearState::of(s.file, pw);
+        EXPECT_TRUE(st.sound()) << st.describe().toStdString();
+        EXPECT_TRUE(st.sameData(p->before)) << st.describe().toStdString();
+    }
 }

@@ -15,6 +15,7 @@
 #include "tests/support/WindowShot.h"
 #include "tests/support/YearFixture.h"
 #include "tests/transfer/YearEndTestData.h"
+#include "transfer/ImportTarget.h"
 #include "transfer/TransferRegistration.h"
 #include "transfer/YearEndPosting.h"
 #include "transfer/YearEndRun.h"
@@ -157,6 +158,9 @@ TEST_F(NewYearWindow, NewYearChecksStopAtTheFirstFailure) {
          "Data File Exists. Can't Create a New File.", [](frmNewYear* d) { return d->tbYear; }},
         {"creation fails", [this](frmNewYear*) { ASSERT_TRUE(QDir().mkdir(path(2024))); },
          "Error Creating Data File.", [](frmNewYear* d) { return d->tbAddress; }},
+        {"the hidden build can't be made",
+         [this](frmNewYear*) { ASSERT_TRUE(QDir().mkdir(importTarget::buildPath(path(2024)))); },
+         "Error Creating Data File.", [](frmNewYear* d) { return d->tbAddress; }},
     };
     for (const auto& c : cases) {
         session.msgs.clear();
@@ -175,6 +179,9 @@ TEST_F(NewYearWindow, NewYearChecksStopAtTheFirstFailure) {
         EXPECT_EQ(gMain::state().institution.year, 2023);
         EXPECT_EQ(session.app.quits, 0);
         const QFileInfo made(path(2024));
+        EXPECT_FALSE(QFileInfo::exists(importTarget::buildPath(path(2024)) + "-journal"));
+        QDir().rmdir(importTarget::buildPath(path(2024)));
+        EXPECT_FALSE(QFileInfo::exists(importTarget::buildPath(path(2024)))) << c.name;
         if (made.isDir())
             QDir().rmdir(path(2024));
         else if (QString(c.name) == "file exists")
@@ -218,6 +225,7 @@ TEST_F(NewYearWindow, FailedNewYearKeepsNoFile) {
         EXPECT_EQ(session.msgs.prompts().at(1), "Posting Failed. No New Year Data File was Kept.");
         EXPECT_FALSE(QFileInfo::exists(path(c.newYear))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(path(c.newYear) + "-journal")) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(importTarget::buildPath(path(c.newYear)))) << c.name;
         EXPECT_EQ(gMain::state().institution.year, c.titleYear) << c.name;
         EXPECT_EQ(gMain::state().prevYearFile, prevBefore) << c.name;
         EXPECT_FALSE(gMain::state().postingDone);
@@ -236,6 +244,47 @@ TEST_F(NewYearWindow, FailedNewYearKeepsNoFile) {
     EXPECT_EQ(session.msgs.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(path(2024)));
     EXPECT_EQ(session.app.quits, 1);
+}
+
+// What a stopped New Year may have left (its hidden build and journal, or from an older
+// version an empty file at the year's name) is no year in the list and does not stop the
+// next New Year, which makes the whole file.
+TEST_F(NewYearWindow, WhatAStoppedNewYearLeftDoesNotStopTheNext) {
+    const QString build = importTarget::buildPath(path(2024));
+    const struct {
+        const char* name;
+        QStringList files;
+        QByteArray bytes;
+    } cases[] = {
+        {"a build and its journal", {build, build + "-journal"}, "half a file"},
+        {"an empty file at the year's name", {path(2024)}, QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : c.files) {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        if (c.files.first() == build) {
+            EXPECT_EQ(gMain::yearsInFolder(year.folder(), "ABC"), QStringList{"2023"});
+        }
+        session.msgs.clear();
+        frmNewYear* d = openTools(itemInstallNewYear);
+        ASSERT_TRUE(d);
+        click(d->cbOk);
+        EXPECT_EQ(session.msgs.prompts(),
+                  QStringList{"Posting Done Successfully." + crlf + "Restart to take effect."});
+        EXPECT_FALSE(QFileInfo::exists(build));
+        EXPECT_FALSE(QFileInfo::exists(build + "-journal"));
+        auto next = year.open(2024);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(openings(*next), (QList<QPair<QString, qint64>>{
+                                       {"C", 10000 + 3000}, {"B", 21000}, {"B001", 22000}}));
+        next->close();
+        ASSERT_TRUE(QFile::remove(path(2024)));
+        gMain::state().institution.year = 2023;
+    }
 }
 
 TEST_F(NewYearWindow, ToolsPostingCarriesThePreviousYearIntoTheOpenFile) {

@@ -168,11 +168,13 @@ TEST(DbOpen, AJournalLeftByACrashIsKeptAsideWithTheFileBeforeTheOpen) {
     YearFixture fx;
     ASSERT_TRUE(fx.ok());
     const QString journal = fx.path() + QStringLiteral("-journal");
-    // A journal as an interrupted save leaves it: taken while a save is under way.
+    // A journal as an interrupted save leaves it: taken while a save is under way, once the
+    // save has had to write into the file itself (so the journal is marked as live).
     QByteArray oldJournal;
     {
         auto conn = fx.open();
         ASSERT_TRUE(conn);
+        ASSERT_TRUE(conn->exec(QStringLiteral("PRAGMA cache_size = 8")).ok());
         db::Transaction tx(*conn);
         ASSERT_TRUE(fillTransactions(*conn, 500).ok());
         oldJournal = readAll(journal);
@@ -185,14 +187,28 @@ TEST(DbOpen, AJournalLeftByACrashIsKeptAsideWithTheFileBeforeTheOpen) {
         ASSERT_TRUE(fillTransactions(*conn, 20).ok());
     }
     const QByteArray copiedIn = readAll(fx.path());
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(fillTransactions(*conn, 5).ok());
+    }
+    const QByteArray copiedLater = readAll(fx.path());
 
+    // The same file and journal again are neither copied nor told again; another file is.
+    const struct {
+        const char* what;
+        const QByteArray& file;
+        bool keeps;
+    } rounds[] = {{"first", copiedIn, true},
+                  {"the same again", copiedIn, false},
+                  {"another copy", copiedLater, true}};
     ScriptedMsgService msgs;
     QStringList keptNames;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.what);
         ASSERT_TRUE(writeAll(journal, oldJournal));
-        ASSERT_TRUE(writeAll(fx.path(), copiedIn));
+        ASSERT_TRUE(writeAll(fx.path(), round.file));
         const QStringList before = QDir(fx.folder()).entryList(QDir::Files);
+        const int shown = int(msgs.shown().size());
         db::Connection conn;
         const Status s = conn.open(fx.path(), fx.password());
         EXPECT_TRUE(s.ok()) << s.error().toStdString();
@@ -201,13 +217,18 @@ TEST(DbOpen, AJournalLeftByACrashIsKeptAsideWithTheFileBeforeTheOpen) {
         QStringList kept = QDir(fx.folder()).entryList(QDir::Files);
         for (const QString& b : before)
             kept.removeAll(b);
+        if (!round.keeps) {
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(u' ').toStdString();
+            EXPECT_EQ(msgs.shown().size(), shown);
+            continue;
+        }
         ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
         kept.sort();
         EXPECT_TRUE(kept[0].startsWith(fx.fileName() + QStringLiteral("-journal.kept-")));
         EXPECT_TRUE(kept[1].startsWith(fx.fileName() + QStringLiteral(".kept-")));
         EXPECT_TRUE(readAll(fx.folder() + u'/' + kept[0]) == oldJournal);
-        EXPECT_TRUE(readAll(fx.folder() + u'/' + kept[1]) == copiedIn);
-        ASSERT_EQ(msgs.shown().size(), round + 1);
+        EXPECT_TRUE(readAll(fx.folder() + u'/' + kept[1]) == round.file);
+        ASSERT_EQ(msgs.shown().size(), shown + 1);
         EXPECT_TRUE(msgs.shown().last().prompt.contains(kept[1]));
         EXPECT_TRUE(msgs.shown().last().prompt.contains(kept[0]));
         keptNames << kept;
@@ -219,6 +240,56 @@ TEST(DbOpen, AJournalLeftByACrashIsKeptAsideWithTheFileBeforeTheOpen) {
     db::Connection conn;
     ASSERT_TRUE(conn.open(restored, fx.password()).ok());
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM Transactions"))->toInt(), 20);
+}
+
+// A journal whose save never reached the file (empty, its header not yet marked, or not a
+// journal at all) holds nothing to play back: it goes without a notice or a copy.
+TEST(DbOpen, AJournalWithNothingToPlayBackIsRemovedQuietly) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    const QString journal = fx.path() + QStringLiteral("-journal");
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(fillTransactions(*conn, 30).ok());
+    }
+    // A small save under way: it all fits the cache, so the journal is not marked yet.
+    QByteArray unmarked;
+    {
+        auto conn = fx.open();
+        db::Transaction tx(*conn);
+        ASSERT_TRUE(conn->exec(QStringLiteral("UPDATE Transactions SET Receipts = 1")).ok());
+        unmarked = readAll(journal);
+    }
+    ASSERT_GE(unmarked.size(), 28);
+    const QByteArray file = readAll(fx.path());
+    const struct {
+        const char* what;
+        QByteArray journal;
+    } cases[] = {{"empty", QByteArray()},
+                 {"header not marked", unmarked},
+                 {"other bytes", QByteArray("not a journal at all, only some words")}};
+    ScriptedMsgService msgs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(journal, c.journal));
+        const QStringList before = QDir(fx.folder()).entryList(QDir::Files | QDir::Hidden);
+        for (int open = 0; open < 2; ++open) {
+            db::Connection conn;
+            ASSERT_TRUE(conn.open(fx.path(), fx.password()).ok());
+            EXPECT_EQ(
+                conn.scalar(QStringLiteral("SELECT sum(Receipts) FROM Transactions"))->toDouble(),
+                10.0 * 30 * 31 / 2);
+        }
+        EXPECT_EQ(msgs.count(), 0) << msgs.prompts().join(u'|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        QStringList after = QDir(fx.folder()).entryList(QDir::Files | QDir::Hidden);
+        after.removeAll(fx.fileName());
+        QStringList expected = before;
+        expected.removeAll(QFileInfo(journal).fileName());
+        expected.removeAll(fx.fileName());
+        EXPECT_EQ(after, expected) << "nothing kept aside";
+        EXPECT_TRUE(readAll(fx.path()) == file);
+    }
 }
 
 TEST(DbOpen, AFileOrFolderThatCannotBeWrittenIsRefusedAtOpen) {
