@@ -19,6 +19,9 @@
 int main(int argc, char** argv) {
     allocatorTuning::keepFreedMemory();
     QApplication app(argc, argv);
+    // The user's data folder (year files of a first start) takes the name the
+    // settings go under.
+    QApplication::setOrganizationName(QStringLiteral("Ledvora"));
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
     widgetServices::install();

@@ -2,6 +2,10 @@
 
 #include "core/gMain.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace gMain {
 
 SessionState& state() {
@@ -31,6 +35,28 @@ QString dataFilePath(const QString& folder, const QString& fileName) {
     if (folder.endsWith(QLatin1Char('/')))
         return folder + fileName;
     return folder + QLatin1Char('/') + fileName;
+}
+
+QString userDataFolder() {
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (location.isEmpty())
+        return {};
+    const QString dir = QDir::cleanPath(QDir(location).absolutePath());
+    // Each missing level is made owner-only from the start: an institution's
+    // year files are nobody else's to list.
+    QStringList missing;
+    for (QString at = dir; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            break;
+        at = up;
+    }
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& d : missing)
+        if (!QDir().mkdir(d, ownerOnly) && !QFileInfo(d).isDir())
+            return {};
+    return QFileInfo(dir).isDir() ? dir : QString();
 }
 
 QString prevYearFile(const QString& dataFile, qint16 year) {

@@ -201,4 +201,8 @@ QString dataFilePath(const QString& folder, const QString& fileName);
 // (a folder named like the year is kept).
 QString prevYearFile(const QString& dataFile, qint16 finYear);
 
+// The user's own folder for year files (the application's data location), made
+// owner-only when it is missing; empty when it can't be made.
+QString userDataFolder();
+
 } // namespace gMain

@@ -81,12 +81,22 @@ bool PrinterSurface::beginPage() {
     if (!m_failure.isEmpty()) return false;
     if (!m_started) {
         m_started = true;
+        const QString file = m_printer.outputFileName();
+        // Qt's stand-in when no printer is set up: a PDF without a file, which
+        // can't start and would stay active after trying.
+        if (m_printer.outputFormat() == QPrinter::PdfFormat && file.isEmpty()) {
+            m_failure = QStringLiteral("There is no printer to print to.\nChoose a printer, or "
+                                       "Print to File, in the print dialog.");
+            return false;
+        }
         if (!m_painter.begin(&m_printer)) {
-            m_failure = m_printer.outputFileName().isEmpty()
-                            ? QStringLiteral("The printer %1 could not be started.")
-                                  .arg(m_printer.printerName())
-                            : QStringLiteral("The file %1 could not be written.")
-                                  .arg(m_printer.outputFileName());
+            const QString name = m_printer.printerName();
+            if (!file.isEmpty())
+                m_failure = QStringLiteral("The file %1 could not be written.").arg(file);
+            else if (!name.isEmpty())
+                m_failure = QStringLiteral("The printer %1 could not be started.").arg(name);
+            else
+                m_failure = QStringLiteral("The printer could not be started.");
             return false;
         }
         prepare(m_printer.resolution() / 1440.0);

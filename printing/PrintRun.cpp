@@ -172,8 +172,10 @@ void printSource(PrintSource& src, int pPrint) {
     const bool ended = surface->endDocument();
     QString failure = out.failure;
     if (failure.isEmpty() && !ended) failure = surface->failure();
+    // The printer is let go before any message: the next print starts afresh.
+    surface.reset();
     if (!failure.isEmpty()) {
-        gMain::beepMsg(failure + QStringLiteral("\nCancelled by the User."), msgCode::OkOnly);
+        gMain::beepMsg(failure, msgCode::OkOnly);
         return;
     }
     if (out.trimmed) showTrimmedMessage();

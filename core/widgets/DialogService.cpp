@@ -91,9 +91,11 @@ std::optional<QString> ScriptedDialogService::fileName(const FileDialogRequest& 
 }
 
 std::optional<PrintDialogAnswer> ScriptedDialogService::print(const PrintDialogRequest& request,
-                                                              QPrinter*) {
+                                                              QPrinter* printer) {
     printRequests.append(request);
-    return takeFirst(m_prints);
+    std::optional<PrintDialogAnswer> a = takeFirst(m_prints);
+    if (a && printer && choosePrinter) choosePrinter(*printer);
+    return a;
 }
 
 std::optional<QColor> ScriptedDialogService::color(const QColor& initial) {

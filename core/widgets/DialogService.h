@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -70,6 +71,10 @@ public:
     std::optional<QColor> color(const QColor& initial) override;
     std::optional<QFont> font(const QFont& initial) override;
     bool help(const QString& helpFile) override;
+
+    // What the user sets on the printer in an answered print dialog (another
+    // printer, Print to File); unset: nothing.
+    std::function<void(QPrinter&)> choosePrinter;
 
     QList<FileDialogRequest> fileRequests;
     QList<PrintDialogRequest> printRequests;

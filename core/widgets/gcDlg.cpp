@@ -5,8 +5,34 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QPrinter>
+#include <memory>
 
 namespace gcDlg {
+
+namespace {
+
+std::unique_ptr<QPrinter>& printerSlot() {
+    static std::unique_ptr<QPrinter> p = std::make_unique<QPrinter>();
+    return p;
+}
+
+// A new printer with the choices of the old one.
+std::unique_ptr<QPrinter> renewed(const QPrinter& old) {
+    auto p = std::make_unique<QPrinter>();
+    if (!old.printerName().isEmpty()) p->setPrinterName(old.printerName());
+    if (!old.outputFileName().isEmpty()) p->setOutputFileName(old.outputFileName());
+    p->setOutputFormat(old.outputFormat());
+    p->setPageLayout(old.pageLayout());
+    p->setCopyCount(old.copyCount());
+    p->setCollateCopies(old.collateCopies());
+    p->setColorMode(old.colorMode());
+    p->setDuplex(old.duplex());
+    p->setFullPage(old.fullPage());
+    p->setDocName(old.docName());
+    return p;
+}
+
+} // namespace
 
 Settings& settings() {
     static Settings s;
@@ -14,8 +40,12 @@ Settings& settings() {
 }
 
 QPrinter& printer() {
-    static QPrinter p;
-    return p;
+    std::unique_ptr<QPrinter>& p = printerSlot();
+    // A start that failed leaves Qt's printer active with nobody painting on it,
+    // and an active printer refuses every change (another printer, a file to
+    // print to): it is replaced, so each print starts from an idle one.
+    if (p->printerState() == QPrinter::Active && !p->paintingActive()) p = renewed(*p);
+    return *p;
 }
 
 QString stripNull(const QString& text) {

@@ -65,7 +65,8 @@ struct Settings {
 Settings& settings();
 
 // The printer that printing uses; the print dialog chooses it and its page range,
-// copies, orientation and paper.
+// copies, orientation and paper. Never one left active by a start that failed:
+// hold the reference only while printing on it.
 QPrinter& printer();
 
 // Runs the dialog of the action (1 open, 2 save, 3 colour, 4 font, 5 print, 6 help);

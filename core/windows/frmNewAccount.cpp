@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -150,11 +149,8 @@ void frmNewAccount::Form_Load() {
 }
 
 QString frmNewAccount::defaultFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath();
-    QDir().mkpath(dir);
-    return dir;
+    const QString dir = gMain::userDataFolder();
+    return dir.isEmpty() ? QDir::homePath() : dir;
 }
 
 void frmNewAccount::limitText(QLineEdit* box, int max, const QString& label) {

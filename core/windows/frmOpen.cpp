@@ -206,18 +206,31 @@ void frmOpen::Form_Load() {
 }
 
 QString frmOpen::startFolder() const {
-    // The folder of the last open first: the data folder is rarely the
-    // program's own folder on this platform.
+    // The folder of the last open first.
     const QString saved = appSettings::getText(QStringLiteral("Source"), QStringLiteral("Path"));
     if (!saved.isEmpty() && QFileInfo(saved).isDir())
         return QDir(saved).absolutePath();
+    if (programFolderAsked() || !gMain::state().isCompiled)
+        return QCoreApplication::applicationDirPath();
+    // Not the folder the program was started in: that is often its own
+    // checkout, where a clean of the sources would take the year files along.
+    const QString data = gMain::userDataFolder();
+    return data.isEmpty() ? QDir::homePath() : data;
+}
+
+bool frmOpen::programFolderAsked() {
+    // The switch is a word of its own ("p", "/p", "-path", ...), so that a
+    // file name or another option that happens to hold a "p" does not move
+    // the year files into the program's folder.
+    static const QRegularExpression pathSwitch(QStringLiteral("^(/|-{1,2})?(p|path)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
-    const bool pathAsked = args.join(QLatin1Char(' ')).toLower().contains(QLatin1Char('p'));
-    if (pathAsked || !gMain::state().isCompiled)
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
+    for (const QString& a : args)
+        if (pathSwitch.match(a).hasMatch())
+            return true;
+    return false;
 }
 
 void frmOpen::showEvent(QShowEvent* event) {

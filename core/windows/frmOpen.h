@@ -97,6 +97,9 @@ private:
     void unloadDialog(int result);
     void dirOpen_Change(const QString& path);
     QString startFolder() const;
+    // True when the command line asks for the program's own folder as the
+    // first folder shown (the switch "p" or "path", with or without "/" or "-").
+    static bool programFolderAsked();
     bool validName(const QString& name);
     void scrollToFolder();
     void showFolderAfterImport();

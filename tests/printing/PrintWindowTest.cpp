@@ -7,6 +7,7 @@
 #include "accounts/frmGroups.h"
 #include "controls/ctrl_Button.h"
 #include "core/widgets/DialogService.h"
+#include "core/widgets/gcDlg.h"
 #include "printing/PrintRun.h"
 #include "printing/PrintingRegistration.h"
 #include "printing/RecordingSurface.h"
@@ -17,6 +18,9 @@
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
 
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace printing;
@@ -275,8 +279,64 @@ TEST_F(PrintWindowTest, APrinterThatFailsIsReportedWithItsReason) {
     QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
     ASSERT_EQ(m_msgs.count(), 1);
     EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("The file /x/ledger.pdf could not be "
-                                                   "written.\nCancelled by the User."));
+                                                   "written."));
     EXPECT_EQ(m_msgs.last().icon, 0);
     EXPECT_EQ(m_paper->pages(), 1);
     EXPECT_FALSE(gMain::state().gridBusy);
+}
+
+TEST_F(PrintWindowTest, AStartThatFailsSaysWhyAndThePrintToAFileAfterItWrites) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString unwritable = out.filePath("no-such-folder/page.pdf");
+    ledger(120);
+    setPrinterSurfaceFactory({}); // the program's own printer
+    struct Reset {
+        ~Reset() {
+            gcDlg::printer().setOutputFileName(QString());
+        }
+    } reset;
+    struct Case {
+        const char* what;
+        std::function<void(QPrinter&)> before;
+        QString says;
+    };
+    const Case cases[] = {
+        {"no printer set up",
+         [](QPrinter& p) {
+             p.setOutputFileName(QString());
+             p.setPrinterName(QString());
+             p.setOutputFormat(QPrinter::PdfFormat);
+         },
+         "There is no printer to print to.\nChoose a printer, or Print to File, in the print "
+         "dialog."},
+        {"a file that can't be written",
+         [&unwritable](QPrinter& p) { p.setOutputFileName(unwritable); },
+         "The file " + unwritable + " could not be written."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before(gcDlg::printer());
+        QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+        frmPreview* p = frmPreview::instance();
+        ASSERT_TRUE(p);
+        m_msgs.clear();
+        QTest::mouseClick(p->imgPrint, Qt::LeftButton);
+        EXPECT_EQ(m_msgs.prompts().join("|").toStdString(), c.says.toStdString());
+        EXPECT_FALSE(gMain::state().gridBusy);
+
+        // Then Print, and Print to File in the dialog: the file is written.
+        const QString pdf = out.filePath(QStringLiteral("ledger%1.pdf").arg(++n));
+        m_dialogs.choosePrinter = [pdf](QPrinter& chosen) {
+            chosen.setOutputFormat(QPrinter::PdfFormat);
+            chosen.setOutputFileName(pdf);
+        };
+        m_dialogs.queuePrint(PrintDialogAnswer{1, 3});
+        m_msgs.clear();
+        QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+        EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join("\n").toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << "nothing written to " << pdf.toStdString();
+        EXPECT_EQ(gcDlg::printer().printerState(), QPrinter::Idle);
+    }
 }

@@ -15,12 +15,13 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings, regional store and instance lock of a test run live in a folder of
-    // their own, never in the user's.
+    // Settings, regional store, instance lock and year-file folder of a test run
+    // live in a folder of their own, never in the user's.
     QTemporaryDir home;
     if (home.isValid()) {
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     }
     QApplication app(argc, argv);
     widgetServices::install();

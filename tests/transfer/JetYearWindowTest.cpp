@@ -15,6 +15,9 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/windows/JetYearOpen.h"
 #include "core/windows/frmLogin.h"
+#include "core/windows/frmNewAccount.h"
+#include "core/PasswordHash.h"
+#include "controls/ctrl_ListObject.h"
 #include "core/windows/frmOpen.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
@@ -22,7 +25,12 @@
 #include "tests/transfer/TransferTestData.h"
 #include "transfer/TransferRegistration.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QTreeView>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,8 +46,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid() && run.isValid());
         appSettings::useFile(run.filePath("settings.ini"));
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(data.path()); // the start-up dialog opens in the current folder
+        // The start-up dialog opens in the folder of the last open.
+        appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), data.path());
         cleanSlate();
         cashBook::installHooks(&view);
         MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login),
@@ -51,7 +59,6 @@ protected:
         window.reset();
         cashBook::installHooks(nullptr);
         cleanSlate();
-        QDir::setCurrent(oldCwd);
         appSettings::useFile(QString());
     }
     static void cleanSlate() {
@@ -89,7 +96,6 @@ protected:
     }
 
     QTemporaryDir data, run;
-    QString oldCwd;
     ScriptedMsgService msgs;
     RecordingAppControl app;
     CashBookView view;
@@ -185,4 +191,72 @@ TEST_F(JetYearWindowTest, TheYearSwitchAsksBeforeOpeningAWindowsVersionYear) {
     EXPECT_EQ(window->coYear->currentText(), "2024-25");
     db::Connection converted;
     EXPECT_TRUE(converted.open(next, s.dbPassword)) << "the year now open is one of ours";
+}
+
+namespace {
+
+// Open dialogs still on screen.
+QList<frmOpen*> openDialogsShown() {
+    QList<frmOpen*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmOpen*>(w); d && d->isVisible()) shown << d;
+    return shown;
+}
+
+} // namespace
+
+TEST_F(JetYearWindowTest, AfterTheConversionAndTheLoginTheOpenDialogIsGone) {
+    // Logged in to another institution first, then Tools, Open Cash Book, the
+    // Windows-version file of this one: converted, its own login, and the
+    // dialog closes as after any open, on the folder it showed.
+    QTemporaryDir jetFolder;
+    ASSERT_TRUE(jetFolder.isValid());
+    const QString jet = copyFixture("KPS2023.MDB", jetFolder.path(), "KPS2023.MDB");
+    gMain::state().dbPassword = appSettings::dbPassword();
+    NewInstitution other;
+    other.title = "Other Trust";
+    other.address = "Main Road";
+    other.prefix = "ABC";
+    other.year = 2023;
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(data.filePath("ABC2023.MDB"), other));
+    openTest::whenModal<frmOpen>([](frmOpen* d) {
+        openTest::clickItem(d->fileOpen, "ABC2023.MDB");
+        QTest::keyClick(d->fileOpen, Qt::Key_Return);
+    });
+    openTest::whenModal<frmLogin>([](frmLogin* w) {
+        QTest::keyClicks(w->tbPass, passwordHash::initialOperatorPassword());
+        QTest::keyClick(w->tbPass, Qt::Key_Return);
+    });
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(gMain::state().loggedIn);
+    EXPECT_TRUE(openDialogsShown().isEmpty());
+
+    emit window->lstMain->Click(mainMenu::Tools);
+    emit window->lstTools->Click(0);
+    QPointer<frmOpen> d = window->findChild<frmOpen*>();
+    ASSERT_TRUE(d);
+    d->setFolder(jetFolder.path());
+    openTest::clickItem(d->fileOpen, "KPS2023.MDB");
+    QStringList foldersShown;
+    QObject::connect(d->dirOpen->selectionModel(), &QItemSelectionModel::currentChanged, d,
+            [&foldersShown, d](const QModelIndex& i) { foldersShown << d->dirModel->filePath(i); });
+    bool shownAtLogin = true;
+    openTest::whenModal<frmLogin>([&](frmLogin* w) {
+        shownAtLogin = d && d->isVisible();
+        QTest::keyClicks(w->tbPass, "opr2023");
+        QTest::keyClick(w->tbPass, Qt::Key_Return);
+    });
+    msgs.answer(msgCode::Yes);
+    QTest::keyClick(d->fileOpen, Qt::Key_Return);
+
+    const SessionState& s = gMain::state();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(s.loggedIn);
+    EXPECT_EQ(s.dataFile, jet);
+    EXPECT_EQ(dayPane(window.get())->lblTitle->text(), "Kovrin Public School");
+    EXPECT_FALSE(shownAtLogin) << "the login comes over the main window, not the dialog";
+    EXPECT_TRUE(foldersShown.isEmpty()) << foldersShown.join(", ").toStdString();
+    EXPECT_TRUE(openDialogsShown().isEmpty());
+    QTRY_VERIFY(!d); // unloaded, as after any open
+    EXPECT_EQ(appSettings::getText("Source", "Path"), jetFolder.path());
 }

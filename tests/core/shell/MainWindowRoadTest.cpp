@@ -63,9 +63,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_data.isValid() && m_run.isValid());
         appSettings::useFile(m_run.filePath(QStringLiteral("settings.ini")));
-        m_oldCwd = QDir::currentPath();
-        // The program starts its open dialog in the folder it was started in.
-        QDir::setCurrent(m_data.path());
+        // The program starts its open dialog in the folder of the last open.
+        appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), m_data.path());
         cleanSlate();
         cashBook::installHooks(&m_view);
         // Counts the logins the road asks for, then shows the real window.
@@ -80,7 +79,6 @@ protected:
         m_window.reset();
         cashBook::installHooks(nullptr);
         cleanSlate();
-        QDir::setCurrent(m_oldCwd);
         appSettings::useFile(QString());
     }
     static void cleanSlate() {
@@ -180,7 +178,6 @@ protected:
 
     QTemporaryDir m_data; // the data folder, empty at first
     QTemporaryDir m_run;  // settings, lock and regional store of the runs
-    QString m_oldCwd;
     ScriptedMsgService m_msgs;
     RecordingAppControl m_app;
     CashBookView m_view;
