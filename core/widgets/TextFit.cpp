@@ -48,16 +48,6 @@ int amountPx(const QFont& font) {
     return widestPx(font, {gMain::widestAmountText()});
 }
 
-int entryPx(const QFont& font) {
-    return widestPx(font, {gMain::widestEntryText()});
-}
-
-bool labelFits(const QLabel& label) {
-    const QMargins m = label.contentsMargins();
-    const int room = label.width() - m.left() - m.right() - 2 * label.margin();
-    return int(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(label.text()))) <= room;
-}
-
 void widenLabel(QLabel& label, int need, bool keepRight) {
     const QMargins m = label.contentsMargins();
     const int width = need + m.left() + m.right() + 2 * label.margin() + 2;

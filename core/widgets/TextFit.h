@@ -17,10 +17,6 @@ int textPx(const QFont& font, const QString& text);
 int widestPx(const QFont& font, const QStringList& texts);
 // Room for any amount or total (gMain::widestAmountText) in the font, bold or not.
 int amountPx(const QFont& font);
-// Room for any single accepted amount (gMain::widestEntryText), bold or not.
-int entryPx(const QFont& font);
-// Whether a label shows its whole text: its width (less the contents margins) holds it.
-bool labelFits(const QLabel& label);
 // Makes the label at least as wide as `need` pixels plus its margins, keeping its right
 // edge where it was when `keepRight` (right-aligned figures grow to the left).
 void widenLabel(QLabel& label, int need, bool keepRight);

@@ -13,6 +13,7 @@
 #include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -27,8 +28,13 @@ class ReportFit : public CashBookWindowFixture {
 protected:
     void seed(db::Connection& c) override {
         addHead(c, "C", "Cash", "D", 0.0);
+        addHead(c, "A", "Gifts", "C");
+        addHead(c, "E", "Works", "D");
+        ASSERT_TRUE(c.exec("UPDATE Heads SET G_D = 'G', Level = 1 WHERE Code IN ('A', 'E')").ok());
         addHead(c, "A001", "Donations", "C");
         addHead(c, "E001", "Building", "D");
+        ASSERT_TRUE(c.exec("UPDATE Heads SET Groups = substr(Code, 1, 1), Level = 2 "
+                           "WHERE Code IN ('A001', 'E001')").ok());
         qint64 rec = 1;
         // Twelve of the largest receipts and one more: twelve-digit totals.
         for (int i = 0; i < 13; ++i) {
@@ -61,7 +67,11 @@ protected:
         MainDispatch::instance().run(key);
         frmPrintOptions* w = frmPrintOptions::instance();
         ASSERT_TRUE(w && w->isVisible());
-        if (!code.isEmpty()) {
+        if (key == menuKey::printSchedules) {
+            const int i = w->coGenAc->findText(QStringLiteral("A - Gifts"));
+            ASSERT_GE(i, 0);
+            w->coGenAc->setCurrentIndex(i);
+        } else if (!code.isEmpty()) {
             w->tbCode->setFocus();
             w->tbCode->selectAll();
             QTest::keyClick(w->tbCode, Qt::Key_Delete);
@@ -138,7 +148,9 @@ TEST_F(ReportFit, EveryReportShowsTwelveDigitFiguresAndItsTotalsWholeAtEveryZoom
                 EXPECT_GE(start, textLeft);
                 textLeft = right;
             }
-            if (c.strip) EXPECT_GT(strip, 0) << "no totals strip";
+            if (c.strip) {
+                EXPECT_GT(strip, 0) << "no totals strip";
+            }
         }
         m_window->setZoomValue(0);
     }
