@@ -650,8 +650,25 @@ std::optional<qint64> figurePaise(const QString& t) {
 // Widens each printed column to its caption and each amount column to its widest figure:
 // the longest amount text it holds and the sum of all its amounts, which bounds any
 // running sum printed under it.
-void fitAmountColumns(const GridSnapshot& g, QVector<double>& width, double minPrinted,
+void fitColumns(const GridSnapshot& g, QVector<double>& width, double minPrinted,
                       PageSurface& s) {
+    if (g.figures.size() != g.cols) {
+        g.figures = QVector<QStringList>(g.cols);
+        for (int c = 1; c < g.cols; ++c) {
+            QString longest;
+            qint64 sum = 0;
+            bool any = false;
+            for (int r = 1; r < g.rows; ++r) {
+                const QString t = g.text(r, c).trimmed();
+                const std::optional<qint64> p = figurePaise(t);
+                if (!p) continue;
+                any = true;
+                if (t.size() > longest.size()) longest = t;
+                sum = gMain::addPaise(sum, *p).value_or(std::numeric_limits<qint64>::max());
+            }
+            if (any) g.figures[c] = {longest, gMain::formatAmount(gMain::fromPaise(sum))};
+        }
+    }
     s.setFont({10, true});
     // A caption keeps clear of the rules on both sides, as a figure does.
     const auto captionNeed = [&](int c) {
@@ -660,24 +677,8 @@ void fitAmountColumns(const GridSnapshot& g, QVector<double>& width, double minP
     };
     for (int c = 1; c < g.cols; ++c) {
         if (width.value(c) < minPrinted) continue;
-        QString longest;
-        qint64 sum = 0;
-        bool any = false;
-        for (int r = 1; r < g.rows; ++r) {
-            const QString t = g.text(r, c).trimmed();
-            const std::optional<qint64> p = figurePaise(t);
-            if (!p) continue;
-            any = true;
-            if (t.size() > longest.size()) longest = t;
-            sum = gMain::addPaise(sum, *p).value_or(std::numeric_limits<qint64>::max());
-        }
-        if (!any) {
-            width[c] = std::max(width[c], captionNeed(c));
-            continue;
-        }
-        const QString sumFigure = gMain::formatAmount(gMain::fromPaise(sum));
         double need = 0;
-        for (const QString& t : {longest, sumFigure}) {
+        for (const QString& t : g.figures.at(c)) {
             // Every digit as wide as the widest one could be.
             QString probe = t;
             for (QChar& ch : probe)
@@ -686,7 +687,8 @@ void fitAmountColumns(const GridSnapshot& g, QVector<double>& width, double minP
         }
         // The text ends at the column's edge; the rule before it stands 50 to the right
         // of the previous column's edge, and a gap keeps the figure off it.
-        width[c] = std::max({width[c], std::ceil(need) + 110, captionNeed(c)});
+        if (!g.figures.at(c).isEmpty()) width[c] = std::max(width[c], std::ceil(need) + 110);
+        width[c] = std::max(width[c], captionNeed(c));
     }
     s.setFont({10});
 }
@@ -702,7 +704,7 @@ ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth,
     p.width.resize(g.cols);
     for (int c = 0; c < g.cols; ++c)
         p.width[c] = printWidth(g.colWidths.value(c), pr.widthAdd);
-    if (measure) fitAmountColumns(g, p.width, pr.minPrinted, *measure);
+    if (measure) fitColumns(g, p.width, pr.minPrinted, *measure);
     if (cb) {
         if (ro.date > 0) p.width[ro.date] = 0;
         if (ro.desc > 0) p.width[ro.desc] = 0;
