@@ -115,9 +115,9 @@ QString CashBookView::alignments() {
 
 QStringList CashBookView::minTexts() {
     // The widest texts the columns hold: six-digit counters, an instrument with
-    // its number, a date, a six-digit amount. Every caption is kept whole too.
+    // its number, a date, any accepted amount. Every caption is kept whole too.
     const QString counter = QStringLiteral("999999");
-    const QString amount = gMain::formatAmount(999999.99);
+    const QString amount = gMain::widestEntryText();
     return {counter,
             QString(),
             QString(),

@@ -14,6 +14,7 @@
 #include "core/shell/CashBookHooks.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
 
@@ -224,9 +225,15 @@ void frmRP::layoutGrid() {
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
     fgData->setRows(2);
     fgData->setRowData(1, 0);
-    // The head column takes what the listed widths leave of the grid.
+    // Any accepted amount shows whole.
+    for (int c : {int(Column::colReceipts), int(Column::colPayments)})
+        fgData->setColMinText(c, gMain::widestEntryText());
+    // The head column takes what the other columns leave of the grid.
     const int gridWidth = twips::fromPx(fgData->width(), fgData);
-    fgData->setColWidth(Column::colHead, qMax(1500, 3100 + (gridWidth - 300 - 8050)));
+    int held = 0;
+    for (int c : {int(Column::colReceipts), int(Column::colPayments)})
+        held += fgData->shownColWidth(c) - fgData->colWidth(c);
+    fgData->setColWidth(Column::colHead, qMax(1500, 3100 + (gridWidth - 300 - 8050 - held)));
     fgData->setRedraw(true);
 }
 
@@ -246,7 +253,9 @@ void frmRP::Form_Resize() {
     fgData->setGeometry(px(120, this), px(240, this), px(barWidth, this), px(gridHeight, this));
     pbCBook->setGeometry(px(120, this), px(gridHeight + 320, this), px(barWidth, this),
                          px(barHeight, this));
-    const int labelWidth = 1860;
+    // The totals hold any day's sums whole.
+    const int labelWidth =
+        qMax(1860, twips::fromPx(textFit::amountPx(lblReceipts->font()) + 8, this));
     const int paymentsLeft = barWidth - (labelWidth + 320);
     const int receiptsLeft = paymentsLeft - 120 - labelWidth;
     const int labelTop = 80;
@@ -355,11 +364,7 @@ void frmRP::dayOpen() {
     S().dayBookId = loaded.dayBookId;
     adoptRecall(loaded.recall.narration, loaded.recall.cheque, loaded.recall.chequeDate,
                 loaded.recall.receipt, loaded.recall.payment);
-    lblReceipts->setText(loaded.totals.receiptsText());
-    lblPayments->setText(loaded.totals.paymentsText());
-    lblCashBal->setText(loaded.totals.cashBalanceText());
-    cbAccept->setEnabled(loaded.totals.balanced());
-    cbClear->setEnabled(loaded.totals.balanced());
+    showTotals(loaded.totals);
 }
 
 void frmRP::startEmptyGroup() {
@@ -572,14 +577,18 @@ void frmRP::updateTotal(bool updDB) {
     dayBook::Totals t;
     t.receipts = colTotal(Column::colReceipts);
     t.payments = colTotal(Column::colPayments);
+    showTotals(t);
+    if (updDB) daySave();
+}
+
+void frmRP::showTotals(const dayBook::Totals& t) {
     lblReceipts->setText(t.receiptsText());
     lblPayments->setText(t.paymentsText());
     lblCashBal->setText(t.cashBalanceText());
-    lblCashBal->adjustSize();
+    // The C/B label is sized to its text: place it again for every new figure.
     Form_Resize();
     cbAccept->setEnabled(t.balanced());
     cbClear->setEnabled(t.balanced());
-    if (updDB) daySave();
 }
 
 // ---------------------------------------------------------------- folding
@@ -735,6 +744,7 @@ void frmRP::cbAccept_Click() {
     lblReceipts->setText(QStringLiteral("0.00"));
     lblPayments->setText(QStringLiteral("0.00"));
     lblCashBal->setText(QStringLiteral("0.00"));
+    Form_Resize();
     cbClear->setEnabled(false);
     groupCount = 0;
     m_readOnly.clear();

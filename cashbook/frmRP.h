@@ -66,6 +66,7 @@ public:
     // Totals bar, C/B and the enabling of Accept and Clear; with updDB then
     // saves the day book.
     void updateTotal(bool updDB);
+    void showTotals(const dayBook::Totals& totals);
     // The keys of the cell editor: keyCode a Qt::Key (0 once consumed), shift 1 Shift,
     // 2 Ctrl, 4 Alt; text the character the key types.
     void tbCell_KeyDown(int& keyCode, int shift, const QString& text = {});

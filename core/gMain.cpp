@@ -171,13 +171,24 @@ Result<qint64> parseAmount(const QString& text, bool allowNegative) {
                                  .arg(formatAmount(fromPaise(maxAmountPaise)));
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    if (whole.size() > 12) return Result<qint64>::fail(tooLarge);
+    if (whole.size() > maxAmountDigits) return Result<qint64>::fail(tooLarge);
     while (decimals.size() < 3)
         decimals.append(QLatin1Char('0'));
     qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong()) * 100 + decimals.left(2).toLongLong();
     if (decimals.at(2) >= u'5') ++v;
     if (v > maxAmountPaise) return Result<qint64>::fail(tooLarge);
     return negative ? -v : v;
+}
+
+QString widestAmountText(bool withRs) {
+    // 17 integer digits: 3 + 7 groups of 2, as formatAmount groups them.
+    QString t = QStringLiteral("-99,99,99,99,99,99,99,999.99");
+    if (withRs) t.prepend(QStringLiteral("Rs. "));
+    return t;
+}
+
+QString widestEntryText() {
+    return QStringLiteral("-") + formatAmount(fromPaise(maxAmountPaise));
 }
 
 std::optional<qint64> storedPaise(double amount) {

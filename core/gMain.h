@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 
 
@@ -25,9 +26,20 @@ qint64 toPaise(double amount);
 double fromPaise(qint64 paise);
 qint64 readPaise(const QString& text);
 
-// The largest amount anyone may type, 9,99,99,99,99,999.99 (twelve integer digits):
-// a year of such rows still sums far inside 64-bit paise.
-constexpr qint64 maxAmountPaise = 99'999'999'999'999LL;
+// The largest amount accepted anywhere (typed, imported, posted), 9,99,99,99,999.99 (ten
+// integer digits). A year of yearRowsLimit such rows sums to under 2e18 paise, inside
+// 64-bit paise with room for the openings, and any 64-bit paise figure has at most
+// seventeen integer digits, so widestAmountText() bounds every amount and total shown.
+constexpr qint64 maxAmountPaise = 999'999'999'999LL;
+constexpr int maxAmountDigits = 10;
+constexpr qint64 yearRowsLimit = 2'000'000;
+constexpr qint64 maxYearTotalPaise = maxAmountPaise * yearRowsLimit;
+static_assert(maxYearTotalPaise < std::numeric_limits<qint64>::max() / 4);
+// The widest text an amount or total can take: a minus sign and seventeen nines, grouped.
+// With withRs, "Rs. " in front. Widths of amount fields are measured on this.
+QString widestAmountText(bool withRs = false);
+// The widest text a single accepted amount can take (a row's cell, not a total).
+QString widestEntryText();
 // The one reader of an amount a user types, in paise. Empty text is 0. Accepted: ASCII
 // digits, at most one decimal point, grouping commas between integer digits
 // ("1,23,456.50"), a leading "-" only when allowNegative; up to three decimals, the

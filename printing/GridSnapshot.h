@@ -29,6 +29,10 @@ struct GridSnapshot {
     QVector<int> rowKinds;   // reports::rowKind of each row
     QString title;
     QString subTitle;
+    // The page engine's note of each column's widest figures (its longest amount text and
+    // the sum of its amounts), found once per snapshot: a snapshot's texts do not change
+    // once laid out, and the preview lays its pages out again and again.
+    mutable QVector<QStringList> figures;
 
     const SnapshotCell& cell(int row, int col) const { return cells.at(row * cols + col); }
     QString text(int row, int col) const {

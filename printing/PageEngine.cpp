@@ -4,7 +4,10 @@
 #include "printing/PageSurface.h"
 #include "reports/RowKinds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace printing {
 
@@ -104,6 +107,13 @@ private:
     PageStart st;
     bool inRange = false;
     double top = 0, R = 0, y = 0, bottom = 0;
+    // Day headings of the page: the column rules stop short of them.
+    struct Band {
+        double left, right, top, bottom;
+    };
+    QVector<Band> bands;
+    void dayHeading(double yy, const QString& day);
+    void columnRule(double x, double from, double to);
     int lastRow = 0; // the last row that prints
 
     void font(double size, bool bold = false, bool italic = false, bool underline = false) {
@@ -205,7 +215,25 @@ QString Run::trimCell(const QString& t, double width, double margin, bool dropOn
     return text + QLatin1Char('-');
 }
 
+void Run::dayHeading(double yy, const QString& day) {
+    font(10, true, false, true);
+    const double x = evenRound((s.pageWidth() + 200) / 2.0 - s.textWidth(day) / 2);
+    text(x, yy, day);
+    bands.append({x - 60, x + s.textWidth(day) + 60, yy - 10, yy + s.lineHeight() + 10});
+}
+
+void Run::columnRule(double x, double from, double to) {
+    double at = from;
+    for (const Band& b : bands) {
+        if (x < b.left || x > b.right || b.bottom <= at || b.top >= to) continue;
+        if (b.top > at) line(x, at, x, b.top);
+        at = std::max(at, b.bottom);
+    }
+    if (at < to) line(x, at, x, to);
+}
+
 bool Run::pageHead() {
+    bands.clear();
     if (inRange) {
         if (!s.beginPage() || !s.failure().isEmpty()) {
             out.failure = s.failure();
@@ -259,8 +287,7 @@ bool Run::pageHead() {
 void Run::broughtForward() {
     const double lh = s.lineHeight();
     if (cb && !st.prevDate.isEmpty()) {
-        font(10, true, false, true);
-        text(evenRound((s.pageWidth() + 200) / 2.0 - s.textWidth(st.prevDate) / 2), y, st.prevDate);
+        dayHeading(y, st.prevDate);
         font(10);
         y += lh + 75;
     }
@@ -384,10 +411,7 @@ void Run::cashRow(int r) {
     if (!date.isEmpty() && date != st.prevDate) {
         st.bold = true;
         y += 50;
-        if (s.printableHeight() - y > 1800) {
-            font(10, true, false, true);
-            text(evenRound((s.pageWidth() + 200) / 2.0 - s.textWidth(date) / 2), y, date);
-        }
+        if (s.printableHeight() - y > 1800) dayHeading(y, date);
         st.bold = last;
         col0Empty = true;
     }
@@ -513,12 +537,12 @@ void Run::pageEnd(bool full, bool last) {
     }
     const double yEnd = endLine - 30;
     line(pr.ruleX, top, pr.ruleX, yEnd);
-    line(pr.textX + w(0) - 50, top, pr.textX + w(0) - 50, yEnd);
+    columnRule(pr.textX + w(0) - 50, top, yEnd);
     double runX = pr.textX + w(0);
     for (int i = 1; i + 1 < plan.printed.size(); ++i) {
         runX += w(plan.printed[i]);
         if (cb && runX + 800 > s.printableWidth()) continue;
-        line(runX + 50, top, runX + 50, yEnd);
+        columnRule(runX + 50, top, yEnd);
     }
     line(R, top, R, yEnd);
     if (cb) line(pr.ruleX, bottom + 15, R, bottom + 15);
@@ -526,7 +550,7 @@ void Run::pageEnd(bool full, bool last) {
 }
 
 LayoutOutcome Run::run(const PageStart* resume) {
-    plan = planColumns(g, job, s.pageWidth());
+    plan = planColumns(g, job, s.pageWidth(), &s);
     lastRow = 0;
     for (int r = g.rows - 1; r >= 1; --r)
         if (rowPrints(r)) {
@@ -601,7 +625,78 @@ int pageEstimate(const GridSnapshot& g, const PageJob& job) {
     return pages(visible, perPage);
 }
 
-ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth) {
+namespace {
+
+// "1,23,456.50" or "-5.00", a figure as the grids write amounts: its paise (absolute),
+// or nullopt for any other text.
+std::optional<qint64> figurePaise(const QString& t) {
+    const qsizetype n = t.size();
+    if (n < 4 || n > 30 || t.at(n - 3) != QLatin1Char('.')) return std::nullopt;
+    qint64 v = 0;
+    int digits = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (i == n - 3) continue;
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 18) return std::nullopt;
+            v = v * 10 + (c - u'0');
+        } else if (!(c == u',' && i > 0 && i < n - 3) && !(c == u'-' && i == 0)) {
+            return std::nullopt;
+        }
+    }
+    return v;
+}
+
+// Widens each printed column to its caption and each amount column to its widest figure:
+// the longest amount text it holds and the sum of all its amounts, which bounds any
+// running sum printed under it.
+void fitColumns(const GridSnapshot& g, QVector<double>& width, double minPrinted,
+                      PageSurface& s) {
+    if (g.figures.size() != g.cols) {
+        g.figures = QVector<QStringList>(g.cols);
+        for (int c = 1; c < g.cols; ++c) {
+            QString longest;
+            qint64 sum = 0;
+            bool any = false;
+            for (int r = 1; r < g.rows; ++r) {
+                const QString t = g.text(r, c).trimmed();
+                const std::optional<qint64> p = figurePaise(t);
+                if (!p) continue;
+                any = true;
+                if (t.size() > longest.size()) longest = t;
+                sum = gMain::addPaise(sum, *p).value_or(std::numeric_limits<qint64>::max());
+            }
+            if (any) g.figures[c] = {longest, gMain::formatAmount(gMain::fromPaise(sum))};
+        }
+    }
+    s.setFont({10, true});
+    // A caption keeps clear of the rules on both sides, as a figure does.
+    const auto captionNeed = [&](int c) {
+        const QString cap = g.text(0, c);
+        return cap.isEmpty() ? 0.0 : std::ceil(s.textWidth(cap)) + 110;
+    };
+    for (int c = 1; c < g.cols; ++c) {
+        if (width.value(c) < minPrinted) continue;
+        double need = 0;
+        for (const QString& t : g.figures.at(c)) {
+            // Every digit as wide as the widest one could be.
+            QString probe = t;
+            for (QChar& ch : probe)
+                if (ch.isDigit()) ch = QLatin1Char('9');
+            need = std::max({need, s.textWidth(t), s.textWidth(probe)});
+        }
+        // The text ends at the column's edge; the rule before it stands 50 to the right
+        // of the previous column's edge, and a gap keeps the figure off it.
+        if (!g.figures.at(c).isEmpty()) width[c] = std::max(width[c], std::ceil(need) + 110);
+        width[c] = std::max(width[c], captionNeed(c));
+    }
+    s.setFont({10});
+}
+
+} // namespace
+
+ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth,
+                       PageSurface* measure) {
     const Profile pr = profileOf(job.layout);
     const bool cb = job.layout == Layout::CashBook;
     const PrintRoles& ro = job.roles;
@@ -609,6 +704,7 @@ ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth)
     p.width.resize(g.cols);
     for (int c = 0; c < g.cols; ++c)
         p.width[c] = printWidth(g.colWidths.value(c), pr.widthAdd);
+    if (measure) fitColumns(g, p.width, pr.minPrinted, *measure);
     if (cb) {
         if (ro.date > 0) p.width[ro.date] = 0;
         if (ro.desc > 0) p.width[ro.desc] = 0;

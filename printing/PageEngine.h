@@ -65,7 +65,12 @@ struct ColumnPlan {
     QVector<double> width;
     QVector<int> printed; // ascending column indexes, 0 first
 };
-ColumnPlan planColumns(const GridSnapshot& grid, const PageJob& job, int pageWidth);
+// With a surface to measure on, every printed column is first made wide enough for its
+// caption, and every column that holds amounts for its widest amount and for the sum of
+// its amounts (the brought- and carried-forward sums), in the bold of a total row: a
+// figure never prints cut and no caption runs into the next.
+ColumnPlan planColumns(const GridSnapshot& grid, const PageJob& job, int pageWidth,
+                       PageSurface* measure = nullptr);
 
 // Lays out pages from `resume` (page 1 when null) until the rows end or the
 // page after job.toPage would begin; draws the pages from job.fromPage to

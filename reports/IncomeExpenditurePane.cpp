@@ -49,7 +49,11 @@ void ReportPane::reArrangeBSGrid(int gIndex, const QString& rHdrDat, const QStri
         const int w = widths.value(i).trimmed().toInt();
         g->setColWidth(i, w);
         g->setColAlignment(i, aligns.value(i).trimmed().toInt());
-        sum += w;
+        // The right-aligned columns are the amounts: any total shows whole.
+        g->setColMinText(i, i > 0 && aligns.value(i).trimmed().toInt() / 3 == 2
+                                ? gMain::widestAmountText()
+                                : QString());
+        sum += g->shownColWidth(i);
     }
     g->setMergeCells(false);
     if (!rSubHdrDat.isEmpty()) {

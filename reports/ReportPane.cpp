@@ -4,6 +4,7 @@
 #include "core/SessionState.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "reports/frmPop.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 using gMain::makeButton;
 using gMain::makeLabel;
@@ -202,7 +204,7 @@ void ReportPane::measure(mainLayout::LayoutInput& in) const {
     in.descriptionVisible = !lblRDesc->isHidden();
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
-            in.reportColWidths << report->colWidth(c);
+            in.reportColWidths << report->shownColWidth(c);
 }
 
 void ReportPane::place(const mainLayout::LayoutResult& r) {
@@ -247,9 +249,26 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
             l->setText(text);
             l->setToolTip(text);
             l->setGeometry(px(r.amounts[i].left), 0, px(r.amounts[i].width), pbTotals->height());
+            // Under its column, and never narrower than its figure in its own font (the
+            // strip's font does not zoom with the grid).
+            if (r.amounts[i].width > 0)
+                textFit::widenLabel(*l, textFit::textPx(l->font(), text), true);
             l->setVisible(r.amounts[i].width > 0 && (i != 0 || r.openingVisible));
         }
-        lblTotals->move(px(r.lblTotalsLeft), (pbTotals->height() - lblTotals->height()) / 2);
+        // Columns past the grid's right edge (a wide zoom) would take their figures out of
+        // the strip: from the right, each is pulled in to stay whole and clear of the next.
+        int limit = pbTotals->width() - px(60);
+        for (int i = 3; i >= 0; --i) {
+            QLabel* l = lblTotalAmt[i];
+            if (!l->isVisibleTo(pbTotals) || l->width() <= 0) continue;
+            if (l->x() + l->width() > limit) l->move(limit - l->width(), l->y());
+            limit = l->x() + l->width() - textFit::textPx(l->font(), l->text()) - px(120);
+        }
+        int totalsLeft = px(r.lblTotalsLeft);
+        for (QLabel* l : lblTotalAmt)
+            if (l->isVisibleTo(pbTotals) && l->width() > 0)
+                totalsLeft = std::min(totalsLeft, l->x() - px(40) - lblTotals->width());
+        lblTotals->move(totalsLeft, (pbTotals->height() - lblTotals->height()) / 2);
         lblTotals->setVisible(r.totalsCols.any());
     }
     placeWidget(fgBS[0], r.fgBS[0]);

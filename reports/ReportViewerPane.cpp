@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -208,6 +209,24 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     // Columns a wider layout left behind are not shown.
     for (int i = int(caps.size()); i < g->cols(); ++i)
         g->setColWidth(i, 0);
+    // Amount columns show any total whole, counters and dates their widest text, whatever
+    // width was saved for them; every caption is kept whole too.
+    {
+        const SessionState& rs = s;
+        // Column 0 holds the Rec numbers or the codes; a role left at 0 has no column.
+        QHash<int, QString> samples{{0, QStringLiteral("9999999")}};
+        for (int c : {rs.colReceiptNo, rs.colVoucherNo})
+            if (c > 0) samples[c] = QStringLiteral("9999999"); // a 2,000,000-row year's
+        for (int c : {rs.colDate, rs.colChDate})
+            if (c > 0) samples[c] = QStringLiteral("99-99-9999");
+        for (int c : {rs.colOpening, rs.colReceipts, rs.colPayments, rs.colBalance, rs.colPassBook})
+            if (c > 0) samples[c] = gMain::widestAmountText();
+        for (int i = 0; i < g->cols(); ++i)
+            g->setColMinText(i, samples.value(i));
+        // Room the columns hold beyond their widths comes out of the auto-width column.
+        for (int i = 0; i < int(caps.size()) && i < g->cols(); ++i)
+            if (i != autoWidCol) sum += g->shownColWidth(i) - g->colWidth(i);
+    }
     if (!key.isEmpty()) fillChooserItems(family, caps, widths, defaults);
     if (!subCaps.isEmpty()) {
         if (g->rows() <= 2) g->setRows(5);

@@ -1,6 +1,7 @@
 #include "core/widgets/FlexGrid.h"
 
 #include "core/widgets/FlexGridHeader.h"
+#include "core/widgets/TextFit.h"
 
 #include "core/gMain.h"
 
@@ -280,7 +281,9 @@ int FlexGrid::minColPx(int col) const {
         return static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text)));
     };
     int need = 0;
-    if (!m_colMin[col].sample.isEmpty()) need = textPx(font(), m_colMin[col].sample) + frame;
+    // A sample is a column's widest content, in plain and in bold rows alike.
+    if (!m_colMin[col].sample.isEmpty())
+        need = textFit::widestPx(font(), {m_colMin[col].sample}) + frame;
     const QFont headerFont = m_header->font();
     for (int r = 0; r < fixedRowCount(); ++r) {
         const QString text = m_model->text(r, col);

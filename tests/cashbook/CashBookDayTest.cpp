@@ -242,7 +242,7 @@ TEST_F(CashBookServices, FiguresTooLargeToSumFailTheBalanceInsteadOfWrapping) {
     addTx(*conn, {10, "2007-04-05", "C", 0, gMain::fromPaise(gMain::maxAmountPaise)});
     auto t = headBalances::compute(*conn, QStringLiteral("C"));
     ASSERT_TRUE(t.ok()) << t.error().toStdString();
-    EXPECT_EQ(headBalances::texts(*t).balanceText.toStdString(), "19,99,99,99,99,999.98");
+    EXPECT_EQ(headBalances::texts(*t).balanceText.toStdString(), "19,99,99,99,999.98");
 }
 
 } // namespace

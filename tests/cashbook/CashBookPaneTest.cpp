@@ -3,6 +3,7 @@
 #include "core/AppControl.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
+#include "tests/support/TextFitCheck.h"
 #include "core/AppSettings.h"
 #include "tests/support/CashBookTestData.h"
 #include "cashbook/CashBookView.h"
@@ -98,7 +99,11 @@ TEST_F(CashBookInMainWindow, TheLastDayShowsAndStepsOverEmptyDays) {
         EXPECT_GT(twips::toPx(g->colWidth(c), g),
                   QFontMetrics(bold).horizontalAdvance(g->textMatrix(0, c)));
     }
-    EXPECT_GE(g->colWidth(3), 2900);
+    // At least its base share, less half the room the amounts hold for the largest one.
+    int held = 0;
+    for (int c = 0; c < g->cols(); ++c)
+        if (c != 3 && c != 4) held += g->shownColWidth(c) - g->colWidth(c);
+    EXPECT_GE(g->colWidth(3), 2900 - held / 2);
     EXPECT_EQ(g->textMatrix(1, 0), "3");
     EXPECT_EQ(g->textMatrix(1, 3), "Fees");
     EXPECT_EQ(g->textMatrix(1, 9), "20.00");
@@ -188,6 +193,34 @@ TEST_F(CashBookInMainWindow, SixDigitNumbersAndEveryCaptionShowWholeAtEveryZoomS
     // The saved widths keep their list of twips.
     EXPECT_EQ(appSettings::getText("Settings", "ColWid"), settingsBefore);
     EXPECT_EQ(settingsBefore.split(',').size(), CashBookView::columnCount);
+}
+
+// The largest amounts accepted show whole in the day grid at every zoom step, and the
+// twelve-digit balances they sum to whole in the status strip.
+TEST_F(CashBookInMainWindow, TheLargestAmountsAndTwelveDigitBalancesShowWholeAtEveryZoomStep) {
+    QList<TxRow> rows;
+    for (int i = 0; i < 13; ++i)
+        rows << TxRow{10 + i, "2007-05-06", "A001", 0, -9999999999.99, 0, 20 + i, "Refund",
+                      "Ch 654321", "2007-05-07"};
+    addAndReload(rows);
+    frmMain* w = m_window.get();
+    FlexGrid* g = w->fgData;
+    ASSERT_EQ(g->textMatrix(1, CashBookView::colPayments), "-9,99,99,99,999.99");
+    clickRow(1);
+    ASSERT_TRUE(dayPane(w)->lblDebit->text().contains("-1,29,99,99,99,999.87"))
+        << dayPane(w)->lblDebit->text().toStdString();
+    for (int step : {0, -5, 3, 10}) {
+        SCOPED_TRACE(step);
+        w->setZoomValue(step);
+        QCoreApplication::processEvents();
+        if (step == 10) saveShot(w, QStringLiteral("daygrid_largest_zoom10"));
+        for (int r = 1; r <= 13; ++r)
+            for (int c : {int(CashBookView::colReceipts), int(CashBookView::colPayments)})
+                EXPECT_TRUE(textFitCheck::cellWhole(*g, r, c)) << r << ": " << g->textMatrix(r, c).toStdString();
+        for (QLabel* l : {dayPane(w)->lblCredit, dayPane(w)->lblDebit, dayPane(w)->lblBal,
+                          dayPane(w)->lblCashBal})
+            EXPECT_TRUE(textFitCheck::labelWhole(*l)) << l->text().toStdString();
+    }
 }
 
 TEST_F(CashBookInMainWindow, ASavedRowShowsItsCodeHeadAndNarrationInThePanel) {

@@ -161,7 +161,8 @@ TEST_F(DayGrid, TheTextColumnsFollowTheGridsWidthAndKeepTheirCaptions) {
     struct Case {
         int px;
     };
-    for (const Case& k : {Case{1000}, Case{1400}, Case{900}}) {
+    // Each wide enough for the text columns' share to pass their captions.
+    for (const Case& k : {Case{1000}, Case{1400}, Case{950}}) {
         SCOPED_TRACE(k.px);
         grid->resize(k.px, 500);
         QCoreApplication::processEvents();

@@ -19,6 +19,7 @@
 #include "tests/cashbook/DayBookWindowFixture.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/YearFixture.h"
 
@@ -278,6 +279,60 @@ TEST_F(DayBookWindow, StoredGroupsEnableAcceptAndClearOnlyWhenBalanced) {
     EXPECT_EQ(cell(1, Column::colCode), "");
     EXPECT_EQ(m_rp->fgData->rowData(1), 0);
     EXPECT_FALSE(m_rp->cbClear->isEnabled());
+}
+
+// The figures of stored groups show whole in the totals, the C/B label and the grid,
+// however large the day's sums, and stay whole when typing changes them.
+TEST_F(DayBookWindow, StoredFiguresShowWholeInTheTotalsTheCashBalanceAndTheGrid) {
+    using textFitCheck::cellWhole;
+    using textFitCheck::labelWhole;
+    const QString top = "9,99,99,99,999.99"; // the largest amount accepted
+    QList<dayBook::Group> big;
+    for (int i = 0; i < 12; ++i)
+        big << group("A001", top, "");
+    big << group("A001", "3,45,67,89,013.11", "");
+    for (int i = 0; i < 12; ++i)
+        big << group("E001", "", top);
+    struct Case {
+        const char* name;
+        QList<dayBook::Group> groups;
+        const char *receipts, *payments, *cash;
+    };
+    const Case cases[] = {
+        {"small", {group("A001", "1,777.00", ""), group("E001", "", "1,000.00")}, "1,777.00",
+         "1,000.00", "777.00"},
+        {"twelve digits", big, "1,23,45,67,89,012.99", "1,19,99,99,99,999.88",
+         "3,45,67,89,013.11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeGroups(c.groups);
+        ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+        QCoreApplication::processEvents();
+        saveShot(m_rp, QStringLiteral("daybook_stored_") + QString(c.name).replace(' ', '_'));
+        EXPECT_EQ(m_rp->lblReceipts->text(), c.receipts);
+        EXPECT_EQ(m_rp->lblPayments->text(), c.payments);
+        EXPECT_EQ(m_rp->lblCashBal->text(), c.cash);
+        for (QLabel* l : {m_rp->lblTotal, m_rp->lblReceipts, m_rp->lblPayments, m_rp->lblCB,
+                          m_rp->lblCashBal}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_TRUE(labelWhole(*l)) << l->text().toStdString() << " in " << l->width();
+            EXPECT_TRUE(m_rp->rect().contains(l->mapTo(m_rp, l->rect().topLeft())));
+        }
+        EXPECT_FALSE(m_rp->lblTotal->geometry().intersects(m_rp->lblReceipts->geometry()));
+        EXPECT_FALSE(m_rp->lblReceipts->geometry().intersects(m_rp->lblPayments->geometry()));
+        EXPECT_FALSE(m_rp->lblCB->geometry().intersects(m_rp->lblCashBal->geometry()));
+        FlexGrid* g = m_rp->fgData;
+        for (int r = 1; r < g->rows(); ++r)
+            for (int col : {int(Column::colReceipts), int(Column::colPayments)})
+                EXPECT_TRUE(cellWhole(*g, r, col)) << r << ": " << cell(r, col).toStdString();
+        // The largest amount there is, negative, in bold.
+        g->setTextMatrix(1, Column::colPayments, "-" + top);
+        g->setCellFontBold(1, Column::colPayments, true);
+        EXPECT_TRUE(cellWhole(*g, 1, Column::colPayments));
+        g->setTextMatrix(1, Column::colPayments, "");
+    }
+    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
 }
 
 TEST_F(DayBookWindow, AFailedAcceptKeepsTheDayBookAsItWas) {

@@ -119,14 +119,16 @@ TEST(ParseAmount, TakesRupeesAndPaiseOnly) {
         {"10.005", false, true, 1001}, // a third decimal rounds, as stored amounts do
         {"", false, true, 0},
         {"0", false, true, 0},
-        {"9,99,99,99,99,999.99", false, true, 99'999'999'999'999LL},
-        {"000999999999999.99", false, true, 99'999'999'999'999LL},
+        {"9,99,99,99,999.99", false, true, 999'999'999'999LL},
+        {"0009999999999.99", false, true, 999'999'999'999LL},
         {"-1,234.50", true, true, -123450},
         {"-1,234.50", false, false, 0},
-        {"-9,99,99,99,99,999.99", true, true, -99'999'999'999'999LL},
+        {"-9,99,99,99,999.99", true, true, -999'999'999'999LL},
         {"1,000,000,000,000", false, false, 0}, // thirteen integer digits
-        {"999999999999.995", false, false, 0},  // rounds above the largest
-        {"-1000000000000", true, false, 0},
+        {"10,00,00,00,000.00", false, false, 0}, // eleven
+        {"1,23,45,67,89,012.99", false, false, 0}, // twelve
+        {"9999999999.995", false, false, 0},  // rounds above the largest
+        {"-10000000000", true, false, 0},
         {"1e308", false, false, 0},
         {"1E3", false, false, 0},
         {"inf", false, false, 0},
@@ -158,7 +160,25 @@ TEST(ParseAmount, TakesRupeesAndPaiseOnly) {
         else
             EXPECT_FALSE(r.error().isEmpty());
     }
-    EXPECT_TRUE(gMain::parseAmount("1,000,000,000,000").error().contains("9,99,99,99,99,999.99"));
+    EXPECT_TRUE(gMain::parseAmount("1,000,000,000,000").error().contains("9,99,99,99,999.99"));
+}
+
+// A year of the largest amounts sums inside 64-bit paise, and the widest text any
+// 64-bit paise figure can take is the one fields are measured on.
+TEST(ParseAmount, TheLargestYearTotalFitsAndIsNoWiderThanTheWidestText) {
+    const qint64 top = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(gMain::maxYearTotalPaise / gMain::yearRowsLimit, gMain::maxAmountPaise);
+    EXPECT_TRUE(gMain::addPaise(gMain::maxYearTotalPaise, gMain::maxYearTotalPaise));
+    const QString widest = gMain::widestAmountText();
+    for (const qint64 p : {gMain::maxAmountPaise, gMain::maxYearTotalPaise, top / 100 * 100}) {
+        SCOPED_TRACE(p);
+        // Whole rupees: the double keeps every digit there is to count.
+        const QString t = gMain::formatAmount(-gMain::fromPaise(p));
+        EXPECT_LE(t.size(), widest.size()) << t.toStdString();
+    }
+    EXPECT_EQ(gMain::formatAmount(-gMain::fromPaise(top / 100 * 100)).size(), widest.size());
+    EXPECT_EQ(gMain::widestEntryText(), "-9,99,99,99,999.99");
+    EXPECT_EQ(gMain::widestAmountText(true), "Rs. " + widest);
 }
 
 TEST(ParseAmount, CheckedPaiseNeverWrap) {

@@ -104,7 +104,9 @@ TEST(CashBookPage, TotalRulesAndTheLastRow) {
     for (const RecordedText& t : s.texts)
         if (t.text == QLatin1String("Total ")) totals << &t;
     ASSERT_EQ(totals.size(), 2);
-    const double chDateX = headX + 3950 + 1030;
+    // The Ch.Date column's left edge: its caption stands 110 inside (the head gives way
+    // when the captions widen their columns past the page).
+    const double chDateX = s.find(QStringLiteral("Ch.Date"), 1)->x - 110;
     EXPECT_FALSE(totals[0]->font.bold);
     EXPECT_TRUE(totals[1]->font.bold); // the last row
     const double y = totals[0]->y;
@@ -133,4 +135,36 @@ TEST(CashBookPage, DayHeadingNearTheBottomWaitsForTheNextPage) {
     const RecordedText* cont = s.find(QStringLiteral("02-04-2007"), 2);
     ASSERT_TRUE(cont);
     EXPECT_TRUE(cont->font.underline);
+}
+
+// Captions keep apart ("Rt.No" and "Vr.No" in their narrow columns) and no column rule
+// runs through a day's heading, on the first page or one brought forward.
+TEST(CashBookPage, CaptionsKeepApartAndRulesStopShortOfDayHeadings) {
+    const GridSnapshot g = cashBook({{QStringLiteral("01-04-2026"), entries(3, "5.00")},
+                                     {QStringLiteral("02-04-2026"), entries(60, "7.00")}});
+    RecordingSurface s;
+    const LayoutOutcome out = lay(g, s);
+    ASSERT_GE(out.drawnPages, 2);
+    const auto right = [](const RecordedText& t) {
+        return t.x + double(t.text.size()) * t.font.size * 10;
+    };
+    for (int page = 1; page <= out.drawnPages; ++page) {
+        SCOPED_TRACE(page);
+        QList<RecordedText> captions, headings;
+        const double captionY = s.find(QStringLiteral("Rec"), page)->y;
+        for (const RecordedText& t : s.texts) {
+            if (t.page != page) continue;
+            if (t.y == captionY && t.x > 900) captions << t;
+            if (t.font.underline) headings << t;
+        }
+        ASSERT_GE(captions.size(), 8);
+        for (int i = 1; i < captions.size(); ++i)
+            EXPECT_LE(right(captions[i - 1]) + 50, captions[i].x)
+                << captions[i - 1].text.toStdString() << " | " << captions[i].text.toStdString();
+        ASSERT_FALSE(headings.isEmpty());
+        for (const RecordedText& h : headings)
+            for (const RecordedLine& l : s.verticalLines(page))
+                EXPECT_FALSE(l.x1 > h.x && l.x1 < right(h) && l.y1 < h.y + 230 && l.y2 > h.y)
+                    << h.text.toStdString() << " crossed at " << l.x1;
+    }
 }

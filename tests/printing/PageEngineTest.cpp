@@ -5,6 +5,7 @@
 #include "printing/PageEngine.h"
 #include "printing/RecordingSurface.h"
 #include "reports/RowKinds.h"
+#include "tests/printing/PageChecks.h"
 #include "tests/printing/PrintTestGrids.h"
 
 #include <gtest/gtest.h>
@@ -254,9 +255,10 @@ TEST(Columns, OneListForCaptionsCellsAndRules) {
     GridSnapshot g = report(2);
     g.colWidths[1] = 300;
     g.colWidths[3] = 0;
+    g.setText(0, 1, QStringLiteral("D")); // a caption the 320 hold
     RecordingSurface s;
     lay(g, reportJob(), s);
-    const RecordedText* cap = s.find(QStringLiteral("Date"), 1);
+    const RecordedText* cap = s.find(QStringLiteral("D"), 1);
     const RecordedText* cell = s.find(QStringLiteral("01-04-2007"), 1);
     ASSERT_TRUE(cap && cell);
     EXPECT_DOUBLE_EQ(cap->x, cell->x);
@@ -361,4 +363,39 @@ TEST(Lists, RegisterCarriesDepositAmountsTheChartNothing) {
     ASSERT_GE(cs.pages(), 2);
     EXPECT_FALSE(cs.find(QStringLiteral("C/F "), 1));
     EXPECT_FALSE(cs.find(QStringLiteral("B/F "), 2));
+}
+
+// Twelve-digit figures, and the sums carried under them, print whole: no text of a row
+// runs into another or across a column rule, and none is cut with a "-".
+TEST(Cells, TwelveDigitAmountsAndTheirTotalsPrintWholeAndApart) {
+    const QString big = QStringLiteral("1,23,45,67,89,012.99");
+    GridSnapshot report1 = report(60);
+    for (int r = 1; r <= 60; ++r) {
+        report1.setText(r, 4, big);
+        report1.setText(r, 5, big);
+    }
+    report1.rowKinds[60] = kind::total;
+    report1.setText(60, 2, QStringLiteral("Total"));
+    report1.setText(60, 4, QStringLiteral("74,07,40,73,40,779.40"));
+    report1.setText(60, 5, QStringLiteral("74,07,40,73,40,779.40"));
+    QList<CashEntry> entries;
+    for (int i = 0; i < 50; ++i)
+        entries << CashEntry{QStringLiteral("Donations"), QString(), big, QString()};
+    const GridSnapshot book = cashBook({{QStringLiteral("01-04-2026"), entries}});
+    struct Case {
+        const char* name;
+        GridSnapshot grid;
+        PageJob job;
+    };
+    const Case cases[] = {{"report", report1, reportJob()}, {"cash book", book, cashJob()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface s;
+        const LayoutOutcome out = lay(c.grid, c.job, s);
+        ASSERT_GE(out.drawnPages, 2); // carried-forward sums too
+        int figures = 0;
+        for (int page = 1; page <= out.drawnPages; ++page)
+            EXPECT_EQ(figureFaults(s, page, &figures), QStringList()) << "page " << page;
+        EXPECT_GT(figures, 50);
+    }
 }

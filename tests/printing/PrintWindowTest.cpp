@@ -13,6 +13,7 @@
 #include "printing/RecordingSurface.h"
 #include "printing/frmPreview.h"
 #include "reports/ReportRegistration.h"
+#include "tests/printing/PageChecks.h"
 #include "tests/reports/StubReports.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
@@ -249,6 +250,31 @@ TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {
     EXPECT_EQ(m_paper->pages(), 1);
     EXPECT_TRUE(m_paper->find(QStringLiteral("Page: 2"), 1));
     EXPECT_TRUE(m_paper->find(QStringLiteral("B/F"), 1));
+}
+
+// Twelve-digit figures and their day totals print whole and apart on paper; the preview
+// shows the same pages (looked at in its picture).
+TEST_F(PrintWindowTest, TwelveDigitCashBookFiguresPrintWholeAndApart) {
+    QList<QList<double>> days;
+    for (int d = 0; d < 2; ++d)
+        days << QList<double>(30, 123456789012.99);
+    stubReports::cashBook(*pane(), days);
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0});
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_TRUE(m_paper);
+    ASSERT_GE(m_paper->pages(), 2);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("1,23,45,67,89,012.99"), 1));
+    int figures = 0;
+    for (int page = 1; page <= m_paper->pages(); ++page)
+        EXPECT_EQ(printTest::figureFaults(*m_paper, page, &figures), QStringList())
+            << "page " << page;
+    EXPECT_GE(figures, 60);
+
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p);
+    saveShot(p, QStringLiteral("preview-cashbook-twelve-digits"));
+    saveShot(m_window.get(), QStringLiteral("cashbook-twelve-digits"));
 }
 
 TEST_F(PrintWindowTest, PreviewTellsOfTrimmedDataOnlyOnTheLastPage) {
