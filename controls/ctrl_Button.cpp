@@ -89,7 +89,8 @@ void ctrl_Button::drawButton(int state) {
         p.setFont(font());
         p.setPen(c);
         // "&X" underlines its access key, as a desktop button does.
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+        p.drawText(r,
+                   Qt::AlignCenter | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextShowMnemonic,
                    m_caption);
     };
     const QColor borderLine = vbColor(0x733C00);

@@ -838,6 +838,7 @@ void frmPrintOptions::cbOk_Click() {
         gMain::showStatus(QStringLiteral("Working.. Please Wait..."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         r = reports::dispatchReport(o, codeValid, *view);
+        gMain::showStatus(QString()); // done: the label goes
     }
     reportName = o.reportName;
     pageIndex = o.pageIndex;

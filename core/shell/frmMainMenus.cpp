@@ -244,11 +244,9 @@ QWidget* frmMain::Private::coveringPane(QWidget* target) const {
     QWidget* top = nullptr;
     for (MainPane* pane : panes()) {
         QWidget* w = pane->widget();
-        if (!w || w == own || !w->isVisible() || w->parentWidget() != own->parentWidget())
-            continue;
+        if (!w || w == own || !w->isVisible() || w->parentWidget() != own->parentWidget()) continue;
         const qsizetype at = order.indexOf(w);
-        if (at > ownAt && w->geometry().contains(centre) &&
-            (!top || at > order.indexOf(top)))
+        if (at > ownAt && w->geometry().contains(centre) && (!top || at > order.indexOf(top)))
             top = w;
     }
     return top;

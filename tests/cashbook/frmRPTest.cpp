@@ -14,16 +14,19 @@
 #include "core/SessionState.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
+#include "core/shell/MainLayout.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/cashbook/DayBookWindowFixture.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/YearFixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -375,6 +378,31 @@ TEST_F(DayBookWindow, AccessKeysReachTheButtonsAndStoredGroupsTakeTypingAtOnce) 
     EXPECT_FALSE(m_rp->isVisible());
     QTest::keyClick(m_window->fgData, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(chartOpened, 1);
+}
+
+// The Day Book's captions, amounts and the cheque date's calendar (its day names) show
+// whole at the default zoom and at the largest.
+TEST_F(DayBookWindow, CaptionsAmountsAndTheCalendarShowWholeAtEveryZoom) {
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        frmRP::showForDay("05-05-2007");
+        m_window->setZoomValue(zoom);
+        type("A001");
+        type("Fees");
+        type("Ch");
+        keys("12");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(m_rp->pbPick->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_TRUE(m_rp->mvPick->isVisible());
+        const QStringList cut = fitCheck::cutTexts(m_rp);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        EXPECT_TRUE(m_rp->rect().contains(m_rp->pbPick->geometry()));
+        saveShot(m_rp, QStringLiteral("frmRP_calendar_zoom%1").arg(zoom));
+        m_rp->cbClose_Click();
+        auto c = m_year.open();
+        ASSERT_TRUE(c && dayBookStore::dayEmptyTable(*c).ok());
+    }
 }
 
 } // namespace

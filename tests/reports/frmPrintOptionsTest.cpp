@@ -359,6 +359,8 @@ TEST_F(OptionsWindowTest, OkShowsTheBusyPointerAndLabelWhileTheReportBuilds) {
     EXPECT_TRUE(busyWhileBuilding);
     EXPECT_EQ(statusWhileBuilding, QStringLiteral("Working.. Please Wait..."));
     EXPECT_FALSE(busy);
+    ASSERT_FALSE(status.empty());
+    EXPECT_TRUE(status.back().isEmpty()) << "the label goes when the report is on show";
     gMain::setStatusHook({});
     widgetServices::install();
 }
