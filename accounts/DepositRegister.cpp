@@ -326,6 +326,14 @@ struct Assignment {
     QVariantList values;
 };
 
+// The grid's caption of a table column, for messages the user reads.
+QString captionOf(const QString& column) {
+    const QStringList captions = columnCaptions().split(QLatin1Char(','));
+    for (int c = 0; c < columnCount && c < captions.size(); ++c)
+        if (tableColumn(c).compare(column, Qt::CaseInsensitive) == 0) return captions[c];
+    return column;
+}
+
 // The value a cell is written as, by the type the file gives the column.
 Status assign(Assignment& out, const QString& column, const QString& cell, int row,
               const QHash<QString, db::ColumnInfo>& types, bool number, bool date) {
@@ -336,15 +344,17 @@ Status assign(Assignment& out, const QString& column, const QString& cell, int r
     if (date) {
         const auto d = gMain::parseDisplayDate(t);
         if (!d)
-            return Status::fail(
-                QStringLiteral("Row %1: %2 \"%3\" is not a date.").arg(row).arg(column, t));
+            return Status::fail(QStringLiteral("Invalid Date in row %1, %2: \"%3\"")
+                                    .arg(row)
+                                    .arg(captionOf(column), t));
         value = gMain::isoDate(*d);
     } else if (number) {
         const QString p = plain(t);
         const auto paise = gMain::parseAmount(p, true);
         if (!paise)
-            return Status::fail(
-                QStringLiteral("Row %1: %2 \"%3\": %4").arg(row).arg(column, t, paise.error()));
+            return Status::fail(QStringLiteral("Row %1, %2 \"%3\": %4")
+                                    .arg(row)
+                                    .arg(captionOf(column), t, paise.error()));
         value =
             info.type == QLatin1String("TEXT") ? QVariant(p) : QVariant(gMain::fromPaise(*paise));
     }

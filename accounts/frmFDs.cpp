@@ -8,6 +8,7 @@
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
+#include "core/widgets/AccessKeys.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gMouseScroll.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -109,10 +109,10 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     cbNew = gMain::makeButton(pbCntrl, QStringLiteral("cbNew"), QStringLiteral("New"), 1095);
     cbDelete =
         gMain::makeButton(pbCntrl, QStringLiteral("cbDelete"), QStringLiteral("Delete"), 1095);
-    cbEdit = gMain::makeButton(pbCntrl, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 1095);
-    cbSave = gMain::makeButton(pbCntrl, QStringLiteral("cbSave"), QStringLiteral("Save"), 1095);
+    cbEdit = gMain::makeButton(pbCntrl, QStringLiteral("cbEdit"), QStringLiteral("&Edit"), 1095);
+    cbSave = gMain::makeButton(pbCntrl, QStringLiteral("cbSave"), QStringLiteral("&Save"), 1095);
     cbCancel =
-        gMain::makeButton(pbCntrl, QStringLiteral("cbCancel"), QStringLiteral("Close"), 1095);
+        gMain::makeButton(pbCntrl, QStringLiteral("cbCancel"), QStringLiteral("Cl&ose"), 1095);
     const int lefts[] = {1500, 2640, 4560, 5820, 7080};
     int i = 0;
     for (ctrl_Button* b : {cbNew, cbDelete, cbEdit, cbSave, cbCancel}) {
@@ -180,17 +180,7 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
             [] { MainDispatch::instance().run(mainHook::depositsPreview, 0); });
     connect(cbExport, &ctrl_Button::Click, this,
             [] { MainDispatch::instance().run(mainHook::depositsExport, 0); });
-    // The captions' access keys: Alt+E, Alt+S, Alt+O.
-    const std::pair<int, ctrl_Button*> keys[] = {
-        {Qt::Key_E, cbEdit}, {Qt::Key_S, cbSave}, {Qt::Key_O, cbCancel}};
-    for (const auto& [key, button] : keys) {
-        auto* sc = new QShortcut(QKeySequence(Qt::ALT | key), this);
-        sc->setContext(Qt::WidgetWithChildrenShortcut);
-        ctrl_Button* b = button;
-        connect(sc, &QShortcut::activated, this, [b] {
-            if (b->isEnabled()) emit b->Click();
-        });
-    }
+    gMain::bindAccessKeys(this, {cbEdit, cbSave, cbCancel});
 
     connect(fgData, &FlexGrid::gridClick, this, &frmFDs::fgData_Click);
     connect(fgData, &FlexGrid::enterCell, this, &frmFDs::fgData_EnterCell);
@@ -327,6 +317,17 @@ void frmFDs::placePickList() {
     lvData->setColumnWidth(0, px(1020, this));
 }
 
+namespace {
+
+QString minTextOf(int col) {
+    if (isDateColumn(col)) return QStringLiteral("00-00-0000");
+    if (col == colAmount || col == colMaturity || col == colReceived || col == colDifference)
+        return QStringLiteral("99,99,99,999.00");
+    return QString();
+}
+
+} // namespace
+
 void frmFDs::layoutGrid() {
     GridBusy busy;
     fgData->setRedraw(false);
@@ -341,6 +342,8 @@ void frmFDs::layoutGrid() {
     for (int c = 0; c < columnCount; ++c) {
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
         sum += fgData->colWidth(c);
+        // Captions, dates and amounts whole at any zoom.
+        if (fgData->colWidth(c) > 0) fgData->setColMinText(c, minTextOf(c));
     }
     fgData->setRows(2);
     fgData->setRowData(1, 0);
@@ -434,9 +437,9 @@ void frmFDs::cbSave_Click() {
     cbEdit->setEnabled(false);
     QList<Deposit> rows;
     for (int r = 1; r < fgData->rows(); ++r) {
-        const QStringList cells = rowCells(r);
-        if (cells[colCode].trimmed().isEmpty()) continue; // the total row and empty rows
-        rows << depositOf(cells, fgData->rowData(r));
+        // Every row goes, so a message's row number is the grid's; the total row and empty
+        // rows have no code and are not written.
+        rows << depositOf(rowCells(r), fgData->rowData(r));
     }
     const Status st =
         m_conn ? save(*m_conn, rows) : Status::fail(QStringLiteral("No data file is open."));
@@ -624,6 +627,11 @@ void frmFDs::Edit() {
     fgData->scrollTo(fgData->gridModel()->index(curRow, curCol));
     placeEditor(curRow, curCol);
     tbCell->setText(fgData->textMatrix(curRow, curCol));
+    // The branch comes from the ledger's name and is not stored: it is shown, not typed.
+    tbCell->setReadOnly(curCol == colBranch);
+    // Enter needs a date; a deposit not withdrawn leaves its date empty with Tab.
+    if (curCol == colWithdraw)
+        gMain::showStatus(QStringLiteral("Withdraw Dt.: Tab leaves it empty"));
     tbCell->show();
     tbCell->raise();
     tbCell->setFocus();
@@ -853,6 +861,7 @@ void frmFDs::fgData_Click() {
             if (curRow == editRow) {
                 placeEditor(curRow, curCol);
                 tbCell->setText(fgData->textMatrix(curRow, curCol));
+                tbCell->setReadOnly(curCol == colBranch);
                 tbCell->setFocus();
                 tbCell->selectAll();
             } else {

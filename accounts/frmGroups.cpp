@@ -8,6 +8,7 @@
 #include "core/data/YearLoader.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
+#include "core/widgets/AccessKeys.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
@@ -16,6 +17,7 @@
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,7 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -190,18 +192,7 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
         (*b.button)->setLeft(b.left);
         (*b.button)->setTop(60);
     }
-    // The button draws its caption as it is: the accelerators become shortcuts of the pane.
-    for (ctrl_Button* b : {cbEdit, cbSave, cbCancel}) {
-        QString caption = b->Caption();
-        const int amp = int(caption.indexOf(QLatin1Char('&')));
-        auto* key = new QShortcut(
-            QKeySequence(Qt::ALT | Qt::Key(caption.at(amp + 1).toUpper().unicode())), this);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, b, [b] {
-            if (b->isEnabled()) emit b->Click();
-        });
-        b->setCaption(caption.remove(amp, 1));
-    }
+    gMain::bindAccessKeys(this, {cbEdit, cbSave, cbCancel});
     cbDelete->setEnabled(false);
     cbEdit->setEnabled(false);
     cbSave->setEnabled(false);
@@ -354,6 +345,9 @@ void frmGroups::layoutGrid() {
         fgData->setTextMatrix(0, c, fgData->textMatrix(0, c).trimmed());
         fgData->setCellFontBold(0, c, true);
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
+        // Captions and opening balances whole at any zoom.
+        if (fgData->colWidth(c) > 0)
+            fgData->setColMinText(c, c == colOB ? QStringLiteral("99,99,99,999.00") : QString());
     }
     fgData->setRows(2);
     fgData->setRowData(1, 0);
@@ -655,7 +649,6 @@ void frmGroups::headerSort(int col) {
 
 void frmGroups::fgData_KeyDown(FlexKey& k) {
     const int key = vbKey(k.key);
-    SessionState& s = S();
     gMain::storeShift(k.shift);
     if (key == 27) {
         hidePickList();
@@ -743,8 +736,14 @@ void frmGroups::openEditor() {
     if (curCol == colType || curCol == colOBReqd) {
         QComboBox* box = curCol == colType ? coCell : coOBReqd;
         const int w = px(curCol == colType ? 1755 : 915, this);
-        box->setGeometry(cell.right() - w + 1, cell.top(), w,
-                         qMax(cell.height(), box->sizeHint().height()));
+        // The box keeps to its row; its list is as wide as its longest item.
+        box->setGeometry(cell.right() - w + 1, cell.top(), w, cell.height());
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = qMax(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
+        box->view()->setMinimumWidth(
+            widest + 2 * box->view()->frameWidth() +
+            box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) + px(200, this));
         box->setEditText(tbCell->text());
         box->show();
         box->raise();
@@ -875,7 +874,6 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmGroups::tbCell_KeyDown(int& keyCode, int shift) {
-    SessionState& s = S();
     gMain::storeShift(shift);
     if (!tbCell->isVisible() && keyCode != 113) return;
     switch (keyCode) {
@@ -1172,9 +1170,21 @@ void frmGroups::coCell_Enter() {
 
 void frmGroups::coOBReqd_Enter() {
     tbCell->setText(coOBReqd->currentText());
-    coOBReqd->hide();
     int code = 13;
     tbCell_KeyDown(code, 0);
+    if (tbCell->isVisible() && curCol == colOBReqd) {
+        // Still on the cell (the row above's choice offered, or nothing chosen): the list
+        // keeps the keys.
+        coOBReqd->setEditText(tbCell->text());
+        coOBReqd->show();
+        coOBReqd->raise();
+        coOBReqd->setFocus();
+        coOBReqd->lineEdit()->selectAll();
+        return;
+    }
+    coOBReqd->hide();
+    // The row is done: the keys stay in the chart.
+    if (isVisible() && !isAncestorOf(QApplication::focusWidget())) fgData->setFocus();
 }
 
 // ---------------------------------------------------------------- new rows

@@ -38,25 +38,34 @@ frmNewDay::frmNewDay(frmMain& frame) : QDialog(&frame), m_frame(frame) {
     const QMargins m = ctrl_SkinableForm::contentMargins();
     resize(302, m.top() + 112 + m.bottom());
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Select New Day"));
+    // The caption whole: wider until the skin's caption piece holds it.
+    if (auto* caption = skinForm->findChild<QLabel*>(QStringLiteral("lbl_Caption"))) {
+        const int missing = caption->sizeHint().width() + 12 - caption->parentWidget()->width();
+        if (missing > 0) {
+            resize(width() + missing, height());
+            skinForm->LoadSkin(this);
+        }
+    }
     skinForm->lower();
     setWindowTitle(QStringLiteral("Select New Day"));
+    const int W = width();
 
     lblLock = new QLabel(QStringLiteral("Select &New Day"), this);
     lblLock->setObjectName(QStringLiteral("lblLock"));
     lblLock->setStyleSheet(
         QStringLiteral("color: white; font-weight: bold; background-color: #4A6A94;"));
-    lblLock->setGeometry(m.left() + 14, m.top() + 10, 302 - m.left() - m.right() - 28, 22);
+    lblLock->setGeometry(m.left() + 14, m.top() + 10, W - m.left() - m.right() - 28, 22);
     dtpNewDay = new QDateEdit(this);
     dtpNewDay->setObjectName(QStringLiteral("dtpNewDay"));
     dtpNewDay->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     dtpNewDay->setCalendarPopup(true);
-    dtpNewDay->setGeometry(m.left() + 14, m.top() + 40, 302 - m.left() - m.right() - 28, 24);
+    dtpNewDay->setGeometry(m.left() + 14, m.top() + 40, W - m.left() - m.right() - 28, 24);
     lblLock->setBuddy(dtpNewDay);
 
     cbOk = gMain::makeSkinnedButton(this, QStringLiteral("cbOk"), QStringLiteral("Ok"));
     cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
-    cbOk->setGeometry(m.left() + 94, m.top() + 76, 88, 28);
-    cbCancel->setGeometry(m.left() + 190, m.top() + 76, 88, 28);
+    cbOk->setGeometry(W - 198, m.top() + 76, 88, 28);
+    cbCancel->setGeometry(W - 102, m.top() + 76, 88, 28);
     connect(cbOk, &ctrl_SkinableButton::Click, this, &frmNewDay::cbOk_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmNewDay::cbCancel_Click);
     slot() = this;
@@ -136,5 +145,12 @@ void frmNewDay::cbOk_Click() {
 }
 
 void frmNewDay::cbCancel_Click() {
+    close();
+}
+
+void frmNewDay::reject() {
+    // Esc unloads as Cancel does; closing the window comes back here, so hide it.
+    if (!isVisible()) return;
+    hide();
     close();
 }

@@ -32,6 +32,10 @@ public:
     ctrl_SkinableButton* cbOk = nullptr;
     ctrl_SkinableButton* cbCancel = nullptr;
 
+protected:
+    // Esc is Cancel.
+    void reject() override;
+
 private:
     void Form_Load();
 

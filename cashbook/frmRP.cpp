@@ -13,6 +13,7 @@
 #include "core/gMain.h"
 #include "core/shell/CashBookHooks.h"
 #include "core/shell/frmMain.h"
+#include "core/widgets/AccessKeys.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/TextFit.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -81,19 +82,20 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     tbCell->hide();
     tbCell->installEventFilter(this);
 
-    cbAccept = gMain::makeButton(this, QStringLiteral("cbAccept"), QStringLiteral("Accept"), 1100);
-    cbClear = gMain::makeButton(this, QStringLiteral("cbClear"), QStringLiteral("Clear"), 1100);
+    cbAccept = gMain::makeButton(this, QStringLiteral("cbAccept"), QStringLiteral("&Accept"), 1100);
+    cbClear = gMain::makeButton(this, QStringLiteral("cbClear"), QStringLiteral("&Clear"), 1100);
     cbExpand =
-        gMain::makeButton(this, QStringLiteral("cbExpand"), QStringLiteral("Expand All"), 1300);
-    cbCollapse =
-        gMain::makeButton(this, QStringLiteral("cbCollapse"), QStringLiteral("Collapse All"), 1300);
-    cbImport = gMain::makeButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"), 1100);
-    cbClose = gMain::makeButton(this, QStringLiteral("cbClose"), QStringLiteral("Close"), 1100);
+        gMain::makeButton(this, QStringLiteral("cbExpand"), QStringLiteral("&Expand All"), 1300);
+    cbCollapse = gMain::makeButton(this, QStringLiteral("cbCollapse"),
+                                   QStringLiteral("Co&llapse All"), 1300);
+    cbImport = gMain::makeButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"), 1100);
+    cbClose = gMain::makeButton(this, QStringLiteral("cbClose"), QStringLiteral("Cl&ose"), 1100);
     for (ctrl_Button* b : {cbAccept, cbClear, cbExpand, cbCollapse, cbImport, cbClose})
         b->setHeight(375);
     cbAccept->setEnabled(false);
     cbClear->setEnabled(false);
     cbImport->hide();
+    gMain::bindAccessKeys(this, {cbAccept, cbClear, cbExpand, cbCollapse, cbImport, cbClose});
     lblCB = gMain::makeLabel(this, QStringLiteral("lblCB"), QStringLiteral("C/B :"));
     lblCashBal = gMain::makeLabel(this, QStringLiteral("lblCashBal"), QStringLiteral("0.00"));
     connect(cbAccept, &ctrl_Button::Click, this, &frmRP::cbAccept_Click);
@@ -202,10 +204,12 @@ void frmRP::Form_Load() {
     QCoreApplication::processEvents();
     if (!tbCell->isVisible()) {
         // Stored groups: the entry row after them is where typing goes on.
+        // The focus first: a grid taking it with no current cell of the view's own goes
+        // to its first cell.
+        fgData->setFocus();
         curRow = fgData->rows() - 1;
         curCol = Column::colCode;
         fgData->setCurrentCell(curRow, curCol);
-        fgData->setFocus();
     }
     s.gridBusy = false;
 }

@@ -104,6 +104,11 @@ void frmRP::openEditor(int row, int col, bool takeText, bool withPick) {
     tbCell->raise();
     tbCell->setFocus();
     tbCell->selectAll();
+    // The words Space cycles at the start of the cell, where the user can see them.
+    if (cell == Cell::Instrument)
+        gMain::showStatus(QStringLiteral("Space at the start: Ch, MT, Cash, INT, FD, DD"));
+    else if (cell == Cell::Narration)
+        gMain::showStatus(QStringLiteral("Space at the start: To, By"));
     QCoreApplication::processEvents();
     if (cell == Cell::Code || cell == Cell::HeadByHand) {
         if (withPick) {
@@ -568,7 +573,7 @@ bool frmRP::eventFilter(QObject* watched, QEvent* event) {
         return true;
     } else if (event->type() == QEvent::MouseButtonPress && watched == tbDt) {
         if (pbPick->height() < twips::toPx(350, pbPick)) {
-            pbPick->resize(twips::toPx(3015, pbPick), twips::toPx(2745, pbPick));
+            pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
             tbDt->clear();
         }
     }

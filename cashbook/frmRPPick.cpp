@@ -87,10 +87,13 @@ void frmRP::buildPanels() {
     connect(mvPick, &QCalendarWidget::clicked, this,
             [this](const QDate& d) { tbDt->setText(gMain::displayDate(d)); });
     connect(mvPick, &QCalendarWidget::activated, this, [this] { mvPick_Enter(); });
-    tbDt->setGeometry(0, 0, px(kCalendarWidth, this), px(kCalendarCollapsed, this));
-    mvPick->setGeometry(0, px(kCalendarCollapsed, this), px(kCalendarWidth, this),
-                        px(kCalendarHeight - kCalendarCollapsed, this));
-    pbPick->resize(px(kCalendarWidth, this), px(kCalendarCollapsed, this));
+    // Never narrower or lower than the month needs: the day names stay whole.
+    const QSize month = mvPick->sizeHint();
+    const int calendarWidth = qMax(px(kCalendarWidth, this), month.width());
+    const int monthHeight = qMax(px(kCalendarHeight - kCalendarCollapsed, this), month.height());
+    tbDt->setGeometry(0, 0, calendarWidth, px(kCalendarCollapsed, this));
+    mvPick->setGeometry(0, px(kCalendarCollapsed, this), calendarWidth, monthHeight);
+    pbPick->resize(calendarWidth, px(kCalendarCollapsed, this));
     pbPick->hide();
 }
 
@@ -455,7 +458,7 @@ bool frmRP::chooseHead(const QString& code, const QString& head) {
 // ---------------------------------------------------------------- the calendar
 
 void frmRP::openCalendar() {
-    pbPick->resize(px(kCalendarWidth, this), px(kCalendarHeight, this));
+    pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
     tbDt->clear();
     mvPick->setSelectedDate(QDate::currentDate());
     pbPick->show();
@@ -467,13 +470,13 @@ void frmRP::openCalendar() {
 void frmRP::collapseCalendar() {
     if (!pbPick) return;
     pbPick->hide();
-    pbPick->resize(px(kCalendarWidth, this), px(kCalendarCollapsed, this));
+    pbPick->resize(mvPick->width(), px(kCalendarCollapsed, this));
 }
 
 bool frmRP::tbDt_KeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_Down) {
         if (pbPick->height() < px(350, this))
-            pbPick->resize(px(kCalendarWidth, this), px(kCalendarHeight, this));
+            pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
         mvPick->setFocus();
         return true;
     }

@@ -88,7 +88,10 @@ void ctrl_Button::drawButton(int state) {
         QPainter p(&m_surface);
         p.setFont(font());
         p.setPen(c);
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextExpandTabs, m_caption);
+        // "&X" underlines its access key, as a desktop button does.
+        p.drawText(r,
+                   Qt::AlignCenter | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+                   m_caption);
     };
     const QColor borderLine = vbColor(0x733C00);
     const QColor cornerPixel = vbColor(0x7B4D10);

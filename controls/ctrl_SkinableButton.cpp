@@ -57,7 +57,24 @@ QSize ctrl_SkinableButton::sizeHint() const {
 
 void ctrl_SkinableButton::setCaption(const QString& text) {
     m_caption = text;
-    lbl_Caption->setText(text);
+    // "&X" underlines its access key; "&&" is a plain ampersand.
+    if (!text.contains(QLatin1Char('&'))) {
+        lbl_Caption->setTextFormat(Qt::PlainText);
+        lbl_Caption->setText(text);
+        return;
+    }
+    QString html;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('&') && i + 1 < text.size()) {
+            const QString next = QString(text.at(++i)).toHtmlEscaped();
+            html += text.at(i) == QLatin1Char('&') ? next : QStringLiteral("<u>%1</u>").arg(next);
+        } else {
+            html += QString(c).toHtmlEscaped();
+        }
+    }
+    lbl_Caption->setTextFormat(Qt::RichText);
+    lbl_Caption->setText(html);
 }
 
 void ctrl_SkinableButton::setForeColor(const QColor& c) {

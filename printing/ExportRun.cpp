@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
@@ -147,6 +148,8 @@ void exportGrid(ExportFrom from) {
         tellFailure(*failure, written);
         return;
     }
+    // The beeps say it is done; the status strip says where the file went.
+    gMain::showStatus(QStringLiteral("Saved ") + QDir::toNativeSeparators(written));
     gMain::beepMsg(QString());
 }
 

@@ -215,6 +215,9 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
     lblRTitle->setGeometry(px(r.lblRTitle.left), px(40), px(r.lblRTitle.width), px(300));
     lblRSTitle->move(px(r.lblRSTitle.left), px(300));
     lblDateC->move(px(r.lblDateC.left), px(300) + lblRSTitle->height());
+    // A strip too low for the date under the sub-title (a larger font): the date goes beside it.
+    if (!lblDateC->text().isEmpty() && lblDateC->geometry().bottom() >= pbRTitle->height())
+        lblDateC->move(lblRSTitle->geometry().right() + px(120), lblRSTitle->y());
     pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
     pbFTitle->setVisible(r.pbFTitleVisible);
     placeWidget(pbRSTitle, r.pbRSTitle);

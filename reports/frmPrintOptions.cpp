@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 using reports::Period;
@@ -89,15 +90,9 @@ frmPrintOptions::frmPrintOptions(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::Tool); // not in the taskbar
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     const QMargins m = ctrl_SkinableForm::contentMargins();
-    const int w = 597, h = 260;
-    resize(m.left() + w + m.right(), m.top() + h + m.bottom());
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Print/View Options"));
-    skinForm->lower();
-    setWindowTitle(QStringLiteral("Print/View Options"));
 
     tabPrint = new QTabWidget(this);
     tabPrint->setObjectName(QStringLiteral("tabPrint"));
-    tabPrint->setGeometry(m.left() + 6, m.top() + 6, w - 12, h - 52);
     // Pages by tab: the control arrays are indexed by page.
     const std::array<int, 7> pageOfTab{0, 1, 2, 3, 5, 6, 4};
     const QStringList captions{
@@ -109,12 +104,20 @@ frmPrintOptions::frmPrintOptions(QWidget* parent) : QDialog(parent) {
         pbPrint[pageOfTab[t]] = page;
         tabPrint->addTab(page, captions[t]);
     }
+    // Every tab shown whole (no scroll arrows) and every page's rows with room below.
+    const int w = qMax(597, tabPrint->tabBar()->sizeHint().width() + 24), h = 290;
+    resize(m.left() + w + m.right(), m.top() + h + m.bottom());
+    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Print/View Options"));
+    skinForm->lower();
+    setWindowTitle(QStringLiteral("Print/View Options"));
+    tabPrint->setGeometry(m.left() + 6, m.top() + 6, w - 12, h - 52);
     buildPeriodPage(0, true, false);
     buildPeriodPage(1, true, false);
     ckWithBal = new QCheckBox(QStringLiteral("&With Balance"), pbPrint[1]);
     ckWithBal->setObjectName(QStringLiteral("ckWithBal1"));
     ckWithBal->setChecked(true);
-    ckWithBal->setGeometry(330, 12, 200, 22);
+    // Beside the daily row's "to" date, not over it.
+    ckWithBal->setGeometry(440, 12, qMax(120, ckWithBal->sizeHint().width()), 22);
     buildSchedulesPage();
     buildPeriodPage(2, false, false);
     buildPeriodPage(3, true, true);
@@ -163,7 +166,8 @@ frmPrintOptions::~frmPrintOptions() {
 QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
     QWidget* p = pbPrint[page];
     auto* group = new QButtonGroup(p);
-    const int top = page == 2 ? 110 : 12;
+    // Schedules has no daily row: its month and year rows follow its boxes.
+    const int top = page == 2 ? 70 : 12;
     auto option = [&](const QString& text, const QString& name, int y) {
         auto* ob = new QRadioButton(text, p);
         ob->setObjectName(name + QString::number(page));
@@ -182,9 +186,11 @@ QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
     }
     dtpFrom[page]->setObjectName(QStringLiteral("dtpFrom%1").arg(page));
     dtpTo[page]->setObjectName(QStringLiteral("dtpTo%1").arg(page));
-    (new QLabel(QStringLiteral("From"), p))->setGeometry(130, top, 40, 22);
+    auto* dailyFrom = new QLabel(QStringLiteral("From"), p);
+    dailyFrom->setGeometry(130, top, 40, 22);
     dtpFrom[page]->setGeometry(170, top, 110, 22);
-    (new QLabel(QStringLiteral("to"), p))->setGeometry(290, top, 20, 22);
+    auto* dailyTo = new QLabel(QStringLiteral("to"), p);
+    dailyTo->setGeometry(290, top, 20, 22);
     dtpTo[page]->setGeometry(310, top, 110, 22);
     coFrom[page] =
         combo(p, QStringLiteral("coFrom%1").arg(page), QRect(170, top + 30, 60, 22), true);
@@ -211,6 +217,8 @@ QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
         obDaily[page]->hide();
         dtpFrom[page]->hide();
         dtpTo[page]->hide();
+        dailyFrom->hide();
+        dailyTo->hide();
     }
     if (annual) {
         obAnnualy = option(QStringLiteral("A&nnual View"), QStringLiteral("obAnnualy"), top + 90);
@@ -677,7 +685,10 @@ void frmPrintOptions::keyPressEvent(QKeyEvent* event) {
         cbOk_Click();
         return;
     }
-    if (event->key() == Qt::Key_Escape) return; // Cancel is the way out
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cbCancel_Click(); // Esc is Cancel
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -819,7 +830,16 @@ void frmPrintOptions::cbOk_Click() {
     gMain::setTopMost(this, false);
     hide();
     reports::ReportOptions o = options();
-    const reports::DispatchResult r = reports::dispatchReport(o, codeValid, *view);
+    reports::DispatchResult r;
+    {
+        // A year of rows takes a while: the busy pointer and the blinking label, painted
+        // (with the window, the options gone) before the work starts.
+        gMain::BusyScope busy;
+        gMain::showStatus(QStringLiteral("Working.. Please Wait..."));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        r = reports::dispatchReport(o, codeValid, *view);
+        gMain::showStatus(QString()); // done: the label goes
+    }
     reportName = o.reportName;
     pageIndex = o.pageIndex;
     m_lastBuilt = r.outcome == reports::DispatchOutcome::Built;

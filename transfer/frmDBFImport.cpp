@@ -4,6 +4,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/gMain.h"
+#include "core/widgets/AccessKeys.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "transfer/DbfReader.h"
 #include "transfer/SourcePathPicker.h"
@@ -97,10 +98,13 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     tbAddress = sourcePath::addressBox(this, 4845);
     lblImport[3]->setBuddy(tbAddress);
 
-    cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
+    cbImport =
+        gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"));
     cbImport->setGeometry(tw(this, 4800), tw(this, 5280), tw(this, 915), tw(this, 375));
-    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
+    cbCancel =
+        gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("&Cancel"));
     cbCancel->setGeometry(tw(this, 4800), tw(this, 5940), tw(this, 915), tw(this, 375));
+    gMain::bindAccessKeys(this, {cbImport, cbCancel});
     connect(cbImport, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbImport_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbCancel_Click);
 

@@ -4,6 +4,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/gMain.h"
+#include "core/widgets/AccessKeys.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "transfer/DosImport.h"
 #include "transfer/SheetImports.h"
@@ -119,10 +120,13 @@ frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
     tbAddress = sourcePath::addressBox(this, 6465);
     lblImport[3]->setBuddy(tbAddress);
 
-    cbImport = gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("Import"));
+    cbImport =
+        gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"));
     cbImport->setGeometry(tw(this, 4800), tw(this, 6900), tw(this, 915), tw(this, 375));
-    cbCancel = gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("Cancel"));
+    cbCancel =
+        gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("&Cancel"));
     cbCancel->setGeometry(tw(this, 4800), tw(this, 7560), tw(this, 915), tw(this, 375));
+    gMain::bindAccessKeys(this, {cbImport, cbCancel});
     connect(cbImport, &ctrl_SkinableButton::Click, this, &frmXLImport::cbImport_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmXLImport::cbCancel_Click);
 

@@ -801,6 +801,13 @@ void frmMain::Form_Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
+    // The title bar's close asks as Exit does; No keeps the window as it was.
+    if (!d->unloading && gMain::beepMsg(QStringLiteral("Are you sure to exit the application."),
+                                        msgCode::Exclamation, msgCode::YesNo,
+                                        QStringLiteral("Exit")) != msgCode::Yes) {
+        e->ignore();
+        return;
+    }
     e->accept();
     Form_Unload();
 }

@@ -218,11 +218,38 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
         q->mvPick_KeyDown(code, shift);
         return true;
     }
+    // A key never reaches a view that another pane covers: it goes to the pane on top.
+    if (QWidget* top = coveringPane(widget)) {
+        top->setFocus();
+        return true;
+    }
     // A pane with keys of its own (the Day Book) gets them first; the menu keys stay.
     if (!(key->modifiers() & Qt::AltModifier))
         for (QWidget* w = widget; w && w != q; w = w->parentWidget())
             if (w->property("ownKeys").toBool()) return false;
     return handleKey(key);
+}
+
+QWidget* frmMain::Private::coveringPane(QWidget* target) const {
+    QWidget* own = nullptr;
+    for (MainPane* pane : panes()) {
+        QWidget* w = pane->widget();
+        if (w && (w == target || w->isAncestorOf(target))) own = w;
+    }
+    if (!own || !own->parentWidget()) return nullptr;
+    // Siblings later in the parent's children lie on top (raise moves a widget there).
+    const QObjectList& order = own->parentWidget()->children();
+    const qsizetype ownAt = order.indexOf(own);
+    const QPoint centre = target->mapTo(own->parentWidget(), target->rect().center());
+    QWidget* top = nullptr;
+    for (MainPane* pane : panes()) {
+        QWidget* w = pane->widget();
+        if (!w || w == own || !w->isVisible() || w->parentWidget() != own->parentWidget()) continue;
+        const qsizetype at = order.indexOf(w);
+        if (at > ownAt && w->geometry().contains(centre) && (!top || at > order.indexOf(top)))
+            top = w;
+    }
+    return top;
 }
 
 bool frmMain::Private::handleKey(QKeyEvent* key) {

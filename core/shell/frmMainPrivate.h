@@ -25,6 +25,8 @@ public:
     int px(int twips) const { return twips::toPx(twips, q); }
     int tw(int pixels) const { return twips::fromPx(pixels, q); }
     QList<MainPane*> panes() const;
+    // The shown pane that lies over the pane holding `target`, or null.
+    QWidget* coveringPane(QWidget* target) const;
 
     void fillSubList(int mainIndex);
     // Fills and shows the sub list of a main item, which becomes the current one.

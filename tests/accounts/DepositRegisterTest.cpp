@@ -169,7 +169,10 @@ TEST_F(DepositRegister, SaveWritesTypedCellsAndAClearedCellKeepsItsValue) {
     rows = roundTrip(loaded());
     rows[0].remarks = QStringLiteral("changed");
     rows[0].wdrwDate = QStringLiteral("31-02-2024");
-    EXPECT_FALSE(save(*conn, rows).ok());
+    const Status refused = save(*conn, rows);
+    EXPECT_FALSE(refused.ok());
+    // The message names the row and the column as the grid shows them.
+    EXPECT_EQ(refused.error().toStdString(), "Invalid Date in row 1, Withdraw Dt.: \"31-02-2024\"");
     EXPECT_EQ(dumpFDs(*conn), before);
 }
 

@@ -9,11 +9,14 @@
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
 #include "core/data/DataAccess.h"
+#include "core/gMain.h"
+#include "core/shell/MainLayout.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gMouseScroll.h"
 #include "tests/accounts/DepositTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QHeaderView>
@@ -23,6 +26,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace depositTest;
 using namespace deposits;
@@ -275,6 +279,42 @@ TEST_F(DepositWindow, SaveWritesOnlyTheFileItLoadedAndAFailureKeepsTheWindow) {
     auto other = m_year.open(2008);
     ASSERT_TRUE(other);
     EXPECT_TRUE(dumpFDs(*other).isEmpty());
+}
+
+// The Branch cell shows the ledger's branch and takes no typing (it is not stored); on the
+// withdrawal date the status strip says how to leave it empty.
+TEST_F(DepositWindow, BranchTakesNoTypingAndTheWithdrawalDateSaysHowToLeaveItEmpty) {
+    std::vector<QString> status;
+    gMain::setStatusHook([&](const QString& t) { status.push_back(t); });
+    openRegister();
+    clickCell(1, colBranch);
+    click(fds->cbEdit);
+    ASSERT_TRUE(fds->tbCell->isVisible());
+    QTest::keyClicks(fds->tbCell, QStringLiteral("North"));
+    QTest::keyClick(fds->tbCell, Qt::Key_Return);
+    EXPECT_EQ(cell(1, colBranch).toStdString(), "Main Road");
+
+    clickCell(1, colWithdraw);
+    click(fds->cbEdit);
+    ASSERT_TRUE(fds->tbCell->isVisible());
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back().toStdString(), "Withdraw Dt.: Tab leaves it empty");
+    type(QString(), Qt::Key_Tab);
+    EXPECT_EQ(fds->curCol, colStatus);
+    gMain::setStatusHook({});
+}
+
+// The register's captions, dates, amounts and buttons show whole at the default zoom and at
+// the largest.
+TEST_F(DepositWindow, CaptionsDatesAndAmountsShowWholeAtEveryZoom) {
+    openRegister();
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        m_window->setZoomValue(zoom);
+        const QStringList cut = fitCheck::cutTexts(fds);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        saveShot(m_window.get(), QStringLiteral("frmFDsZoom%1").arg(zoom));
+    }
 }
 
 TEST_F(DepositWindow, HeaderClicksSortAndTheTotalRowStaysLast) {

@@ -5,12 +5,16 @@
 #include "controls/ctrl_Button.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gMouseScroll.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +322,61 @@ TEST_F(ChartWindow, EscDropsAnIncompleteRowAndDeleteRefusesAGroupInUse) {
     // A deleted group leaves the pick list.
     for (int i = 0; i < m_chart->lvData->topLevelItemCount(); ++i)
         EXPECT_NE(m_chart->lvData->topLevelItem(i)->text(0), "D");
+}
+
+// Enter on an empty O/B Reqd. (the row above's value copied, then committed) leaves the
+// keys in the chart: a Space after it never reaches the day grid under the chart, nor does
+// a key sent to that grid while the chart covers it.
+TEST_F(ChartWindow, EnterOnAnEmptyOBReqdKeepsTheKeysInTheChart) {
+    openChart();
+    int dayKeys = 0;
+    QObject::connect(m_window->fgData, &FlexGrid::keyDown, m_chart, [&](FlexKey&) { ++dayKeys; });
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    for (const char* code : {"A001", "B002"}) {
+        SCOPED_TRACE(code);
+        editCell(code, colOBReqd);
+        ASSERT_TRUE(m_chart->coOBReqd->isVisible());
+        m_chart->coOBReqd->lineEdit()->clear();
+        for (int press = 0; press < 2; ++press) {
+            pressEnter();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus && m_chart->isAncestorOf(focus)) << press;
+            QTest::keyClick(focus, Qt::Key_Space);
+        }
+        if (m_chart->tbCell->isVisible())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QTest::keyClick(m_window->fgData, Qt::Key_Space);
+    EXPECT_EQ(dayKeys, 0);
+    EXPECT_TRUE(m_chart->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The chart's captions, opening balances and buttons show whole at the default zoom and
+// at the largest; the type list is as wide as its longest type and keeps to its row.
+TEST_F(ChartWindow, CaptionsAndAmountsShowWholeAtEveryZoom) {
+    openChart();
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        m_window->setZoomValue(zoom);
+        const QStringList cut = fitCheck::cutTexts(m_chart);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        saveShot(m_window.get(), QStringLiteral("chartZoom%1").arg(zoom));
+    }
+    m_window->setZoomValue(0);
+    editCell("B001", colType);
+    ASSERT_TRUE(m_chart->coCell->isVisible());
+    const QRect row = grid()->cellRect(rowOf("B001"), colType);
+    EXPECT_EQ(m_chart->coCell->geometry().bottom(), row.bottom());
+    int widest = 0;
+    for (int i = 0; i < m_chart->coCell->count(); ++i)
+        widest = qMax(widest, fitCheck::textPx(m_chart->coCell->view()->font(),
+                                               m_chart->coCell->itemText(i)));
+    EXPECT_GT(widest, 0);
+    EXPECT_GE(m_chart->coCell->view()->minimumWidth(), widest);
+    m_chart->coCell->showPopup();
+    saveShot(m_chart->coCell->view()->window(), QStringLiteral("chartTypeList"));
+    m_chart->coCell->hidePopup();
 }
 
 TEST_F(ChartWindow, AnotherFileClosesTheChartAndKindSixReopensIt) {

@@ -16,11 +16,14 @@
 #include "core/widgets/FlexGrid.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/Panes.h"
+#include "tests/support/WindowShot.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -299,6 +302,21 @@ TEST_F(EditRecordWindow, NewDayIsRefusedWhileTheDayBookWaitsAndOtherwiseStartsTh
 
     press(nd->cbCancel);
     EXPECT_FALSE(nd->isVisible());
+}
+
+// Select New Day shows its caption and texts whole, and Esc unloads it as Cancel does.
+TEST_F(EditRecordWindow, SelectNewDayShowsItsTextsWholeAndEscCancels) {
+    MainDispatch::instance().run(menuKey::newDay);
+    QPointer<frmNewDay> nd = frmNewDay::instance();
+    ASSERT_TRUE(nd && nd->isVisible());
+    const QStringList cut = fitCheck::cutTexts(nd);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+    saveShot(nd, QStringLiteral("frmNewDay"));
+    QTest::keyClick(nd->dtpNewDay, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!nd || !nd->isVisible());
+    EXPECT_FALSE(gMain::state().newDayPending);
+    EXPECT_FALSE(m_rp->isVisible());
 }
 
 } // namespace

@@ -9,21 +9,25 @@
 #include "core/AppSettings.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
+#include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
+#include "core/shell/MainLayout.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/cashbook/DayBookWindowFixture.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/Panes.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/YearFixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -383,6 +387,77 @@ TEST_F(DayBookWindow, OnlyTheAccountsOfficerReachesTheImport) {
     EXPECT_EQ(imports.seen, m_rp);
     // Ctrl+V reached the seam once, in the officer's session only.
     EXPECT_EQ(m_msgs.prompts().count(QString::fromLatin1(importHooks::notAvailableText())), 2);
+}
+
+// The buttons' access keys act in the Day Book before the main window's menu keys (Alt+C
+// is Clear there, not the Chart of Accounts), and the Day Book opened with stored groups
+// takes typing at once, on the entry row after them.
+TEST_F(DayBookWindow, AccessKeysReachTheButtonsAndStoredGroupsTakeTypingAtOnce) {
+    int chartOpened = 0;
+    MainDispatch::instance().setAction(menuKey::chartOfAccounts, [&](int) { ++chartOpened; });
+    storeGroups({group("A001", "1,000.00", ""), group("E001", "", "1,000.00")});
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    frmRP::showForDay("05-05-2007");
+    const std::pair<ctrl_Button*, const char*> captions[] = {
+        {m_rp->cbAccept, "&Accept"},     {m_rp->cbClear, "&Clear"},
+        {m_rp->cbExpand, "&Expand All"}, {m_rp->cbCollapse, "Co&llapse All"},
+        {m_rp->cbImport, "&Import"},     {m_rp->cbClose, "Cl&ose"}};
+    for (const auto& [button, caption] : captions)
+        EXPECT_EQ(button->Caption(), QString::fromLatin1(caption));
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && m_rp->isAncestorOf(focus));
+    // Typing: the code starts on the entry row, no click needed.
+    keys("E");
+    EXPECT_EQ(m_rp->fgData->row(), 11);
+    EXPECT_TRUE(m_rp->tbCell->isVisible());
+    EXPECT_TRUE(m_rp->tbCell->text().startsWith('E') || m_rp->tbCode->text().startsWith('E'))
+        << m_rp->tbCell->text().toStdString() << " / " << m_rp->tbCode->text().toStdString();
+    saveShot(m_rp, QStringLiteral("frmRP_typing"));
+
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    key(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(cell(1, Column::colMark), "[+]");
+    key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(cell(1, Column::colMark), "[-]");
+    m_msgs.answer(msgCode::No);
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(m_msgs.prompts(), QStringList{frmRP::clearPrompt()});
+    EXPECT_EQ(chartOpened, 0);
+    EXPECT_EQ(m_rp->fgData->rows(), 12);
+
+    // Outside the Day Book the same Alt+C is the main window's again.
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_FALSE(m_rp->isVisible());
+    QTest::keyClick(m_window->fgData, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(chartOpened, 1);
+}
+
+// The Day Book's captions, amounts and the cheque date's calendar (its day names) show
+// whole at the default zoom and at the largest.
+TEST_F(DayBookWindow, CaptionsAmountsAndTheCalendarShowWholeAtEveryZoom) {
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        frmRP::showForDay("05-05-2007");
+        m_window->setZoomValue(zoom);
+        type("A001");
+        type("Fees");
+        type("Ch");
+        keys("12");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(m_rp->pbPick->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_TRUE(m_rp->mvPick->isVisible());
+        const QStringList cut = fitCheck::cutTexts(m_rp);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        EXPECT_TRUE(m_rp->rect().contains(m_rp->pbPick->geometry()));
+        saveShot(m_rp, QStringLiteral("frmRP_calendar_zoom%1").arg(zoom));
+        m_rp->cbClose_Click();
+        auto c = m_year.open();
+        ASSERT_TRUE(c && dayBookStore::dayEmptyTable(*c).ok());
+    }
 }
 
 } // namespace

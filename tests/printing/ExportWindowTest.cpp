@@ -6,6 +6,7 @@
 #include "accounts/frmFDs.h"
 #include "accounts/frmGroups.h"
 #include "controls/ctrl_Button.h"
+#include "core/gMain.h"
 #include "core/widgets/DialogService.h"
 #include "printing/ExportRun.h"
 #include "printing/PrintingRegistration.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <vector>
 
 using namespace printing;
 using exportTest::csvRows;
@@ -173,6 +175,20 @@ TEST_F(ExportWindowTest, ChartAndRegisterExportTheirOwnTitles) {
     EXPECT_EQ(rows.size(), 2 + fds->fgData->rows()); // every row, hidden ones too
     EXPECT_TRUE(fileBytes(path(QStringLiteral("Deposits.csv"))).contains("\"1,25,000.00\""));
     EXPECT_EQ(m_msgs.count(), 0);
+}
+
+// A finished export says where the file went, in the status strip.
+TEST_F(ExportWindowTest, AFinishedExportNamesItsFileInTheStatusStrip) {
+    std::vector<QString> status;
+    gMain::setStatusHook([&](const QString& t) { status.push_back(t); });
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    frmFDs* fds = frmFDs::instance();
+    ASSERT_TRUE(fds && fds->isVisible());
+    exportTo(fds->cbExport, QStringLiteral("Deposits.csv"));
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back(), QStringLiteral("Saved ") +
+                                 QDir::toNativeSeparators(path(QStringLiteral("Deposits.csv"))));
+    gMain::setStatusHook({});
 }
 
 TEST_F(ExportWindowTest, AFileThatCannotBeWrittenIsToldAndTheOldOneStays) {

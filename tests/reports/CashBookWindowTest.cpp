@@ -4,6 +4,7 @@
 
 #include "controls/ctrl_SkinableButton.h"
 #include "core/data/DataAccess.h"
+#include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
@@ -11,6 +12,7 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QLabel>
@@ -90,6 +92,27 @@ TEST_F(CashBookWindow, TheCashBookShowsItsTitleDaysAndBalancedTotals) {
     EXPECT_EQ(g->textMatrix(total, s.colPayments), "1,24,456.00");
     EXPECT_EQ(g->textMatrix(total - 1, s.colPayments), "1,24,456.00");
     saveShot(m_window.get(), QStringLiteral("cashbook-report"));
+}
+
+// The title strip shows its title, sub-title and date whole, inside the strip, at the
+// default zoom and at the largest.
+TEST_F(CashBookWindow, TheTitleStripShowsItsLinesWholeAtEveryZoom) {
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    ASSERT_TRUE(w);
+    clickOk(w);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        m_window->setZoomValue(zoom);
+        for (QLabel* l : {pane()->lblRTitle, pane()->lblRSTitle, pane()->lblDateC}) {
+            if (l->text().isEmpty()) continue;
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_TRUE(pane()->pbRTitle->rect().contains(l->geometry()))
+                << l->geometry().bottom() << " in " << pane()->pbRTitle->height();
+            EXPECT_LE(fitCheck::textPx(l->font(), l->text()), l->width());
+        }
+        saveShot(m_window.get(), QStringLiteral("cashbook-title-zoom%1").arg(zoom));
+    }
 }
 
 TEST_F(CashBookWindow, ReceiptsAndPaymentsShowsTheGroupAndTheCashRows) {

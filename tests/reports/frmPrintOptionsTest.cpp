@@ -6,13 +6,16 @@
 #include "reports/frmPrintOptions.h"
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_TimerLabel.h"
+#include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/MessageBoxService.h"
 #include "reports/DrillContext.h"
 #include "reports/OptionsRegistration.h"
 #include "reports/ReportBuilders.h"
 #include "tests/reports/FakeReportView.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QCheckBox>
@@ -20,8 +23,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <vector>
 
 using namespace cashBookTest;
 using namespace reports;
@@ -306,6 +311,67 @@ TEST_F(OptionsWindowTest, ReconciliationItemAsksForAReconciliationLedger) {
     EXPECT_TRUE(built[0].reconMode);
     EXPECT_EQ(view.reconCaption, QStringLiteral("Print Filtered"));
     EXPECT_EQ(built[0].reportName, QStringLiteral("Ledger Reconciliation"));
+}
+
+// Every tab's caption shows whole (no scroll arrows) and no label, option or box on the
+// pages is cut, clipped or laid over another's text.
+TEST_F(OptionsWindowTest, EveryTabAndPageShowsItsTextsWhole) {
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    EXPECT_TRUE(fitCheck::cutTexts(w->tabPrint->tabBar()).isEmpty())
+        << fitCheck::cutTexts(w->tabPrint->tabBar()).join(" | ").toStdString();
+    for (int tab :
+         {frmPrintOptions::tabCashBook, frmPrintOptions::tabRP, frmPrintOptions::tabSchedules,
+          frmPrintOptions::tabLedger, frmPrintOptions::tabCollection}) {
+        SCOPED_TRACE(tab);
+        w->tabPrint->setCurrentIndex(tab);
+        QWidget* page = w->tabPrint->currentWidget();
+        const QStringList cut = fitCheck::cutTexts(page);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        // No two shown controls of a page overlap.
+        QList<QWidget*> shown;
+        for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(page)) shown << c;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << fitCheck::nameOf(shown[i], {}).toStdString() << " over "
+                    << fitCheck::nameOf(shown[j], {}).toStdString();
+        saveShot(w, QStringLiteral("frmPrintOptions_tab%1").arg(tab));
+    }
+}
+
+// The report the user waits for shows the busy pointer and the blinking "Working.. Please
+// Wait..." while it builds; the pointer is back after it.
+TEST_F(OptionsWindowTest, OkShowsTheBusyPointerAndLabelWhileTheReportBuilds) {
+    bool busy = false;
+    std::vector<QString> status;
+    bool busyWhileBuilding = false;
+    QString statusWhileBuilding;
+    gMain::setBusyHook([&](bool on) { busy = on; });
+    gMain::setStatusHook([&](const QString& t) { status.push_back(t); });
+    setBuilder(kindCashBook, [&](const ReportOptions&, ReportView&) {
+        busyWhileBuilding = busy;
+        statusWhileBuilding = status.empty() ? QString() : status.back();
+        return true;
+    });
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    click(w->cbOk);
+    EXPECT_TRUE(busyWhileBuilding);
+    EXPECT_EQ(statusWhileBuilding, QStringLiteral("Working.. Please Wait..."));
+    EXPECT_FALSE(busy);
+    ASSERT_FALSE(status.empty());
+    EXPECT_TRUE(status.back().isEmpty()) << "the label goes when the report is on show";
+    gMain::setStatusHook({});
+    widgetServices::install();
+}
+
+// Esc is Cancel: the window unloads.
+TEST_F(OptionsWindowTest, EscUnloadsAsCancelDoes) {
+    frmPrintOptions* w = open(menuKey::printLedger);
+    QTest::keyClick(w->tbCode, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmPrintOptions::instance(), nullptr);
+    EXPECT_TRUE(built.empty());
 }
 
 TEST_F(OptionsWindowTest, CancelUnloadsAndAFreshLoadKeepsNothing) {

@@ -4,12 +4,14 @@
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
 #include "core/windows/frmOpen.h"
+#include "tests/support/FitCheck.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/openTestSupport.h"
 #include "tests/transfer/TransferTestData.h"
 #include "transfer/TransferRegistration.h"
 #include "transfer/frmDBFImport.h"
+#include "transfer/frmXLImport.h"
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_TimerLabel.h"
@@ -157,6 +159,44 @@ TEST_F(ImportWindowsTest, DosWindowByKeysAndClicks) {
               "Main Road|0471-25|40000");
     const QStringList backups = QDir(dir.path()).entryList({"ABC2005_*.MDB"});
     EXPECT_EQ(backups.size(), 1);
+}
+
+namespace {
+
+// Alt+I runs Import (an empty source path is refused), Alt+C closes; the texts show whole.
+template <class Window>
+void accessKeysAndFit(MainWindowSession& session, const char* shot, const char* emptyPath) {
+    Window w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.cbImport->Caption(), "&Import");
+    EXPECT_EQ(w.cbCancel->Caption(), "&Cancel");
+    const QStringList cut = fitCheck::cutTexts(&w);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+    saveShot(&w, QString::fromLatin1(shot));
+    w.tbPath->clear();
+    w.tbPath->setFocus();
+    const int before = session.msgs.count();
+    QTest::keyClick(&w, Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(session.msgs.count(), before + 1);
+    EXPECT_EQ(session.msgs.last().prompt, QString::fromLatin1(emptyPath));
+    QTest::keyClick(w.tbPath, Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
+
+TEST_F(ImportWindowsTest, ImportAndCancelAnswerTheirAccessKeysAndShowTheirTextsWhole) {
+    {
+        SCOPED_TRACE("frmDBFImport");
+        accessKeysAndFit<frmDBFImport>(session, "frmDBFImport-keys", "Source File Path is Empty.");
+    }
+    {
+        SCOPED_TRACE("frmXLImport");
+        accessKeysAndFit<frmXLImport>(session, "frmXLImport-keys",
+                                      "Source File Must be Valid Excel File.");
+    }
 }
 
 TEST_F(ImportWindowsTest, DosWindowReportsAFailedImportAndLeavesNoFile) {

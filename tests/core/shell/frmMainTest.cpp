@@ -367,6 +367,23 @@ TEST_F(MainWindowTest, ExitAsksAndEndsOnlyOnYes) {
     EXPECT_FALSE(gMain::state().conn) << "the file is closed before the end";
 }
 
+// The title bar's close asks the question of Exit: No keeps the window, Yes ends.
+TEST_F(MainWindowTest, TheTitleBarsCloseAsksAsExitDoes) {
+    frmMain* w = loadWindow();
+    m_msgs.answer(msgCode::No);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QStringLiteral("Are you sure to exit the application."));
+    EXPECT_EQ(m_msgs.last().title, QStringLiteral("Exit"));
+    EXPECT_EQ(m_msgs.last().buttons, msgCode::YesNo);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(m_app.quits, 0);
+    m_msgs.answer(msgCode::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(m_msgs.count(), 2);
+    EXPECT_EQ(m_app.quits, 1);
+}
+
 TEST_F(MainWindowTest, YearSwitchOpensTheOtherYearAndKeepsTheLogin) {
     frmMain* w = loadWindow();
     gMain::state().officerLogin = true;
