@@ -253,8 +253,9 @@ private:
     reports::ViewHistory m_history;
 };
 
-// Each report on screen: the build written into a report grid by the registered adapter,
-// and the grid shown. The Ledger is one head's.
+// A report on screen: the build written into a report grid by the registered adapter,
+// and the grid shown. (The Ledger and Schedules take options of their own here: their
+// figures are in LedgerBench and SchedulesBench.)
 void BM_ReportGridFill(benchmark::State& state) {
     BenchYear* y = yearOrSkip(state);
     if (!y) return;
@@ -286,9 +287,7 @@ void BM_ReportGridFill(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReportGridFill)
-    ->ArgsProduct({{20000, 200000},
-                   {reports::kindCashBook, reports::kindReceiptsPayments, reports::kindSchedules,
-                    reports::kindLedger}})
+    ->ArgsProduct({{20000, 200000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
     ->ArgNames({"rows", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
