@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -301,6 +302,9 @@ void BM_ReportOnce(benchmark::State& state) {
         state.SkipWithError("run by BM_WholeProcess");
         return;
     }
+    // As the program keeps them: a file's whole check recorded by an earlier run.
+    if (const QString records = qEnvironmentVariable("LEDVORA_CHECK_RECORDS"); !records.isEmpty())
+        db::setCheckRecordFolder(records);
     reports::ReportOptions o;
     o.kind = kind;
     o.year = 2007;
@@ -402,7 +406,10 @@ void BM_WholeProcessPaired(benchmark::State& state) {
         return;
     }
     const bool cashBook = state.range(1) == 0;
+    const QString records = y->dir.filePath(QStringLiteral("checked"));
+    QDir().mkpath(records);
     const QMap<QString, QString> env = {
+        {QStringLiteral("LEDVORA_CHECK_RECORDS"), records},
         {QStringLiteral("LEDVORA_REPORT_CONN"), y->options.connStr},
         {QStringLiteral("LEDVORA_REPORT_KIND"),
          QString::number(cashBook ? reports::kindCashBook : reports::kindReceiptsPayments)}};
