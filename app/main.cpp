@@ -13,7 +13,12 @@
 #include "transfer/TransferRegistration.h"
 #include "printing/PrintingRegistration.h"
 
+#include "core/data/Db.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -25,6 +30,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
     widgetServices::install();
+    // Year files checked whole in an earlier run, and not changed since, open without a
+    // second look at every page.
+    if (const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        !cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/checked"))) {
+        QFile::setPermissions(cache + QStringLiteral("/checked"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        db::setCheckRecordFolder(cache + QStringLiteral("/checked"));
+    }
 
     // Each part of the program plugs into the main window here, once.
     MainDispatch& dispatch = MainDispatch::instance();

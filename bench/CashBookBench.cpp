@@ -13,14 +13,19 @@
 #include "core/widgets/FlexGrid.h"
 #include "reports/CashBookGrid.h"
 #include "reports/CashBookReport.h"
+#include "reports/LedgerGrid.h"
+#include "reports/SchedulesGrid.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportView.h"
 #include "reports/RowKinds.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -28,6 +33,11 @@
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #include <memory>
 
 namespace reportBench {
@@ -118,24 +128,57 @@ QString accessLabel(const QString& plan, const reports::ReportOptions& o) {
 }
 
 double runProcess(const QString& program, const QStringList& args,
-                  const QMap<QString, QString>& env, QString* failure) {
-    QProcess p;
+                  const QMap<QString, QString>& env, QString* failure, long* peakKb) {
+    // fork and wait4 rather than QProcess: the child's own peak memory comes with its end.
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         e.insert(it.key(), it.value());
-    p.setProcessEnvironment(e);
-    p.setStandardOutputFile(QProcess::nullDevice());
+    std::vector<QByteArray> argBytes{QFile::encodeName(program)}, envBytes;
+    for (const QString& a : args)
+        argBytes.push_back(a.toLocal8Bit());
+    for (const QString& kv : e.toStringList())
+        envBytes.push_back(kv.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (QByteArray& kv : envBytes)
+        envp.push_back(kv.data());
+    envp.push_back(nullptr);
     QElapsedTimer t;
     t.start();
-    p.start(program, args);
-    if (!p.waitForStarted(10000) || !p.waitForFinished(600000) ||
-        p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 1);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage use {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         if (failure)
-            *failure = program + QStringLiteral(": ") + p.errorString() +
-                       QString::fromLocal8Bit(p.readAllStandardError());
+            *failure = program + QStringLiteral(": failed (status %1)").arg(status);
         return -1;
     }
-    return t.nsecsElapsed() / 1e9;
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (peakKb) *peakKb = use.ru_maxrss;
+    return seconds;
+}
+
+void resetPeak() {
+    // Linux: "5" sets the peak back to what is resident now.
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+double peakMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
 
 namespace {
@@ -160,6 +203,7 @@ void BM_CashBookYear(benchmark::State& state) {
     // Read in parts on as many threads as the machine runs (0), or in one part (1).
     reports::cashBook::setReadSplit({25000, int(state.range(2))});
     qint64 lines = 0;
+    const double before = (resetPeak(), peakMb());
     for (auto _ : state) {
         auto r = reports::cashBook::build(o, {});
         if (!r) {
@@ -171,12 +215,15 @@ void BM_CashBookYear(benchmark::State& state) {
     }
     reports::cashBook::setReadSplit({});
     state.counters["lines"] = double(lines);
+    // What a build adds to the memory the run already holds, and the file it reads.
+    state.counters["peak MB"] = peakMb() - before;
+    state.counters["file MB"] = double(QFileInfo(y->year.path).size()) / 1e6;
     db::Connection conn;
     conn.openConnectionString(o.connStr);
     state.SetLabel(accessLabel(reports::cashBook::accessPath(conn, o), o).toStdString());
 }
 BENCHMARK(BM_CashBookYear)
-    ->ArgsProduct({{200000, 2000000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1}, {0, 1}})
     ->ArgNames({"rows", "texts", "parts"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
@@ -207,16 +254,26 @@ private:
     reports::ViewHistory m_history;
 };
 
-// The build written into a report grid by the registered adapter.
+// A report on screen: the build written into a report grid by the registered adapter,
+// and the grid shown. (The Ledger and Schedules take options of their own here: their
+// figures are in LedgerBench and SchedulesBench.)
 void BM_ReportGridFill(benchmark::State& state) {
     BenchYear* y = yearOrSkip(state);
     if (!y) return;
     const int kind = int(state.range(1));
-    const reports::ReportOptions o = y->optionsFor(kind);
+    reports::ReportOptions o = y->optionsFor(kind);
+    if (kind == reports::kindLedger) {
+        o.codeFrom = o.codeTo = y->year.ledgers.value(0);
+        o.reportName = QStringLiteral("Ledger");
+    }
     registerCashBookBuilders();
+    ledger::registerLedgerBuilders();
+    schedules::registerScheduleBuilders();
     const reports::Builder fill = reports::builder(kind);
     const auto layout = reports::layoutFor(o);
     OneGridView view;
+    view.grid.resize(1000, 700);
+    view.grid.show();
     int rows = 0;
     for (auto _ : state) {
         reports::applyRoles(*layout, gMain::state());
@@ -225,12 +282,13 @@ void BM_ReportGridFill(benchmark::State& state) {
             state.SkipWithError("the build failed");
             return;
         }
+        QApplication::processEvents(); // the first screen drawn
         rows = view.grid.rows();
     }
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReportGridFill)
-    ->ArgsProduct({{200000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
+    ->ArgsProduct({{20000, 200000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
     ->ArgNames({"rows", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -244,6 +302,9 @@ void BM_ReportOnce(benchmark::State& state) {
         state.SkipWithError("run by BM_WholeProcess");
         return;
     }
+    // As the program keeps them: a file's whole check recorded by an earlier run.
+    if (const QString records = qEnvironmentVariable("LEDVORA_CHECK_RECORDS"); !records.isEmpty())
+        db::setCheckRecordFolder(records);
     reports::ReportOptions o;
     o.kind = kind;
     o.year = 2007;
@@ -302,25 +363,99 @@ void BM_WholeProcess(benchmark::State& state) {
             return;
         }
         program = ledger;
-        args = {QStringLiteral("-f"), journal,
-                which == 2 ? QStringLiteral("balance") : QStringLiteral("register")};
-        state.SetLabel(which == 2 ? "ledger balance" : "ledger register");
+        const char* const commands[] = {"balance", "register", "print"};
+        const char* const command = commands[std::min(which - 2, 2)];
+        args = {QStringLiteral("-f"), journal, QString::fromLatin1(command)};
+        state.SetLabel(std::string("ledger ") + command);
     }
+    long peak = 0;
     for (auto _ : state) {
         QString failure;
-        const double s = runProcess(program, args, env, &failure);
+        long kb = 0;
+        const double s = runProcess(program, args, env, &failure, &kb);
         if (s < 0) {
             state.SkipWithError(failure.toUtf8().constData());
             return;
         }
+        peak = std::max(peak, kb);
         state.SetIterationTime(s);
     }
+    state.counters["peak MB"] = double(peak) / 1024;
 }
 BENCHMARK(BM_WholeProcess)
-    ->ArgsProduct({{200000, 2000000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1, 2, 3, 4}})
     ->ArgNames({"rows", "run"})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Paired whole processes on the same year, one after the other in each round so that a
+// busy machine weighs on both alike: ours (0 the Cash Book, 1 Receipts and Payments)
+// against ledger (0 print, 1 balance). Medians of the rounds, their ratio and the peaks.
+void BM_WholeProcessPaired(benchmark::State& state) {
+    BenchYear* y = yearOrSkip(state);
+    if (!y) return;
+    const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+    if (ledger.isEmpty()) {
+        state.SkipWithError("ledger is not installed");
+        return;
+    }
+    const QString journal = y->journal();
+    if (journal.isEmpty()) {
+        state.SkipWithError("the journal could not be written");
+        return;
+    }
+    const bool cashBook = state.range(1) == 0;
+    const QString records = y->dir.filePath(QStringLiteral("checked"));
+    QDir().mkpath(records);
+    const QMap<QString, QString> env = {
+        {QStringLiteral("LEDVORA_CHECK_RECORDS"), records},
+        {QStringLiteral("LEDVORA_REPORT_CONN"), y->options.connStr},
+        {QStringLiteral("LEDVORA_REPORT_KIND"),
+         QString::number(cashBook ? reports::kindCashBook : reports::kindReceiptsPayments)}};
+    const QStringList ours = {QStringLiteral("--benchmark_filter=^BM_ReportOnce/")};
+    const QStringList theirs = {QStringLiteral("-f"), journal,
+                                state.range(2) == 0 ? QStringLiteral("print")
+                                                    : QStringLiteral("balance")};
+    std::vector<double> a, b;
+    long peakA = 0, peakB = 0;
+    for (auto _ : state) {
+        QString failure;
+        long kb = 0;
+        const double s1 = runProcess(QCoreApplication::applicationFilePath(), ours, env, &failure, &kb);
+        peakA = std::max(peakA, kb);
+        const double s2 = runProcess(ledger, theirs, {}, &failure, &kb);
+        peakB = std::max(peakB, kb);
+        if (s1 < 0 || s2 < 0) {
+            state.SkipWithError(failure.toUtf8().constData());
+            return;
+        }
+        a.push_back(s1);
+        b.push_back(s2);
+        state.SetIterationTime(s1);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ours ms"] = median(a) * 1000;
+    state.counters["ledger ms"] = median(b) * 1000;
+    state.counters["ratio"] = median(a) > 0 ? median(b) / median(a) : 0;
+    state.counters["ours MB"] = double(peakA) / 1024;
+    state.counters["ledger MB"] = double(peakB) / 1024;
+    state.SetLabel(std::string(cashBook ? "Cash Book" : "Receipts and Payments") + " vs ledger " +
+                   (state.range(2) == 0 ? "print" : "balance"));
+}
+BENCHMARK(BM_WholeProcessPaired)
+    ->Args({20000, 0, 0})
+    ->Args({200000, 0, 0})
+    ->Args({2000000, 0, 0})
+    ->Args({20000, 1, 1})
+    ->Args({200000, 1, 1})
+    ->Args({2000000, 1, 1})
+    ->ArgNames({"rows", "ours", "ledger"})
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

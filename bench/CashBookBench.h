@@ -33,8 +33,12 @@ BenchYear& year(int rows);
 BenchYear* yearOrSkip(benchmark::State& state);
 // The engine's plan and the page cache, for a benchmark's label.
 QString accessLabel(const QString& plan, const reports::ReportOptions& options);
-// Seconds a process took from start to exit; -1 on failure.
+// Seconds a process took from start to exit; -1 on failure. peakKb, when given, is
+// set to the process's own peak resident memory.
 double runProcess(const QString& program, const QStringList& args,
-                  const QMap<QString, QString>& env, QString* failure);
+                  const QMap<QString, QString>& env, QString* failure, long* peakKb = nullptr);
+// The peak resident memory of this process since the last resetPeak(), in MB.
+void resetPeak();
+double peakMb();
 
 } // namespace reportBench

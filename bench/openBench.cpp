@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -21,17 +23,21 @@ struct PristineYear {
     QTemporaryDir dir;
     QString path;
     bool ok = false;
-    PristineYear() {
-        auto y =
-            bench::createSyntheticYear(dir.filePath(QStringLiteral("PRISTINE2007.MDB")), openKey);
+    explicit PristineYear(int rows = 200000) {
+        bench::SyntheticYearSpec spec;
+        spec.transactions = rows;
+        auto y = bench::createSyntheticYear(dir.filePath(QStringLiteral("PRISTINE2007.MDB")),
+                                            openKey, spec);
         ok = y.ok();
         if (ok) path = y->path;
     }
 };
 
-PristineYear& pristineYear() {
-    static PristineYear y;
-    return y;
+PristineYear& pristineYear(int rows = 200000) {
+    static std::map<int, std::unique_ptr<PristineYear>> years;
+    auto& y = years[rows];
+    if (!y) y = std::make_unique<PristineYear>(rows);
+    return *y;
 }
 
 YearLoadRequest requestFor(const QString& path) {
@@ -122,27 +128,41 @@ BENCHMARK(BM_FirstOpen)
     ->Iterations(3)
     ->UseRealTime();
 
-// An up-to-date year: 0, the first open of the run; 1, a later one.
+// An up-to-date year: 0, the first open of the run with no check recorded (every page
+// checked); 1, a later open of the run; 2, the first open of a later run, the file's
+// check recorded by an earlier one (as the program keeps it).
 void BM_OpenAndLoad(benchmark::State& state) {
-    PristineYear& y = pristineYear();
+    PristineYear& y = pristineYear(int(state.range(0)));
     if (!y.ok) {
         state.SkipWithError("no synthetic year");
         return;
     }
+    const int mode = int(state.range(1));
+    QTemporaryDir records;
+    db::setCheckRecordFolder(mode == 2 ? records.path() : QString());
     const QString copy = y.dir.filePath(QStringLiteral("LOADED2007.MDB"));
     QFile::remove(copy);
     QFile::copy(y.path, copy);
+    db::forgetKeys();
     if (!openAndLoad(state, copy)) return;
+    const int before = db::wholeFileChecks();
     for (auto _ : state) {
-        if (state.range(0) == 0) {
+        if (mode != 1) {
             state.PauseTiming();
             db::forgetKeys();
             state.ResumeTiming();
         }
         if (!openAndLoad(state, copy)) return;
     }
+    db::setCheckRecordFolder({});
+    state.counters["whole checks"] = double(db::wholeFileChecks() - before) / double(state.iterations());
+    state.counters["file MB"] = double(QFileInfo(copy).size()) / 1e6;
 }
-BENCHMARK(BM_OpenAndLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndLoad)
+    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1, 2}})
+    ->ArgNames({"rows", "open"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The two costs of the first open of a file in a run: deriving its key, checking its pages.
 void BM_DeriveKey(benchmark::State& state) {

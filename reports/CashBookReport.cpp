@@ -8,6 +8,9 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -100,27 +103,45 @@ db::Connection::PartSplit& readSplit() {
     return split;
 }
 
-// What one reading thread makes of its rows.
+// What one reading thread makes of its rows: a whole year's part writes them straight
+// into its stretch of the report's block, a period's one into a list of its own.
 struct Part {
     std::unique_ptr<TextStore> texts = std::make_unique<TextStore>();
     // One text per code and its head's name, looked up by the stored bytes, so a row
     // makes no text for its code.
     QHash<QByteArray, const CodeName*> codes;
-    std::vector<Line> entries;
+    std::vector<Line> grown;
+    Line* region = nullptr;
+    qsizetype room = 0;
+    qsizetype count = 0;
+    bool overflow = false; // more rows than its stretch of rowids can hold
     bool inOrder = true;
-    qsizetype days = 0;  // changes of date, for the lines' room
     std::string dayText; // the stored date of the row before, and its day
     QDate day;
+
+    Line* data() { return region ? region : grown.data(); }
+    Line* next() {
+        if (!region) {
+            ++count;
+            return &grown.emplace_back();
+        }
+        if (count == room) return nullptr;
+        return new (region + count++) Line;
+    }
 };
 
-void readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r) {
-    Line& l = part.entries.emplace_back();
+bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r) {
+    Line* at = part.next();
+    if (!at) {
+        part.overflow = true;
+        return false;
+    }
+    Line& l = *at;
     l.rec = r.number(0);
     const QUtf8StringView stored = r.utf8(1);
     if (std::string_view(stored.data(), size_t(stored.size())) != part.dayText) {
         part.dayText.assign(stored.data(), size_t(stored.size()));
         part.day = r.date(1);
-        ++part.days;
     }
     l.date = part.day;
     const QUtf8StringView code = r.utf8(2);
@@ -140,11 +161,30 @@ void readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
     l.receiptNo = r.integer(7);
     l.receipts = r.paise(8);
     l.payments = r.paise(9);
-    if (part.entries.size() > 1 && byRecord(l, part.entries[part.entries.size() - 2]))
-        part.inOrder = false;
+    if (part.count > 1 && byRecord(l, part.data()[part.count - 2])) part.inOrder = false;
+    return true;
 }
 
+static_assert(std::is_trivially_copyable_v<Line> && std::is_trivially_destructible_v<Line>,
+              "lines are moved as bytes within their block");
+
 } // namespace
+
+// Makes and fills the block of a Lines.
+struct LinesBuilder {
+    static Line* allocate(Lines& lines, qsizetype capacity) {
+        // Raw room: only the pages written are ever taken from the system.
+        lines.m_data.reset(static_cast<Line*>(::operator new(size_t(capacity) * sizeof(Line))),
+                           [](Line* p) { ::operator delete(p); });
+        lines.m_capacity = capacity;
+        lines.m_size = 0;
+        return lines.m_data.get();
+    }
+    static Line* data(Lines& lines) { return lines.m_data.get(); }
+    static qsizetype capacity(const Lines& lines) { return lines.m_capacity; }
+    static void setSize(Lines& lines, qsizetype size) { lines.m_size = size; }
+};
+
 
 void setReadSplit(const db::Connection::PartSplit& split) {
     readSplit() = split;
@@ -282,98 +322,124 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     out.opening = opening;
 
     const bool monthly = o.period == reports::Period::Monthly && !p.whole;
-    qint64 cash = opening, dayIn = 0, dayOut = 0;
-    QDate day;
-    const auto openDay = [&](const QDate& d) {
-        day = d;
-        Line heading;
-        heading.kind = rowKind::heading;
-        heading.date = d;
-        out.lines.append(heading);
-        Line ob;
-        ob.kind = rowKind::opening;
-        ob.date = d;
-        placeOpening(ob, cash);
-        dayIn = ob.receipts;
-        dayOut = ob.payments;
-        out.lines.append(ob);
-    };
-    const auto closeDay = [&](bool last) {
-        Line cb;
-        cb.kind = rowKind::closing;
-        cb.date = day;
-        placeClosing(cb, cash);
-        out.lines.append(cb);
-        Line total;
-        total.kind = rowKind::total;
-        total.date = day;
-        total.receipts = dayIn + cb.receipts;
-        total.payments = dayOut + cb.payments;
-        total.keepZero = monthly && !last;
-        out.lines.append(total);
-    };
-    const auto addEntry = [&](Line&& l) {
-        if (!day.isValid() || l.date != day) {
-            if (day.isValid()) closeDay(false);
-            openDay(l.date);
-        }
-        cash += l.receipts - l.payments;
-        dayIn += l.receipts;
-        dayOut += l.payments;
-        out.lines.append(std::move(l));
-    };
 
-    // Table order: rows are stored in record order as a rule, so the days are made as
-    // the rows come; only when one comes out of order are they sorted and made again.
-    // A whole year is read in parts on several threads at once.
+    // Table order: rows are stored in record order as a rule, so the days are made
+    // straight around the rows as read; only when one comes out of order are they
+    // sorted first. A whole year is read in parts on several threads at once, each into
+    // its stretch of one block (as many lines as its rowids, plus room for the days).
     std::vector<Part> parts(p.whole ? std::max(1, readSplit().maxParts > 0
                                                       ? readSplit().maxParts
                                                       : int(std::thread::hardware_concurrency()))
                                     : 1);
     const QHash<QString, Head>& headOf = *heads;
-    const auto read = [&](int k, const db::Cursor& r) {
-        readRow(parts[k], headOf, r);
-        return true;
+    const auto read = [&](int k, const db::Cursor& r) { return readRow(parts[k], headOf, r); };
+    std::vector<qsizetype> offsets;
+    constexpr qsizetype dayRoom = 4 * 400; // a year's days and some
+    const auto plan = [&](const std::vector<qint64>& bounds) {
+        const qsizetype rows = bounds.empty() ? 0 : qsizetype(bounds.back() - bounds.front());
+        Line* block = LinesBuilder::allocate(out.lines, rows + dayRoom + 4);
+        qsizetype at = 0;
+        for (size_t k = 0; k + 1 < bounds.size() && k < parts.size(); ++k) {
+            parts[k].region = block + at;
+            parts[k].room = qsizetype(bounds[k + 1] - bounds[k]);
+            offsets.push_back(at);
+            at += parts[k].room;
+        }
     };
     const QString sql = QString::fromLatin1(kRows) +
                         (p.whole ? QLatin1String(kPartRows) : QLatin1String(kPeriodRows));
     const Status readStatus =
         p.whole ? conn.scanInParts(QStringLiteral("Transactions"), sql, {},
-                                   {readSplit().rowsPerPart, int(parts.size())}, read)
+                                   {readSplit().rowsPerPart, int(parts.size())}, read, plan)
                 : conn.scan(sql, {p.from, p.to}, [&](const db::Cursor& r) { return read(0, r); });
+    for (const Part& part : parts)
+        if (part.overflow)
+            return fail(QStringLiteral("the rows changed while they were read; try again."));
     if (!readStatus) return fail(readStatus.error());
 
+    // The rows side by side at the start of the block (or in the period's list).
+    Line* rows = nullptr;
+    qsizetype entries = 0;
     bool inOrder = true;
-    qsizetype entries = 0, days = 0;
-    const Line* before = nullptr;
-    for (const Part& part : parts) {
-        inOrder = inOrder && part.inOrder;
-        entries += qsizetype(part.entries.size());
-        days += part.days;
-        if (part.entries.empty()) continue;
-        if (before && byRecord(part.entries.front(), *before)) inOrder = false;
-        before = &part.entries.back();
-    }
-    out.lines.reserve(entries + 4 * (days + 1));
-    if (inOrder) {
-        for (Part& part : parts)
-            for (Line& l : part.entries)
-                addEntry(std::move(l));
-    } else {
-        std::vector<Line> all;
-        all.reserve(entries);
-        for (Part& part : parts)
-            all.insert(all.end(), part.entries.begin(), part.entries.end());
-        std::stable_sort(all.begin(), all.end(), byRecord);
-        for (Line& l : all)
-            addEntry(std::move(l));
+    if (p.whole && LinesBuilder::data(out.lines)) {
+        rows = LinesBuilder::data(out.lines);
+        for (size_t k = 0; k < parts.size() && k < offsets.size(); ++k) {
+            if (parts[k].count == 0) continue;
+            inOrder = inOrder && parts[k].inOrder;
+            if (entries > 0 && byRecord(parts[k].region[0], rows[entries - 1])) inOrder = false;
+            std::memmove(static_cast<void*>(rows + entries), parts[k].region,
+                         size_t(parts[k].count) * sizeof(Line));
+            entries += parts[k].count;
+        }
+    } else if (!p.whole) {
+        rows = parts[0].grown.data();
+        entries = parts[0].count;
+        inOrder = parts[0].inOrder;
     }
     for (Part& part : parts)
         out.texts->adopt(std::move(part.texts));
-    // A period without entries still shows its opening and closing cash.
-    if (!day.isValid()) openDay(p.from);
-    closeDay(true);
+    if (!inOrder) std::stable_sort(rows, rows + entries, byRecord);
+
+    // Each day's entries and sums, then the days made from the last backwards: every
+    // line goes to a place at or after the one it is read from.
+    struct Day {
+        QDate date;
+        qsizetype first = 0, count = 0;
+        qint64 in = 0, out = 0;
+    };
+    std::vector<Day> days;
+    qint64 cash = opening;
+    for (qsizetype i = 0; i < entries; ++i) {
+        if (days.empty() || rows[i].date != days.back().date) days.push_back({rows[i].date, i});
+        Day& d = days.back();
+        ++d.count;
+        d.in += rows[i].receipts;
+        d.out += rows[i].payments;
+        cash += rows[i].receipts - rows[i].payments;
+    }
     out.closing = cash;
+    // A period without entries still shows its opening and closing cash.
+    if (days.empty()) days.push_back({p.from, 0, 0});
+    const qsizetype total = entries + 4 * qsizetype(days.size());
+    Line* block = LinesBuilder::data(out.lines);
+    if (!block || rows != block || LinesBuilder::capacity(out.lines) < total) {
+        Lines fresh;
+        block = LinesBuilder::allocate(fresh, total);
+        // A period's rows, or a year of more days than its block has room for: copied
+        // once, to the new block's start.
+        if (entries > 0) std::memcpy(static_cast<void*>(block), rows, size_t(entries) * sizeof(Line));
+        rows = block;
+        out.lines = fresh;
+        parts[0].grown = {};
+    }
+    qsizetype end = total;
+    for (size_t n = days.size(); n-- > 0;) {
+        const Day& d = days[n];
+        const qint64 closingCash = cash;
+        cash -= d.in - d.out;
+        const qsizetype start = end - d.count - 4;
+        std::memmove(static_cast<void*>(block + start + 2), rows + d.first,
+                     size_t(d.count) * sizeof(Line));
+        Line* heading = new (block + start) Line;
+        heading->kind = rowKind::heading;
+        heading->date = d.date;
+        Line* ob = new (block + start + 1) Line;
+        ob->kind = rowKind::opening;
+        ob->date = d.date;
+        placeOpening(*ob, cash);
+        Line* cb = new (block + end - 2) Line;
+        cb->kind = rowKind::closing;
+        cb->date = d.date;
+        placeClosing(*cb, closingCash);
+        Line* sum = new (block + end - 1) Line;
+        sum->kind = rowKind::total;
+        sum->date = d.date;
+        sum->receipts = ob->receipts + d.in + cb->receipts;
+        sum->payments = ob->payments + d.out + cb->payments;
+        sum->keepZero = monthly && n + 1 != days.size();
+        end = start;
+    }
+    LinesBuilder::setSize(out.lines, total);
 
     if (drill.drillActive) {
         const auto matches = [&](const Line& l) {

@@ -83,12 +83,32 @@ enum class Field {
 };
 QString cellText(const Line& line, Field field);
 
+// The lines of a build in one block: the days are made in place around the rows as they
+// were read, so no second copy of a year's rows is ever alive. Shared, read-only.
+class Lines {
+public:
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const Line& operator[](qsizetype i) const { return m_data.get()[i]; }
+    const Line& at(qsizetype i) const { return m_data.get()[i]; }
+    const Line& first() const { return m_data.get()[0]; }
+    const Line& last() const { return m_data.get()[m_size - 1]; }
+    const Line* begin() const { return m_data.get(); }
+    const Line* end() const { return m_data.get() + m_size; }
+
+private:
+    friend struct LinesBuilder;
+    std::shared_ptr<Line> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
 struct Report {
     std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();
     QString title;       // the institution
     QString subTitle;    // "Cash Book 2023-24"
     QString dateCaption; // the month or first day of the period; empty for a year
-    QList<Line> lines;
+    Lines lines;
     int selectLine = -1; // the line a drill-down came from
     qint64 opening = 0;  // the period's opening and closing cash
     qint64 closing = 0;

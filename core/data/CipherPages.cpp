@@ -1,13 +1,17 @@
 #include "core/data/CipherPages.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace cipherPages {
 
@@ -83,71 +87,156 @@ QByteArray keySpec(const QByteArray& key, const QByteArray& salt) {
     return "x'" + key.toHex().toUpper() + salt.toHex().toUpper() + "'";
 }
 
-Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize) {
-    Scan out;
+namespace {
+
+// HMAC-SHA1 of the engine's pages, keyed once for the file.
+class PageMac {
+public:
+    PageMac(const QByteArray& key, const QByteArray& salt) {
+        QByteArray hmacSalt = salt;
+        for (char& c : hmacSalt)
+            c = char(uchar(c) ^ hmacSaltMask);
+        const QByteArray hmacKey = pbkdf2(key, hmacSalt, hmacKeyRounds);
+        m_mac.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+        m_keyed.reset(m_mac ? EVP_MAC_CTX_new(m_mac.get()) : nullptr);
+        char digest[] = "SHA1";
+        const OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+        m_ok = !hmacKey.isEmpty() && m_keyed &&
+               EVP_MAC_init(m_keyed.get(), reinterpret_cast<const unsigned char*>(hmacKey.constData()),
+                            hmacKey.size(), params) == 1;
+    }
+    bool ok() const { return m_ok; }
+    bool good(const unsigned char* page, qint64 pgno, int pageSize) const {
+        const int skip = pgno == 1 ? saltSize : 0;
+        const int covered = pageSize - reserveSize + ivSize - skip;
+        const unsigned char number[4] = {uchar(pgno), uchar(pgno >> 8), uchar(pgno >> 16),
+                                         uchar(pgno >> 24)};
+        unsigned char computed[EVP_MAX_MD_SIZE];
+        size_t length = 0;
+        std::unique_ptr<EVP_MAC_CTX, MacDeleter> c(EVP_MAC_CTX_dup(m_keyed.get()));
+        return c && EVP_MAC_update(c.get(), page + skip, covered) == 1 &&
+               EVP_MAC_update(c.get(), number, sizeof number) == 1 &&
+               EVP_MAC_final(c.get(), computed, &length, sizeof computed) == 1 &&
+               length >= size_t(hmacSize) &&
+               std::memcmp(computed, page + skip + covered, hmacSize) == 0;
+    }
+
+private:
+    std::unique_ptr<EVP_MAC, MacDeleter> m_mac;
+    std::unique_ptr<EVP_MAC_CTX, MacDeleter> m_keyed;
+    bool m_ok = false;
+};
+
+// Checks pages [first, last] (1-based) of the open file into out.
+void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, int pageSize,
+                qint64 first, qint64 last, Scan& out) {
     QFile f(path);
-    if (key.size() != keySize || salt.size() != saltSize || pageSize <= reserveSize + saltSize ||
-        !f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly) || !f.seek((first - 1) * pageSize)) {
         out.readFailed = true;
-        return out;
+        return;
     }
-    const qint64 bytes = f.size();
-    out.pages = bytes / pageSize;
-    out.partialPage = bytes % pageSize != 0;
-
-    QByteArray hmacSalt = salt;
-    for (char& c : hmacSalt)
-        c = char(uchar(c) ^ hmacSaltMask);
-    const QByteArray hmacKey = pbkdf2(key, hmacSalt, hmacKeyRounds);
-    std::unique_ptr<EVP_MAC, MacDeleter> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    std::unique_ptr<EVP_MAC_CTX, MacDeleter> keyed(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
-    char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_END};
-    if (hmacKey.isEmpty() || !keyed ||
-        EVP_MAC_init(keyed.get(), reinterpret_cast<const unsigned char*>(hmacKey.constData()),
-                     hmacKey.size(), params) != 1) {
-        out.readFailed = true;
-        return out;
-    }
-
     constexpr int pagesPerRead = 256;
     QByteArray buffer;
-    qint64 pgno = 0;
-    while (pgno < out.pages) {
-        buffer = f.read(qint64(pageSize) * qMin<qint64>(pagesPerRead, out.pages - pgno));
+    qint64 pgno = first - 1;
+    while (pgno < last) {
+        buffer = f.read(qint64(pageSize) * qMin<qint64>(pagesPerRead, last - pgno));
         if (buffer.isEmpty() || buffer.size() % pageSize != 0) {
             out.readFailed = true;
-            return out;
+            return;
         }
         for (qsizetype at = 0; at < buffer.size(); at += pageSize) {
             ++pgno;
             const auto* page = reinterpret_cast<const unsigned char*>(buffer.constData() + at);
-            const int skip = pgno == 1 ? saltSize : 0;
-            const int covered = pageSize - reserveSize + ivSize - skip;
-            const unsigned char number[4] = {uchar(pgno), uchar(pgno >> 8), uchar(pgno >> 16),
-                                             uchar(pgno >> 24)};
-            unsigned char computed[EVP_MAX_MD_SIZE];
-            size_t length = 0;
-            std::unique_ptr<EVP_MAC_CTX, MacDeleter> c(EVP_MAC_CTX_dup(keyed.get()));
-            const bool good = c && EVP_MAC_update(c.get(), page + skip, covered) == 1 &&
-                              EVP_MAC_update(c.get(), number, sizeof number) == 1 &&
-                              EVP_MAC_final(c.get(), computed, &length, sizeof computed) == 1 &&
-                              length >= size_t(hmacSize) &&
-                              std::memcmp(computed, page + skip + covered, hmacSize) == 0;
-            if (good) {
+            if (mac.good(page, pgno, pageSize)) {
                 ++out.goodPages;
                 if (pgno == 1) {
                     out.page1Good = true;
-                    const qint64 named = headerPages(page, pageSize, key);
-                    out.truncated = named > out.pages;
+                    out.namedPages = headerPages(page, pageSize, key);
                 }
             } else if (out.badPages.size() < 8) {
                 out.badPages.append(pgno);
             }
         }
     }
+}
+
+Scan prepared(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
+              std::unique_ptr<PageMac>& mac) {
+    Scan out;
+    const QFileInfo fi(path);
+    if (key.size() != keySize || salt.size() != saltSize || pageSize <= reserveSize + saltSize ||
+        !fi.isFile()) {
+        out.readFailed = true;
+        return out;
+    }
+    const qint64 bytes = fi.size();
+    out.pages = bytes / pageSize;
+    out.partialPage = bytes % pageSize != 0;
+    mac = std::make_unique<PageMac>(key, salt);
+    if (!mac->ok()) out.readFailed = true;
     return out;
+}
+
+void merge(Scan& into, const Scan& part) {
+    into.goodPages += part.goodPages;
+    for (qint64 p : part.badPages)
+        if (into.badPages.size() < 8) into.badPages.append(p);
+    into.readFailed = into.readFailed || part.readFailed;
+    if (part.page1Good) {
+        into.page1Good = true;
+        into.namedPages = part.namedPages;
+    }
+}
+
+} // namespace
+
+Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize) {
+    std::unique_ptr<PageMac> mac;
+    Scan out = prepared(path, key, salt, pageSize, mac);
+    if (out.readFailed || out.pages == 0) return out;
+    // The check is bound by the hash: large files are split across the machine's cores.
+    constexpr qint64 pagesPerPart = 2048;
+    const qint64 cores = qMax(1u, std::thread::hardware_concurrency());
+    const int parts = int(qBound<qint64>(1, out.pages / pagesPerPart, cores));
+    std::vector<Scan> results(static_cast<size_t>(parts));
+    std::vector<std::thread> workers;
+    const qint64 each = (out.pages + parts - 1) / parts;
+    for (int i = 1; i < parts; ++i)
+        workers.emplace_back([&, i] {
+            checkRange(path, *mac, key, pageSize, i * each + 1, qMin(out.pages, (i + 1) * each),
+                       results[size_t(i)]);
+        });
+    checkRange(path, *mac, key, pageSize, 1, qMin(out.pages, each), results[0]);
+    for (auto& w : workers)
+        w.join();
+    for (const Scan& r : results)
+        merge(out, r);
+    std::sort(out.badPages.begin(), out.badPages.end());
+    out.truncated = out.page1Good && out.namedPages > out.pages;
+    return out;
+}
+
+Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize) {
+    std::unique_ptr<PageMac> mac;
+    Scan out = prepared(path, key, salt, pageSize, mac);
+    if (out.readFailed || out.pages == 0) return out;
+    Scan first, last;
+    checkRange(path, *mac, key, pageSize, 1, 1, first);
+    if (out.pages > 1) checkRange(path, *mac, key, pageSize, out.pages, out.pages, last);
+    merge(out, first);
+    merge(out, last);
+    out.truncated = out.page1Good && out.namedPages > out.pages;
+    out.pages = out.pages > 1 ? 2 : 1;
+    return out;
+}
+
+QByteArray pageTag(const QString& path, qint64 pgno, int pageSize) {
+    QFile f(path);
+    if (pgno < 1 || !f.open(QIODevice::ReadOnly) || !f.seek(pgno * pageSize - reserveSize + ivSize))
+        return {};
+    const QByteArray tag = f.read(hmacSize);
+    return tag.size() == hmacSize ? tag : QByteArray();
 }
 
 } // namespace cipherPages

@@ -30,6 +30,7 @@ struct Scan {
     bool partialPage = false; // the file ends inside a page
     bool readFailed = false;
     bool truncated = false; // page 1 names more pages than the file has
+    qint64 namedPages = 0;  // the size page 1 gives, when it checks
     bool allGood() const {
         return !readFailed && !partialPage && !truncated && pages > 0 && goodPages == pages;
     }
@@ -37,5 +38,10 @@ struct Scan {
 
 // Checks the HMAC of every page of the file at path with key (salt is the file's).
 Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize);
+// The same for the first and the last page only (pages and goodPages count those two);
+// truncated and partialPage are judged for the whole file.
+Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize);
+// The stored HMAC of page pgno (1-based) as it is in the file; empty when unreadable.
+QByteArray pageTag(const QString& path, qint64 pgno, int pageSize);
 
 } // namespace cipherPages

@@ -8,7 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 #include <QMutex>
@@ -156,7 +159,10 @@ struct CheckedFile {
     QByteArray salt;
     qint64 size = -1;
     qint64 modified = -1;
+    qint64 changed = -1; // the inode's change time: no tool sets it back
     quint64 inode = 0;
+    quint64 device = 0;
+    QByteArray key; // to seal the record of the check kept between runs
 };
 QHash<QString, CheckedFile>& checkedFiles() {
     static auto* files = new QHash<QString, CheckedFile>;
@@ -187,13 +193,81 @@ CheckedFile stampOf(const QString& path, const QByteArray& salt) {
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         c.size = st.st_size;
         c.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        c.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
         c.inode = st.st_ino;
+        c.device = st.st_dev;
     }
     return c;
 }
 
 bool sameStamp(const CheckedFile& a, const CheckedFile& b) {
-    return a.salt == b.salt && a.size == b.size && a.modified == b.modified && a.inode == b.inode;
+    return a.salt == b.salt && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed && a.inode == b.inode && a.device == b.device;
+}
+
+// Whole-file checks kept between runs: one small file per year file, naming the file as
+// it was when last checked (or last closed by this program) and its last page's HMAC,
+// sealed with the file's key so that it can't be made without the password. A file that
+// is just as it was then needs no new check of every page; the engine still checks each
+// page's HMAC as it reads it.
+QString& recordFolder() {
+    static auto* folder = new QString;
+    return *folder;
+}
+
+std::atomic<int> wholeChecks{0};
+
+QString recordPath(const QString& file) {
+    if (recordFolder().isEmpty()) return {};
+    return recordFolder() + u'/' +
+           QString::fromLatin1(
+               QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral(".checked");
+}
+
+QByteArray recordBody(const QString& file, const QString& path, const CheckedFile& st) {
+    const qint64 pages = st.size / QByteArray(kCipherPageSize).toInt();
+    const QByteArray lastTag = cipherPages::pageTag(path, pages, QByteArray(kCipherPageSize).toInt());
+    if (st.size <= 0 || lastTag.isEmpty()) return {};
+    return QByteArray("1 ") + QByteArray::number(st.size) + ' ' + QByteArray::number(st.modified) +
+           ' ' + QByteArray::number(st.changed) + ' ' + QByteArray::number(st.inode) + ' ' +
+           QByteArray::number(st.device) + ' ' + st.salt.toHex() + ' ' + lastTag.toHex() + ' ' +
+           file.toUtf8().toHex();
+}
+
+QByteArray recordSeal(const QByteArray& key, const QByteArray& body) {
+    return QMessageAuthenticationCode::hash(body, key, QCryptographicHash::Sha256).toHex();
+}
+
+void writeRecord(const QString& file, const QString& path, const CheckedFile& st) {
+    const QString at = recordPath(file);
+    const QByteArray body = at.isEmpty() || st.key.isEmpty() ? QByteArray() : recordBody(file, path, st);
+    if (body.isEmpty()) return;
+    QSaveFile f(at);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(body + '\n' + recordSeal(st.key, body) + '\n');
+    f.commit();
+}
+
+void dropRecord(const QString& file) {
+    if (const QString at = recordPath(file); !at.isEmpty()) QFile::remove(at);
+}
+
+// The record matches the file as it is now and was sealed with this key.
+bool recordHolds(const QString& file, const QString& path, const CheckedFile& now) {
+    const QString at = recordPath(file);
+    if (at.isEmpty() || now.key.isEmpty()) return false;
+    QFile f(at);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    if (lines.size() < 2) return false;
+    const QByteArray body = recordBody(file, path, now);
+    const QByteArray seal = recordSeal(now.key, body);
+    if (body.isEmpty() || lines.at(0) != body || lines.at(1).size() != seal.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < seal.size(); ++i)
+        diff |= uchar(seal.at(i) ^ lines.at(1).at(i));
+    return diff == 0;
 }
 
 // Another connection of this process holds the file (called with layerLock held).
@@ -535,8 +609,12 @@ void Connection::close() {
         const QString file = openFiles().take(this);
         // What this process wrote needs no new check: take the file as it is now.
         auto it = checkedFiles().find(file);
-        if (it != checkedFiles().end() && !heldElsewhere(file, this))
-            *it = stampOf(m_path, it->salt);
+        if (it != checkedFiles().end() && !heldElsewhere(file, this)) {
+            CheckedFile now = stampOf(m_path, it->salt);
+            now.key = it->key;
+            if (!sameStamp(now, *it)) writeRecord(file, m_path, now);
+            *it = now;
+        }
     }
     m_path.clear();
 }
@@ -633,6 +711,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
                             .arg(path));
         // Pages that check with the key tell a damaged file from a wrong password.
         if (!create && !key.isEmpty()) {
+            ++wholeChecks;
             const auto scan =
                 cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
             // Every page whole, but tables this engine can't read: a newer program made them.
@@ -670,7 +749,17 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             known = notice.isEmpty() && it != checkedFiles().cend() &&
                     (heldElsewhere(file, this) || sameStamp(*it, stampOf(path, salt)));
         }
+        CheckedFile stamp = stampOf(path, salt);
+        stamp.key = key;
+        // Checked in an earlier run and not changed since: its first and last pages suffice.
+        if (!known && notice.isEmpty() && recordHolds(file, path, stamp) &&
+            cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt()).allGood()) {
+            known = true;
+            QMutexLocker lock(&layerLock());
+            checkedFiles().insert(file, stamp);
+        }
         if (!known) {
+            ++wholeChecks;
             // Every page before anything is written: a damaged page found at some later read
             // would leave a save half-done.
             const auto scan =
@@ -679,11 +768,15 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             // engine's page format is not the one checked here, and the check can't judge.
             if (scan.page1Good && !scan.allGood()) {
                 sqlite3_close_v2(h);
+                dropRecord(file);
                 return fail(damagedText(path, scan));
             }
             if (scan.page1Good) {
-                QMutexLocker lock(&layerLock());
-                checkedFiles().insert(file, stampOf(path, salt));
+                {
+                    QMutexLocker lock(&layerLock());
+                    checkedFiles().insert(file, stamp);
+                }
+                writeRecord(file, path, stamp);
             }
         }
     }
@@ -842,6 +935,22 @@ Status Connection::finish(sqlite3_stmt* stmt, int rc) {
     if (rc != SQLITE_DONE) {
         // The handle the statement ran on: a reader may have reopened this connection.
         m_lastError = failureText(rc, engineText(sqlite3_db_handle(stmt)));
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+            // A page that fails the engine's check as it is read: the next open checks
+            // every page again and refuses the file.
+            const QString file = fileKey(m_path);
+            {
+                QMutexLocker lock(&layerLock());
+                checkedFiles().remove(file);
+            }
+            dropRecord(file);
+            m_lastError =
+                QStringLiteral("The year file \"%1\" is damaged: one of its pages does not read "
+                               "back as it was written. What was being done stopped there and "
+                               "nothing of it was saved. Close the year and open a backup copy "
+                               "of the file instead.")
+                    .arg(m_path);
+        }
         release(stmt);
         return Status::fail(m_lastError);
     }
@@ -1033,7 +1142,8 @@ Status Connection::openReaderOf(const Connection& other) {
 
 Status Connection::scanInParts(const QString& table, const QString& sql, const QVariantList& params,
                                const PartSplit& split,
-                               const std::function<bool(int, const Cursor&)>& fn) {
+                               const std::function<bool(int, const Cursor&)>& fn,
+                               const std::function<void(const std::vector<qint64>&)>& planned) {
     // Inside a transaction of its caller this connection may see changes not yet saved,
     // which the readers would not: then it reads alone.
     const bool alone = inTransaction();
@@ -1043,7 +1153,10 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
     if (!hold.ok()) return hold.status();
     auto span = query(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + quoteName(table));
     if (!span) return Status::fail(span.error());
-    if (span->isEmpty() || span->first().isNull(0)) return Status::success();
+    if (span->isEmpty() || span->first().isNull(0)) {
+        if (planned) planned({});
+        return Status::success();
+    }
     const qint64 lo = span->first().value(0).toLongLong();
     const qint64 hi = span->first().value(1).toLongLong();
     const qint64 rows = hi - lo + 1;
@@ -1056,6 +1169,13 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
         p << lo + rows * k / parts << (k + 1 == parts ? hi + 1 : lo + rows * (k + 1) / parts);
         return p;
     };
+    if (planned) {
+        std::vector<qint64> starts;
+        for (int k = 0; k < parts; ++k)
+            starts.push_back(lo + rows * k / parts);
+        starts.push_back(hi + 1);
+        planned(starts);
+    }
     if (parts == 1) return scan(sql, bounds(0), [&](const Cursor& c) { return fn(0, c); });
 
     std::vector<Status> results(parts, Status::success());
@@ -1343,6 +1463,15 @@ QString writeProblem(const QString& path) {
                               "opened.")
             .arg(folder);
     return QString();
+}
+
+void setCheckRecordFolder(const QString& folder) {
+    QMutexLocker lock(&layerLock());
+    recordFolder() = folder;
+}
+
+int wholeFileChecks() {
+    return wholeChecks.load();
 }
 
 void forgetKeys() {

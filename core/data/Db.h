@@ -19,6 +19,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 struct sqlite3;
@@ -153,13 +154,16 @@ public:
     // are added after params. fn(part, row) is called on the part's thread; part 0 holds the
     // first rows of the table, and the rows of a part come in table order. A failing part,
     // or fn returning false, stops them all; the first failure is returned. Inside a
-    // transaction already open on this connection it reads in one part.
+    // transaction already open on this connection it reads in one part. planned, when
+    // given, is told the parts' rowid bounds before the read (part k reads from bounds[k]
+    // to before bounds[k + 1]), so that room for their rows can be made once.
     struct PartSplit {
         qint64 rowsPerPart = 25000;
         int maxParts = 0; // 0: as many as the machine runs at once
     };
     Status scanInParts(const QString& table, const QString& sql, const QVariantList& params,
-                       const PartSplit& split, const std::function<bool(int, const Cursor&)>& fn);
+                       const PartSplit& split, const std::function<bool(int, const Cursor&)>& fn,
+                       const std::function<void(const std::vector<qint64>& bounds)>& planned = {});
     // First column of the first row; a null QVariant when there is no row.
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
 
@@ -231,6 +235,12 @@ Status compactFile(const QString& path, const QString& password);
 // Why the year file at path (or its folder, where the engine keeps the journal while it
 // saves) can't be written; empty when it can.
 QString writeProblem(const QString& path);
+
+// The folder where whole-file checks are recorded between runs (the program's cache);
+// none by default: every run then checks every page of a file at its first open.
+void setCheckRecordFolder(const QString& folder);
+// The whole-file checks made in this run (tests, benchmarks).
+int wholeFileChecks();
 
 // Forgets the keys derived and the files checked in this run (tests, benchmarks).
 void forgetKeys();

@@ -136,7 +136,9 @@ Status SchemaUpgrade::runSteps(const QList<bool (SchemaUpgrade::*)()>& steps) {
 bool SchemaUpgrade::headsHaveCodes() {
     if (!m_conn.hasTable(QStringLiteral("Heads")))
         return false;
-    const auto v = m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Heads WHERE Code <> ''"));
+    // Whether one row exists, not how many: the first one found ends the read.
+    const auto v =
+        m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Heads WHERE Code <> '')"));
     return v.ok() && v->toLongLong() > 0;
 }
 
@@ -311,7 +313,9 @@ bool SchemaUpgrade::widenColumns() {
     auto hasRows = [this](const QString& table) {
         if (!m_conn.hasTable(table))
             return false;
-        const auto v = m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteName(table));
+        // One row is enough to know; counting them all reads the whole table.
+        const auto v = m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") +
+                                     db::quoteName(table) + QStringLiteral(")"));
         return v.ok() && v->toLongLong() > 0;
     };
     bool ok = true;

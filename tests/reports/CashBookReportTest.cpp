@@ -311,6 +311,50 @@ TEST_F(CashBookReport, AYearReadInPartsMakesTheSameBook) {
     }
 }
 
+// The parts' rows land in one block with gaps where the cash account's own rows were and
+// the days are made around them in place; a file of more days than a year has room for
+// takes a block of its own. Either way the book is the one a single read makes.
+TEST_F(CashBookReport, AYearWithCashRowsAndManyDaysMakesTheSameBookInParts) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 75.25);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    struct Case {
+        const char* what;
+        int rows;
+        int daysApart; // between one row's day and the next's
+    } cases[] = {{"a few days, cash rows between", 40, 0}, {"more days than a year", 900, 1}};
+    struct Restore {
+        ~Restore() { setReadSplit({}); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(y.conn->exec(QStringLiteral("DELETE FROM Transactions")).ok());
+        for (int i = 0; i < c.rows; ++i) {
+            const QDate day = QDate(2007, 4, 1).addDays(c.daysApart ? i * c.daysApart : i / 5);
+            const QString iso = day.toString(Qt::ISODate);
+            y.row(iso, QStringLiteral("A1"), i % 2 ? 2.5 * i : 0, i % 2 ? 0 : 1.25 * i);
+            if (i % 3 == 0) y.row(iso, QStringLiteral("C"), 0, 2.5 * i); // not shown
+        }
+        setReadSplit({25000, 1});
+        const Report one = run(y.options(kindCashBook));
+        qsizetype entries = 0, days = 0;
+        for (const Line& l : one.lines) {
+            entries += l.kind == rowKind::entry;
+            days += l.kind == rowKind::heading;
+        }
+        EXPECT_EQ(entries, c.rows);
+        EXPECT_EQ(one.lines.size(), entries + 4 * days);
+        expectDaysBalance(one, paise(75.25));
+        for (const db::Connection::PartSplit split :
+             {db::Connection::PartSplit{1, 3}, db::Connection::PartSplit{7, 8}}) {
+            setReadSplit(split);
+            const Report parts = run(y.options(kindCashBook));
+            EXPECT_EQ(shape(parts), shape(one));
+            EXPECT_EQ(parts.closing, one.closing);
+            expectDaysBalance(parts, paise(75.25));
+        }
+    }
+}
+
 TEST(ReportTexts, AmountsReadAsTheCashBookWritesThemAndDatesAsDayMonthYear) {
     for (const qint64 p : std::initializer_list<qint64>{
              0, 1LL, -1LL, 99LL, 100LL, 12345LL, 100000LL, 12345600LL, -12345678LL, 1234567890123LL,
