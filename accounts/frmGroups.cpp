@@ -3,6 +3,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
@@ -135,6 +136,10 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     setObjectName(QStringLiteral("frmGroups"));
     setWindowTitle(QStringLiteral("Groups and Ledgers"));
     chartSlot() = this;
+    // A chart of another file is closed unsaved when a year is opened.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
+        if (isVisible() && m_file != S().dataFile) closeWindow();
+    });
     gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(9.75);
@@ -317,11 +322,6 @@ void frmGroups::showChart() {
     }
     if (w->isVisible()) w->closeWindow();
     w->Form_Load();
-}
-
-void frmGroups::fileChanged() {
-    frmGroups* w = instance();
-    if (w && w->isVisible() && w->m_file != S().dataFile) w->closeWindow();
 }
 
 QList<FlexGrid*> frmGroups::wheelGrids() const {

@@ -8,6 +8,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/SchemaUpgrade.h"
@@ -484,7 +485,7 @@ void frmMain::loadDataFile() {
     Form_Resize();
     s.gridBusy = false;
     d->fileLoaded = true;
-    MainDispatch::instance().run(mainHook::chartFileLoaded);
+    YearBook::instance().notifyYearOpened();
 }
 
 void frmMain::coYear_Click() {
