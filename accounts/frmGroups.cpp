@@ -1332,6 +1332,7 @@ bool frmGroups::cbSave_Click() {
     }
     SessionState& s = S();
     if (saved->codeChanged) s.codeChanged = true;
+    YearBook::instance().notifyHeadsChanged();
     closeWindow();
     if (s.codeChanged &&
         gMain::beepMsg(QStringLiteral("Account Code modified. Re run Ledvora to take effect."),
@@ -1367,6 +1368,7 @@ void frmGroups::deleteRow() {
                            QStringLiteral("Error"));
             return;
         }
+        if (out->deleted) YearBook::instance().notifyHeadsChanged();
         if (out->deleted && group)
             for (int i = 0; i < lvData->topLevelItemCount(); ++i)
                 if (codeKey(lvData->topLevelItem(i)->text(0)) == codeKey(code))

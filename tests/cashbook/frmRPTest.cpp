@@ -377,3 +377,21 @@ TEST_F(DayBookWindow, EveryAcceptLeavesTheDayShownWithItsRowsAndCash) {
         EXPECT_EQ(pane->lblCashBal->text(), step.cash);
     }
 }
+
+// Heads the chart saved reach the Day Book's pick lists without another open of the file.
+TEST_F(DayBookWindow, HeadsTheChartSavedReachTheDayBookPickList) {
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        addHead(*c, "E002", "Stationery", "D");
+    }
+    YearBook::instance().notifyHeadsChanged(); // as the chart's Save does
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    for (FlexGrid* list : m_rp->fgHeads) {
+        bool found = false;
+        for (int r = 0; r < list->rows(); ++r)
+            for (int c = 0; c < list->cols(); ++c)
+                if (list->textMatrix(r, c).trimmed() == "E002") found = true;
+        EXPECT_TRUE(found) << list->objectName().toStdString();
+    }
+}
