@@ -13,5 +13,4 @@ void registerChart(MainDispatch& dispatch) {
     dispatch.setAction(menuKey::printListOfAccounts, [](int) {
         if (frmMain* frame = frmMain::instance()) frame->lstMain_Click(mainMenu::Chart);
     });
-    dispatch.setAction(mainHook::chartFileLoaded, [](int) { frmGroups::fileChanged(); });
 }

@@ -3,6 +3,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
@@ -137,6 +138,10 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     setObjectName(QStringLiteral("frmGroups"));
     setWindowTitle(QStringLiteral("Groups and Ledgers"));
     chartSlot() = this;
+    // A chart of another file is closed unsaved when a year is opened.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
+        if (isVisible() && m_file != S().dataFile) closeWindow();
+    });
     gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(9.75);
@@ -308,11 +313,6 @@ void frmGroups::showChart() {
     }
     if (w->isVisible()) w->closeWindow();
     w->Form_Load();
-}
-
-void frmGroups::fileChanged() {
-    frmGroups* w = instance();
-    if (w && w->isVisible() && w->m_file != S().dataFile) w->closeWindow();
 }
 
 QList<FlexGrid*> frmGroups::wheelGrids() const {
@@ -1342,6 +1342,7 @@ bool frmGroups::cbSave_Click() {
     }
     SessionState& s = S();
     if (saved->codeChanged) s.codeChanged = true;
+    YearBook::instance().notifyHeadsChanged();
     closeWindow();
     if (s.codeChanged &&
         gMain::beepMsg(QStringLiteral("Account Code modified. Re run Ledvora to take effect."),
@@ -1377,6 +1378,7 @@ void frmGroups::deleteRow() {
                            QStringLiteral("Error"));
             return;
         }
+        if (out->deleted) YearBook::instance().notifyHeadsChanged();
         if (out->deleted && group)
             for (int i = 0; i < lvData->topLevelItemCount(); ++i)
                 if (codeKey(lvData->topLevelItem(i)->text(0)) == codeKey(code))

@@ -43,8 +43,6 @@ public:
     // Shows the chart: loads it when it is closed or holds another file than
     // the one open now, else brings it to the front.
     static void showChart();
-    // The session's file changed: a chart of another file is closed unsaved.
-    static void fileChanged();
 
     // MainPane
     QWidget* widget() const override { return const_cast<frmGroups*>(this); }

@@ -5,6 +5,7 @@
 
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/CashBookHooks.h"
 #include "core/shell/frmMain.h"
@@ -30,6 +31,8 @@ using gMain::makeLabel;
 using gMain::makeStrip;
 
 CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
+    connect(&YearBook::instance(), &YearBook::entriesChanged, this,
+            [this](const QDate&) { reloadShownDay(); });
     pic_Viewport = new QWidget(&frame);
     pic_Viewport->setObjectName(QStringLiteral("pic_Viewport"));
     pbTitle = makeStrip(pic_Viewport, QStringLiteral("pbTitle"), gMain::vbColor(0x968A7B));
@@ -243,6 +246,16 @@ void CashBookPane::stepDay(int days) {
     if (auto d2 = gMain::parseDisplayDate(s.curDate)) pick->setSelectedDate(*d2);
     fgData->show();
     fgData->setFocus();
+}
+
+void CashBookPane::reloadShownDay() {
+    const QString shown = shownDate();
+    if (shown.isEmpty()) return;
+    // The load hides the grid while it fills it; a day on show comes back into view.
+    const bool onShow = pic_Viewport->isVisible() && gMain::state().loggedIn;
+    loadDay(shown);
+    showSessionBalances();
+    if (onShow) fgData->show();
 }
 
 void CashBookPane::loadDay(QString text) {

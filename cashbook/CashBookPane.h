@@ -72,6 +72,8 @@ protected:
 private:
     // Loads the day (dd-mm-yyyy) into the grid and shows the day the load ended on.
     void loadDay(QString text);
+    // The year's rows changed: the day on show, its balances and the cash figure again.
+    void reloadShownDay();
     void gridKeyDown(FlexKey& key);
     void gridDblClick();
     void gridMouseMove(const QPoint& pos);

@@ -8,6 +8,7 @@
 #include "core/ImportHooks.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
 #include "core/gMain.h"
@@ -753,19 +754,14 @@ void frmRP::cbAccept_Click() {
     groupCount = 0;
     m_readOnly.clear();
 
-    // The main window shows the day again from the file, with the new cash balance.
-    if (CashBookHooks* hooks = cashBook::hooks()) {
-        DayViewPane* day = m_frame.dayPane();
-        QString shown = day ? day->shownDate() : s.curDate;
-        hooks->loadCashBookDay(shown);
-        hooks->reArrangeGrid();
-        if (day && !s.curDate.isEmpty()) day->setShownDate(s.curDate);
-        if (r.cashBalanceText.startsWith(QLatin1String("Cash: ")))
-            s.cashBalanceText = r.cashBalanceText.mid(6);
-        hooks->refreshBalanceLabels();
-    }
     s.dayBookId = r.dayBookId;
     s.gridBusy = false;
+    // The views redraw themselves: the day pane reloads its day and the cash figure.
+    YearBook& book = YearBook::instance();
+    book.notifyCountersChanged();
+    book.notifyEntriesChanged(in.groups.isEmpty()
+                                  ? QDate()
+                                  : gMain::parseDisplayDate(in.groups.first().date).value_or(QDate()));
     if (!s.pasteAccept) {
         hide();
         if (m_frame.fgData) m_frame.fgData->setFocus();

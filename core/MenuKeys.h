@@ -98,6 +98,4 @@ inline constexpr const char* depositsExport = "frmFDs.cbExport";
 inline constexpr const char* headsPrint = "frmGroups.headsPrint";
 inline constexpr const char* headsPreview = "frmGroups.cbPreview";
 inline constexpr const char* headsExport = "frmGroups.cbExport";
-// Run at the end of every load of a year file: the chart closes when it holds another file.
-inline constexpr const char* chartFileLoaded = "frmGroups.fileLoaded";
 } // namespace mainHook

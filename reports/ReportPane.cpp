@@ -2,6 +2,7 @@
 
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/TextFit.h"
@@ -24,6 +25,8 @@ using gMain::makeLabel;
 using gMain::makeStrip;
 
 ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
+    // The levels on show were built from the year before: going back must not rebuild them.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { history().clear(); });
     pic_Report = new QWidget(&frame);
     pic_Report->setObjectName(QStringLiteral("pic_Report"));
     pic_Report->hide();

@@ -6,6 +6,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -89,6 +90,9 @@ frmPrintOptions::frmPrintOptions(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPrintOptions"));
     setWindowFlag(Qt::Tool); // not in the taskbar
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // The pickers, year lists and report file belong to the year they were
+    // loaded for: another year's open drops them, the next report loads afresh.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [] { unload(); });
     const QMargins m = ctrl_SkinableForm::contentMargins();
 
     tabPrint = new QTabWidget(this);

@@ -8,6 +8,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/SchemaUpgrade.h"
@@ -72,6 +73,7 @@ using gMain::makeStrip;
 frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     setObjectName(QStringLiteral("frmMain"));
     mainWindowSlot() = this;
+    connect(&YearBook::instance(), &YearBook::headsChanged, this, [this] { refillPickLists(); });
     const SessionState& s = gMain::state();
     setWindowTitle(s.appTitle.isEmpty() ? QStringLiteral("Kovrin Accounting System 2.8")
                                         : s.appTitle);
@@ -484,7 +486,27 @@ void frmMain::loadDataFile() {
     Form_Resize();
     s.gridBusy = false;
     d->fileLoaded = true;
-    MainDispatch::instance().run(mainHook::chartFileLoaded);
+    YearBook::instance().notifyYearOpened();
+}
+
+void frmMain::refillPickLists() {
+    SessionState& s = gMain::state();
+    if (s.dataFile.isEmpty()) return;
+    const Result<YearData> loaded =
+        YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
+    // A failed read keeps the lists as they were; the next open shows the reason.
+    if (!loaded) return;
+    const YearData& y = *loaded;
+    coDataA->clear();
+    coDataA->addItems(y.coDataA);
+    coDataB->clear();
+    coDataB->addItems(y.coDataB);
+    for (int i = 1; i <= 4; ++i) {
+        lstData[i]->clear();
+        lstData[i]->addItems(y.lstData[i]);
+    }
+    s.headList = y.headList.toText();
+    gMain::headLookup() = y.headList;
 }
 
 void frmMain::coYear_Click() {

@@ -53,6 +53,8 @@ public:
     void Form_Resize();
     void resetViews();
     void loadDataFile();
+    // The chart changed: the hidden pick lists and the head look-up read the heads again.
+    void refillPickLists();
     void reArrangeGrid();
     void reArrangeReportGrid();
     // Brings a new report grid to the zoom step from its unzoomed sizes, so a

@@ -12,6 +12,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/shell/MainLayout.h"
@@ -30,6 +31,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -461,3 +463,65 @@ TEST_F(DayBookWindow, CaptionsAmountsAndTheCalendarShowWholeAtEveryZoom) {
 }
 
 } // namespace
+
+// Each Accept leaves the main window on its day with the posted rows in view and the
+// new cash figure, and moves the counters once.
+TEST_F(DayBookWindow, EveryAcceptLeavesTheDayShownWithItsRowsAndCash) {
+    // A group and its cash side each time; the day had one row.
+    const struct {
+        const char* code;
+        const char* amount;
+        bool receipt;
+        const char* cash;
+    } steps[] = {{"A001", "100", true, "Cash: 175.00"},
+                 {"E001", "40", false, "Cash: 135.00"},
+                 {"A001", "5", true, "Cash: 140.00"}};
+    QSignalSpy counters(&YearBook::instance(), &YearBook::countersChanged);
+    int accepted = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.code) + " " + step.amount);
+        ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+        const QString a = step.amount;
+        typeGroup(step.code, "Accept run", "Cash", "", step.receipt ? a : "", step.receipt ? "" : a);
+        typeGroup("C", "Accept run", "Cash", "", step.receipt ? "" : a, step.receipt ? a : "");
+        ASSERT_EQ(m_msgs.count(), accepted) << m_msgs.prompts().join('|').toStdString();
+        ASSERT_TRUE(m_rp->cbAccept->isEnabled());
+        click(m_rp->cbAccept);
+        ++accepted;
+        ASSERT_EQ(m_msgs.count(), accepted);
+        EXPECT_FALSE(m_rp->isVisible());
+        EXPECT_EQ(counters.count(), accepted);
+        FlexGrid* g = m_window->fgData;
+        CashBookPane* pane = dayPane(m_window.get());
+        EXPECT_TRUE(pane->pic_Viewport->isVisible());
+        EXPECT_TRUE(g->isVisible());
+        EXPECT_EQ(pane->shownDate(), "05-05-2007");
+        EXPECT_EQ(g->topRow(), 1);
+        const int rows = 1 + 2 * accepted;
+        int filled = 0;
+        for (int r = 1; r < g->rows(); ++r)
+            if (!g->textMatrix(r, CashBookView::colCode).trimmed().isEmpty()) ++filled;
+        EXPECT_EQ(filled, rows);
+        EXPECT_EQ(g->textMatrix(rows - 1, CashBookView::colCode), step.code);
+        EXPECT_EQ(g->textMatrix(rows, CashBookView::colCode), "C");
+        EXPECT_EQ(pane->lblCashBal->text(), step.cash);
+    }
+}
+
+// Heads the chart saved reach the Day Book's pick lists without another open of the file.
+TEST_F(DayBookWindow, HeadsTheChartSavedReachTheDayBookPickList) {
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        addHead(*c, "E002", "Stationery", "D");
+    }
+    YearBook::instance().notifyHeadsChanged(); // as the chart's Save does
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    for (FlexGrid* list : m_rp->fgHeads) {
+        bool found = false;
+        for (int r = 0; r < list->rows(); ++r)
+            for (int c = 0; c < list->cols(); ++c)
+                if (list->textMatrix(r, c).trimmed() == "E002") found = true;
+        EXPECT_TRUE(found) << list->objectName().toStdString();
+    }
+}

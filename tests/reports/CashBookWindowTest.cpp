@@ -6,6 +6,7 @@
 #include "core/data/DataAccess.h"
 #include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/windows/frmOpen.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
 #include "reports/RowKinds.h"
@@ -15,7 +16,10 @@
 #include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
+#include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace cashBookTest;
@@ -52,12 +56,21 @@ protected:
         EXPECT_TRUE(w && w->isVisible());
         return w;
     }
-    void clickOk(frmPrintOptions* w) {
-        QWidget* b = w->cbOk;
+    void clickOk(frmPrintOptions* w) { click(w->cbOk); }
+    static void click(QWidget* b) {
         const QPoint c = b->rect().center();
         QWidget* part = b->childAt(c);
         QWidget* target = part ? part : b;
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+    }
+    // Another year of the institution through the open dialog, as Tools -> Open does.
+    void openThroughDialog(int year) {
+        frmOpen d;
+        d.setFolder(m_year.folder());
+        d.show();
+        d.tbPath->setText(QFileInfo(m_year.pathFor(year)).fileName());
+        click(d.cbOk);
+        ASSERT_EQ(gMain::state().finYear, year) << m_msgs.prompts().join('|').toStdString();
     }
     // The first row whose cell in col reads text; -1 when none.
     int rowWith(int col, const QString& text) const {
@@ -156,5 +169,44 @@ TEST_F(CashBookWindow, AFileThatCannotBeReadGivesItsReasonAndNoRows) {
             for (int c = 0; c < g->cols(); ++c)
                 EXPECT_TRUE(g->textMatrix(r, c).isEmpty());
         EXPECT_EQ(pane()->history().depth(), 0);
+    }
+}
+
+// The report, its options and its file follow the year opened through the open dialog,
+// there and back.
+TEST_F(CashBookWindow, ReportsFollowTheYearOpenedThroughTheOpenDialog) {
+    ASSERT_TRUE(m_year.createYear(2008).ok());
+    {
+        auto c = m_year.open(2008);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 1)").ok());
+        addHead(*c, "C", "Cash", "D", 500.0);
+        addHead(*c, "A001", "Term fee", "C", 0.0);
+        addTx(*c, {1, "2008-06-10", "A001", 777, 0, 1, 0, "Next year fee"});
+        addTx(*c, {2, "2008-06-10", "C", 0, 777, 0, 1, "Next year fee"});
+    }
+    frmOpen::resetLastOpen();
+    const struct {
+        int year;
+        const char* title;
+        const char* firstDay;
+        QDate from;
+    } steps[] = {{2007, "Cash Book 2007-08", "05-05-2007", {2007, 4, 1}},
+                 {2008, "Cash Book 2008-09", "10-06-2008", {2008, 4, 1}},
+                 {2007, "Cash Book 2007-08", "05-05-2007", {2007, 4, 1}}};
+    bool first = true;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.year);
+        if (!first) openThroughDialog(step.year);
+        first = false;
+        if (HasFatalFailure()) return;
+        frmPrintOptions* w = open(menuKey::printCashBook);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->dtpFrom[0]->date(), step.from);
+        clickOk(w);
+        ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+        EXPECT_EQ(pane()->lblRSTitle->text(), step.title);
+        EXPECT_EQ(top()->textMatrix(1, gMain::state().colDesc), step.firstDay);
     }
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The open year as one object: writers tell it what they changed once their
+// transaction has committed, and every view listens to its signals and redraws
+// itself. No writer repaints another window.
+//
+// The year's file, connections, header and posting counters still live in the
+// session (gMain::state()); the book reads through to them so that the code
+// and texts that name those fields keep working.
+
+#include "core/InstitutionHeader.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
+class YearBook : public QObject {
+    Q_OBJECT
+public:
+    // The one book of this process.
+    static YearBook& instance();
+
+    // ---- read-throughs of the open year ----
+    QString dataFile() const;
+    qint16 finYear() const;
+    std::shared_ptr<db::Connection> connection() const;
+    const InstitutionHeader& institution() const;
+    qint32 lastRec() const;
+    qint32 lastReceiptNo() const;
+    qint32 lastVoucherNo() const;
+    QString batchStamp() const;
+    qint32 lockRec() const;
+    // ";code|name;code|name;" of the heads the pick lists offer.
+    QString headList() const;
+    // The cash head's balance at the shown day, in paise; set by whoever read it.
+    qint64 cashBalancePaise() const { return m_cashPaise; }
+    void setCashBalancePaise(qint64 paise) { m_cashPaise = paise; }
+
+    // ---- what writers and the loader tell ----
+    void notifyYearOpened();
+    void notifyCountersChanged();
+    void notifyEntriesChanged(const QDate& day);
+    void notifyHeadsChanged();
+    void notifyLockMoved();
+
+signals:
+    // Another year file (or the same one again) has been read into the session.
+    void yearOpened();
+    // Last Rec, receipt or voucher number or the batch stamp moved.
+    void countersChanged();
+    // Rows of that day were added, changed or removed.
+    void entriesChanged(const QDate& day);
+    // The chart's heads changed: the pick lists are stale.
+    void headsChanged();
+    // The lock point moved.
+    void lockMoved();
+
+private:
+    YearBook() = default;
+    qint64 m_cashPaise = 0;
+};
