@@ -655,7 +655,6 @@ void frmGroups::headerSort(int col) {
 
 void frmGroups::fgData_KeyDown(FlexKey& k) {
     const int key = vbKey(k.key);
-    SessionState& s = S();
     gMain::storeShift(k.shift);
     if (key == 27) {
         hidePickList();
@@ -875,7 +874,6 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmGroups::tbCell_KeyDown(int& keyCode, int shift) {
-    SessionState& s = S();
     gMain::storeShift(shift);
     if (!tbCell->isVisible() && keyCode != 113) return;
     switch (keyCode) {
