@@ -12,10 +12,16 @@
 
 namespace fuzzInput {
 
-// Writes the bytes to one file per process under the temporary folder; its path.
+// Writes the bytes to one file per process under the temporary folder (removed when the
+// process ends); its path.
 inline QString asFile(const uint8_t* data, size_t size, const char* ending) {
-    static const QString path = QDir::temp().filePath(
-        QStringLiteral("ledvora-fuzz-%1%2").arg(::getpid()).arg(QLatin1String(ending)));
+    struct Scratch {
+        QString path;
+        ~Scratch() { QFile::remove(path); }
+    };
+    static const Scratch scratch{QDir::temp().filePath(
+        QStringLiteral("ledvora-fuzz-%1%2").arg(::getpid()).arg(QLatin1String(ending)))};
+    const QString& path = scratch.path;
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(data), qint64(size));

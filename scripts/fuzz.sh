@@ -9,6 +9,9 @@ CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build build-fuzz -j"$(nproc)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+# The targets' input files go to the scratch folder too.
+mkdir -p "$scratch/tmp"
+export TMPDIR="$scratch/tmp"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for dir in fuzz/corpus/*/; do

@@ -117,9 +117,10 @@ TEST(DayBookKeys, TheCashCheckRefusesAReceiptAboveTheCashInHand) {
         const auto m =
             dayBookKeys::cashCheck(c.receipt, c.payment, c.balance, c.dayReceipts, c.dayPayments);
         ASSERT_EQ(m.has_value(), c.message != nullptr);
-        if (m)
+        if (m) {
             EXPECT_EQ(*m, QStringLiteral("Receipt amount larger than available Cash Balance (") +
                               QString::fromLatin1(c.message) + QLatin1Char(')'));
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // Builds a sample dialog from every control of the kit and saves a picture of
-// it (into the temporary folder) so the look can be checked by eye, e.g.
-//   xvfb-run -a env QT_QPA_PLATFORM=xcb test_controls --gtest_filter='SampleDialog.*'
+// it; with LEDVORA_SHOTS naming a folder it is kept there to check the look by eye, e.g.
+//   xvfb-run -a env QT_QPA_PLATFORM=xcb LEDVORA_SHOTS=shots test_controls --gtest_filter='SampleDialog.*'
 
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_ListObject.h"
@@ -8,11 +8,13 @@
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
 #include "controls/ctrl_TimerLabel.h"
+#include "tests/support/WindowShot.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -109,7 +111,9 @@ TEST(SampleDialog, savesPictureOfEveryControl) {
     QTest::mouseMove(s.ok->findChild<QWidget*>(QStringLiteral("pic_Button")), QPoint(30, 2));
     QTest::qWait(50);
     const QImage shot = s.dlg.grab().toImage();
-    const QString path = QDir::temp().filePath(QStringLiteral("ledvora_controls_sample.png"));
-    ASSERT_TRUE(shot.save(path));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(shot.save(dir.filePath(QStringLiteral("ledvora_controls_sample.png"))));
+    saveShot(&s.dlg, QStringLiteral("ledvora_controls_sample"));
     EXPECT_EQ(shot.size(), QSize(480, 330));
 }

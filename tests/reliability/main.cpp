@@ -6,6 +6,7 @@
 #include "tests/reliability/FaultVfs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     if (home.isValid()) {
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+        // So do the temporary files, a child process's too: whatever a test forgets or a
+        // killed child leaves goes with the folder.
+        const QString tmp = home.filePath(QStringLiteral("tmp"));
+        if (QDir().mkpath(tmp)) qputenv("TMPDIR", tmp.toLocal8Bit());
     }
     QCoreApplication app(argc, argv);
     appSettings::useFile(home.filePath(QStringLiteral("settings.ini")));

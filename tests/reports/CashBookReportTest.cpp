@@ -290,11 +290,12 @@ TEST_F(CashBookReport, AYearReadInPartsMakesTheSameBook) {
         SCOPED_TRACE(outOfOrder ? "a row out of order" : "in order");
         // The first half of the table after the second in record order, each half in order
         // itself: only the meeting of two parts shows it.
-        if (outOfOrder)
+        if (outOfOrder) {
             ASSERT_TRUE(y.conn
                             ->exec(QStringLiteral(
                                 "UPDATE Transactions SET Rec = Rec + 1000 WHERE rowid <= 15"))
                             .ok());
+        }
         setReadSplit({25000, 1});
         const Report one = run(y.options(kindCashBook));
         ASSERT_FALSE(one.lines.isEmpty());
@@ -307,7 +308,9 @@ TEST_F(CashBookReport, AYearReadInPartsMakesTheSameBook) {
             EXPECT_EQ(parts.closing, one.closing);
             expectDaysBalance(parts, paise(75.25));
         }
-        if (outOfOrder) EXPECT_EQ(cellText(one.lines[2], Field::Rec), "16");
+        if (outOfOrder) {
+            EXPECT_EQ(cellText(one.lines[2], Field::Rec), "16");
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "printing/PrintingRegistration.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        // So do the temporary files, a child process's too: whatever a test forgets or a
+        // killed child leaves goes with the folder.
+        const QString tmp = home.filePath(QStringLiteral("tmp"));
+        if (QDir().mkpath(tmp)) qputenv("TMPDIR", tmp.toLocal8Bit());
     }
     QApplication app(argc, argv);
     widgetServices::install();

@@ -194,15 +194,21 @@ TEST(DbCursor, ReadInPartsSeesEveryRowOnceInOneStateOfTheFile) {
         std::vector<qint64> all;
         for (const auto& part : seen) {
             EXPECT_TRUE(std::is_sorted(part.begin(), part.end()));
-            if (!all.empty() && !part.empty()) EXPECT_LT(all.back(), part.front());
+            if (!all.empty() && !part.empty()) {
+                EXPECT_LT(all.back(), part.front());
+            }
             all.insert(all.end(), part.begin(), part.end());
         }
         std::vector<qint64> expected;
         for (qint64 n = 50; n <= 1000; ++n)
             if (n % 7 != 0 && n % 11 != 0) expected.push_back(n);
         EXPECT_EQ(all, expected);
-        if (c.rowsPerPart == 1) EXPECT_FALSE(seen[7].empty()) << "as many parts as asked";
-        if (c.rowsPerPart == 100000) EXPECT_TRUE(seen[1].empty()) << "a small table is one part";
+        if (c.rowsPerPart == 1) {
+            EXPECT_FALSE(seen[7].empty()) << "as many parts as asked";
+        }
+        if (c.rowsPerPart == 100000) {
+            EXPECT_TRUE(seen[1].empty()) << "a small table is one part";
+        }
     }
 
     // Inside a transaction of the caller: one part, which sees what is not yet saved.
