@@ -456,14 +456,7 @@ void frmMain::loadDataFile() {
         }
     }
 
-    coDataA->clear();
-    coDataA->addItems(y.coDataA);
-    coDataB->clear();
-    coDataB->addItems(y.coDataB);
-    for (int i = 1; i <= 4; ++i) {
-        lstData[i]->clear();
-        lstData[i]->addItems(y.lstData[i]);
-    }
+    fillPickLists(y);
     {
         const QSignalBlocker block(coYear);
         coYear->clear();
@@ -489,14 +482,7 @@ void frmMain::loadDataFile() {
     YearBook::instance().notifyYearOpened();
 }
 
-void frmMain::refillPickLists() {
-    SessionState& s = gMain::state();
-    if (s.dataFile.isEmpty()) return;
-    const Result<YearData> loaded =
-        YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
-    // A failed read keeps the lists as they were; the next open shows the reason.
-    if (!loaded) return;
-    const YearData& y = *loaded;
+void frmMain::fillPickLists(const YearData& y) {
     coDataA->clear();
     coDataA->addItems(y.coDataA);
     coDataB->clear();
@@ -505,6 +491,17 @@ void frmMain::refillPickLists() {
         lstData[i]->clear();
         lstData[i]->addItems(y.lstData[i]);
     }
+}
+
+void frmMain::refillPickLists() {
+    SessionState& s = gMain::state();
+    if (s.dataFile.isEmpty()) return;
+    const Result<YearData> loaded =
+        YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
+    // A failed read keeps the lists as they were; the next open shows the reason.
+    if (!loaded) return;
+    const YearData& y = *loaded;
+    fillPickLists(y);
     s.headList = y.headList.toText();
     gMain::headLookup() = y.headList;
 }

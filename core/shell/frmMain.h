@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 
+struct YearData;
 class QCalendarWidget;
 class QComboBox;
 class QFrame;
@@ -148,6 +149,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The hidden code, head, bank and deposit lists from a loaded year.
+    void fillPickLists(const YearData& y);
+
     class Private;
     Private* d;
 };

@@ -9,19 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include "tests/support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using fileBytes::readAll;
+using fileBytes::writeAll;
 
 // What open says, the file's own name taken out so that messages compare.
 QString refusal(const QString& path, const QString& password) {

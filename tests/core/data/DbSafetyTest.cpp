@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "tests/support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -22,15 +24,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using fileBytes::readAll;
+using fileBytes::writeAll;
 
 // A year with enough rows to fill a few dozen pages.
 Status fillTransactions(db::Connection& conn, int rows) {

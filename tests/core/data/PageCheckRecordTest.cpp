@@ -10,19 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include "tests/support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using fileBytes::readAll;
+using fileBytes::writeAll;
 
 constexpr int page = 4096;
 
