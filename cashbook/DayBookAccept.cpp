@@ -54,21 +54,27 @@ Status updatePosted(db::Connection& conn, qint64 rowId, const dayBook::Group& g)
                       paise::toDouble(*payments), rowId});
 }
 
-// Every amount of the Day Book read as typing reads it: the first one refused, naming its
-// group, or empty. Groups kept in Daybook may hold any text.
-QString firstBadAmount(const QList<dayBook::Group>& groups) {
+// Every amount of the Day Book read as typing reads it, once: the paise of each group's
+// two sides, or the first one refused, naming its group. Groups kept in Daybook may hold
+// any text.
+Result<QList<std::pair<qint64, qint64>>> readAmounts(const QList<dayBook::Group>& groups) {
+    QList<std::pair<qint64, qint64>> out;
+    out.reserve(groups.size());
     for (int i = 0; i < groups.size(); ++i) {
         const dayBook::Group& g = groups[i];
         const auto receipts = gMain::parseAmount(g.receipts);
         if (!receipts)
-            return groupName(i, g) + QStringLiteral(": Invalid Receipt Amount: %1\r\n%2")
-                                         .arg(g.receipts.trimmed(), receipts.error());
+            return Result<QList<std::pair<qint64, qint64>>>::fail(
+                groupName(i, g) + QStringLiteral(": Invalid Receipt Amount: %1\r\n%2")
+                                      .arg(g.receipts.trimmed(), receipts.error()));
         const auto payments = gMain::parseAmount(g.payments);
         if (!payments)
-            return groupName(i, g) + QStringLiteral(": Invalid Payment Amount: %1\r\n%2")
-                                         .arg(g.payments.trimmed(), payments.error());
+            return Result<QList<std::pair<qint64, qint64>>>::fail(
+                groupName(i, g) + QStringLiteral(": Invalid Payment Amount: %1\r\n%2")
+                                      .arg(g.payments.trimmed(), payments.error()));
+        out.append({*receipts, *payments});
     }
-    return QString();
+    return out;
 }
 
 } // namespace
@@ -113,7 +119,8 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
         return f;
     };
     // Before the totals, which read leniently: "inf" on both sides must not balance.
-    if (const QString bad = firstBadAmount(in.groups); !bad.isEmpty()) return failed(bad);
+    const auto amounts = readAmounts(in.groups);
+    if (!amounts) return failed(amounts.error());
     if (!dayBook::totals(in.groups).balanced()) {
         out.status = AcceptStatus::Mismatch;
         out.message = QStringLiteral("Receipts and Payments doesn't match");
@@ -148,8 +155,7 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
             continue;
         }
         ++out.counted;
-        const qint64 receipt = gMain::parseAmount(g.receipts).value(); // read above
-        const qint64 payment = gMain::parseAmount(g.payments).value();
+        const auto [receipt, payment] = (*amounts)[i];
         if (receipt == 0 && payment == 0) {
             out.done.append(done);
             continue;

@@ -212,14 +212,13 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     // Amount columns show any total whole, counters and dates their widest text, whatever
     // width was saved for them; every caption is kept whole too.
     {
-        const SessionState& rs = s;
         // Column 0 holds the Rec numbers or the codes; a role left at 0 has no column.
         QHash<int, QString> samples{{0, QStringLiteral("9999999")}};
-        for (int c : {rs.colReceiptNo, rs.colVoucherNo})
+        for (int c : {s.colReceiptNo, s.colVoucherNo})
             if (c > 0) samples[c] = QStringLiteral("9999999"); // a 2,000,000-row year's
-        for (int c : {rs.colDate, rs.colChDate})
+        for (int c : {s.colDate, s.colChDate})
             if (c > 0) samples[c] = QStringLiteral("99-99-9999");
-        for (int c : {rs.colOpening, rs.colReceipts, rs.colPayments, rs.colBalance, rs.colPassBook})
+        for (int c : {s.colOpening, s.colReceipts, s.colPayments, s.colBalance, s.colPassBook})
             if (c > 0) samples[c] = gMain::widestAmountText();
         for (int i = 0; i < g->cols(); ++i)
             g->setColMinText(i, samples.value(i));
