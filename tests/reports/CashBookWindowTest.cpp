@@ -13,6 +13,7 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
@@ -27,7 +28,7 @@ using namespace reports;
 
 namespace {
 
-class CashBookWindow : public CashBookWindowFixture {
+class CashBookWindow : public ReportWindowFixture {
 protected:
     void seed(db::Connection& c) override {
         addHead(c, "C", "Cash", "D", 1000.0);
@@ -39,17 +40,6 @@ protected:
         addTx(c, {1, "2007-05-05", "A001", 123456, 0, 1, 0, "Term fee"});
         addTx(c, {2, "2007-05-05", "C", 0, 123456, 0, 1, "Term fee"});
     }
-    void SetUp() override {
-        CashBookWindowFixture::SetUp();
-        if (HasFatalFailure()) return;
-        registerReports(MainDispatch::instance());
-    }
-    void TearDown() override {
-        frmPrintOptions::unload();
-        CashBookWindowFixture::TearDown();
-    }
-    ReportPane* pane() const { return static_cast<ReportPane*>(m_window->reportPane()); }
-    FlexGrid* top() const { return pane()->gridOnShow(); }
     frmPrintOptions* open(const char* key) {
         MainDispatch::instance().run(key);
         frmPrintOptions* w = frmPrintOptions::instance();
@@ -57,12 +47,6 @@ protected:
         return w;
     }
     void clickOk(frmPrintOptions* w) { click(w->cbOk); }
-    static void click(QWidget* b) {
-        const QPoint c = b->rect().center();
-        QWidget* part = b->childAt(c);
-        QWidget* target = part ? part : b;
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
-    }
     // Another year of the institution through the open dialog, as Tools -> Open does.
     void openThroughDialog(int year) {
         frmOpen d;

@@ -13,6 +13,7 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/WindowShot.h"
 
 #include "controls/ctrl_Button.h"
@@ -32,7 +33,7 @@ void dropMarkColumns(db::Connection& c); // LedgerBuildTest.cpp
 
 namespace {
 
-class LedgerWindow : public CashBookWindowFixture {
+class LedgerWindow : public ReportWindowFixture {
 protected:
     void seed(db::Connection& c) override { seedYear(c); }
     static void seedYear(db::Connection& c) {
@@ -49,9 +50,8 @@ protected:
         addTx(c, {4, "2007-06-10", "C", 0, 250});
     }
     void SetUp() override {
-        CashBookWindowFixture::SetUp();
+        ReportWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        registerReports(MainDispatch::instance());
         // The day's cash book is another builder's; a stand-in records what it is asked.
         setBuilder(kindCashBook, [this](const ReportOptions& o, ReportView& v) {
             cashBooks.push_back(o);
@@ -62,17 +62,8 @@ protected:
         });
     }
     void TearDown() override {
-        frmPrintOptions::unload();
         clearBuilders();
-        CashBookWindowFixture::TearDown();
-    }
-    ReportPane* pane() const { return static_cast<ReportPane*>(m_window->reportPane()); }
-    FlexGrid* top() const { return pane()->gridOnShow(); }
-    static void click(QWidget* b) {
-        const QPoint c = b->rect().center();
-        QWidget* part = b->childAt(c);
-        QWidget* target = part ? part : b;
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+        ReportWindowFixture::TearDown();
     }
     void openLedger(const QString& code, int year = 0) {
         MainDispatch::instance().run(menuKey::printLedger);

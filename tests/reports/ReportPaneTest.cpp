@@ -10,6 +10,7 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
@@ -22,9 +23,9 @@ using namespace cashBookTest;
 
 namespace {
 
-constexpr double top = 9999999999.99; // the largest amount accepted
+constexpr double largest = 9999999999.99; // the largest amount accepted
 
-class ReportFit : public CashBookWindowFixture {
+class ReportFit : public ReportWindowFixture {
 protected:
     void seed(db::Connection& c) override {
         addHead(c, "C", "Cash", "D", 0.0);
@@ -38,30 +39,14 @@ protected:
         qint64 rec = 1;
         // Twelve of the largest receipts and one more: twelve-digit totals.
         for (int i = 0; i < 13; ++i) {
-            const double amount = i < 12 ? top : 3456789013.11;
+            const double amount = i < 12 ? largest : 3456789013.11;
             addTx(c, {rec++, "2007-05-05", "A001", amount, 0, rec, 0, "Gift"});
             addTx(c, {rec++, "2007-05-05", "C", 0, amount, 0, rec, "Gift"});
         }
         for (int i = 0; i < 12; ++i) {
-            addTx(c, {rec++, "2007-05-06", "E001", 0, top, 0, rec, "Works"});
-            addTx(c, {rec++, "2007-05-06", "C", top, 0, rec, 0, "Works"});
+            addTx(c, {rec++, "2007-05-06", "E001", 0, largest, 0, rec, "Works"});
+            addTx(c, {rec++, "2007-05-06", "C", largest, 0, rec, 0, "Works"});
         }
-    }
-    void SetUp() override {
-        CashBookWindowFixture::SetUp();
-        if (HasFatalFailure()) return;
-        registerReports(MainDispatch::instance());
-    }
-    void TearDown() override {
-        frmPrintOptions::unload();
-        CashBookWindowFixture::TearDown();
-    }
-    ReportPane* pane() const { return static_cast<ReportPane*>(m_window->reportPane()); }
-    static void click(QWidget* b) {
-        const QPoint c = b->rect().center();
-        QWidget* part = b->childAt(c);
-        QWidget* target = part ? part : b;
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
     }
     void open(const char* key, const QString& code) {
         MainDispatch::instance().run(key);
