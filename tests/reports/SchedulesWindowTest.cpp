@@ -11,6 +11,7 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/WindowShot.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ using namespace reports;
 
 namespace {
 
-class ScheduleWindow : public CashBookWindowFixture {
+class ScheduleWindow : public ReportWindowFixture {
 protected:
     void seed(db::Connection& c) override {
         const auto head = [&c](const char* code, const char* name, const char* crDr,
@@ -48,9 +49,8 @@ protected:
         addTx(c, {4, "2007-05-06", "C", 0, 5000, 0, 2, "Fee"});
     }
     void SetUp() override {
-        CashBookWindowFixture::SetUp();
+        ReportWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        registerReports(MainDispatch::instance());
         // The ledger is another builder's; here it only records what it was asked.
         setBuilder(kindLedger, [this](const ReportOptions& o, ReportView& v) {
             ledgers.push_back(o);
@@ -60,12 +60,9 @@ protected:
         });
     }
     void TearDown() override {
-        frmPrintOptions::unload();
         clearBuilders();
-        CashBookWindowFixture::TearDown();
+        ReportWindowFixture::TearDown();
     }
-    ReportPane* pane() const { return static_cast<ReportPane*>(m_window->reportPane()); }
-    FlexGrid* top() const { return pane()->gridOnShow(); }
     frmPrintOptions* open(const char* item) {
         MainDispatch::instance().run(item);
         frmPrintOptions* w = frmPrintOptions::instance();
@@ -73,11 +70,7 @@ protected:
         return w;
     }
     void clickOk(frmPrintOptions* w) {
-        QWidget* b = w->cbOk;
-        const QPoint c = b->rect().center();
-        QWidget* part = b->childAt(c);
-        QWidget* target = part ? part : b;
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+        click(w->cbOk);
     }
     void choose(QComboBox* box, const QString& text) {
         const int i = box->findText(text);

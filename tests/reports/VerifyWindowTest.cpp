@@ -16,6 +16,7 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
+#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/WindowShot.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -28,7 +29,7 @@ using namespace cashBookTest;
 
 namespace {
 
-class VerifyWindow : public CashBookWindowFixture {
+class VerifyWindow : public ReportWindowFixture {
 protected:
     void seed(db::Connection& c) override {
         for (const auto& [code, name, gd] :
@@ -47,26 +48,16 @@ protected:
         ASSERT_TRUE(c.exec("UPDATE Transactions SET Receipts = 450 WHERE Rec = 2"));
     }
     void SetUp() override {
-        CashBookWindowFixture::SetUp();
+        ReportWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        registerReports(MainDispatch::instance());
         registerPrinting(MainDispatch::instance());
         gMain::state().officerLogin = true;
     }
     void TearDown() override {
         if (frmLCheck* d = frmLCheck::instance()) d->cbCancel_Click();
         if (frmNoCode* n = frmNoCode::instance()) delete n;
-        frmPrintOptions::unload();
         reports::clearBuilders();
-        CashBookWindowFixture::TearDown();
-    }
-    ReportPane* pane() const { return static_cast<ReportPane*>(m_window->reportPane()); }
-    FlexGrid* top() const { return pane()->gridOnShow(); }
-    static void click(QWidget* b) {
-        const QPoint c = b->rect().center();
-        QWidget* part = b->childAt(c);
-        QWidget* target = part ? part : b;
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+        ReportWindowFixture::TearDown();
     }
     frmLCheck* openDialog() {
         MainDispatch::instance().run(menuKey::printVerifyLedger);
