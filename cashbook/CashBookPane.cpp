@@ -31,8 +31,18 @@ using gMain::makeLabel;
 using gMain::makeStrip;
 
 CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
-    connect(&YearBook::instance(), &YearBook::entriesChanged, this,
-            [this](const QDate&) { reloadShownDay(); });
+    // The open year's writers tell the book; the day on show, its balances and the
+    // status strip follow it here.
+    YearBook& book = YearBook::instance();
+    connect(&book, &YearBook::entriesChanged, this, [this](const QDate&) {
+        const CashBookView* view = CashBookView::installed();
+        if (view && view->postingInPlace())
+            showBalances(); // the grid's own row: already on show
+        else
+            reloadShownDay();
+    });
+    connect(&book, &YearBook::lockMoved, this, [this] { reloadShownDay(); });
+    connect(&book, &YearBook::yearOpened, this, [this] { showBalances(); });
     pic_Viewport = new QWidget(&frame);
     pic_Viewport->setObjectName(QStringLiteral("pic_Viewport"));
     pbTitle = makeStrip(pic_Viewport, QStringLiteral("pbTitle"), gMain::vbColor(0x968A7B));
@@ -208,15 +218,26 @@ void CashBookPane::showFigures(bool shown) {
         w->setVisible(shown);
 }
 
-void CashBookPane::showSessionBalances() {
-    const SessionState& s = gMain::state();
-    lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
-    lblCredit->setText(QStringLiteral("Cr.  ") + s.receiptsText);
-    lblDebit->setText(QStringLiteral("Dr.  ") + s.paymentsText);
-    lblBal->setText(QStringLiteral("Bal.  ") + s.headBalanceText);
+void CashBookPane::showBalances() {
+    lblCashBal->setText(CashBookView::cashLabelText());
+    // The strip describes the row the grid has selected, of the year on show.
+    const int row = fgData->row();
+    if (CashBookView* view = CashBookView::installed())
+        view->showRowStrip(row >= 1 && row < fgData->rows() ? row : -1);
     for (QLabel* l : {lblCredit, lblDebit, lblBal})
         l->adjustSize();
     placeCashLabel();
+}
+
+void CashBookPane::arrangeGrid() {
+    if (CashBookView* view = CashBookView::installed()) view->reArrangeGrid();
+}
+
+bool CashBookPane::loadOpenedYear() {
+    CashBookView* view = CashBookView::installed();
+    if (!view) return true;
+    QString day;
+    return view->loadCashBookDay(day).ok();
 }
 
 void CashBookPane::placeCashLabel() {
@@ -253,17 +274,19 @@ void CashBookPane::reloadShownDay() {
     if (shown.isEmpty()) return;
     // The load hides the grid while it fills it; a day on show comes back into view.
     const bool onShow = pic_Viewport->isVisible() && gMain::state().loggedIn;
+    // The day stays on show even when it has no rows left.
+    gMain::state().dateChosen = true;
     loadDay(shown);
-    showSessionBalances();
+    showBalances();
     if (onShow) fgData->show();
 }
 
 void CashBookPane::loadDay(QString text) {
     SessionState& s = gMain::state();
-    if (CashBookHooks* hooks = cashBook::hooks()) {
+    if (CashBookView* view = CashBookView::installed()) {
         // A failed read has shown its message; the grid shows the day as far as read.
-        hooks->loadCashBookDay(text);
-        hooks->reArrangeGrid();
+        view->loadCashBookDay(text);
+        view->reArrangeGrid();
     } else {
         s.curDate = text;
     }
@@ -410,13 +433,10 @@ void CashBookPane::gridDblClick() {
     const int row = fgData->row();
     const int col = fgData->col();
     if (row <= 0 || row >= fgData->rows()) return;
-    SessionState& s = gMain::state();
     if (gMain::val(fgData->textMatrix(row, 0)) > 0) {
         selectCurrentRow();
-        const bool wasBusy = s.gridBusy;
-        s.gridBusy = true;
+        gMain::GridBusy busy;
         MainDispatch::instance().run(mainHook::ledgerDrillDown, row);
-        s.gridBusy = wasBusy;
         return;
     }
     if (col < CashBookView::colDesc) fgData->setCol(CashBookView::colDesc);

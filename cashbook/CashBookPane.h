@@ -33,8 +33,10 @@ public:
     void setShownDate(const QString& day) override;
     void setTitles(const QString& title, const QString& subTitle) override;
     void showFigures(bool shown) override;
-    void showSessionBalances() override;
+    void showBalances() override;
     void placeCashLabel() override;
+    void arrangeGrid() override;
+    bool loadOpenedYear() override;
     void stepDay(int days) override;
     void showPickedDay(const QDate& day, bool newMonthCheck) override;
     void showTitleLinks() override;

@@ -26,8 +26,7 @@ void registerCashBook(MainDispatch& dispatch, CashBookHooks* cashBook) {
             cashBook::dayEditRecord(*frame, dayBookEdit::Mode::Edit);
     });
     dispatch.setAction(menuKey::deleteRecord, [](int) {
-        if (frmMain* frame = frmMain::instance())
-            cashBook::dayEditRecord(*frame, dayBookEdit::Mode::Delete);
+        if (frmMain* frame = frmMain::instance()) cashBook::dayDeleteRecord(*frame);
     });
     dispatch.setAction(menuKey::newDay, [](int) {
         if (frmMain* frame = frmMain::instance()) frmNewDay::dayNewDay(*frame);

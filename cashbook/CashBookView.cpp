@@ -1,13 +1,16 @@
 #include "cashbook/CashBookView.h"
 
 #include "core/AppSettings.h"
+#include "cashbook/BookPosting.h"
 #include "cashbook/CashBookDay.h"
 #include "cashbook/CashPosting.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
 #include "cashbook/HeadBalance.h"
+#include "cashbook/Paise.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 
 #include <QApplication>
@@ -131,6 +134,17 @@ QStringList CashBookView::minTexts() {
             amount,
             QString(),
             QString()};
+}
+
+CashBookView* CashBookView::installed() {
+    return dynamic_cast<CashBookView*>(cashBook::hooks());
+}
+
+QString CashBookView::cashLabelText() {
+    const YearBook& book = YearBook::instance();
+    return QStringLiteral("Cash: ") + (book.cashBalanceKnown()
+                                           ? paise::text(book.cashBalancePaise(), true)
+                                           : QStringLiteral("Error"));
 }
 
 CashBookView::CashBookView() = default;
@@ -291,7 +305,6 @@ void CashBookView::reArrangeGrid() {
                 g->setCellForeColor(r, colSl, lockedRowColor());
         }
     }
-    S().gridBusy = false;
     QCoreApplication::processEvents();
 
     const int R = g->rows();
@@ -368,7 +381,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
             emptyGrid(gridRowsSetting());
             QString cash;
             loadCashOpening(cash);
-            s.cashBalanceText = headBalance(s.curMonth, cash);
+            readCash();
             day = s.curDate;
             return Status::success();
         }
@@ -450,31 +463,45 @@ Status CashBookView::loadCashBookDay(QString& day) {
     s.curMonth = static_cast<qint16>(d.month());
     QString cash;
     loadCashOpening(cash);
-    QString cash2;
-    s.cashBalanceText = headBalance(s.curMonth, cash2);
+    readCash();
     return Status::success();
 }
 
 // ---- balances ----
 
-QString CashBookView::headBalance(int /*month*/, QString& code) {
-    SessionState& s = S();
-    s.receiptsText = QStringLiteral("0");
-    s.paymentsText = QStringLiteral("0");
+HeadFigures CashBookView::headFigures(QString& code) {
+    HeadFigures f;
     if (code.trimmed().isEmpty()) code = QStringLiteral("C");
     QString error;
     db::Connection* conn = balanceConnection(&error);
-    if (!conn) return QString();
+    if (!conn) return f;
     auto totals = headBalances::compute(*conn, code);
     if (!totals.ok()) {
         // Said plainly rather than shown as a wrong figure.
         showStatus(totals.error());
-        return QStringLiteral("Error");
+        f.balance = QStringLiteral("Error");
+        return f;
     }
     const headBalances::HeadTexts t = headBalances::texts(*totals);
-    s.receiptsText = t.receiptsText;
-    s.paymentsText = t.paymentsText;
-    return t.balanceText;
+    f.receipts = t.receiptsText;
+    f.payments = t.paymentsText;
+    f.balance = t.balanceText;
+    if (code.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+        YearBook::instance().setCashBalancePaise(totals->balance);
+    return f;
+}
+
+void CashBookView::readCash() {
+    YearBook& book = YearBook::instance();
+    QString error;
+    db::Connection* conn = balanceConnection(&error);
+    if (!conn) return book.forgetCashBalance();
+    auto totals = headBalances::compute(*conn, QStringLiteral("C"));
+    if (!totals.ok()) {
+        showStatus(totals.error());
+        return book.forgetCashBalance();
+    }
+    book.setCashBalancePaise(totals->balance);
 }
 
 void CashBookView::loadCashOpening(QString& code) {
@@ -488,27 +515,33 @@ void CashBookView::loadCashOpening(QString& code) {
     if (o->hasAll) S().cashOpeningAll = o->openingAll;
 }
 
-void CashBookView::setBalanceLabels(const QString& receipts, const QString& payments,
-                                    const QString& balance) {
-    setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + receipts);
-    setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + payments);
-    setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + balance);
+void CashBookView::setBalanceLabels(const HeadFigures& f) {
+    setPanelText(m_w.lblCredit, QStringLiteral("Cr.  ") + f.receipts);
+    setPanelText(m_w.lblDebit, QStringLiteral("Dr.  ") + f.payments);
+    setPanelText(m_w.lblBal, QStringLiteral("Bal.  ") + f.balance);
 }
 
-void CashBookView::refreshBalanceLabels() {
-    const SessionState& s = S();
-    setBalanceLabels(s.receiptsText, s.paymentsText, s.headBalanceText);
-    if (m_w.lblCashBal) m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.cashBalanceText);
+void CashBookView::showCash() {
+    if (m_w.lblCashBal) m_w.lblCashBal->setText(cashLabelText());
     placeCashLabel();
 }
 
 void CashBookView::showRowDetails(int row) {
     FlexGrid* g = m_w.fgData;
-    SessionState& s = S();
     if (!g || row < 1 || row >= g->rows()) return;
     const QString sl = g->textMatrix(row, colSl);
-    if (gMain::val(sl) > 0) {
-        if (s.editLoading) return;
+    // While an entry loads into the Day Book the strip keeps it; the row being entered
+    // keeps the strip as it is.
+    if (gMain::val(sl) > 0 ? S().editLoading : sl == entryMark()) return;
+    showRowStrip(row);
+}
+
+void CashBookView::showRowStrip(int row) {
+    FlexGrid* g = m_w.fgData;
+    SessionState& s = S();
+    if (!g) return;
+    const bool saved = row >= 1 && row < g->rows() && gMain::val(g->textMatrix(row, colSl)) > 0;
+    if (saved) {
         const QString code = g->textMatrix(row, colCode);
         const QString narration = g->textMatrix(row, colDesc);
         if (m_w.lblHead1) {
@@ -524,15 +557,11 @@ void CashBookView::showRowDetails(int row) {
         if (m_w.lblDate1) m_w.lblDate1->setText(g->textMatrix(row, colRDate));
         s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
         QString c = s.codeFrom;
-        s.headBalanceText = headBalance(s.curMonth, c);
-        setBalanceLabels(s.receiptsText, s.paymentsText, s.headBalanceText);
-        if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 && m_w.lblCashBal) {
-            m_w.lblCashBal->setText(QStringLiteral("Cash: ") + s.headBalanceText);
-            placeCashLabel();
-        }
+        setBalanceLabels(headFigures(c));
+        // The cash account's row has just read the cash figure too.
+        if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) showCash();
         return;
     }
-    if (sl == entryMark()) return;
     for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})
         if (l) {
             l->clear();
@@ -578,13 +607,7 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
     pr.dBookId = g->textMatrix(row, colDBookId);
     pr.cashId = g->textMatrix(row, colCashId);
 
-    cashPosting::Counters before;
-    before.lastRec = s.lastRec;
-    before.lastReceiptNo = s.lastReceiptNo;
-    before.lastVoucherNo = s.lastVoucherNo;
-    before.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
-    before.lockRec = s.institution.lockRec;
-    before.newMonth = s.newMonth;
+    const cashPosting::Counters before = bookPosting::counters();
 
     QString error;
     db::Connection* conn = mainConnection(&error);
@@ -606,21 +629,21 @@ Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& edit
         if (p.receiptNo > 0) g->setTextMatrix(row, colRptNo, QString::number(p.receiptNo));
         if (p.voucherNo > 0) g->setTextMatrix(row, colVrNo, QString::number(p.voucherNo));
     }
-    s.lastRec = static_cast<qint32>(p.after.lastRec);
-    s.lastReceiptNo = static_cast<qint32>(p.after.lastReceiptNo);
-    s.lastVoucherNo = static_cast<qint32>(p.after.lastVoucherNo);
-    s.lastDate = plainDate(p.after.lastDate);
-    s.lastDateIso = gMain::isoDate(p.after.lastDate);
-    s.institution.lockRec = static_cast<qint32>(p.after.lockRec);
-    s.newMonth = false;
+    cashPosting::Counters after = p.after;
+    after.newMonth = false;
     s.codeFrom = pr.code;
     s.curMonth = static_cast<qint16>(p.date.month());
-
-    QString cash;
-    s.cashBalanceText = headBalance(s.curMonth, cash);
+    readCash();
+    {
+        // The book tells the views; this grid already shows the row.
+        m_postingInPlace = true;
+        bookPosting::adopt(after);
+        YearBook::instance().notifyEntriesChanged(p.date);
+        m_postingInPlace = false;
+    }
     QString code = s.codeFrom;
-    s.headBalanceText = headBalance(s.curMonth, code);
-    refreshBalanceLabels();
+    setBalanceLabels(headFigures(code));
+    showCash();
 
     s.entryActive = false;
     selectWholeRow(row + 1);

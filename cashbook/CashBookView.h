@@ -50,14 +50,30 @@ public:
     CashBookView();
     ~CashBookView() override;
 
+    // The installed cash book as this view; null when another is installed (tests).
+    static CashBookView* installed();
+    // "Cash: " and the book's cash figure, as the cash labels show it.
+    static QString cashLabelText();
+
     void attach(const CashBookWidgets& widgets) override;
-    void reArrangeGrid() override;
-    Status loadCashBookDay(QString& day) override;
     Status tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) override;
-    QString headBalance(int month, QString& code) override;
+    HeadFigures headFigures(QString& code) override;
     void loadCashOpening(QString& code) override;
     void showRowDetails(int row) override;
-    void refreshBalanceLabels() override;
+    // The status strip for that row of fgData whatever is loading: a saved row's code,
+    // head, narration and figures; any other row (or -1) empties them.
+    void showRowStrip(int row);
+
+    // The day pane's: the first call lays out fgData's 13 columns; later calls
+    // refresh amount texts, locked-row colour and the scroll position.
+    void reArrangeGrid();
+    // Loads the day (dd-mm-yyyy, yyyy-mm-dd, or empty for the first load after a
+    // file opens) into fgData and reads the cash figure into the book. On return day
+    // holds the day the load ended on. Fails when the file can't be read (on the first
+    // load of an old-format file the message is shown and oldFormatFile is set).
+    Status loadCashBookDay(QString& day);
+    // A posting from the grid's own row is being told: the grid already shows it.
+    bool postingInPlace() const { return m_postingInPlace; }
 
     // The last first load met a file of the earlier format.
     bool oldFormatFile() const { return m_oldFormatFile; }
@@ -73,7 +89,10 @@ private:
     db::Connection* balanceConnection(QString* error);
     void fitTextColumns();
     void gridResized();
-    void setBalanceLabels(const QString& receipts, const QString& payments, const QString& balance);
+    void setBalanceLabels(const HeadFigures& f);
+    void showCash();
+    // The cash head's balance into the book; a failure is said in the status label.
+    void readCash();
     void emptyGrid(int rows);
     void showStatus(const QString& text);
     bool pickAccepts(const QDate& day);
@@ -96,5 +115,6 @@ private:
     QPointer<FlexGrid> m_watched;
     std::unique_ptr<QObject> m_resizeWatch;
     bool m_oldFormatFile = false;
+    bool m_postingInPlace = false;
     std::function<Status()> m_failAfterInsert;
 };

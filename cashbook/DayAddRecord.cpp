@@ -42,11 +42,11 @@ bool dayAddRecord(frmMain& frame, int sCol) {
 
     const int col = workingDay::entryColumn(sCol);
     if (const int top = workingDay::entryTopRow(entryRow); top >= 0) grid->setTopRow(top);
-    const bool wasBusy = s.gridBusy;
-    s.gridBusy = true;
-    grid->setTextMatrix(entryRow, 0, CashBookView::entryMark());
-    grid->setCurrentCell(entryRow, col);
-    s.gridBusy = wasBusy;
+    {
+        gMain::GridBusy busy;
+        grid->setTextMatrix(entryRow, 0, CashBookView::entryMark());
+        grid->setCurrentCell(entryRow, col);
+    }
     if (!s.newDayPending) s.entryActive = true;
     return frmRP::showForDay(s.addDate);
 }

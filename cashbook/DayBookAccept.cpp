@@ -217,8 +217,10 @@ AcceptResult accept(db::Connection& conn, const AcceptInput& in) {
     out.status = AcceptStatus::Accepted;
     out.counters = c;
     if (!in.pasteAccept) out.message = countMessage(out.counted, in.deletedCount);
-    if (auto cash = headBalances::compute(conn, QStringLiteral("C")); cash.ok())
-        out.cashBalanceText = QStringLiteral("Cash: ") + headBalances::texts(*cash).balanceText;
+    if (auto cash = headBalances::compute(conn, QStringLiteral("C")); cash.ok()) {
+        out.cashBalancePaise = cash->balance;
+        out.cashBalanceRead = true;
+    }
     out.dayBookId = gMain::batchStamp(in.now.isValid() ? in.now : QDateTime::currentDateTime());
     return out;
 }

@@ -61,7 +61,8 @@ struct AcceptResult {
     // clears newDayPending and importedBatch and sets deletedCount to 0.
     cashPosting::Counters counters;
     bool lockMoved = false;  // the New Day moved the lock point
-    QString cashBalanceText; // "Cash: " and the cash account's balance, after the commit
+    qint64 cashBalancePaise = 0; // the cash account's balance after the commit
+    bool cashBalanceRead = false; // false: the balance could not be read
     QString dayBookId;       // the fresh batch stamp the next Day Book starts with
 };
 

@@ -27,7 +27,6 @@ bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode) {
     DayViewPane* day = frame.dayPane();
     frmRP* dayBook = frmRP::instance();
     if (!grid || !day || !dayBook) return false;
-    if (mode == dayBookEdit::Mode::Delete) s.deletedCount = 0;
 
     const int row = grid->row();
     if (row < 1 || row >= grid->rows()) return false;
@@ -70,6 +69,11 @@ bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode) {
     s.editLoading = true;
     if (loaded->curMonth > 0) s.curMonth = qint16(loaded->curMonth);
     return frmRP::showGroups(shown, loaded->groups, loaded->roles);
+}
+
+bool dayDeleteRecord(frmMain& frame) {
+    gMain::state().deletedCount = 0;
+    return dayEditRecord(frame, dayBookEdit::Mode::Delete);
 }
 
 } // namespace cashBook

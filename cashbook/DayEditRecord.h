@@ -10,4 +10,6 @@ class frmMain;
 namespace cashBook {
 // False when nothing was loaded (a refusal has been shown, or there was no posted row).
 bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode);
+// Delete Record: the count of deletes starts again and the batch loads for delete.
+bool dayDeleteRecord(frmMain& frame);
 } // namespace cashBook

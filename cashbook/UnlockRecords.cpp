@@ -3,10 +3,9 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
-#include "core/shell/MainPane.h"
-#include "core/shell/frmMain.h"
 #include "core/windows/frmLock.h"
 
 namespace unlockRecords {
@@ -47,17 +46,15 @@ void dayUnlockRecords() {
                        msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
         return;
     }
-    s.institution.lockRec = 0;
+    // The book tells the day pane, which shows its day again without the locked colour.
+    YearBook& book = YearBook::instance();
+    if (*cleared && s.institution.lockRec == 0)
+        book.notifyLockMoved(); // the session had it at 0 already; the file did not
+    else
+        book.setLockRec(0);
     if (!*cleared)
         gMain::beepMsg(QStringLiteral("Unlocked already."), msgCode::Information, msgCode::OkOnly,
                        QStringLiteral("Unlock"));
-
-    // The day on show again, without the locked colour; the month was announced when
-    // the day was first picked.
-    frmMain* w = frmMain::instance();
-    if (DayViewPane* day = w ? w->dayPane() : nullptr)
-        if (const auto shown = gMain::parseDisplayDate(day->shownDate()))
-            day->showPickedDay(*shown, false);
 }
 
 } // namespace unlockRecords

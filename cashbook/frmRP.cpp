@@ -1,6 +1,7 @@
 #include "cashbook/frmRP.h"
 #include "cashbook/frmRPPrivate.h"
 
+#include "cashbook/BookPosting.h"
 #include "cashbook/DayBookAccept.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/HeadBalance.h"
@@ -182,7 +183,7 @@ void frmRP::place(const mainLayout::LayoutResult& r) {
 
 void frmRP::Form_Load() {
     SessionState& s = S();
-    s.gridBusy = true;
+    GridBusy busy;
     hideEditor();
     curRow = curCol = 0;
     groupCount = 0;
@@ -212,7 +213,6 @@ void frmRP::Form_Load() {
         curCol = Column::colCode;
         fgData->setCurrentCell(curRow, curCol);
     }
-    s.gridBusy = false;
 }
 
 void frmRP::layoutGrid() {
@@ -440,14 +440,10 @@ bool frmRP::deleteSelectedGroup() {
                            QStringLiteral("Error"));
             return false;
         }
-        s.lastRec = qint32(deleted->lastRec);
         ++s.deletedCount;
-        // The main window's day no longer shows the entry.
-        if (CashBookHooks* hooks = cashBook::hooks()) {
-            QString day = s.curDate;
-            hooks->loadCashBookDay(day);
-            hooks->reArrangeGrid();
-        }
+        // The book tells the day pane, which redraws its day, balances and cash.
+        bookPosting::entryDeleted(*conn, deleted->lastRec,
+                                  gMain::parseDisplayDate(group.date).value_or(QDate()));
     } else if (!m_noStore && !m_storeUnreadable) {
         const auto stored = dayBookStore::dayDeleteStored(*conn, remaining);
         if (!stored.ok()) {
@@ -484,7 +480,7 @@ void frmRP::dayClear() {
         fgData->setRows(2);
         fgData->setRowData(1, 0);
     }
-    S().importedBatch = false;
+    m_importedBatch = false;
     m_readOnly.clear();
     cbClear->setEnabled(false);
     curRow = 1;
@@ -687,59 +683,33 @@ QString frmRP::getLink(const QString& cCod) {
 // ---------------------------------------------------------------- buttons
 
 void frmRP::cbAccept_Click() {
-    SessionState& s = S();
     hideEditor();
-    s.gridBusy = true;
+    GridBusy busy;
     cbAccept->setEnabled(false); // one Accept at a time
-
-    dayBookAccept::AcceptInput in;
-    in.groups = groups();
-    if (s.importedBatch) dayBookAccept::markImportedNew(in.groups);
-    in.counters.lastRec = s.lastRec;
-    in.counters.lastReceiptNo = s.lastReceiptNo;
-    in.counters.lastVoucherNo = s.lastVoucherNo;
-    in.counters.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
-    in.counters.lockRec = s.institution.lockRec;
-    in.counters.newMonth = s.newMonth;
-    in.newDayPending = s.newDayPending;
-    in.pasteAccept = s.pasteAccept;
-    in.deletedCount = s.deletedCount;
-
     db::Connection* conn = connection();
-    if (!conn) {
-        s.gridBusy = false;
-        updateTotal(false);
-        return;
-    }
-    const dayBookAccept::AcceptResult r = dayBookAccept::accept(*conn, in);
+    if (!conn) return updateTotal(false);
+    // The book reads and takes the counters and tells the views; the day pane redraws.
+    const dayBookAccept::AcceptResult r =
+        bookPosting::accept(*conn, groups(), {m_importedBatch, false});
     if (r.status == dayBookAccept::AcceptStatus::Mismatch) {
         gMain::beepMsg(r.message, msgCode::Question, msgCode::OkOnly, QStringLiteral("Error"));
-        s.gridBusy = false;
         return;
     }
     if (r.status == dayBookAccept::AcceptStatus::Failed) {
         // Nothing was posted: the Day Book stays as it was.
         gMain::beepMsg(r.message, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
-        s.gridBusy = false;
-        updateTotal(false);
-        return;
+        return updateTotal(false);
     }
-
-    s.lastRec = qint32(r.counters.lastRec);
-    s.lastReceiptNo = qint32(r.counters.lastReceiptNo);
-    s.lastVoucherNo = qint32(r.counters.lastVoucherNo);
-    if (r.counters.lastDate.isValid()) {
-        s.lastDate = gMain::displayDate(r.counters.lastDate);
-        s.lastDateIso = gMain::isoDate(r.counters.lastDate);
-    }
-    s.institution.lockRec = qint32(r.counters.lockRec);
-    s.newMonth = r.counters.newMonth;
-    s.newDayPending = false;
-    s.importedBatch = false;
-    s.deletedCount = 0;
     if (!r.message.isEmpty())
         gMain::beepMsg(r.message, msgCode::Information, msgCode::OkOnly, QString());
+    showAccepted();
+    // Accept unloads the window: the main window's strip follows its rows again.
+    S().editLoading = false;
+    hide();
+    if (m_frame.fgData) m_frame.fgData->setFocus();
+}
 
+void frmRP::showAccepted() {
     {
         GridBusy busy;
         fgData->setRows(1);
@@ -753,19 +723,7 @@ void frmRP::cbAccept_Click() {
     cbClear->setEnabled(false);
     groupCount = 0;
     m_readOnly.clear();
-
-    s.dayBookId = r.dayBookId;
-    s.gridBusy = false;
-    // The views redraw themselves: the day pane reloads its day and the cash figure.
-    YearBook& book = YearBook::instance();
-    book.notifyCountersChanged();
-    book.notifyEntriesChanged(in.groups.isEmpty()
-                                  ? QDate()
-                                  : gMain::parseDisplayDate(in.groups.first().date).value_or(QDate()));
-    if (!s.pasteAccept) {
-        hide();
-        if (m_frame.fgData) m_frame.fgData->setFocus();
-    }
+    m_importedBatch = false;
 }
 
 void frmRP::cbClear_Click() {

@@ -88,6 +88,12 @@ public:
     // Hides the Day Book; with entries it first asks whether to keep them.
     void Form_Unload();
 
+    // The groups shown came from an import: Accept posts them all as new entries.
+    void setImportedBatch(bool imported) { m_importedBatch = imported; }
+    bool importedBatch() const { return m_importedBatch; }
+    // After an Accept: the grid, the totals and the window's marks start empty.
+    void showAccepted();
+
     // Buttons and keys.
     void cbAccept_Click();
     void cbClear_Click();
@@ -234,4 +240,5 @@ private:
     QList<int> m_readOnly;          // numbers of the groups shown read-only
     bool m_noStore = false;         // no table to keep the groups in: they are not kept
     bool m_storeUnreadable = false; // the stored groups could not be read: never saved over
+    bool m_importedBatch = false;   // the groups came from an import
 };

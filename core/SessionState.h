@@ -73,10 +73,6 @@ struct SessionState {
     QString acTypeAbbrs;
     QStringList acTypeNameItems;
     QStringList acTypeAbbrItems;
-    QString cashBalanceText;
-    QString receiptsText;
-    QString paymentsText;
-    QString headBalanceText;
     qint16 dayGridRows = 0;
     bool gridBusy = false;
     bool oldFormatFile = false; // the cash book met a file of the earlier format
@@ -88,13 +84,10 @@ struct SessionState {
     bool dayStepBack = false;
     bool dateChosen = false;
     qint32 deletedCount = 0;
-    bool deleteMode = false;
     bool editLoading = false;
     bool entryActive = false;
     double cashOpening = 0.0;
     double cashOpeningAll = 0.0;
-    bool importedBatch = false;
-    bool pasteAccept = false;
 
     // Reports
     qint16 reportKind = 0;

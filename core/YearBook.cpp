@@ -1,6 +1,7 @@
 #include "core/YearBook.h"
 
 #include "core/SessionState.h"
+#include "core/gMain.h"
 
 YearBook& YearBook::instance() {
     static YearBook book;
@@ -17,6 +18,43 @@ qint32 YearBook::lastVoucherNo() const { return gMain::state().lastVoucherNo; }
 QString YearBook::batchStamp() const { return gMain::state().dayBookId; }
 qint32 YearBook::lockRec() const { return gMain::state().institution.lockRec; }
 QString YearBook::headList() const { return gMain::state().headList; }
+
+YearBook::Counters YearBook::counters() const {
+    const SessionState& s = gMain::state();
+    Counters c;
+    c.lastRec = s.lastRec;
+    c.lastReceiptNo = s.lastReceiptNo;
+    c.lastVoucherNo = s.lastVoucherNo;
+    c.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
+    c.lockRec = s.institution.lockRec;
+    c.newMonth = s.newMonth;
+    return c;
+}
+
+void YearBook::setCounters(const Counters& c) {
+    SessionState& s = gMain::state();
+    const qint32 lockBefore = s.institution.lockRec;
+    s.lastRec = qint32(c.lastRec);
+    s.lastReceiptNo = qint32(c.lastReceiptNo);
+    s.lastVoucherNo = qint32(c.lastVoucherNo);
+    if (c.lastDate.isValid()) {
+        s.lastDate = gMain::displayDate(c.lastDate);
+        s.lastDateIso = gMain::isoDate(c.lastDate);
+    }
+    s.institution.lockRec = qint32(c.lockRec);
+    s.newMonth = c.newMonth;
+    emit countersChanged();
+    if (s.institution.lockRec != lockBefore) emit lockMoved();
+}
+
+void YearBook::setBatchStamp(const QString& stamp) { gMain::state().dayBookId = stamp; }
+
+void YearBook::setLockRec(qint64 lockRec) {
+    SessionState& s = gMain::state();
+    if (s.institution.lockRec == qint32(lockRec)) return;
+    s.institution.lockRec = qint32(lockRec);
+    emit lockMoved();
+}
 
 void YearBook::notifyYearOpened() {
     // The report year is the open year until the options pick another.

@@ -36,9 +36,29 @@ public:
     qint32 lockRec() const;
     // ";code|name;code|name;" of the heads the pick lists offer.
     QString headList() const;
-    // The cash head's balance at the shown day, in paise; set by whoever read it.
+    // The cash head's balance in paise, set by whoever read it last; unknown when it
+    // could not be read (the label then says so).
     qint64 cashBalancePaise() const { return m_cashPaise; }
-    void setCashBalancePaise(qint64 paise) { m_cashPaise = paise; }
+    bool cashBalanceKnown() const { return m_cashKnown; }
+    void setCashBalancePaise(qint64 paise) {
+        m_cashPaise = paise;
+        m_cashKnown = true;
+    }
+    void forgetCashBalance() {
+        m_cashPaise = 0;
+        m_cashKnown = false;
+    }
+
+    // The posting counters as one value.
+    struct Counters {
+        qint64 lastRec = 0;
+        qint64 lastReceiptNo = 0;
+        qint64 lastVoucherNo = 0;
+        QDate lastDate; // latest entry date of the file
+        qint64 lockRec = 0;
+        bool newMonth = false;
+    };
+    Counters counters() const;
 
     // ---- what writers and the loader tell ----
     void notifyYearOpened();
@@ -46,6 +66,13 @@ public:
     void notifyEntriesChanged(const QDate& day);
     void notifyHeadsChanged();
     void notifyLockMoved();
+    // A writer's counters after its commit: countersChanged once, and lockMoved when
+    // the lock point moved.
+    void setCounters(const Counters& after);
+    // The stamp the next Day Book batch takes (told with the counters).
+    void setBatchStamp(const QString& stamp);
+    // The lock point after Lock or Unlock: lockMoved when it moved.
+    void setLockRec(qint64 lockRec);
 
 signals:
     // Another year file (or the same one again) has been read into the session.
@@ -62,4 +89,5 @@ signals:
 private:
     YearBook() = default;
     qint64 m_cashPaise = 0;
+    bool m_cashKnown = false;
 };

@@ -9,6 +9,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/gMain.h"
+#include "core/YearBook.h"
 #include "core/shell/CashBookHooks.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -417,16 +418,19 @@ void ReportPane::fgReport_EnterCell(int index) {
     lblDescF->setText(desc);
     lblDateC->setText(s.colDate > 0 ? cell(s.colDate) : QString());
     if (!pbFTitle->isHidden()) {
-        const QString date = s.colDate > 0 ? cell(s.colDate) : QString();
-        const int month = int(gMain::val(date.mid(3, 2)));
         QString c = code;
         if (CashBookHooks* hooks = cashBook::hooks()) {
-            const QString balance = hooks->headBalance(month, c);
-            lblCreditF->setText(QStringLiteral("Cr.  ") + S().receiptsText);
-            lblDebitF->setText(QStringLiteral("Dr.  ") + S().paymentsText);
-            lblBalF->setText(QStringLiteral("Bal.  ") + balance);
+            const HeadFigures f = hooks->headFigures(c);
+            lblCreditF->setText(QStringLiteral("Cr.  ") + f.receipts);
+            lblDebitF->setText(QStringLiteral("Dr.  ") + f.payments);
+            lblBalF->setText(QStringLiteral("Bal.  ") + f.balance);
         }
-        lblCashBalF->setText(QStringLiteral("Cash: ") + S().cashBalanceText);
+        const YearBook& book = YearBook::instance();
+        lblCashBalF->setText(QStringLiteral("Cash: ") +
+                             (book.cashBalanceKnown()
+                                  ? gMain::formatAmount(gMain::fromPaise(book.cashBalancePaise()),
+                                                        false, true)
+                                  : QStringLiteral("Error")));
         lblCashBalF->adjustSize();
         lblCashBalF->move(pbFTitle->width() - lblCashBalF->width() - twips::toPx(160, pbFTitle),
                           lblCashBalF->y());

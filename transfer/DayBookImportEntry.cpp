@@ -1,9 +1,11 @@
 #include "transfer/SheetImports.h"
 
+#include "cashbook/BookPosting.h"
 #include "cashbook/DayAddRecord.h"
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/Db.h"
 #include "core/data/YearLoader.h"
 #include "core/gMain.h"
 #include "core/shell/MainPane.h"
@@ -59,6 +61,9 @@ private:
     // can't be read.
     std::optional<Source> readSource(bool atOk);
     void importChosen(const QStringList& chosen);
+    // Accepts the groups shown, as imported, without the count message; false (shown)
+    // when refused.
+    bool acceptShown();
     // Appends the groups and saves the Day Book; a refused save puts the grid back.
     bool appendAndSave(const QList<dayBook::Group>& groups);
     QString shownDay() const;
@@ -152,6 +157,29 @@ void DayBookImporter::importClick() {
     panel()->showDates(source->dates);
 }
 
+bool DayBookImporter::acceptShown() {
+    // The Day Book's groups go into the cash book through the book, which tells the
+    // day pane; the Day Book then starts empty on the next day.
+    db::Connection conn;
+    Status st = conn.openConnectionString(S().connStr);
+    if (!st.ok()) {
+        tell(st.error(), msgCode::Exclamation, QStringLiteral("Error"));
+        return false;
+    }
+    const dayBookAccept::AcceptResult r =
+        bookPosting::accept(conn, m_rp->groups(), {/*importedBatch*/ true, /*quiet*/ true});
+    if (r.status != dayBookAccept::AcceptStatus::Accepted) {
+        tell(r.message,
+             r.status == dayBookAccept::AcceptStatus::Mismatch ? msgCode::Question
+                                                               : msgCode::Exclamation,
+             QStringLiteral("Error"));
+        m_rp->updateTotal(false);
+        return false;
+    }
+    m_rp->showAccepted();
+    return true;
+}
+
 bool DayBookImporter::appendAndSave(const QList<dayBook::Group>& groups) {
     const dayBook::DayBookGrid before = m_rp->gridRows();
     if (groups.isEmpty()) return true;
@@ -197,7 +225,7 @@ void DayBookImporter::importChosen(const QStringList& chosen) {
         count = built.count;
     }
     tell(QString::number(count) + QStringLiteral(" Records Imported."), msgCode::Information);
-    s.importedBatch = true;
+    m_rp->setImportedBatch(true);
     m_rp->fgData->setFocus();
 }
 
@@ -220,13 +248,8 @@ void DayBookImporter::paste(const QString& given) {
         return;
     }
 
-    s.pasteAccept = false;
     hidePopups();
     bool accepted = false; // a day was accepted on the way
-    const auto stopped = [&s] {
-        s.pasteAccept = false;
-        s.gridBusy = false;
-    };
     {
         gMain::BusyScope hourglass;
         s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
@@ -235,35 +258,31 @@ void DayBookImporter::paste(const QString& given) {
             const dayBookImport::PasteDay& day = plan.days[i];
             if (i > 0) {
                 if (plan.days[i - 1].acceptBeforeNext) {
-                    s.pasteAccept = true;
-                    s.importedBatch = true;
-                    m_rp->cbAccept_Click();
-                    if (!m_rp->groups().isEmpty()) return stopped(); // refused: shown
+                    if (!acceptShown()) return; // refused: shown
                     accepted = true;
                 }
-                // The main window moves on to the day and the Day Book opens on it.
+                // The main window moves on to the day, as a New Day would, and the Day
+                // Book opens on it.
                 s.newDayPending = true;
                 s.newDayStart = true;
-                if (!frame) return stopped();
+                DayViewPane* pane = frame ? frame->dayPane() : nullptr;
+                if (!pane) return;
                 frame->mvPick->setSelectedDate(day.day);
-                int enter = 13;
-                frame->mvPick_KeyDown(enter, 0);
+                pane->showPickedDay(day.day, true);
                 if (!cashBook::dayAddRecord(*frame, 0) || s.addDate != gMain::displayDate(day.day))
-                    return stopped(); // refused: shown
-                s.postingRow = 1;
+                    return; // refused: shown
                 hidePopups();
             }
             QList<dayBook::Group> groups = day.groups;
             for (dayBook::Group& g : groups)
                 g.bookId = s.dayBookId;
-            if (!appendAndSave(groups)) return stopped();
+            if (!appendAndSave(groups)) return;
         }
     }
     m_rp->fgData->setFocus();
     if (m_rp->gridRows().totals().balanced()) {
         if (accepted) {
-            s.importedBatch = true;
-            m_rp->cbAccept_Click();
+            if (!acceptShown()) return;
             tell(QString::number(plan.count) + QStringLiteral(" Records are accounted."),
                  msgCode::Information);
         } else {
@@ -271,8 +290,8 @@ void DayBookImporter::paste(const QString& given) {
                  msgCode::Information);
         }
     }
-    s.importedBatch = true;
-    s.pasteAccept = false;
+    // What is left of the paste waits as imported groups.
+    if (!m_rp->groups().isEmpty()) m_rp->setImportedBatch(true);
     if (accepted) {
         s.newDayPending = false;
         s.newDayStart = false;

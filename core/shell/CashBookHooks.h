@@ -1,7 +1,8 @@
 #pragma once
-// What the main window and its day pane ask of the cash book: the day grid's
-// layout and loading, the posting of a grid row, and the balance labels. The
-// cash book implements this and registers it in MainDispatch at start-up.
+// What the main window and its views ask of the cash book: the posting of a grid
+// row, a head's figures and the selected row's details. The day grid's layout and
+// loading belong to the day pane (DayViewPane). The cash book implements this and
+// registers it in MainDispatch at start-up.
 
 #include "core/MainDispatch.h"
 #include "core/Result.h"
@@ -39,6 +40,14 @@ struct CashBookWidgets {
     std::function<void()> clearEntryBoxes;
 };
 
+// A head's figures for a status strip: receipts and payments (both "0" when the head
+// has none) and its balance, "Error" when it can't be summed.
+struct HeadFigures {
+    QString receipts = QStringLiteral("0");
+    QString payments = QStringLiteral("0");
+    QString balance;
+};
+
 class CashBookHooks {
 public:
     virtual ~CashBookHooks() = default;
@@ -46,26 +55,15 @@ public:
     // Called once by the day pane after it has built its controls.
     virtual void attach(const CashBookWidgets& widgets) = 0;
 
-    // frmMain.reArrangeGrid: first call lays out fgData's 13 columns; later
-    // calls refresh amount texts, locked-row colour and the scroll position.
-    virtual void reArrangeGrid() = 0;
-
-    // gMain.loadCashBookDay(fgData, day): day is dd-mm-yyyy, yyyy-mm-dd or
-    // empty (first load after a file opens). On return day holds the day the
-    // load ended on. Fails when the file can't be read (on the first load of
-    // an old-format file the message is shown and oldFormatFile is set).
-    virtual Status loadCashBookDay(QString& day) = 0;
-
     // frmMain.tbCell_KeyDown: with keyCode 13 and postingFromDayBook set,
     // posts grid row postingRow; editorText is tbCell's text (the amount).
     // keyCode is set to 0 when the key is consumed. A failed post writes
     // nothing, changes no counter and adds no grid row; its message has been
-    // shown, and the failure comes back so the Day Book's Accept stops.
+    // shown, and the failure comes back.
     virtual Status tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) = 0;
 
-    // gMain.headBalance(month, code): formatted balance of the head; sets
-    // receiptsText/paymentsText. An empty code becomes "C".
-    virtual QString headBalance(int month, QString& code) = 0;
+    // gMain.headBalance(code): the head's figures. An empty code becomes "C".
+    virtual HeadFigures headFigures(QString& code) = 0;
 
     // gMain.loadCashOpening(code): cashOpening/cashOpeningAll for "C".
     virtual void loadCashOpening(QString& code) = 0;
@@ -73,9 +71,6 @@ public:
     // Entry into a grid row: a saved row shows its details and balances in
     // the panel labels; any other row empties them.
     virtual void showRowDetails(int row) = 0;
-
-    // Rewrites the four balance labels from the session texts.
-    virtual void refreshBalanceLabels() = 0;
 };
 
 namespace cashBook {

@@ -43,9 +43,15 @@ public:
     virtual void setTitles(const QString& title, const QString& subTitle) = 0;
     // The balance labels and Add/Edit, shown once someone is logged in.
     virtual void showFigures(bool shown) = 0;
-    // The balance labels from the session's texts.
-    virtual void showSessionBalances() = 0;
+    // The status strip: the selected row's code, head, narration and figures, and the
+    // open year's cash figure.
+    virtual void showBalances() = 0;
     virtual void placeCashLabel() = 0;
+    // Lays the day grid out (first call) or refreshes its texts, colours and scroll.
+    virtual void arrangeGrid() = 0;
+    // Loads the last day of the year file just read. A failure has shown its message;
+    // the session's oldFormatFile says whether the file is of the earlier format.
+    virtual bool loadOpenedYear() = 0;
     // "<" / ">" and Ctrl+PgUp/PgDn: the day before or after.
     virtual void stepDay(int days) = 0;
     // The month view's day picked (Enter, double click): shown and loaded. newMonthCheck

@@ -343,7 +343,7 @@ bool frmMain::Form_Load() {
     if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
     // 10.
     if (d->day) d->day->setShownDate(s.curDate);
-    d->showSessionBalances();
+    d->showBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
         // The colours go to the month title bar; the weekday row keeps its own.
@@ -365,7 +365,7 @@ bool frmMain::Form_Load() {
     // 13. Behind the login the grid was scrolled to its spare rows; now the
     // day's rows come into view, and the panel keeps the figures of the load.
     reArrangeGrid();
-    d->showSessionBalances();
+    d->showBalances();
     if (d->day) {
         d->day->showFigures(true);
         d->day->grid()->show();
@@ -436,8 +436,8 @@ void frmMain::loadDataFile() {
         return;
     }
     YearLoader::applyToSession(y, s);
-    // The balance of a head selected in the file before is no figure of this one.
-    s.headBalanceText.clear();
+    // The cash figure of the file before is no figure of this one.
+    YearBook::instance().forgetCashBalance();
 
     // Month view range; the range is set latest first as the load does.
     if (y.monthMin.isValid() && y.monthMax.isValid()) mvPick->setDateRange(y.monthMin, y.monthMax);
@@ -445,11 +445,10 @@ void frmMain::loadDataFile() {
 
     // The day of the last entry. A failed read has shown its message; the load
     // goes on with what was read, except for a file of the earlier format.
-    if (CashBookHooks* hooks = cashBook::hooks()) {
-        hooks->reArrangeGrid();
-        QString day;
+    if (d->day) {
+        d->day->arrangeGrid();
         s.oldFormatFile = false;
-        if (!hooks->loadCashBookDay(day) && s.oldFormatFile) {
+        if (!d->day->loadOpenedYear() && s.oldFormatFile) {
             s.gridBusy = wasBusy;
             Form_Unload();
             return;
@@ -475,7 +474,7 @@ void frmMain::loadDataFile() {
             d->day->showFigures(false);
     }
     // The panel shows the new file's figures, whoever opened it.
-    d->showSessionBalances();
+    d->showBalances();
     Form_Resize();
     s.gridBusy = false;
     d->fileLoaded = true;
@@ -566,7 +565,7 @@ void frmMain::coYear_Click() {
     if (d->day) d->day->setShownDate(s.curDate);
     if (s.reportKind == 6 && d->chartCurrent)
         MainDispatch::instance().run(menuKey::chartOfAccounts);
-    if (d->day) d->day->showSessionBalances();
+    if (d->day) d->day->showBalances();
 }
 
 void frmMain::Private::selectShownYear() {
@@ -578,7 +577,7 @@ void frmMain::Private::selectShownYear() {
 }
 
 void frmMain::reArrangeGrid() {
-    if (CashBookHooks* hooks = cashBook::hooks()) hooks->reArrangeGrid();
+    if (d->day) d->day->arrangeGrid();
 }
 
 Status frmMain::tbCell_KeyDown(int& keyCode, int shift) {
@@ -589,21 +588,16 @@ Status frmMain::tbCell_KeyDown(int& keyCode, int shift) {
         gMain::beepMsg(text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
         return Status::fail(text);
     }
-    SessionState& s = gMain::state();
     // The row moves on after a posting; the panel keeps the posted balances.
-    const bool wasBusy = s.gridBusy;
-    s.gridBusy = true;
+    gMain::GridBusy busy;
     // A failure has shown its own message; it goes back to the caller.
-    const Status posted =
-        hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
-    s.gridBusy = wasBusy;
-    return posted;
+    return hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
 }
 
 void frmMain::showDayGrid() {
     if (!gMain::state().loggedIn) return;
     reArrangeGrid();
-    d->showSessionBalances();
+    d->showBalances();
     if (!d->day) return;
     d->day->showFigures(true);
     d->day->widget()->show();
@@ -699,8 +693,8 @@ FlexGrid* frmMain::Private::reportGridOnShow() const {
     return report ? report->gridOnShow() : nullptr;
 }
 
-void frmMain::Private::showSessionBalances() {
-    if (day) day->showSessionBalances();
+void frmMain::Private::showBalances() {
+    if (day) day->showBalances();
 }
 
 void frmMain::Private::moveCursorAfterList(ctrl_ListObject* list, double x, double y) {

@@ -34,7 +34,7 @@ public:
     void runSubItem(int mainIndex, int j);
     void selectShownYear();
     void applyZoom(int from, int to);
-    void showSessionBalances();
+    void showBalances();
     void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
     FlexGrid* reportGridOnShow() const;
 

@@ -5,6 +5,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/widgets/WidgetHelpers.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -124,7 +125,8 @@ void frmLock::skCBOk_Click() {
         tbRec->setText(QString::number(st.institution.lockRec));
         return;
     }
-    st.institution.lockRec = static_cast<qint32>(*v);
+    // The book tells the views that follow the lock point.
+    YearBook::instance().setLockRec(*v);
     recordLock::paintLockedRows(m_grid, st.institution.lockRec);
     QApplication::restoreOverrideCursor();
     close();

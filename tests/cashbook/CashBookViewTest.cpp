@@ -7,6 +7,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "tests/support/YearFixture.h"
 #include "core/gMain.h"
 
@@ -236,7 +237,8 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(grid->cellForeColor(2, 10), QColor(Qt::red));
     EXPECT_NE(grid->cellForeColor(1, 9), QColor(Qt::red));
     // Cash: opening 2,500 + payments (-500) - receipts 0.
-    EXPECT_EQ(s.cashBalanceText, "2,000.00");
+    EXPECT_TRUE(YearBook::instance().cashBalanceKnown());
+    EXPECT_EQ(YearBook::instance().cashBalancePaise(), 200000);
     EXPECT_DOUBLE_EQ(s.cashOpening, 2000.0);
     EXPECT_DOUBLE_EQ(s.cashOpeningAll, 2500.0);
     EXPECT_EQ(msgs.count(), 0);
@@ -336,7 +338,7 @@ TEST_F(DayGrid, AnEmptyYearShowsItsFirstDay) {
     EXPECT_EQ(s.curMonth, 4);
     EXPECT_EQ(s.lastRec, 0);
     EXPECT_EQ(grid->rows(), 40);
-    EXPECT_EQ(s.cashBalanceText, "2,500.00");
+    EXPECT_EQ(YearBook::instance().cashBalancePaise(), 250000);
 
     // A cash head without opening figures leaves none of the file before.
     ASSERT_TRUE(conn->exec("UPDATE Heads SET OBalance = NULL, CBalance = NULL").ok());

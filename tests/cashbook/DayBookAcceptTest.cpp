@@ -131,7 +131,8 @@ TEST_F(DayBookAccept, NewGroupsArePostedWithTheirNumbersAndTheDayBookEmptied) {
     EXPECT_EQ(r.counters.lastVoucherNo, 3);
     EXPECT_EQ(r.dayBookId, QStringLiteral("0705021845"));
     // Cash: 1,000.00 opening, moved by no cash row.
-    EXPECT_EQ(r.cashBalanceText, QStringLiteral("Cash: 1,000.00"));
+    EXPECT_TRUE(r.cashBalanceRead);
+    EXPECT_EQ(r.cashBalancePaise, 100000);
     ASSERT_EQ(r.done.size(), 3);
     EXPECT_EQ(r.done[2].rec, 5);
 }

@@ -97,7 +97,7 @@ TEST_F(DayBookImportWindow, ImportPanelImportsTheTickedDateOntoTheDayShown) {
     EXPECT_EQ(m_rp->lblReceipts->text(), "99.99");
     EXPECT_EQ(m_rp->lblPayments->text(), "1,200.00");
     EXPECT_FALSE(m_rp->cbAccept->isEnabled());
-    EXPECT_TRUE(gMain::state().importedBatch);
+    EXPECT_TRUE(m_rp->importedBatch());
     saveShot(m_rp, "daybook_imported");
 
     // A second Import goes on with the group numbers.
@@ -177,7 +177,7 @@ TEST_F(DayBookImportWindow, TwoDayPasteAcceptsEachDayAndMovesTheMainWindowOn) {
     EXPECT_EQ(m_msgs.count(), 1) << m_msgs.prompts().join('|').toStdString();
     EXPECT_TRUE(stored("Code").isEmpty());
     EXPECT_EQ(m_rp->fgData->rows(), 2);
-    EXPECT_FALSE(gMain::state().importedBatch);
+    EXPECT_FALSE(m_rp->importedBatch());
 
     // Ctrl+V in the editor reads the clipboard.
     ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
@@ -191,7 +191,7 @@ TEST_F(DayBookImportWindow, TwoDayPasteAcceptsEachDayAndMovesTheMainWindowOn) {
     EXPECT_EQ(day->shownDate(), "06-05-2007");
     EXPECT_FALSE(m_rp->isVisible());
     EXPECT_TRUE(stored("Code").isEmpty());
-    EXPECT_FALSE(gMain::state().pasteAccept);
+    EXPECT_FALSE(m_rp->importedBatch()); // the next typed batch is no import
     // Each day's entries are posted on their own day.
     auto c = m_year.open();
     ASSERT_TRUE(c);
@@ -226,5 +226,5 @@ TEST_F(DayBookImportWindow, DayChangeWithOnlyPaymentsPendingKeepsThemAndMovesOn)
     EXPECT_EQ(cell(6, Column::colDate), "06-05-2007");
     EXPECT_EQ(m_rp->fgData->rowData(6), 2);
     EXPECT_TRUE(m_rp->cbAccept->isEnabled());
-    EXPECT_TRUE(gMain::state().importedBatch);
+    EXPECT_TRUE(m_rp->importedBatch());
 }

@@ -1,0 +1,83 @@
+#include "cashbook/BookPosting.h"
+
+#include "cashbook/HeadBalance.h"
+#include "core/SessionState.h"
+#include "core/YearBook.h"
+#include "core/gMain.h"
+
+#include <QSet>
+
+namespace bookPosting {
+
+cashPosting::Counters counters() {
+    const YearBook::Counters b = YearBook::instance().counters();
+    cashPosting::Counters c;
+    c.lastRec = b.lastRec;
+    c.lastReceiptNo = b.lastReceiptNo;
+    c.lastVoucherNo = b.lastVoucherNo;
+    c.lastDate = b.lastDate;
+    c.lockRec = b.lockRec;
+    c.newMonth = b.newMonth;
+    return c;
+}
+
+void adopt(const cashPosting::Counters& a) {
+    YearBook::Counters b;
+    b.lastRec = a.lastRec;
+    b.lastReceiptNo = a.lastReceiptNo;
+    b.lastVoucherNo = a.lastVoucherNo;
+    b.lastDate = a.lastDate;
+    b.lockRec = a.lockRec;
+    b.newMonth = a.newMonth;
+    YearBook::instance().setCounters(b);
+}
+
+void readCashBalance(db::Connection& conn) {
+    YearBook& book = YearBook::instance();
+    const auto cash = headBalances::compute(conn, QStringLiteral("C"));
+    if (cash.ok())
+        book.setCashBalancePaise(cash->balance);
+    else
+        book.forgetCashBalance();
+}
+
+dayBookAccept::AcceptResult accept(db::Connection& conn, const QList<dayBook::Group>& groups,
+                                   const AcceptOptions& options) {
+    SessionState& s = gMain::state();
+    dayBookAccept::AcceptInput in;
+    in.groups = groups;
+    if (options.importedBatch) dayBookAccept::markImportedNew(in.groups);
+    in.counters = counters();
+    in.newDayPending = s.newDayPending;
+    in.pasteAccept = options.quiet;
+    in.deletedCount = s.deletedCount;
+    dayBookAccept::AcceptResult r = dayBookAccept::accept(conn, in);
+    if (r.status != dayBookAccept::AcceptStatus::Accepted) return r;
+
+    s.newDayPending = false;
+    s.deletedCount = 0;
+    YearBook& book = YearBook::instance();
+    if (r.cashBalanceRead)
+        book.setCashBalancePaise(r.cashBalancePaise);
+    else
+        book.forgetCashBalance();
+    book.setBatchStamp(r.dayBookId);
+    adopt(r.counters);
+    QList<QDate> days;
+    for (const dayBook::Group& g : in.groups)
+        if (const auto d = gMain::parseDisplayDate(g.date); d && !days.contains(*d))
+            days.append(*d);
+    for (const QDate& d : days)
+        book.notifyEntriesChanged(d);
+    return r;
+}
+
+void entryDeleted(db::Connection& conn, qint64 lastRec, const QDate& day) {
+    cashPosting::Counters c = counters();
+    c.lastRec = lastRec;
+    readCashBalance(conn);
+    adopt(c);
+    YearBook::instance().notifyEntriesChanged(day);
+}
+
+} // namespace bookPosting
