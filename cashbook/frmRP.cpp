@@ -730,7 +730,6 @@ void frmRP::cbClear_Click() {
     const int answer = gMain::beepMsg(clearPrompt(), msgCode::Question, msgCode::YesNo, QString());
     if (answer != msgCode::Yes) return;
     dayClear();
-    S().gridBusy = false;
 }
 
 void frmRP::Form_Unload() {
@@ -746,9 +745,7 @@ void frmRP::Form_Unload() {
             dayClear();
         }
     }
-    SessionState& s = S();
-    s.gridBusy = false;
-    s.editLoading = false;
+    S().editLoading = false;
     hide();
     if (m_frame.fgData) m_frame.fgData->setFocus();
 }

@@ -50,6 +50,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -405,8 +406,8 @@ void frmMain::loadDataFile() {
         ~Loading() { flag = false; }
     } loading(d->fileLoading);
     SessionState& s = gMain::state();
-    const bool wasBusy = s.gridBusy;
-    s.gridBusy = true;
+    // The day grid's rows of the file before are not read against the new one.
+    std::optional<gMain::GridBusy> busy(std::in_place);
     d->fileLoaded = false;
     // Hide the grids while they are rebuilt.
     if (fgData) fgData->hide();
@@ -424,7 +425,7 @@ void frmMain::loadDataFile() {
         coDataB->clear();
         for (int i = 1; i <= 4; ++i)
             lstData[i]->clear();
-        s.gridBusy = wasBusy;
+        busy.reset();
         if (s.loggedIn && fgData) fgData->show();
         return;
     }
@@ -449,7 +450,7 @@ void frmMain::loadDataFile() {
         d->day->arrangeGrid();
         s.oldFormatFile = false;
         if (!d->day->loadOpenedYear() && s.oldFormatFile) {
-            s.gridBusy = wasBusy;
+            busy.reset();
             Form_Unload();
             return;
         }
@@ -476,7 +477,7 @@ void frmMain::loadDataFile() {
     // The panel shows the new file's figures, whoever opened it.
     d->showBalances();
     Form_Resize();
-    s.gridBusy = false;
+    busy.reset();
     d->fileLoaded = true;
     YearBook::instance().notifyYearOpened();
 }

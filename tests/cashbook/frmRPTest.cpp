@@ -462,6 +462,44 @@ TEST_F(DayBookWindow, CaptionsAmountsAndTheCalendarShowWholeAtEveryZoom) {
     }
 }
 
+// At the default and at the largest zoom every typed row of the Day Book is on show in
+// its grid with its text, and the editor stays in view as the groups grow.
+TEST_F(DayBookWindow, TypedRowsShowAtTheDefaultAndTheLargestZoom) {
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        m_window->setZoomValue(zoom);
+        ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+        FlexGrid* g = m_rp->fgData;
+        const QRect view = g->viewport()->rect();
+        // More groups than the grid shows at once: it scrolls on to the editor.
+        for (int i = 1; i <= 7; ++i) {
+            SCOPED_TRACE(i);
+            typeGroup("A001", QStringLiteral("Typed %1").arg(i), "Cash", "", "10", "");
+            ASSERT_TRUE(m_rp->tbCell->isVisible());
+            EXPECT_TRUE(view.contains(m_rp->tbCell->geometry()))
+                << "the editor is out of view";
+            // The group just typed: its header and its narration row.
+            int header = -1;
+            for (int r = 1; r < g->rows(); ++r)
+                if (cell(r, Column::colHead) == QStringLiteral("Typed %1").arg(i)) header = r - 1;
+            ASSERT_GE(header, 1);
+            for (int r : {header, header + 1}) {
+                g->scrollTo(g->model()->index(r, Column::colHead));
+                const QRect rect = g->cellRect(r, Column::colHead);
+                EXPECT_GT(rect.height(), 0) << r;
+                EXPECT_TRUE(view.intersects(rect)) << r;
+                const QFontMetrics fm(g->font());
+                EXPECT_GE(rect.height(), fm.height()) << "row " << r << " cuts its text";
+            }
+        }
+        saveShot(m_rp, QStringLiteral("frmRP_typed_zoom%1").arg(zoom));
+        m_msgs.answer(msgCode::No);
+        m_rp->cbClose_Click();
+        auto c = m_year.open();
+        ASSERT_TRUE(c && dayBookStore::dayEmptyTable(*c).ok());
+    }
+}
+
 } // namespace
 
 // Each Accept leaves the main window on its day with the posted rows in view and the

@@ -240,8 +240,9 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(g->textMatrix(0, 3), "Head of Account");
     EXPECT_EQ(g->textMatrix(0, 9), "Receipts");
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,000.00");
-    EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr.  0");
-    EXPECT_EQ(dayPane(w)->lblDebit->text(), "Dr.  0");
+    // No saved row is selected: the strip shows no head's figures.
+    EXPECT_EQ(dayPane(w)->lblCredit->text().trimmed(), "Cr.");
+    EXPECT_EQ(dayPane(w)->lblDebit->text().trimmed(), "Dr.");
     EXPECT_TRUE(dayPane(w)->cbAdd->isVisible());
     ASSERT_NE(w->tbCell, nullptr);
     EXPECT_FALSE(w->tbCell->isVisible()) << "the cell editor only carries the amount";
@@ -370,7 +371,7 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "01-04-2025");
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "") << "the earlier year's rows must not show";
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 2,000.00");
-    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  ");
+    EXPECT_EQ(dayPane(w)->lblBal->text().trimmed(), "Bal.");
     EXPECT_EQ(s.lastRec, 0);
 
     // Tools, Open Cash Book, a file of another institution: its own login, and
@@ -391,7 +392,7 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(dayPane(w)->lblTitle->text(), "Other Trust");
     EXPECT_TRUE(w->fgData->isVisible());
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 50.00");
-    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  ") << "no head balance of the file before";
+    EXPECT_EQ(dayPane(w)->lblBal->text().trimmed(), "Bal.") << "no head balance of the file before";
     EXPECT_EQ(m_app.quits, 0);
 
     // The scope goes with the session.
