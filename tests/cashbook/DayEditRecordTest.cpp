@@ -11,6 +11,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -138,8 +140,15 @@ TEST_F(EditRecordWindow, EditLoadsTheBatchAndAcceptUpdatesThePostedRowsInPlace) 
     EXPECT_EQ(m_rp->lblPayments->text(), "525.00");
     ASSERT_TRUE(m_rp->cbAccept->isEnabled());
 
+    // The batch spans two days: one move of the counters, both days told.
+    QSignalSpy counters(&YearBook::instance(), &YearBook::countersChanged);
+    QSignalSpy days(&YearBook::instance(), &YearBook::entriesChanged);
     QTest::mouseClick(m_rp->cbAccept, Qt::LeftButton);
     ASSERT_EQ(m_msgs.prompts(), QStringList{"3 Records are accounted."});
+    EXPECT_EQ(counters.count(), 1);
+    ASSERT_EQ(days.count(), 2);
+    EXPECT_EQ(days[0][0].toDate(), QDate(2007, 5, 2));
+    EXPECT_EQ(days[1][0].toDate(), QDate(2007, 5, 5));
     EXPECT_FALSE(m_rp->isVisible());
     EXPECT_EQ(storedRows("Transactions"), 4);
     EXPECT_EQ(tx(3).number("Receipts"), 25.0);
