@@ -2,6 +2,7 @@
 // through the real Day Book over the main window.
 
 #include "core/MainDispatch.h"
+#include "core/YearBook.h"
 #include "core/shell/MainPane.h"
 #include "core/widgets/DialogService.h"
 #include "tests/cashbook/DayBookWindowFixture.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 
 using dayBook::Column;
 
@@ -184,8 +186,11 @@ TEST_F(DayBookImportWindow, TwoDayPasteAcceptsEachDayAndMovesTheMainWindowOn) {
     ASSERT_TRUE(m_rp->tbCell->hasFocus());
     QGuiApplication::clipboard()->setText(text);
     m_msgs.clear();
+    // Each day is accepted through the book: one move of the counters per day.
+    QSignalSpy counters(&YearBook::instance(), &YearBook::countersChanged);
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(m_msgs.prompts(), QStringList({"4 Records are accounted."}));
+    EXPECT_EQ(counters.count(), 2);
     DayViewPane* day = m_window->dayPane();
     ASSERT_TRUE(day);
     EXPECT_EQ(day->shownDate(), "06-05-2007");
