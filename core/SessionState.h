@@ -24,8 +24,6 @@ struct SessionState {
     QString yearEnd;       // yyyy+1-03-31
     QString prevYearFile;
     QString connStr;
-    QString dataFileUpper;
-    QString connStr2;
     QString dbPassword;
     QStringList yearList;  // four-digit years, ascending
 

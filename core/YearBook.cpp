@@ -30,3 +30,6 @@ void YearBook::notifyCountersChanged() { emit countersChanged(); }
 void YearBook::notifyEntriesChanged(const QDate& day) { emit entriesChanged(day); }
 void YearBook::notifyHeadsChanged() { emit headsChanged(); }
 void YearBook::notifyLockMoved() { emit lockMoved(); }
+void YearBook::notifyHeaderChanged() { emit headerChanged(); }
+void YearBook::notifyDepositsChanged() { emit depositsChanged(); }
+void YearBook::notifyYearFilesChanged() { emit yearFilesChanged(); }

@@ -46,6 +46,9 @@ public:
     void notifyEntriesChanged(const QDate& day);
     void notifyHeadsChanged();
     void notifyLockMoved();
+    void notifyHeaderChanged();
+    void notifyDepositsChanged();
+    void notifyYearFilesChanged();
 
 signals:
     // Another year file (or the same one again) has been read into the session.
@@ -58,6 +61,12 @@ signals:
     void headsChanged();
     // The lock point moved.
     void lockMoved();
+    // The institution's header (title, address, phone) of the open file was rewritten.
+    void headerChanged();
+    // The deposit register's rows changed.
+    void depositsChanged();
+    // Year files were made or replaced in the data folder: the year list is stale.
+    void yearFilesChanged();
 
 private:
     YearBook() = default;

@@ -255,9 +255,10 @@ TEST_F(DepositWindow, APaymentPostedMeanwhileAppearsAtTheNextOpening) {
 
 TEST_F(DepositWindow, SaveWritesOnlyTheFileItLoadedAndAFailureKeepsTheWindow) {
     openRegister();
-    // Another window moves the shared second connection to another year.
+    // The session moves to another year while the register is open.
     ASSERT_TRUE(m_year.createYear(2008).ok());
-    gMain::state().connStr2 = gMain::connectionString(m_year.pathFor(2008));
+    gMain::state().dataFile = m_year.pathFor(2008);
+    gMain::state().connStr = gMain::connectionString(m_year.pathFor(2008));
     newRowFor(QStringLiteral("St"));
     type(QStringLiteral("FD-2"));
     QTest::keyClick(fds->tbCell, Qt::Key_Escape);
