@@ -106,9 +106,6 @@ struct SessionState {
     bool codeChanged = false;
     QString mismatchCodes;
     qint16 zoomStep = 0;
-    QString reportYear;
-    QString reportYearFile;
-    QString reportConnStr;
     bool bankSchedule = false;   // the report on show is a bank or deposit schedule
     bool scheduleShown = false;  // the report on show is a schedule
     bool newGridRequest = false; // the next OK builds into a new report level

@@ -18,14 +18,7 @@ QString YearBook::batchStamp() const { return gMain::state().dayBookId; }
 qint32 YearBook::lockRec() const { return gMain::state().institution.lockRec; }
 QString YearBook::headList() const { return gMain::state().headList; }
 
-void YearBook::notifyYearOpened() {
-    // The report year is the open year until the options pick another.
-    SessionState& s = gMain::state();
-    s.reportYear.clear();
-    s.reportYearFile.clear();
-    s.reportConnStr.clear();
-    emit yearOpened();
-}
+void YearBook::notifyYearOpened() { emit yearOpened(); }
 void YearBook::notifyCountersChanged() { emit countersChanged(); }
 void YearBook::notifyEntriesChanged(const QDate& day) { emit entriesChanged(day); }
 void YearBook::notifyHeadsChanged() { emit headsChanged(); }

@@ -204,9 +204,7 @@ TEST_F(CashBookWindow, AFileThatCannotBeReadGivesItsReasonAndNoRows) {
         SCOPED_TRACE(key);
         frmPrintOptions* w = open(key);
         ASSERT_TRUE(w);
-        SessionState& s = gMain::state();
-        s.reportYearFile = m_year.pathFor(1999);
-        s.reportConnStr = gMain::connectionString(s.reportYearFile);
+        w->setReportYear(1999); // a year without a file
         const int before = int(m_msgs.prompts().size());
         clickOk(w);
         ASSERT_EQ(int(m_msgs.prompts().size()), before + 1);
