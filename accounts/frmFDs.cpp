@@ -4,6 +4,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -75,6 +76,15 @@ QString withoutCommas(QString t) {
 } // namespace
 
 frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
+    // A register of another file is closed unsaved when a year is opened; the same
+    // file opened again reads its rows afresh.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
+        if (!isVisible()) return;
+        if (m_file != S().dataFile)
+            closeRegister();
+        else if (!cbSave->isEnabled())
+            Form_Load();
+    });
     setObjectName(QStringLiteral("frmFDs"));
     setWindowTitle(QStringLiteral("Fixed Deposit Accounts"));
     registerSlot() = this;
@@ -246,12 +256,11 @@ void frmFDs::Form_Load() {
     Form_Resize();
     layoutGrid();
 
-    // The path keeps its own case: on this system an upper-cased path names another file.
-    s.dataFileUpper = s.dataFile;
-    s.connStr2 = gMain::connectionString(s.dataFileUpper);
+    // The window keeps to the file open now, on a connection of its own.
+    m_file = s.dataFile;
     m_conn = std::make_unique<db::Connection>();
-    Status st = s.dataFile.isEmpty() ? Status::fail(QStringLiteral("No data file is open."))
-                                     : m_conn->openConnectionString(s.connStr2);
+    Status st = m_file.isEmpty() ? Status::fail(QStringLiteral("No data file is open."))
+                                 : m_conn->open(m_file, s.dbPassword);
     Result<Register> reg = Result<Register>::fail(st.error());
     if (st) {
         reg = load(*m_conn);
@@ -450,6 +459,7 @@ void frmFDs::cbSave_Click() {
         return;
     }
     closeRegister();
+    YearBook::instance().notifyDepositsChanged();
 }
 
 // ---------------------------------------------------------------- pick list

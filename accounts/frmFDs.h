@@ -135,6 +135,7 @@ private:
 
     frmMain& m_frame;
     std::unique_ptr<db::Connection> m_conn; // on the file the register was loaded from
+    QString m_file;                         // that file
     QHash<QString, QString> m_ledgerNames;  // code -> name
     QHash<QString, int> m_widths;           // FDs text column (lower case) -> characters
     qint64 m_nextOrder = 1;                 // load-order key of the next new row

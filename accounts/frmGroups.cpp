@@ -382,8 +382,6 @@ void frmGroups::Form_Load() {
         b->setEnabled(false);
 
     // The window keeps to the file open now; the path keeps its own case.
-    s.dataFileUpper = s.dataFile;
-    s.connStr2 = gMain::connectionString(s.dataFileUpper);
     m_file = s.dataFile;
     m_conn = std::make_unique<db::Connection>();
     show();

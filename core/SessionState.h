@@ -24,8 +24,6 @@ struct SessionState {
     QString yearEnd;       // yyyy+1-03-31
     QString prevYearFile;
     QString connStr;
-    QString dataFileUpper;
-    QString connStr2;
     QString dbPassword;
     QStringList yearList;  // four-digit years, ascending
 
@@ -101,9 +99,6 @@ struct SessionState {
     bool codeChanged = false;
     QString mismatchCodes;
     qint16 zoomStep = 0;
-    QString reportYear;
-    QString reportYearFile;
-    QString reportConnStr;
     bool bankSchedule = false;   // the report on show is a bank or deposit schedule
     bool scheduleShown = false;  // the report on show is a schedule
     bool newGridRequest = false; // the next OK builds into a new report level

@@ -56,15 +56,11 @@ void YearBook::setLockRec(qint64 lockRec) {
     emit lockMoved();
 }
 
-void YearBook::notifyYearOpened() {
-    // The report year is the open year until the options pick another.
-    SessionState& s = gMain::state();
-    s.reportYear.clear();
-    s.reportYearFile.clear();
-    s.reportConnStr.clear();
-    emit yearOpened();
-}
+void YearBook::notifyYearOpened() { emit yearOpened(); }
 void YearBook::notifyCountersChanged() { emit countersChanged(); }
 void YearBook::notifyEntriesChanged(const QDate& day) { emit entriesChanged(day); }
 void YearBook::notifyHeadsChanged() { emit headsChanged(); }
 void YearBook::notifyLockMoved() { emit lockMoved(); }
+void YearBook::notifyHeaderChanged() { emit headerChanged(); }
+void YearBook::notifyDepositsChanged() { emit depositsChanged(); }
+void YearBook::notifyYearFilesChanged() { emit yearFilesChanged(); }

@@ -73,6 +73,9 @@ public:
     void setBatchStamp(const QString& stamp);
     // The lock point after Lock or Unlock: lockMoved when it moved.
     void setLockRec(qint64 lockRec);
+    void notifyHeaderChanged();
+    void notifyDepositsChanged();
+    void notifyYearFilesChanged();
 
 signals:
     // Another year file (or the same one again) has been read into the session.
@@ -85,6 +88,12 @@ signals:
     void headsChanged();
     // The lock point moved.
     void lockMoved();
+    // The institution's header (title, address, phone) of the open file was rewritten.
+    void headerChanged();
+    // The deposit register's rows changed.
+    void depositsChanged();
+    // Year files were made or replaced in the data folder: the year list is stale.
+    void yearFilesChanged();
 
 private:
     YearBook() = default;

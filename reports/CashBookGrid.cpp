@@ -163,7 +163,8 @@ void showReportTitles(ReportView& view, const QString& title, const QString& sub
     if (!pane) return;
     if (pane->lblRTitle) pane->lblRTitle->setText(title);
     if (pane->lblRSTitle) pane->lblRSTitle->setText(subTitle);
-    if (dateCaption && pane->lblDateC) pane->lblDateC->setText(*dateCaption);
+    // A report without a date line shows none, not the line of the report before.
+    if (pane->lblDateC) pane->lblDateC->setText(dateCaption ? *dateCaption : QString());
 }
 
 } // namespace reports

@@ -3,10 +3,8 @@
 #include "core/data/Db.h"
 #include "core/data/LedgerMonths.h"
 #include "core/gMain.h"
-#include "core/widgets/FlexGrid.h"
 #include "reports/LedgerBuild.h"
 #include "reports/ReportData.h"
-#include "reports/RowKinds.h"
 
 #include <QHash>
 #include <QLocale>
@@ -267,80 +265,33 @@ QList<GridRow> blockRows(const Block& block, bool mismatchOnly) {
     return rows;
 }
 
-namespace {
-
-// Empties the one data row left and says so.
-void leaveOneEmptyRow(FlexGrid& grid) {
-    const int row = grid.fixedRows();
-    grid.setRows(row + 1);
-    for (int c = 0; c < grid.cols(); ++c) {
-        grid.setTextMatrix(row, c, QString());
-        grid.setCellForeColor(row, c, QColor());
-        grid.setCellBackColor(row, c, QColor());
-        grid.setCellFontBold(row, c, false);
-        grid.setCellFontSize(row, c, 0);
-        grid.setCellAlignment(row, c, -1);
-    }
-    grid.setRowData(row, 0);
+QList<GridRow> resultRows(const Result& result, bool mismatchOnly) {
+    QList<GridRow> rows;
+    rows.reserve(int(result.blocks.size()) * 13);
+    for (const Block& b : result.blocks)
+        for (GridRow& r : blockRows(b, mismatchOnly))
+            // A heading of a disagreeing account and a disagreeing month carry a mark.
+            if (!mismatchOnly || !r.cells[colPaymentsMark].isEmpty()) rows << std::move(r);
+    return rows;
 }
 
-// Row `from` over row `to` (to < from): texts, colours, fonts, alignments, kind.
-void copyRow(FlexGrid& grid, int from, int to) {
-    for (int c = 0; c < grid.cols(); ++c) {
-        grid.setTextMatrix(to, c, grid.textMatrix(from, c));
-        grid.setCellForeColor(to, c, grid.cellForeColor(from, c));
-        grid.setCellBackColor(to, c, grid.cellBackColor(from, c));
-        grid.setCellFontBold(to, c, grid.cellFontBold(from, c));
-        grid.setCellFontSize(to, c, grid.cellFontSize(from, c));
-        grid.setCellAlignment(to, c, grid.cellAlignment(from, c));
-    }
-    grid.setRowData(to, grid.rowData(from));
-}
-
-// Keeps the rows from the fixed ones down for which keep(row) holds, asked in order;
-// true (with one empty row left) when none is kept.
-template <typename Keep> bool keepRowsWhere(FlexGrid& grid, Keep keep) {
-    const int first = grid.fixedRows();
-    int kept = first;
-    // Copy the rows to keep upwards, then cut the rest: one pass, no row removal per row.
-    for (int r = first; r < grid.rows(); ++r) {
-        if (!keep(r)) continue;
-        if (r != kept) copyRow(grid, r, kept);
-        ++kept;
-    }
-    if (kept == first) {
-        leaveOneEmptyRow(grid);
-        return true;
-    }
-    grid.setRows(kept);
-    return false;
-}
-
-} // namespace
-
-bool keepMismatchRows(FlexGrid& grid) {
-    return keepRowsWhere(grid,
-                         [&grid](int r) { return !grid.textMatrix(r, colPaymentsMark).isEmpty(); });
-}
-
-bool keepMismatchAccounts(FlexGrid& grid, const QString& mismatchCodes) {
+QList<GridRow> mismatchAccountRows(const QList<GridRow>& rows, const QString& mismatchCodes) {
     QSet<QString> keep;
     for (const QString& c : mismatchCodes.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!c.trimmed().isEmpty()) keep.insert(key(c));
-    if (keep.isEmpty()) {
-        leaveOneEmptyRow(grid);
-        return true;
-    }
-    // A block runs from its heading row (a code in column 0) to the next one.
+    QList<GridRow> out;
+    if (keep.isEmpty()) return out;
+    // A block runs from its heading row (a code in the code column) to the next one.
     bool keeping = false;
-    return keepRowsWhere(grid, [&](int r) {
-        const QString cell = grid.textMatrix(r, colCode).trimmed();
+    for (const GridRow& r : rows) {
+        const QString cell = r.cells[colCode].trimmed();
         if (!cell.isEmpty()) {
             const int dash = cell.indexOf(QStringLiteral(" - "));
             keeping = keep.contains(key(dash >= 0 ? cell.left(dash) : cell));
         }
-        return keeping;
-    });
+        if (keeping) out << r;
+    }
+    return out;
 }
 
 } // namespace verify

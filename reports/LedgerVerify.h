@@ -2,8 +2,8 @@
 // Verify Ledger without a screen: the accounts a selection names, read from the
 // chart; per account and month the cash book's receipts and payments beside the
 // ledger's closed months (core/data/LedgerMonths), with a mark per side; the
-// accounts without entries; the grid rows the dialog writes; and the two cuts
-// of the result grid (mismatching rows, mismatching accounts).
+// accounts without entries; the rows the dialog writes into its grid, whole or cut
+// to the mismatching rows or accounts.
 
 #include "core/Result.h"
 
@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-
-class FlexGrid;
 
 namespace db {
 class Connection;
@@ -103,10 +101,12 @@ struct GridRow {
 };
 QList<GridRow> blockRows(const Block& block, bool mismatchOnly);
 
-// The result views on a laid-out grid (two header rows). Each returns true when
-// it found nothing to keep: the grid is left with one empty row and the caller
-// shows the message.
-bool keepMismatchRows(FlexGrid& grid);
-bool keepMismatchAccounts(FlexGrid& grid, const QString& mismatchCodes);
+// The rows of the whole result, in block order. With mismatchOnly only the headings
+// of disagreeing accounts and their disagreeing months are kept; empty when nothing
+// disagrees (the caller shows one empty row and the message).
+QList<GridRow> resultRows(const Result& result, bool mismatchOnly);
+// The rows of the accounts mismatchCodes names ("A1,A3"), whole blocks in their
+// order; empty when it names none of them.
+QList<GridRow> mismatchAccountRows(const QList<GridRow>& rows, const QString& mismatchCodes);
 
 } // namespace verify

@@ -62,8 +62,9 @@ void ReportPane::cbReCon_Click() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         s.reconPrint = false;
     } else {
-        // The marks live in the report year's file: it gets its columns first.
-        const QString file = s.reportYearFile.isEmpty() ? s.dataFile : s.reportYearFile;
+        // The marks live in the file of the ledger on show: it gets its columns first.
+        const QString shownFile = m_history.at(m_history.depth()).reportYearFile;
+        const QString file = shownFile.isEmpty() ? s.dataFile : shownFile;
         db::Connection conn;
         Status st = conn.open(file, s.dbPassword);
         if (st.ok() && ledger::lacksReconColumns(conn)) st = ledger::addReconColumns(conn);

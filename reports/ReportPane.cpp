@@ -25,8 +25,9 @@ using gMain::makeLabel;
 using gMain::makeStrip;
 
 ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
-    // The levels on show were built from the year before: going back must not rebuild them.
-    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { history().clear(); });
+    // The levels on show were built from the file before: they close, and going back
+    // must not rebuild them.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { closeForNewYear(); });
     pic_Report = new QWidget(&frame);
     pic_Report->setObjectName(QStringLiteral("pic_Report"));
     pic_Report->hide();
@@ -218,9 +219,6 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
     lblRTitle->setGeometry(px(r.lblRTitle.left), px(40), px(r.lblRTitle.width), px(300));
     lblRSTitle->move(px(r.lblRSTitle.left), px(300));
     lblDateC->move(px(r.lblDateC.left), px(300) + lblRSTitle->height());
-    // A strip too low for the date under the sub-title (a larger font): the date goes beside it.
-    if (!lblDateC->text().isEmpty() && lblDateC->geometry().bottom() >= pbRTitle->height())
-        lblDateC->move(lblRSTitle->geometry().right() + px(120), lblRSTitle->y());
     pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
     pbFTitle->setVisible(r.pbFTitleVisible);
     placeWidget(pbRSTitle, r.pbRSTitle);
@@ -234,6 +232,10 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
     lblFiltered->move(px(r.cbRecon.right() + 120), px(r.lblFilteredTop));
     for (FlexGrid* g : fgReport)
         placeWidget(g, r.fgReport);
+    placeWidget(fgBS[0], r.fgBS[0]);
+    placeWidget(fgBS[1], r.fgBS[1]);
+    placeWidget(pbIE, r.pbIE);
+    growTitleStrip();
     pbTotals->hide();
     lblTotalAmt[0]->hide();
     for (QLabel* l : lblTotalAmt)
@@ -277,11 +279,30 @@ void ReportPane::place(const mainLayout::LayoutResult& r) {
         lblTotals->move(totalsLeft, (pbTotals->height() - lblTotals->height()) / 2);
         lblTotals->setVisible(r.totalsCols.any());
     }
-    placeWidget(fgBS[0], r.fgBS[0]);
-    placeWidget(fgBS[1], r.fgBS[1]);
-    placeWidget(pbIE, r.pbIE);
     if (m_ieShown) pbTotals->hide(); // the strip sums a report grid
     placeWidget(pbClose, r.pbClose);
+}
+
+void ReportPane::growTitleStrip() {
+    // Title, sub-title and date line one under the other, each whole: a strip too low
+    // for them (a larger font) grows, and what lies under it moves down by as much.
+    const QLabel* last = lblDateC->text().isEmpty() ? lblRSTitle : lblDateC;
+    const int need = last->geometry().bottom() + 1 + twips::toPx(40, pbRTitle);
+    const int extra = need - pbRTitle->height();
+    if (extra <= 0) return;
+    const int stripBottom = pbRTitle->geometry().bottom();
+    pbRTitle->resize(pbRTitle->width(), need);
+    QList<QWidget*> below{pbRSTitle, pbFTitle, pbIE, fgBS[0], fgBS[1]};
+    for (FlexGrid* g : fgReport)
+        below << g;
+    for (QWidget* w : below) {
+        if (w->y() <= stripBottom) continue;
+        QRect g = w->geometry();
+        g.translate(0, extra);
+        // The grids keep their bottom edge; a strip keeps its height.
+        if (qobject_cast<FlexGrid*>(w)) g.setHeight(std::max(0, g.height() - extra));
+        w->setGeometry(g);
+    }
 }
 
 bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
@@ -322,7 +343,47 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- what the dispatch sets
 
+void ReportPane::clearTitles() {
+    for (QLabel* l : {lblRTitle, lblRSTitle, lblDateC})
+        l->clear();
+    for (QLabel* l : lblTotalAmt) {
+        l->clear();
+        l->setToolTip(QString());
+        l->hide();
+    }
+    pbTotals->hide();
+}
+
+void ReportPane::closeForNewYear() {
+    SessionState& s = S();
+    if (m_ieShown) {
+        m_ieBelow.wasShown = false;
+        closeIncomeExpenditure();
+    }
+    while (fgReport.size() > 1) {
+        FlexGrid* gone = fgReport.takeLast();
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_levels.fill(Level());
+    m_history.clear();
+    s.reportLevel = 0;
+    s.reconMode = false;
+    cbRecon->hide();
+    if (FlexGrid* g = gridOnShow()) {
+        g->clear();
+        g->setRows(1);
+    }
+    clearTitles();
+    if (isShown()) {
+        hideView();
+        m_frame.showCashBookView();
+    }
+}
+
 void ReportPane::prepareForBuild() {
+    // Titles and totals of the report before are none of this one's.
+    clearTitles();
     for (FlexGrid* g : fgBS)
         g->hide();
     pbIE->hide();

@@ -127,6 +127,12 @@ public:
         int autoWidCol = -1;
     };
     const Level& level(int i) const;
+    // The title strip's height for its lines; what lies under it moves down.
+    void growTitleStrip();
+    // The titles and the totals strip emptied, for the next report.
+    void clearTitles();
+    // Another file was opened: its levels close and the day view shows.
+    void closeForNewYear();
 
     // The controls; other windows reach them through the pane.
     QWidget* pic_Report = nullptr;

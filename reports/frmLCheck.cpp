@@ -41,40 +41,37 @@ QPointer<frmLCheck>& slot() {
 
 const QColor officerBlue(0x39, 0x65, 0x9F); // &H9F6539
 
-// Writes the run's blocks below the two header rows.
-void writeBlocks(FlexGrid& grid, const verify::Result& result, bool mismatchOnly) {
+// Writes the rows below the two header rows; none leaves one empty row.
+void writeRows(FlexGrid& grid, const QList<verify::GridRow>& rows) {
     using namespace verify;
     const int fixed = grid.fixedRows();
-    const int rows = int(result.blocks.size()) * 13;
-    grid.setRows(fixed + qMax(1, rows));
+    grid.setRows(fixed + qMax(1, int(rows.size())));
     int r = fixed;
     const QColor red(255, 0, 0);
-    for (const Block& b : result.blocks) {
-        for (const GridRow& row : blockRows(b, mismatchOnly)) {
-            for (int c = 0; c < columns; ++c)
-                grid.setTextMatrix(r, c, row.cells[c]);
-            if (row.heading) {
-                for (int c = 0; c < columns; ++c) {
-                    grid.setCellBackColor(r, c, QColor(240, 240, 240));
-                    grid.setCellFontBold(r, c, true);
-                    grid.setCellForeColor(r, c, QColor(0, 0, 255));
-                    grid.setCellAlignment(r, c, c >= colHead && c < colPaymentsMark ? 1 : 4);
-                }
-                reports::setRowKind(grid, r, reports::rowKind::heading);
-            } else {
-                for (int c : {int(colReceiptsMark), int(colPaymentsMark)})
-                    if (!row.cells[c].isEmpty()) grid.setCellFontSize(r, c, 12);
-                if (row.redReceipts) {
-                    grid.setCellForeColor(r, colLedgerReceipts, red);
-                    grid.setCellForeColor(r, colReceiptsMark, red);
-                }
-                if (row.redPayments) {
-                    grid.setCellForeColor(r, colLedgerPayments, red);
-                    grid.setCellForeColor(r, colPaymentsMark, red);
-                }
+    for (const GridRow& row : rows) {
+        for (int c = 0; c < columns; ++c)
+            grid.setTextMatrix(r, c, row.cells[c]);
+        if (row.heading) {
+            for (int c = 0; c < columns; ++c) {
+                grid.setCellBackColor(r, c, QColor(240, 240, 240));
+                grid.setCellFontBold(r, c, true);
+                grid.setCellForeColor(r, c, QColor(0, 0, 255));
+                grid.setCellAlignment(r, c, c >= colHead && c < colPaymentsMark ? 1 : 4);
             }
-            ++r;
+            reports::setRowKind(grid, r, reports::rowKind::heading);
+        } else {
+            for (int c : {int(colReceiptsMark), int(colPaymentsMark)})
+                if (!row.cells[c].isEmpty()) grid.setCellFontSize(r, c, 12);
+            if (row.redReceipts) {
+                grid.setCellForeColor(r, colLedgerReceipts, red);
+                grid.setCellForeColor(r, colReceiptsMark, red);
+            }
+            if (row.redPayments) {
+                grid.setCellForeColor(r, colLedgerPayments, red);
+                grid.setCellForeColor(r, colPaymentsMark, red);
+            }
         }
+        ++r;
     }
 }
 
@@ -420,8 +417,9 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     QString firstCode, firstHead;
     if (result) {
         grid->setRedraw(false);
-        writeBlocks(*grid, *result, sel.mismatchOnly);
-        if (sel.mismatchOnly) noneLeft = verify::keepMismatchRows(*grid);
+        const QList<verify::GridRow> rows = verify::resultRows(*result, sel.mismatchOnly);
+        writeRows(*grid, rows);
+        noneLeft = sel.mismatchOnly && rows.isEmpty();
         spreadHeadings(*grid);
         grid->setRedraw(true);
         s.mismatchCodes = result->mismatchCodes.join(QLatin1Char(','));

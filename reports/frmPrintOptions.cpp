@@ -411,17 +411,17 @@ void frmPrintOptions::updateDTP() {
 void frmPrintOptions::setReportYear(int year) {
     SessionState& s = gMain::state();
     if (year < 1900) return;
-    s.reportYear = QString::number(year);
-    s.reportYearFile =
-        s.dataFolder + QLatin1Char('/') + s.filePrefix + s.reportYear + QStringLiteral(".MDB");
-    s.reportConnStr = gMain::connectionString(s.reportYearFile);
+    m_reportYear = QString::number(year);
+    m_reportYearFile =
+        s.dataFolder + QLatin1Char('/') + s.filePrefix + m_reportYear + QStringLiteral(".MDB");
+    m_reportConnStr = gMain::connectionString(m_reportYearFile);
     const QDate first(year, 4, 1);
     const QDate last(year + 1, 3, 31);
     for (int p = 0; p < 4; ++p) {
         const QSignalBlocker b1(coYear[p]), b2(coAYear[p]), b3(dtpFrom[p]), b4(dtpTo[p]);
-        const int i = coYear[p]->findText(s.reportYear);
+        const int i = coYear[p]->findText(m_reportYear);
         if (i >= 0) coYear[p]->setCurrentIndex(i);
-        const int a = coAYear[p]->findText(s.reportYear);
+        const int a = coAYear[p]->findText(m_reportYear);
         if (a >= 0) coAYear[p]->setCurrentIndex(a);
         // Every page's pickers move into the year; a To day already inside it stays.
         const QDate to = dtpTo[p]->date();
@@ -438,7 +438,7 @@ void frmPrintOptions::loadDBGroups() {
     pageIndex = pageOfKind(s.reportKind);
     if (pageIndex >= 0 && pageIndex < 4) {
         const int year = int(gMain::val(coYear[pageIndex]->currentText()));
-        if (year >= 1900 && QString::number(year) != s.reportYear) setReportYear(year);
+        if (year >= 1900 && QString::number(year) != m_reportYear) setReportYear(year);
     }
     {
         const QSignalBlocker b(coGenAc);
@@ -448,7 +448,7 @@ void frmPrintOptions::loadDBGroups() {
     QStringList groups;
     // A connection of its own: the shared one stays on the open file.
     db::Connection conn;
-    if (s.reportConnStr.isEmpty() || !conn.openConnectionString(s.reportConnStr).ok()) return;
+    if (m_reportConnStr.isEmpty() || !conn.openConnectionString(m_reportConnStr).ok()) return;
     auto heads =
         conn.query(QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE Level=? AND G_D=?"),
                    {1, QStringLiteral("G")});
@@ -777,9 +777,9 @@ reports::ReportOptions frmPrintOptions::options() const {
         o.fromDate = dtpFrom[page]->date();
         o.toDate = dtpTo[page]->date();
     }
-    o.year = int(gMain::val(s.reportYear));
-    o.yearFile = s.reportYearFile;
-    o.connStr = s.reportConnStr;
+    o.year = int(gMain::val(m_reportYear));
+    o.yearFile = m_reportYearFile;
+    o.connStr = m_reportConnStr;
     o.codeFrom = tbCode->text().trimmed().toUpper();
     o.codeTo = tbCodeTo->text().trimmed().toUpper();
     // An empty To code asks for the From account alone.
@@ -895,11 +895,11 @@ void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {
     in.annual = obAnnualy->isChecked();
     in.codeChanged = s.codeChanged;
     const int page = pageOfKind(in.kind);
-    in.yearText = page >= 0 && page < 4 ? coYear[page]->currentText() : s.reportYear;
+    in.yearText = page >= 0 && page < 4 ? coYear[page]->currentText() : m_reportYear;
     in.headShown = tbHead->text();
     in.codeFrom = s.codeFrom;
     in.codeTo = s.codeTo;
-    in.finYear = int(gMain::val(s.reportYear));
+    in.finYear = int(gMain::val(m_reportYear));
     const reports::DrillTarget t = reports::drillTarget(in, reports::readDrillRow(grid, row, s));
     reports::DrillContext& c = reports::drill();
     const bool active = c.drillActive;

@@ -54,6 +54,10 @@ public:
     // The report year and its file, set explicitly: every page's year combo and
     // date pickers move into it.
     void setReportYear(int year);
+    // The year the reports are built for ("2007") and its file; the open year's
+    // unless a year list of the window picked another.
+    QString reportYear() const { return m_reportYear; }
+    QString reportYearFile() const { return m_reportYearFile; }
 
     // The options the controls hold for the report kind in force.
     reports::ReportOptions options() const;
@@ -97,6 +101,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QString m_reportYear;
+    QString m_reportYearFile;
+    QString m_reportConnStr;
+
     void Form_Load();
     QWidget* buildPeriodPage(int page, bool daily, bool annual);
     void buildSchedulesPage();

@@ -3,6 +3,7 @@
 #include "core/AppControl.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -11,6 +12,8 @@
 
 #include "controls/ctrl_TimerLabel.h"
 #include "controls/ctrl_Twips.h"
+
+#include <QFileInfo>
 
 namespace yearEnd {
 
@@ -108,6 +111,17 @@ void toolsPostPreviousYear(int addCode) {
         return;
     }
     s.postingDone = true;
+    // Openings posted into the open file: the pick lists and the day's balances follow.
+    if (addCode != addCodeNewYear) {
+        const auto target = db::parseConnectionString(s.postTargetConn);
+        if (target && QFileInfo(target->dataSource) == QFileInfo(s.dataFile)) {
+            YearBook& book = YearBook::instance();
+            book.notifyHeadsChanged();
+            if (const auto day = gMain::parseDisplayDate(s.curDate)) book.notifyEntriesChanged(*day);
+        }
+    } else {
+        YearBook::instance().notifyYearFilesChanged();
+    }
     if (s.silentPosting) return;
 
     plainMsg(QStringLiteral("Posting Done Successfully.") + crlf +

@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/widgets/AccessKeys.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -230,13 +231,16 @@ void frmDBFImport::cbImport_Click() {
     m_succeeded = false;
     repaint();
     importDBFData();
-    if (m_succeeded)
+    if (m_succeeded) {
+        YearBook::instance().notifyYearFilesChanged();
         gMain::beepMsg(QStringLiteral("Data File Imported Successfully."), msgCode::Information,
                        QStringLiteral("Import"));
-    else
+    }
+    else {
         gMain::beepMsg(QStringLiteral("Failed to Import Data.") +
                            (m_lastReason.isEmpty() ? QString() : crlf + m_lastReason),
                        0, QStringLiteral("Import Failed"));
+    }
     unloadWindow();
 }
 

@@ -4,9 +4,8 @@
 #include "core/SessionState.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
-#include "core/data/YearLoader.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
-#include "core/shell/MainPane.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "transfer/YearEndPosting.h"
@@ -273,6 +272,7 @@ void frmNewYear::okNewYear() {
     if (s.postingDone) {
         // Unless silent, the posting has ended the program after its own message.
         if (s.silentPosting) {
+            YearBook::instance().notifyYearFilesChanged();
             MsgRequest r;
             r.prompt = QStringLiteral("Data File Created Successfully.");
             r.icon = msgCode::Information;
@@ -335,9 +335,6 @@ void frmNewYear::okModify() {
 
     // All five values, so a second Modify starts from what was written.
     s.institution = header;
-    if (frmMain* w = frmMain::instance())
-        if (DayViewPane* day = w->dayPane())
-            day->setTitles(header.title,
-                           QStringLiteral("Cash Book ") + YearLoader::yearSpan(header.year));
+    YearBook::instance().notifyHeaderChanged();
     unload();
 }

@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/widgets/AccessKeys.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -270,6 +271,7 @@ void frmXLImport::cbImport_Click() {
     switch (m_outcome.failedAt) {
     case Stage::None:
         gMain::state().dataFolder = QFileInfo(m_target).absolutePath();
+        YearBook::instance().notifyYearFilesChanged();
         gMain::beepMsg(append ? QStringLiteral("Data File Appended Successfully.")
                               : QStringLiteral("Data File Imported Successfully."),
                        msgCode::Information, QStringLiteral("Import"));

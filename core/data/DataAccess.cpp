@@ -57,12 +57,9 @@ Status createJetTable(db::Connection& conn, const QString& definition) {
 }
 
 bool createTable(const QString& definition) {
-    SessionState& s = state();
     // The path keeps its own case: on this system an upper-cased path names another file.
-    s.dataFileUpper = s.dataFile;
-    s.connStr2 = connectionString(s.dataFileUpper);
     db::Connection conn;
-    if (!conn.openConnectionString(s.connStr2)) return false;
+    if (!conn.openConnectionString(connectionString(state().dataFile))) return false;
     return createJetTable(conn, definition).ok();
 }
 

@@ -52,7 +52,7 @@ bool CompactDB() {
     }
     QCoreApplication::processEvents();
     if (hadConn) gMain::openConnection(st.connStr);
-    if (hadConn2) gMain::openConnection2(st.connStr2.isEmpty() ? st.connStr : st.connStr2);
+    if (hadConn2) gMain::openConnection2(st.connStr);
     if (hadConn3) gMain::openConnection3(st.connStr);
     if (!s.ok()) {
         gMain::beepMsg(s.error(), msgCode::Information, QStringLiteral("Compact Error"));

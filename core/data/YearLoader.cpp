@@ -130,6 +130,63 @@ YearLoadRequest YearLoader::requestFromSession(const SessionState& s) {
     return r;
 }
 
+YearLoadRequest YearLoader::requestFor(const YearFile& f, const SessionState& s) {
+    YearLoadRequest r;
+    r.dataFile = f.dataFile;
+    r.connStr = f.connStr;
+    r.dbPassword = s.dbPassword;
+    r.prevYearFile = f.prevYearFile;
+    r.yearStart = f.yearStart;
+    r.yearEnd = f.yearEnd;
+    r.finYear = f.finYear;
+    r.yearList = f.yearList;
+    r.openChecks = pendingOpenChecks();
+    pendingOpenChecks() = false;
+    return r;
+}
+
+YearFile YearLoader::fileFor(const QString& folder, const QString& fileName,
+                             const QStringList& years, const QString& password) {
+    YearFile f;
+    f.dataFolder = folder;
+    f.filePrefix = gMain::prefix(fileName);
+    f.finYear = gMain::finYear(fileName);
+    f.yearStart = gMain::yearStart(f.finYear);
+    f.yearEnd = gMain::yearEnd(f.finYear);
+    f.dataFile = gMain::dataFilePath(folder, fileName);
+    f.prevYearFile = gMain::prevYearFile(f.dataFile, f.finYear);
+    f.connStr = db::makeConnectionString(f.dataFile, password);
+    f.yearList = years;
+    return f;
+}
+
+YearFile YearLoader::fileFromSession(const SessionState& s) {
+    YearFile f;
+    f.dataFolder = s.dataFolder;
+    f.filePrefix = s.filePrefix;
+    f.dataFile = s.dataFile;
+    f.prevYearFile = s.prevYearFile;
+    f.connStr = s.connStr;
+    f.yearStart = s.yearStart;
+    f.yearEnd = s.yearEnd;
+    f.finYear = s.finYear;
+    f.yearList = s.yearList;
+    return f;
+}
+
+void YearLoader::applyFile(const YearFile& f, SessionState& s) {
+    if (f.dataFile != s.dataFile) s.curDate.clear();
+    s.dataFolder = f.dataFolder;
+    s.filePrefix = f.filePrefix;
+    s.dataFile = f.dataFile;
+    s.prevYearFile = f.prevYearFile;
+    s.connStr = f.connStr;
+    s.yearStart = f.yearStart;
+    s.yearEnd = f.yearEnd;
+    s.finYear = f.finYear;
+    s.yearList = f.yearList;
+}
+
 YearData YearLoader::dataFromSession(const SessionState& s) {
     YearData d;
     copyKeptValues(s, d);

@@ -58,6 +58,19 @@ namespace gMain {
 HeadList& headLookup();
 } // namespace gMain
 
+// The session's values that name one year file: what an open moves to.
+struct YearFile {
+    QString dataFolder;
+    QString filePrefix;
+    QString dataFile;     // folder + "/" + file name
+    QString prevYearFile;
+    QString connStr;
+    QString yearStart;    // yyyy-mm-dd
+    QString yearEnd;
+    qint16 finYear = 0;
+    QStringList yearList;
+};
+
 struct YearLoadRequest {
     QString dataFile;
     QString connStr;
@@ -110,6 +123,9 @@ public:
     // checks when frmOpen asked for them (setOpenChecksPending); the flag is
     // taken by this call.
     static YearLoadRequest requestFromSession(const SessionState& s);
+    // The request for another file, with the session's password; takes the pending
+    // open checks as requestFromSession does.
+    static YearLoadRequest requestFor(const YearFile& file, const SessionState& s);
     static void setOpenChecksPending(bool pending);
     static bool openChecksPending();
 
@@ -118,6 +134,15 @@ public:
     // Writes the loaded values into the session (institution, acTypeNames,
     // acTypeAbbrs, lastDateIso, headList text) and the head look-up.
     static void applyToSession(const YearData& data, SessionState& s);
+
+    // The file values of the year file fileName in folder (years: that institution's
+    // years in the folder); of the session's file.
+    static YearFile fileFor(const QString& folder, const QString& fileName,
+                            const QStringList& years, const QString& password);
+    static YearFile fileFromSession(const SessionState& s);
+    // Moves the session to the file. A year other than the one open starts without a
+    // working day, so the new file's last day is shown.
+    static void applyFile(const YearFile& file, SessionState& s);
 
     // "2007-08" for 2007; "1999-00" for 1999.
     static QString yearSpan(int year);

@@ -74,7 +74,24 @@ using gMain::makeStrip;
 frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     setObjectName(QStringLiteral("frmMain"));
     mainWindowSlot() = this;
-    connect(&YearBook::instance(), &YearBook::headsChanged, this, [this] { refillPickLists(); });
+    YearBook& book = YearBook::instance();
+    connect(&book, &YearBook::headsChanged, this, [this] { refillPickLists(); });
+    connect(&book, &YearBook::headerChanged, this, [this] {
+        const InstitutionHeader& h = gMain::state().institution;
+        if (d->day)
+            d->day->setTitles(h.title, QStringLiteral("Cash Book ") + YearLoader::yearSpan(h.year));
+    });
+    // A year file made beside the open one joins the year list.
+    connect(&book, &YearBook::yearFilesChanged, this, [this] {
+        SessionState& st = gMain::state();
+        if (st.dataFolder.isEmpty() || st.filePrefix.isEmpty()) return;
+        gMain::loadYearList();
+        const QSignalBlocker block(coYear);
+        coYear->clear();
+        for (const QString& y : st.yearList)
+            coYear->addItem(YearLoader::yearSpan(static_cast<int>(gMain::val(y))));
+        d->selectShownYear();
+    });
     const SessionState& s = gMain::state();
     setWindowTitle(s.appTitle.isEmpty() ? QStringLiteral("Kovrin Accounting System 2.8")
                                         : s.appTitle);
@@ -228,7 +245,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     gMain::setStatusHook([this](const QString& text) { showStatus(text); });
 
     frmOpen::MainWindowLink link;
-    link.loadFile = [this] { loadDataFile(); };
+    link.openYear = [this](const YearFile& file, const std::function<void()>& moved) {
+        return openYear(file, moved);
+    };
     link.login = [] { MainDispatch::instance().run(mainHook::login); };
     link.showDayGrid = [this] { showDayGrid(); };
     link.reopenChart = [] { MainDispatch::instance().run(menuKey::chartOfAccounts); };
@@ -400,6 +419,15 @@ bool frmMain::Form_Load() {
 // ---------------------------------------------------------------- file
 
 void frmMain::loadDataFile() {
+    loadYear(YearLoader::fileFromSession(gMain::state()), false, {});
+}
+
+bool frmMain::openYear(const YearFile& file, const std::function<void()>& moved) {
+    return loadYear(file, true, moved);
+}
+
+bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
+                       const std::function<void()>& moved) {
     struct Loading {
         bool& flag;
         explicit Loading(bool& f) : flag(f) { flag = true; }
@@ -409,32 +437,37 @@ void frmMain::loadDataFile() {
     // The day grid's rows of the file before are not read against the new one.
     std::optional<gMain::GridBusy> busy(std::in_place);
     d->fileLoaded = false;
-    // Hide the grids while they are rebuilt.
-    if (fgData) fgData->hide();
-    if (FlexGrid* g = d->reportGridOnShow()) g->hide();
 
+    // The whole file is read before anything of the session or the views moves to it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const YearLoadRequest request = YearLoader::requestFromSession(s);
+    const YearLoadRequest request = YearLoader::requestFor(file, s);
     const Result<YearData> loaded = YearLoader::load(request, YearLoader::dataFromSession(s));
     QApplication::restoreOverrideCursor();
     if (!loaded) {
         // A file that can't be opened: say so instead of showing an empty cash book.
         gMain::beepMsg(loaded.error(), msgCode::Exclamation, msgCode::OkOnly,
                        QStringLiteral("Error"));
+        busy.reset();
+        // Another file that failed leaves the year that was open as it was.
+        if (keepOnFailure) return false;
         coDataA->clear();
         coDataB->clear();
         for (int i = 1; i <= 4; ++i)
             lstData[i]->clear();
-        busy.reset();
         if (s.loggedIn && fgData) fgData->show();
-        return;
+        return false;
     }
+    // Hide the grids while they are rebuilt.
+    if (fgData) fgData->hide();
+    if (FlexGrid* g = d->reportGridOnShow()) g->hide();
+    YearLoader::applyFile(file, s);
+    if (moved) moved();
     const YearData& y = *loaded;
     if (y.oldFormatFile) {
         gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, msgCode::OkOnly,
                        QStringLiteral("Error"));
         Form_Unload();
-        return;
+        return false;
     }
     YearLoader::applyToSession(y, s);
     // The cash figure of the file before is no figure of this one.
@@ -452,7 +485,7 @@ void frmMain::loadDataFile() {
         if (!d->day->loadOpenedYear() && s.oldFormatFile) {
             busy.reset();
             Form_Unload();
-            return;
+            return false;
         }
     }
 
@@ -480,6 +513,7 @@ void frmMain::loadDataFile() {
     busy.reset();
     d->fileLoaded = true;
     YearBook::instance().notifyYearOpened();
+    return true;
 }
 
 void frmMain::fillPickLists(const YearData& y) {
@@ -528,37 +562,20 @@ void frmMain::coYear_Click() {
         d->selectShownYear();
         return;
     }
-    // What the year in use was, should the other year's file not load.
-    struct YearInUse {
-        qint16 finYear;
-        QString yearStart, yearEnd, dataFile, prevYearFile, connStr, curDate;
-    };
-    const YearInUse before{s.finYear,      s.yearStart, s.yearEnd, s.dataFile,
-                           s.prevYearFile, s.connStr,   s.curDate};
-    s.finYear = static_cast<qint16>(year);
-    s.yearStart = gMain::yearStart(s.finYear);
-    s.yearEnd = gMain::yearEnd(s.finYear);
-    s.dataFile = path;
-    s.prevYearFile = gMain::prevYearFile(s.dataFile, s.finYear);
-    s.connStr = gMain::connectionString(s.dataFile);
-    // The previous year's counters must not carry over to this file.
-    s.curDate.clear();
+    YearFile other = YearLoader::fileFromSession(s);
+    other.finYear = static_cast<qint16>(year);
+    other.yearStart = gMain::yearStart(other.finYear);
+    other.yearEnd = gMain::yearEnd(other.finYear);
+    other.dataFile = path;
+    other.prevYearFile = gMain::prevYearFile(path, other.finYear);
+    other.connStr = gMain::connectionString(path);
 
     pbPick->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    MainDispatch::instance().run(mainHook::printOptionsUnload);
-    loadDataFile();
+    // A year that will not open has shown its message; the year in use stays open.
+    const bool opened = openYear(other);
     if (d->unloading) return;
-    if (!d->fileLoaded) {
-        // The message has been shown; the year in use stays open.
-        s.finYear = before.finYear;
-        s.yearStart = before.yearStart;
-        s.yearEnd = before.yearEnd;
-        s.dataFile = before.dataFile;
-        s.prevYearFile = before.prevYearFile;
-        s.connStr = before.connStr;
-        s.curDate = before.curDate;
-        loadDataFile();
+    if (!opened) {
         d->selectShownYear();
         return;
     }

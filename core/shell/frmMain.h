@@ -13,9 +13,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 struct YearData;
+struct YearFile;
 class QCalendarWidget;
 class QComboBox;
 class QFrame;
@@ -53,7 +55,13 @@ public:
     // --- public routines others call ---
     void Form_Resize();
     void resetViews();
+    // Reads the session's year file again into the session and the views.
     void loadDataFile();
+    // Opens another year file, all or nothing: the whole file is read first; one
+    // that fails has shown its reason and the year that was open stays, session and
+    // views alike. moved runs once the session names the new file, before the views
+    // are filled from it.
+    bool openYear(const YearFile& file, const std::function<void()>& moved = {});
     // The chart changed: the hidden pick lists and the head look-up read the heads again.
     void refillPickLists();
     void reArrangeGrid();
@@ -151,6 +159,9 @@ protected:
 private:
     // The hidden code, head, bank and deposit lists from a loaded year.
     void fillPickLists(const YearData& y);
+    // loadDataFile and openYear: keepOnFailure leaves the views as they were when
+    // the file can't be read.
+    bool loadYear(const YearFile& file, bool keepOnFailure, const std::function<void()>& moved);
 
     class Private;
     Private* d;

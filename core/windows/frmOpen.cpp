@@ -69,20 +69,23 @@ QString databasePassword() {
     return p.isEmpty() ? appSettings::dbPassword() : p;
 }
 
-// Loads the session's file into the session alone (no main window).
-void loadIntoSession() {
+// Loads the file into the session alone (no main window), all or nothing.
+bool loadIntoSession(const YearFile& file, const std::function<void()>& moved) {
     SessionState& s = gMain::state();
-    const auto r = YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
+    const auto r = YearLoader::load(YearLoader::requestFor(file, s), YearLoader::dataFromSession(s));
     if (!r) {
         gMain::beepMsg(r.error(), msgCode::Exclamation, QStringLiteral("Error"));
-        return;
+        return false;
     }
     if (r->oldFormatFile) {
         gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, QStringLiteral("Error"));
         appControl::quit(0);
-        return;
+        return false;
     }
+    YearLoader::applyFile(file, s);
+    if (moved) moved();
     YearLoader::applyToSession(*r, s);
+    return true;
 }
 
 } // namespace
@@ -402,52 +405,52 @@ void frmOpen::cbOk_Click() {
         }
     }
 
-    LastOpen& last = lastOpen();
-    const bool another = (year != last.year && year > 1990) ||
-                         (prefix != last.prefix && !prefix.isEmpty()) ||
-                         QDir::cleanPath(path) != QDir::cleanPath(last.path);
-    if (another) {
-        SessionState& s = gMain::state();
-        s.dataFolder = folder;
-        s.filePrefix = prefix;
-        s.finYear = year;
-        s.yearStart = gMain::yearStart(year);
-        s.yearEnd = gMain::yearEnd(year);
-        s.dataFile = path;
-        s.prevYearFile = gMain::prevYearFile(path, year);
-        if (s.dbPassword.isEmpty())
-            s.dbPassword = databasePassword();
-        s.connStr = gMain::connectionString(path, s.dbPassword);
-        s.yearList = years;
-        // Another institution's file asks for its own login; its cash book
-        // stays hidden until then.
-        const bool loginAgain = loginRules::dropLoginForOtherInstitution();
+    // The file is opened again even when it is the one open: the chart may have
+    // changed since, and the pick lists and views read it afresh.
+    SessionState& s = gMain::state();
+    if (s.dbPassword.isEmpty())
+        s.dbPassword = databasePassword();
+    const YearFile target = YearLoader::fileFor(folder, name, years, s.dbPassword);
+    // Another institution's file asks for its own login; its cash book stays hidden
+    // until then. Decided once the file has been read, so a file that fails keeps
+    // the login with the year that stays open.
+    bool loginAgain = false;
+    auto moved = [&loginAgain] { loginAgain = loginRules::dropLoginForOtherInstitution(); };
 
-        YearLoader::setOpenChecksPending(true);
-        if (fileLoader())
-            fileLoader()();
-        else if (mainLink().loadFile)
-            mainLink().loadFile();
-        else
-            loadIntoSession();
-        YearLoader::setOpenChecksPending(false);
-        if (appControl::quitRequested())
-            return unloadDialog(QDialog::Rejected);
-        last.year = year;
-        last.prefix = prefix;
-        last.path = path;
-        if (loginAgain) {
-            appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
-            // The login comes over the main window, not over this dialog. Without
-            // a good password it ends the program.
-            hide();
-            if (mainLink().login) mainLink().login();
-            if (appControl::quitRequested() || !s.loggedIn)
-                return unloadDialog(QDialog::Rejected);
-            if (mainLink().showDayGrid) mainLink().showDayGrid();
-        }
-        if (s.reportKind == 6 && mainLink().reopenChart) mainLink().reopenChart();
+    YearLoader::setOpenChecksPending(true);
+    bool opened = true;
+    if (fileLoader()) {
+        YearLoader::applyFile(target, s);
+        moved();
+        fileLoader()();
+    } else if (mainLink().openYear) {
+        opened = mainLink().openYear(target, moved);
+    } else {
+        opened = loadIntoSession(target, moved);
     }
+    YearLoader::setOpenChecksPending(false);
+    if (appControl::quitRequested())
+        return unloadDialog(QDialog::Rejected);
+    if (!opened) {
+        // The reason has been shown; the year that was open stays.
+        tbPath->setFocus();
+        return;
+    }
+    LastOpen& last = lastOpen();
+    last.year = year;
+    last.prefix = prefix;
+    last.path = path;
+    if (loginAgain) {
+        appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
+        // The login comes over the main window, not over this dialog. Without
+        // a good password it ends the program.
+        hide();
+        if (mainLink().login) mainLink().login();
+        if (appControl::quitRequested() || !s.loggedIn)
+            return unloadDialog(QDialog::Rejected);
+        if (mainLink().showDayGrid) mainLink().showDayGrid();
+    }
+    if (s.reportKind == 6 && mainLink().reopenChart) mainLink().reopenChart();
     appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
     unloadDialog(QDialog::Accepted);
     if (mainLink().show) mainLink().show();

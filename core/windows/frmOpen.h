@@ -9,6 +9,7 @@
 #include <QRect>
 #include <functional>
 
+struct YearFile;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
@@ -36,16 +37,17 @@ public:
     // shows the dialog modally.
     static void showModal(QWidget* parent);
 
-    // How a chosen file is loaded into the main window. Unset: the main
-    // window's loadDataFile when there is a main window, else the file is
-    // loaded into the session state only. The open dialog's schema checks ride
-    // along with the load (YearLoader::setOpenChecksPending).
+    // Tests: stands in for the load of a chosen file, which the session then
+    // names. Unset: the main window's openYear when there is a main window, else
+    // the file is loaded into the session state only. The open dialog's schema
+    // checks ride along with the load (YearLoader::setOpenChecksPending).
     static void setFileLoader(std::function<void()> loader);
 
     // What the dialog asks of the main window; the main window fills it in
     // while it lives. Any member may be unset (no main window).
     struct MainWindowLink {
-        std::function<void()> loadFile;       // its loadDataFile
+        // its openYear: all or nothing; moved runs once the session names the file
+        std::function<bool(const YearFile&, const std::function<void()>& moved)> openYear;
         std::function<void()> login;          // the login over the main window
         std::function<void()> showDayGrid;    // after a login that a new file asked for
         std::function<void()> reopenChart;    // the chart of accounts is on show

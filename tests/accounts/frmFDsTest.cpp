@@ -8,6 +8,7 @@
 #include "controls/ctrl_Button.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/gMain.h"
 #include "core/shell/MainLayout.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -253,11 +255,65 @@ TEST_F(DepositWindow, APaymentPostedMeanwhileAppearsAtTheNextOpening) {
     EXPECT_EQ(cell(4, colAmount).toStdString(), "60,000.00");
 }
 
+// The register follows the year opened: the same file opened again reads its rows
+// afresh, another year's closes it unsaved; its Save tells the book once.
+TEST_F(DepositWindow, TheRegisterFollowsTheYearOpenedAndItsSaveTellsTheBook) {
+    ASSERT_TRUE(m_year.createYear(2008).ok());
+    {
+        auto c = m_year.open(2008);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
+    }
+    gMain::loadYearList();
+    m_window->loadDataFile();
+    openRegister();
+    const int rows = fds->fgData->rows();
+
+    // A deposit written by another run of the program, then the file opened again.
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        addFD(*c, {"D002", 5, 2500.0, "FD-5", "2007-06-01"});
+    }
+    m_window->loadDataFile();
+    ASSERT_TRUE(fds->isVisible());
+    EXPECT_EQ(fds->fgData->rows(), rows + 1);
+
+    QSignalSpy told(&YearBook::instance(), &YearBook::depositsChanged);
+    newRowFor(QStringLiteral("ca"));
+    type(QStringLiteral("FD-6"));
+    QTest::keyClick(fds->tbCell, Qt::Key_Escape);
+    click(fds->cbSave);
+    EXPECT_FALSE(fds->isVisible()) << m_msgs.prompts().join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(told.count(), 1);
+
+    // An unsaved row, then another year: the register closes and writes nothing.
+    openRegister();
+    newRowFor(QStringLiteral("st"));
+    type(QStringLiteral("FD-7"));
+    QTest::keyClick(fds->tbCell, Qt::Key_Escape);
+    const int index = m_window->coYear->findText(QStringLiteral("2008-09"));
+    ASSERT_GE(index, 0);
+    m_window->coYear->setCurrentIndex(index);
+    emit m_window->coYear->activated(index);
+    ASSERT_EQ(gMain::state().finYear, 2008) << m_msgs.prompts().join(QLatin1Char(';')).toStdString();
+    EXPECT_FALSE(fds->isVisible());
+    EXPECT_EQ(told.count(), 1);
+    for (int year : {2007, 2008}) {
+        auto c = m_year.open(year);
+        ASSERT_TRUE(c);
+        for (const QString& row : dumpFDs(*c))
+            EXPECT_FALSE(row.contains(QStringLiteral("FD-7"))) << year;
+    }
+}
+
 TEST_F(DepositWindow, SaveWritesOnlyTheFileItLoadedAndAFailureKeepsTheWindow) {
     openRegister();
-    // Another window moves the shared second connection to another year.
+    // The session moves to another year while the register is open.
     ASSERT_TRUE(m_year.createYear(2008).ok());
-    gMain::state().connStr2 = gMain::connectionString(m_year.pathFor(2008));
+    gMain::state().dataFile = m_year.pathFor(2008);
+    gMain::state().connStr = gMain::connectionString(m_year.pathFor(2008));
     newRowFor(QStringLiteral("St"));
     type(QStringLiteral("FD-2"));
     QTest::keyClick(fds->tbCell, Qt::Key_Escape);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace cashBookTest;
@@ -47,6 +48,11 @@ protected:
         return w;
     }
     void clickOk(frmPrintOptions* w) { click(w->cbOk); }
+    // A click on the option's mark, as the user aims it.
+    static void pickPeriod(QRadioButton* option) {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+        EXPECT_TRUE(option->isChecked()) << option->objectName().toStdString();
+    }
     // Another year of the institution through the open dialog, as Tools -> Open does.
     void openThroughDialog(int year) {
         frmOpen d;
@@ -91,24 +97,82 @@ TEST_F(CashBookWindow, TheCashBookShowsItsTitleDaysAndBalancedTotals) {
     saveShot(m_window.get(), QStringLiteral("cashbook-report"));
 }
 
-// The title strip shows its title, sub-title and date whole, inside the strip, at the
-// default zoom and at the largest.
+// The title strip shows its title, sub-title and date line whole, one under the other
+// inside the strip and above the grid, at the default zoom and at the largest.
 TEST_F(CashBookWindow, TheTitleStripShowsItsLinesWholeAtEveryZoom) {
-    frmPrintOptions* w = open(menuKey::printCashBook);
-    ASSERT_TRUE(w);
-    clickOk(w);
-    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
-    for (int zoom : {0, mainLayout::zoomMaxStep}) {
-        SCOPED_TRACE(zoom);
-        m_window->setZoomValue(zoom);
-        for (QLabel* l : {pane()->lblRTitle, pane()->lblRSTitle, pane()->lblDateC}) {
-            if (l->text().isEmpty()) continue;
-            SCOPED_TRACE(l->objectName().toStdString());
-            EXPECT_TRUE(pane()->pbRTitle->rect().contains(l->geometry()))
-                << l->geometry().bottom() << " in " << pane()->pbRTitle->height();
-            EXPECT_LE(fitCheck::textPx(l->font(), l->text()), l->width());
+    for (bool daily : {false, true}) {
+        SCOPED_TRACE(daily ? "daily" : "yearly");
+        frmPrintOptions* w = open(menuKey::printCashBook);
+        ASSERT_TRUE(w);
+        if (daily) pickPeriod(w->obDaily[0]);
+        clickOk(w);
+        ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+        QLabel* date = pane()->lblDateC;
+        EXPECT_EQ(date->text().isEmpty(), !daily)
+            << date->text().toStdString();
+        for (int zoom : {0, mainLayout::zoomMaxStep}) {
+            SCOPED_TRACE(zoom);
+            m_window->setZoomValue(zoom);
+            QWidget* strip = pane()->pbRTitle;
+            for (QLabel* l : {pane()->lblRTitle, pane()->lblRSTitle, date}) {
+                if (l->text().isEmpty()) continue;
+                SCOPED_TRACE(l->objectName().toStdString());
+                EXPECT_TRUE(strip->rect().contains(l->geometry()))
+                    << l->geometry().bottom() << " in " << strip->height();
+                EXPECT_LE(fitCheck::textPx(l->font(), l->text()), l->width());
+            }
+            if (!date->text().isEmpty()) {
+                EXPECT_GT(date->y(), pane()->lblRSTitle->geometry().bottom() - 1)
+                    << "the date line under the sub-title";
+            }
+            EXPECT_GE(top()->y(), strip->geometry().bottom()) << "the grid under the strip";
+            EXPECT_TRUE(fitCheck::insideParents(top(), m_window.get()));
+            saveShot(m_window.get(),
+                     QStringLiteral("cashbook-title-%1-zoom%2").arg(daily ? "daily" : "year").arg(zoom));
         }
-        saveShot(m_window.get(), QStringLiteral("cashbook-title-zoom%1").arg(zoom));
+        m_window->setZoomValue(0);
+    }
+}
+
+// The titles and the totals strip belong to the report on show: each report in turn
+// shows its own date line (or none) and, under its columns, only its own figures.
+TEST_F(CashBookWindow, TitlesAndTotalsBelongToTheReportOnShow) {
+    const struct {
+        const char* key;
+        bool daily;
+        const char* subTitle; // start of it
+        bool dateLine;
+    } steps[] = {{menuKey::printCashBook, true, "Cash Book", true},
+                 {menuKey::printReceiptsAndPayments, false, "Receipts and Payments", false},
+                 {menuKey::printCashBook, false, "Cash Book 2007-08", false},
+                 {menuKey::printReceiptsAndPayments, false, "Receipts and Payments", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.key) + (step.daily ? " daily" : ""));
+        frmPrintOptions* w = open(step.key);
+        ASSERT_TRUE(w);
+        pickPeriod(step.daily ? w->obDaily[0] : w->obYear[0]);
+        clickOk(w);
+        ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+        EXPECT_TRUE(pane()->lblRSTitle->text().startsWith(step.subTitle))
+            << pane()->lblRSTitle->text().toStdString();
+        EXPECT_EQ(pane()->lblDateC->text().isEmpty(), !step.dateLine)
+            << pane()->lblDateC->text().toStdString();
+        // Every figure shown in the strip is one of the last row's, and none lies on another.
+        FlexGrid* g = top();
+        QStringList lastRow;
+        for (int c = 0; c < g->cols(); ++c)
+            lastRow << g->textMatrix(g->rows() - 1, c);
+        QList<QRect> placed;
+        for (QLabel* l : pane()->lblTotalAmt) {
+            if (!l->isVisibleTo(pane()->pbTotals) || !pane()->pbTotals->isVisible()) continue;
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_TRUE(lastRow.contains(l->text())) << l->text().toStdString();
+            const QRect drawn(l->x() + l->width() - fitCheck::textPx(l->font(), l->text()), l->y(),
+                              fitCheck::textPx(l->font(), l->text()), l->height());
+            for (const QRect& other : placed)
+                EXPECT_FALSE(drawn.intersects(other)) << "drawn over another figure";
+            placed << drawn;
+        }
     }
 }
 
@@ -140,9 +204,7 @@ TEST_F(CashBookWindow, AFileThatCannotBeReadGivesItsReasonAndNoRows) {
         SCOPED_TRACE(key);
         frmPrintOptions* w = open(key);
         ASSERT_TRUE(w);
-        SessionState& s = gMain::state();
-        s.reportYearFile = m_year.pathFor(1999);
-        s.reportConnStr = gMain::connectionString(s.reportYearFile);
+        w->setReportYear(1999); // a year without a file
         const int before = int(m_msgs.prompts().size());
         clickOk(w);
         ASSERT_EQ(int(m_msgs.prompts().size()), before + 1);

@@ -12,9 +12,7 @@
 #include "core/data/LedgerMonths.h"
 #include "core/data/LockPoint.h"
 #include "core/data/SchemaUpgrade.h"
-#include "core/widgets/FlexGrid.h"
 #include "core/windows/frmLock.h"
-#include "reports/RowKinds.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/YearFixture.h"
 
@@ -304,14 +302,9 @@ TEST(VerifyChecks, OkRefusesWhatTheDialogRefuses) {
             << c.from << ".." << c.to;
 }
 
-// A grid as the dialog lays it out: two header rows, then 13-row blocks.
+// The rows the dialog writes: 13-row blocks, whole or cut.
 class VerifyViews : public ::testing::Test {
 protected:
-    void SetUp() override {
-        grid.setCols(columns);
-        grid.setRows(2);
-        grid.setFixedRows(2);
-    }
     void addBlock(const QString& code, bool mismatch) {
         Block b;
         b.code = code;
@@ -322,64 +315,58 @@ protected:
             b.months[k].cashReceipts = b.months[k].ledgerReceipts = 100;
         }
         if (mismatch) b.months[1].ledgerPayments = 5;
-        int r = grid.rows();
-        grid.setRows(r + 13);
-        for (const GridRow& row : blockRows(b, true)) {
-            for (int c = 0; c < columns; ++c)
-                grid.setTextMatrix(r, c, row.cells[c]);
-            if (row.heading) reports::setRowKind(grid, r, reports::rowKind::heading);
-            ++r;
-        }
+        result.blocks << b;
+        if (mismatch) result.mismatchCodes << code;
     }
-    // A heading row as its code, a month row as its month (a heading's head spreads over it).
-    QStringList shown() const {
+    // A heading row as its code, a month row as its month.
+    static QStringList shown(const QList<GridRow>& rows) {
         QStringList out;
-        for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
-            const QString code = grid.textMatrix(r, colCode);
-            out << (code + "/" + (code.isEmpty() ? grid.textMatrix(r, colMonth) : QString()));
+        for (const GridRow& r : rows) {
+            const QString code = r.cells[colCode];
+            out << (code + "/" + (code.isEmpty() ? r.cells[colMonth] : QString()));
         }
         return out;
     }
-    FlexGrid grid;
+    verify::Result result;
 };
 
 TEST_F(VerifyViews, MismatchRowsKeepHeadingsAndDisagreeingMonths) {
     addBlock("A1", false);
     addBlock("A2", true);
     addBlock("A3", false);
-    EXPECT_FALSE(keepMismatchRows(grid));
-    EXPECT_EQ(shown(), (QStringList{"A2/", "/May"}));
-    EXPECT_EQ(reports::rowKindOf(grid, 2), reports::rowKind::heading) << "the kind moves too";
-    // Nothing left: one empty row.
-    FlexGrid& g = grid;
-    g.setRows(2);
+    const QList<GridRow> cut = resultRows(result, true);
+    EXPECT_EQ(shown(cut), (QStringList{"A2/", "/May"}));
+    ASSERT_FALSE(cut.isEmpty());
+    EXPECT_TRUE(cut.first().heading);
+    EXPECT_TRUE(cut.last().redPayments);
+    EXPECT_EQ(resultRows(result, false).size(), 3 * 13) << "the whole view keeps every row";
+    // Nothing disagrees: no row.
+    result = {};
     addBlock("A1", false);
-    EXPECT_TRUE(keepMismatchRows(g));
-    EXPECT_EQ(shown(), QStringList{"/"});
+    EXPECT_TRUE(resultRows(result, true).isEmpty());
 }
 
 TEST_F(VerifyViews, MismatchAccountsKeepWholeBlocksInAnyOrder) {
     struct Case {
         const char* list;
         QStringList codes;
-        bool none;
     } cases[] = {
-        {"A3,A1", {"A1", "A3"}, false},
-        {",,A2,,", {"A2"}, false},
-        {"Z9", {}, true},
-        {"", {}, true},
+        {"A3,A1", {"A1", "A3"}},
+        {",,A2,,", {"A2"}},
+        {"Z9", {}},
+        {"", {}},
     };
+    addBlock("A1", false);
+    addBlock("A2", true);
+    addBlock("A3", false);
+    const QList<GridRow> all = resultRows(result, false);
     for (const Case& c : cases) {
-        grid.setRows(2);
-        addBlock("A1", false);
-        addBlock("A2", true);
-        addBlock("A3", false);
-        EXPECT_EQ(keepMismatchAccounts(grid, c.list), c.none) << c.list;
+        const QList<GridRow> kept = mismatchAccountRows(all, c.list);
         QStringList codes;
-        for (int r = grid.fixedRows(); r < grid.rows(); ++r)
-            if (!grid.textMatrix(r, colCode).isEmpty()) codes << grid.textMatrix(r, colCode);
+        for (const GridRow& r : kept)
+            if (!r.cells[colCode].isEmpty()) codes << r.cells[colCode];
         EXPECT_EQ(codes, c.codes) << c.list;
-        EXPECT_EQ(grid.rows(), c.none ? 3 : 2 + 13 * int(c.codes.size())) << c.list;
+        EXPECT_EQ(kept.size(), 13 * int(c.codes.size())) << c.list;
     }
 }
 

@@ -136,8 +136,8 @@ TEST_F(OptionsWindowTest, OkShowsTheReport) {
     EXPECT_EQ(w->tabPrint->currentIndex(), frmPrintOptions::tabCashBook);
     EXPECT_EQ(gMain::state().reportKind, 1);
     EXPECT_TRUE(w->obYear[0]->isChecked());
-    EXPECT_EQ(gMain::state().reportYear, QStringLiteral("2007"));
-    EXPECT_EQ(gMain::state().reportYearFile, m_year.path());
+    EXPECT_EQ(w->reportYear(), QStringLiteral("2007"));
+    EXPECT_EQ(w->reportYearFile(), m_year.path());
     saveShot(w, QStringLiteral("frmPrintOptions_cashbook"));
     click(w->cbOk);
     ASSERT_EQ(built.size(), 1u);
@@ -286,7 +286,7 @@ TEST_F(OptionsWindowTest, CashBookDoubleClickOpensTheLedgerOfTheRowForTheYear) {
     FlexGrid* day = m_window->fgData;
     ASSERT_EQ(day->textMatrix(1, 2), QStringLiteral("A001"));
     // Another year was chosen for reports before: the double click takes the open one.
-    gMain::state().reportYear = QStringLiteral("2006");
+    frmPrintOptions::load()->setReportYear(2006);
     QTest::mouseDClick(day->viewport(), Qt::LeftButton, {}, day->cellRect(1, 3).center());
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(built[0].kind, kindLedger);

@@ -53,6 +53,4 @@ void YearFixture::installInSession() const {
     s.yearEnd = gMain::yearEnd(s.finYear);
     s.prevYearFile = pathFor(m_year - 1);
     s.connStr = connStr();
-    s.dataFileUpper = s.dataFile;
-    s.connStr2 = s.connStr;
 }

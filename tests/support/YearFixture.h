@@ -37,7 +37,7 @@ public:
     std::shared_ptr<db::Connection> open(int year) const;
 
     // Points the session at this file: dataFile, dataFolder, filePrefix, finYear, yearStart,
-    // yearEnd, prevYearFile, connStr, dataFileUpper, connStr2 and dbPassword.
+    // yearEnd, prevYearFile, connStr and dbPassword.
     void installInSession() const;
 
 private:

@@ -20,6 +20,7 @@
 #include "transfer/YearEndPosting.h"
 #include "transfer/YearEndRun.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QFileInfo>
@@ -478,4 +479,45 @@ TEST_F(NewYearWindow, ModifyThenInstallNewYearOpensInNewYearMode) {
     QCoreApplication::processEvents();
     EXPECT_EQ(frmNewYear::current(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(path(2024)));
+}
+
+// What year end writes reaches the main window without another open: openings posted
+// into the open file reach its pick list, and a new year's file made beside it joins
+// the year list.
+TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
+    ASSERT_TRUE(year.createYear(2022).ok());
+    {
+        auto prev = year.open(2022);
+        ASSERT_TRUE(prev);
+        addHeads(*prev, {{"B", "G", "C", 5}, {"X001", "D", "C", 1}});
+    }
+    auto picks = [this] {
+        QStringList items;
+        for (int i = 0; i < window->coDataA->count(); ++i)
+            items << window->coDataA->itemText(i).left(9).trimmed();
+        return items;
+    };
+    auto years = [this] {
+        QStringList items;
+        for (int i = 0; i < window->coYear->count(); ++i)
+            items << window->coYear->itemText(i);
+        return items;
+    };
+    ASSERT_FALSE(picks().contains("X001"));
+    ASSERT_FALSE(years().contains("2024-25"));
+    gMain::state().silentPosting = true;
+
+    gMain::state().postTargetConn = gMain::state().connStr;
+    window->toolsPostPreviousYear(yearEnd::addCodeTools);
+    EXPECT_TRUE(gMain::state().postingDone) << session.msgs.prompts().join('|').toStdString();
+    EXPECT_TRUE(picks().contains("X001"));
+
+    frmNewYear* d = openTools(itemInstallNewYear);
+    ASSERT_TRUE(d);
+    click(d->cbOk);
+    EXPECT_TRUE(QFileInfo::exists(path(2024))) << session.msgs.prompts().join('|').toStdString();
+    EXPECT_TRUE(years().contains("2024-25"));
+    EXPECT_EQ(window->coYear->currentText(), "2023-24") << "the open year stays selected";
+    EXPECT_EQ(session.app.quits, 0);
+    gMain::state().silentPosting = false;
 }

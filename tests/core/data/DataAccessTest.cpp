@@ -179,7 +179,8 @@ TEST_F(DbAccess, CreateTableMakesTheDepositRegisterOnce) {
         "DepDate date, MatDate date, ROI number, Status varchar(5), Remarks varchar(100),Rec "
         "number)");
     EXPECT_TRUE(gMain::createTable(def));
-    EXPECT_EQ(gMain::state().connStr2, gMain::state().connStr) << "the path keeps its case";
+    EXPECT_EQ(QDir(fx.folder()).entryList(QDir::Files), QStringList{fx.fileName()})
+        << "the path keeps its case";
     auto conn = fx.open();
     QStringList got;
     const auto cols = conn->columns(QStringLiteral("FDs"));

@@ -29,11 +29,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -433,4 +435,86 @@ TEST_F(MainRoad, APostingWithoutTheCashBookIsRefusedAloud) {
     EXPECT_FALSE(posted.ok());
     ASSERT_EQ(m_msgs.count(), 1);
     EXPECT_EQ(m_msgs.last().title, "Error");
+}
+
+// The Accounts Officer's rights belong to the login of the institution open: another
+// year of it keeps them, a file that can't be read changes nothing, and another
+// institution's file has what its own login gives, there and back.
+TEST_F(MainRoad, VerifyLedgerFollowsTheLoginOfTheInstitutionOpen) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    gMain::state().dbPassword = appSettings::dbPassword();
+    for (int year : {2024, 2025})
+        ASSERT_TRUE(frmNewAccount::createInstitutionFile(
+            m_data.filePath(QStringLiteral("KPS%1.MDB").arg(year)),
+            institution("Kovrin Public School", "KPS", year, 0)));
+    ASSERT_TRUE(frmNewAccount::createInstitutionFile(other.filePath("ABC2024.MDB"),
+                                                     institution("Other Trust", "ABC", 2024, 0)));
+    {
+        QFile bad(other.filePath("ZZZ2024.MDB"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(8192, 'x'));
+    }
+    ASSERT_TRUE(startAndOpen("KPS2024.MDB", passwordHash::initialOfficerPassword()));
+    frmMain* w = m_window.get();
+    int verified = 0;
+    MainDispatch::instance().setAction(QString::fromLatin1(mainHook::verifyLedger),
+                                       [&verified](int) { ++verified; });
+    const QString officer = passwordHash::initialOfficerPassword();
+    const QString operatorPass = passwordHash::initialOperatorPassword();
+    const struct {
+        const char* step;
+        QString folder;   // empty: the year list's 2025-26
+        QString fileName;
+        QString login;    // typed when a login is asked; empty: none may be asked
+        const char* title;
+        bool permitted;
+    } steps[] = {
+        {"another year by the year list", {}, {}, {}, "Kovrin Public School", true},
+        {"another year by the open dialog", m_data.path(), "KPS2024.MDB", {}, "Kovrin Public School",
+         true},
+        {"a file that can't be read", other.path(), "ZZZ2024.MDB", {}, "Kovrin Public School", true},
+        {"another institution, operator", other.path(), "ABC2024.MDB", operatorPass, "Other Trust",
+         false},
+        {"back, operator", m_data.path(), "KPS2024.MDB", operatorPass, "Kovrin Public School",
+         false},
+        {"another institution, officer", other.path(), "ABC2024.MDB", officer, "Other Trust", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        const int logins = m_logins;
+        if (step.folder.isEmpty()) {
+            const int index = w->coYear->findText("2025-26");
+            ASSERT_GE(index, 0);
+            w->coYear->setCurrentIndex(index);
+            emit w->coYear->activated(index);
+        } else {
+            frmOpen* d = openCashBookAt(step.folder, step.fileName);
+            ASSERT_NE(d, nullptr);
+            const QString typed = step.login;
+            if (!typed.isEmpty())
+                whenModal<frmLogin>([typed](frmLogin* login) { typeLogin(login, typed); });
+            const QPointer<frmOpen> dialog(d);
+            openTest::click(d->cbOk);
+            if (dialog && dialog->isVisible()) dialog->close();
+            // The next step's dialog is a new one.
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }));
+        }
+        EXPECT_EQ(m_logins, logins + (step.login.isEmpty() ? 0 : 1));
+        EXPECT_TRUE(gMain::state().loggedIn);
+        EXPECT_EQ(dayPane(w)->lblTitle->text(), step.title);
+        m_msgs.clear();
+        m_msgs.answer(msgCode::No);
+        const int before = verified;
+        w->showVerifyLedger();
+        EXPECT_EQ(verified, before + (step.permitted ? 1 : 0));
+        if (step.permitted) {
+            EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(m_msgs.count(), 1);
+            EXPECT_TRUE(m_msgs.last().prompt.startsWith(
+                "Permission Denied. Accounts Officer Login is Required."));
+        }
+    }
+    EXPECT_EQ(m_app.quits, 0);
 }
