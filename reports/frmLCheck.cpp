@@ -87,6 +87,16 @@ void spreadHeadings(FlexGrid& grid) {
             grid.setSpan(r, verify::colHead, 1, verify::colPaymentsMark - verify::colHead);
 }
 
+// The run's blocks into the report grid; true when the mismatch cut left no row.
+bool loadGridLVerify(FlexGrid& grid, const verify::Result& result, bool mismatchOnly) {
+    grid.setRedraw(false);
+    writeBlocks(grid, result, mismatchOnly);
+    const bool noneLeft = mismatchOnly && verify::keepMismatchRows(grid);
+    spreadHeadings(grid);
+    grid.setRedraw(true);
+    return noneLeft;
+}
+
 } // namespace
 
 frmLCheck* frmLCheck::instance() {
@@ -419,11 +429,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     bool noneLeft = false;
     QString firstCode, firstHead;
     if (result) {
-        grid->setRedraw(false);
-        writeBlocks(*grid, *result, sel.mismatchOnly);
-        if (sel.mismatchOnly) noneLeft = verify::keepMismatchRows(*grid);
-        spreadHeadings(*grid);
-        grid->setRedraw(true);
+        noneLeft = loadGridLVerify(*grid, *result, sel.mismatchOnly);
         s.mismatchCodes = result->mismatchCodes.join(QLatin1Char(','));
         s.codeFrom = result->lastCode;
         s.codeTo = sel.codeTo;
