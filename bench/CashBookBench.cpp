@@ -275,6 +275,7 @@ void BM_ReportGridFill(benchmark::State& state) {
     view.grid.resize(1000, 700);
     view.grid.show();
     int rows = 0;
+    const double before = (resetPeak(), peakMb());
     for (auto _ : state) {
         reports::applyRoles(*layout, gMain::state());
         view.reArrangeReportGrid(layout->captions, layout->widths, layout->aligns, -1, {});
@@ -286,11 +287,15 @@ void BM_ReportGridFill(benchmark::State& state) {
         rows = view.grid.rows();
     }
     state.counters["rows"] = double(rows);
+    // What the report on screen adds to the memory the run already holds, and the file.
+    state.counters["peak MB"] = peakMb() - before;
+    state.counters["file MB"] = double(QFileInfo(y->year.path).size()) / 1e6;
 }
 BENCHMARK(BM_ReportGridFill)
-    ->ArgsProduct({{20000, 200000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
+    ->ArgsProduct({{20000, 200000, 2000000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
     ->ArgNames({"rows", "kind"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(3);
 
 // One whole process building a report from a file and writing every line: run by the

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Ours against ledger(1), whole process against whole process, on the synthetic years
 # (each also written as a journal for ledger) in paired rounds, then the in-process
-# figures: open and load, the Cash Book year with its peak memory (a process of its own
-# per size, so that no earlier build's memory hides it), each report on screen, Accept.
+# figures: open and load (whole process and in process), the Cash Book year with its peak
+# memory, each report on screen (build and grid) with its peak memory, Accept.
+# One process per size, so each year is made once; each peak is measured from the
+# memory held when its benchmark starts.
 #
 #   bench/compare.sh [release build folder] [sizes, as a regex]
 #   bench/compare.sh build-rel '20000|200000'
@@ -21,15 +23,10 @@ fi
 export QT_QPA_PLATFORM=offscreen
 run() { "$bench" --benchmark_counters_tabular=true --benchmark_filter="$1"; }
 
-echo "== whole process, paired with ledger"
-run "^BM_WholeProcessPaired/rows:($sizes)/"
-echo "== open and load to the login, in process"
-run "^BM_OpenAndLoad/rows:($sizes)/"
 for n in $(echo "$sizes" | tr '|' ' '); do
-    echo "== the Cash Book year of $n rows, in process"
-    run "^BM_CashBookYear/rows:$n/texts:0/parts:0"
+    echo "== $n rows: whole process paired with ledger; open to the login (whole process,"
+    echo "   in process); the Cash Book year; each report on screen"
+    run "^(BM_WholeProcessPaired/rows:$n/|BM_OpenToLoginProcess/rows:$n/|BM_OpenAndLoad/rows:$n/|BM_CashBookYear/rows:$n/texts:0/parts:0|BM_ReportGridFill/rows:$n/)"
 done
-echo "== each report on screen (build and grid), in process"
-run "^BM_ReportGridFill/rows:($sizes)/"
 echo "== Accept of 50 groups"
 run "^BM_DayBookAccept50Groups"

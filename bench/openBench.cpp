@@ -1,17 +1,22 @@
 // Opening the synthetic 200,000-row year as the program does: the first open, which
 // brings a new file's columns up to date, and the open-and-load up to the login.
 
+#include "bench/CashBookBench.h"
 #include "bench/SyntheticYear.h"
 #include "core/data/CipherPages.h"
 #include "core/data/Db.h"
 #include "core/data/SchemaUpgrade.h"
 #include "core/data/YearLoader.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -163,6 +168,70 @@ BENCHMARK(BM_OpenAndLoad)
     ->ArgNames({"rows", "open"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One whole process opening a year up to the login, run by BM_OpenToLoginProcess with
+// the file in the environment; skipped otherwise.
+void BM_OpenOnce(benchmark::State& state) {
+    const QString path = qEnvironmentVariable("LEDVORA_OPEN_FILE");
+    if (path.isEmpty()) {
+        state.SkipWithError("run by BM_OpenToLoginProcess");
+        return;
+    }
+    if (const QString records = qEnvironmentVariable("LEDVORA_CHECK_RECORDS"); !records.isEmpty())
+        db::setCheckRecordFolder(records);
+    for (auto _ : state)
+        if (!openAndLoad(state, path)) std::exit(2);
+}
+BENCHMARK(BM_OpenOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Start, open and load to the login, whole process against whole process: the first
+// run of a file (every page checked) and a later run (its check recorded). Medians.
+void BM_OpenToLoginProcess(benchmark::State& state) {
+    PristineYear& y = pristineYear(int(state.range(0)));
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    const bool recorded = state.range(1) == 1;
+    const QString copy = y.dir.filePath(QStringLiteral("PROCESS2007.MDB"));
+    QFile::remove(copy);
+    QFile::copy(y.path, copy);
+    QTemporaryDir records;
+    const QMap<QString, QString> env = {
+        {QStringLiteral("LEDVORA_OPEN_FILE"), copy},
+        {QStringLiteral("LEDVORA_CHECK_RECORDS"), recorded ? records.path() : QString()}};
+    const QStringList args = {QStringLiteral("--benchmark_filter=^BM_OpenOnce/")};
+    QString failure;
+    if (recorded &&
+        reportBench::runProcess(QCoreApplication::applicationFilePath(), args, env, &failure) < 0) {
+        state.SkipWithError(failure.toUtf8().constData());
+        return;
+    }
+    std::vector<double> times;
+    long peak = 0;
+    for (auto _ : state) {
+        long kb = 0;
+        const double s =
+            reportBench::runProcess(QCoreApplication::applicationFilePath(), args, env, &failure, &kb);
+        if (s < 0) {
+            state.SkipWithError(failure.toUtf8().constData());
+            return;
+        }
+        peak = std::max(peak, kb);
+        times.push_back(s);
+        state.SetIterationTime(s);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median ms"] = times.empty() ? 0 : times[times.size() / 2] * 1000;
+    state.counters["peak MB"] = double(peak) / 1024;
+    state.counters["file MB"] = double(QFileInfo(copy).size()) / 1e6;
+}
+BENCHMARK(BM_OpenToLoginProcess)
+    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1}})
+    ->ArgNames({"rows", "recorded"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // The two costs of the first open of a file in a run: deriving its key, checking its pages.
 void BM_DeriveKey(benchmark::State& state) {

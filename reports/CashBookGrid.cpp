@@ -10,6 +10,7 @@
 #include "reports/ReportPane.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
+#include "reports/ReportWork.h"
 #include "reports/RowKinds.h"
 
 #include <QLabel>
@@ -22,25 +23,171 @@ const QColor blue(0, 0, 255);
 const QColor cashRed(150, 0, 0);
 const QColor red(255, 0, 0);
 
-// An amount cell: red when negative.
-void amountCell(FlexGrid& g, int row, int col, const QString& text, const QColor& fore = QColor()) {
-    g.setTextMatrix(row, col, text);
-    if (text.startsWith(QLatin1Char('-')))
-        g.setCellForeColor(row, col, red);
-    else if (fore.isValid())
-        g.setCellForeColor(row, col, fore);
-}
+// One cell of a line: the line's looks are written in the same steps for every column,
+// and only the steps on the asked column are kept, so a column two roles share shows
+// what the later step wrote. Texts are made only for the asked column.
+struct CellOf {
+    int want;
+    int cols;
+    FlexCell& out;
 
-void colourRun(FlexGrid& g, int row, int from, int to, const QColor& c) {
-    for (int col = from; col <= to && col < g.cols(); ++col)
-        g.setCellForeColor(row, col, c);
-}
+    template <typename Make> void text(int col, Make make) {
+        if (col == want) out.text = make();
+    }
+    void fore(int col, const QColor& c) {
+        if (col != want) return;
+        out.hasFore = true;
+        out.fore = c.rgb();
+    }
+    void bold(int col) {
+        if (col == want) out.bold = true;
+    }
+    void align(int col, int code) {
+        if (col == want) out.align = qint8(code);
+    }
+    // An amount: red when negative, else in the given colour.
+    template <typename Make> void amount(int col, Make make, const QColor& colour = QColor()) {
+        if (col != want) return;
+        out.text = make();
+        if (out.text.startsWith(QLatin1Char('-')))
+            fore(col, red);
+        else if (colour.isValid())
+            fore(col, colour);
+    }
+    void colourRun(int from, int to, const QColor& c) {
+        if (want >= from && want <= to && want < cols) fore(want, c);
+    }
+};
 
-// Holds the grid's painting off while it is filled.
-struct NoRedraw {
-    FlexGrid& g;
-    explicit NoRedraw(FlexGrid& grid) : g(grid) { g.setRedraw(false); }
-    ~NoRedraw() { g.setRedraw(true); }
+// The Cash Book's lines as the grid's rows.
+class CashBookRows : public FlexRowSource {
+public:
+    CashBookRows(cashBook::Report report, const SessionState& s, int cols)
+        : m_report(std::move(report)), m_cols(cols), m_rec(s.colRec), m_date(s.colDate),
+          m_code(s.colCode), m_head(s.colHead), m_desc(s.colDesc), m_chNo(s.colChNo),
+          m_chDate(s.colChDate), m_receiptNo(s.colReceiptNo), m_voucherNo(s.colVoucherNo),
+          m_receipts(s.colReceipts), m_payments(s.colPayments), m_rawReceipts(s.colRawReceipts),
+          m_rawPayments(s.colRawPayments) {}
+
+    int lineCount() const override { return int(m_report.lines.size()); }
+    qint64 lineData(int line) const override { return m_report.lines[line].kind; }
+
+    void cell(int line, int col, FlexCell& out) const override {
+        using cashBook::Field;
+        const cashBook::Line& l = m_report.lines[line];
+        CellOf c{col, m_cols, out};
+        auto field = [&l](Field f) { return [&l, f] { return cellText(l, f); }; };
+        c.text(m_date, field(Field::Date));
+        if (l.kind == rowKind::heading) {
+            c.text(m_desc, field(Field::Desc));
+            c.align(m_desc, 4);
+            c.bold(m_desc);
+            c.fore(m_desc, blue);
+            return;
+        }
+        if (l.kind == rowKind::entry) {
+            c.text(m_rec, field(Field::Rec));
+            c.text(m_code, [&l] { return l.code(); });
+            c.text(m_head, [&l] { return l.head(); });
+            c.text(m_desc, [&l] { return l.narration.toString(); });
+            c.text(m_chNo, [&l] { return l.cheque.toString(); });
+            c.text(m_chDate, field(Field::ChDate));
+            c.text(m_receiptNo, field(Field::ReceiptNo));
+            c.text(m_voucherNo, field(Field::VoucherNo));
+            c.amount(m_receipts, field(Field::Receipts));
+            c.amount(m_payments, field(Field::Payments));
+        } else {
+            c.text(m_chDate, field(Field::ChDate));
+            c.align(m_chDate, 7);
+            if (l.kind == rowKind::total) {
+                c.bold(m_chDate);
+                c.fore(m_chDate, blue);
+                c.colourRun(m_receipts - 1, m_payments, blue);
+            } else {
+                c.colourRun(m_chDate, m_payments, cashRed);
+            }
+            c.amount(m_receipts, field(Field::Receipts));
+            c.amount(m_payments, field(Field::Payments));
+        }
+        c.text(m_rawReceipts, field(Field::RawReceipts));
+        c.text(m_rawPayments, field(Field::RawPayments));
+    }
+
+    // The texts of the codes and cheques vary in length; the other columns have samples.
+    QString longestText(int col) const override {
+        if (col < 0) return {};
+        qsizetype best = -1;
+        const cashBook::Line* bestLine = nullptr;
+        const bool code = col == m_code, cheque = col == m_chNo;
+        if (!code && !cheque) return {};
+        for (const cashBook::Line& l : m_report.lines) {
+            if (l.kind != rowKind::entry) continue;
+            const qsizetype n = code ? l.code().size() : l.cheque.size();
+            if (n > best) {
+                best = n;
+                bestLine = &l;
+            }
+        }
+        if (!bestLine) return {};
+        FlexCell out;
+        cell(int(bestLine - m_report.lines.begin()), col, out);
+        return out.text;
+    }
+
+private:
+    cashBook::Report m_report;
+    int m_cols;
+    int m_rec, m_date, m_code, m_head, m_desc, m_chNo, m_chDate, m_receiptNo, m_voucherNo,
+        m_receipts, m_payments, m_rawReceipts, m_rawPayments;
+};
+
+// The Receipts and Payments lines as the grid's rows.
+class ReceiptsPaymentsRows : public FlexRowSource {
+public:
+    ReceiptsPaymentsRows(QList<receiptsPayments::Line> lines, const SessionState& s)
+        : m_lines(std::move(lines)), m_code(s.colCode), m_sortKey(s.colSortKey),
+          m_head(s.colHead), m_receipts(s.colReceipts), m_payments(s.colPayments),
+          m_balance(s.colBalance), m_rawReceipts(s.colRawReceipts),
+          m_rawPayments(s.colRawPayments), m_rawBalance(s.colRawBalance) {}
+
+    int lineCount() const override { return int(m_lines.size()); }
+    qint64 lineData(int line) const override { return m_lines[line].kind; }
+
+    void cell(int line, int col, FlexCell& out) const override {
+        using receiptsPayments::Field;
+        const receiptsPayments::Line& l = m_lines[line];
+        CellOf c{col, 0, out};
+        auto field = [&l](Field f) { return [&l, f] { return cellText(l, f); }; };
+        c.text(m_code, [&l] { return l.code; });
+        c.text(m_sortKey, [&l] { return l.sortKey; });
+        c.text(m_head, [&l] { return l.head; });
+        QColor fore;
+        if (l.kind != rowKind::entry) {
+            c.bold(m_head);
+            c.align(m_head, 7);
+            fore = l.kind == rowKind::total ? blue : cashRed;
+            c.fore(m_head, fore);
+        }
+        c.amount(m_receipts, field(Field::Receipts), fore);
+        c.amount(m_payments, field(Field::Payments), fore);
+        c.amount(m_balance, field(Field::Balance), fore);
+        c.text(m_rawReceipts, field(Field::RawReceipts));
+        c.text(m_rawPayments, field(Field::RawPayments));
+        c.text(m_rawBalance, field(Field::RawBalance));
+    }
+
+    QString longestText(int col) const override {
+        if (col != m_code) return {};
+        QString best;
+        for (const receiptsPayments::Line& l : m_lines)
+            if (l.code.size() > best.size()) best = l.code;
+        return best;
+    }
+
+private:
+    QList<receiptsPayments::Line> m_lines;
+    int m_code, m_sortKey, m_head, m_receipts, m_payments, m_balance, m_rawReceipts,
+        m_rawPayments, m_rawBalance;
 };
 
 void selectLine(FlexGrid& g, int row) {
@@ -49,8 +196,10 @@ void selectLine(FlexGrid& g, int row) {
     g.setTopRow(row);
 }
 
-bool fillCashBook(const ReportOptions& o, ReportView& view) {
-    const auto report = cashBook::build(o, drill());
+} // namespace
+
+bool loadGridCB(const ReportOptions& o, ReportView& view) {
+    auto report = whileWorking([&o] { return cashBook::build(o, drill()); });
     if (!report) {
         gMain::beepMsg(report.error(), msgCode::Critical, msgCode::OkOnly);
         return false;
@@ -58,62 +207,20 @@ bool fillCashBook(const ReportOptions& o, ReportView& view) {
     FlexGrid* grid = view.topGrid();
     if (!grid) return false;
     FlexGrid& g = *grid;
-    const SessionState& s = gMain::state();
-    using cashBook::Field;
-    {
-        NoRedraw hold(g);
-        const int first = g.fixedRows();
-        g.setRows(first + int(report->lines.size()));
-        for (int i = 0; i < report->lines.size(); ++i) {
-            const cashBook::Line& l = report->lines[i];
-            const int r = first + i;
-            setRowKind(g, r, l.kind);
-            g.setTextMatrix(r, s.colDate, cellText(l, Field::Date));
-            if (l.kind == rowKind::heading) {
-                g.setTextMatrix(r, s.colDesc, cellText(l, Field::Desc));
-                g.setCellAlignment(r, s.colDesc, 4);
-                g.setCellFontBold(r, s.colDesc, true);
-                g.setCellForeColor(r, s.colDesc, blue);
-                continue;
-            }
-            if (l.kind == rowKind::entry) {
-                g.setTextMatrix(r, s.colRec, cellText(l, Field::Rec));
-                g.setTextMatrix(r, s.colCode, l.code());
-                g.setTextMatrix(r, s.colHead, l.head());
-                g.setTextMatrix(r, s.colDesc, l.narration.toString());
-                g.setTextMatrix(r, s.colChNo, l.cheque.toString());
-                g.setTextMatrix(r, s.colChDate, cellText(l, Field::ChDate));
-                g.setTextMatrix(r, s.colReceiptNo, cellText(l, Field::ReceiptNo));
-                g.setTextMatrix(r, s.colVoucherNo, cellText(l, Field::VoucherNo));
-                amountCell(g, r, s.colReceipts, cellText(l, Field::Receipts));
-                amountCell(g, r, s.colPayments, cellText(l, Field::Payments));
-            } else {
-                g.setTextMatrix(r, s.colChDate, cellText(l, Field::ChDate));
-                g.setCellAlignment(r, s.colChDate, 7);
-                if (l.kind == rowKind::total) {
-                    g.setCellFontBold(r, s.colChDate, true);
-                    g.setCellForeColor(r, s.colChDate, blue);
-                    colourRun(g, r, s.colReceipts - 1, s.colPayments, blue);
-                } else {
-                    colourRun(g, r, s.colChDate, s.colPayments, cashRed);
-                }
-                amountCell(g, r, s.colReceipts, cellText(l, Field::Receipts));
-                amountCell(g, r, s.colPayments, cellText(l, Field::Payments));
-            }
-            g.setTextMatrix(r, s.colRawReceipts, cellText(l, Field::RawReceipts));
-            g.setTextMatrix(r, s.colRawPayments, cellText(l, Field::RawPayments));
-        }
-        setGridTag(g, report->subTitle);
-    }
-    showReportTitles(view, report->title, report->subTitle,
-                     report->dateCaption.isEmpty() ? nullptr : &report->dateCaption);
-    if (report->selectLine >= 0) selectLine(g, g.fixedRows() + report->selectLine);
+    const QString title = report->title, subTitle = report->subTitle;
+    const QString dateCaption = report->dateCaption;
+    const int selected = report->selectLine;
+    g.setRowSource(g.fixedRows(),
+                   std::make_shared<CashBookRows>(std::move(*report), gMain::state(), g.cols()));
+    setGridTag(g, subTitle);
+    showReportTitles(view, title, subTitle, dateCaption.isEmpty() ? nullptr : &dateCaption);
+    if (selected >= 0) selectLine(g, g.fixedRows() + selected);
     if (!drill().drillActive) clearDrillContext();
     return true;
 }
 
-bool fillReceiptsPayments(const ReportOptions& o, ReportView& view) {
-    const auto report = receiptsPayments::build(o);
+bool loadGridRP(const ReportOptions& o, ReportView& view) {
+    auto report = whileWorking([&o] { return receiptsPayments::build(o); });
     if (!report) {
         gMain::beepMsg(report.error(), msgCode::Critical, msgCode::OkOnly);
         return false;
@@ -121,41 +228,13 @@ bool fillReceiptsPayments(const ReportOptions& o, ReportView& view) {
     FlexGrid* grid = view.topGrid();
     if (!grid) return false;
     FlexGrid& g = *grid;
-    const SessionState& s = gMain::state();
-    using receiptsPayments::Field;
-    {
-        NoRedraw hold(g);
-        const int first = g.fixedRows();
-        g.setRows(first + int(report->lines.size()));
-        for (int i = 0; i < report->lines.size(); ++i) {
-            const receiptsPayments::Line& l = report->lines[i];
-            const int r = first + i;
-            setRowKind(g, r, l.kind);
-            g.setTextMatrix(r, s.colCode, l.code);
-            g.setTextMatrix(r, s.colSortKey, l.sortKey);
-            g.setTextMatrix(r, s.colHead, l.head);
-            QColor fore;
-            if (l.kind != rowKind::entry) {
-                g.setCellFontBold(r, s.colHead, true);
-                g.setCellAlignment(r, s.colHead, 7);
-                fore = l.kind == rowKind::total ? blue : cashRed;
-                g.setCellForeColor(r, s.colHead, fore);
-            }
-            amountCell(g, r, s.colReceipts, cellText(l, Field::Receipts), fore);
-            amountCell(g, r, s.colPayments, cellText(l, Field::Payments), fore);
-            amountCell(g, r, s.colBalance, cellText(l, Field::Balance), fore);
-            g.setTextMatrix(r, s.colRawReceipts, cellText(l, Field::RawReceipts));
-            g.setTextMatrix(r, s.colRawPayments, cellText(l, Field::RawPayments));
-            g.setTextMatrix(r, s.colRawBalance, cellText(l, Field::RawBalance));
-        }
-        setGridTag(g, report->subTitle);
-    }
+    g.setRowSource(g.fixedRows(), std::make_shared<ReceiptsPaymentsRows>(
+                                      std::move(report->lines), gMain::state()));
+    setGridTag(g, report->subTitle);
     showReportTitles(view, report->title, report->subTitle);
     if (!drill().drillActive) clearDrillContext();
     return true;
 }
-
-} // namespace
 
 void showReportTitles(ReportView& view, const QString& title, const QString& subTitle,
                       const QString* dateCaption) {
@@ -170,6 +249,6 @@ void showReportTitles(ReportView& view, const QString& title, const QString& sub
 } // namespace reports
 
 void registerCashBookBuilders() {
-    reports::setBuilder(reports::kindCashBook, reports::fillCashBook);
-    reports::setBuilder(reports::kindReceiptsPayments, reports::fillReceiptsPayments);
+    reports::setBuilder(reports::kindCashBook, reports::loadGridCB);
+    reports::setBuilder(reports::kindReceiptsPayments, reports::loadGridRP);
 }

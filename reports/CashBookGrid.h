@@ -7,6 +7,12 @@
 
 namespace reports {
 class ReportView;
+struct ReportOptions;
+
+// The Cash Book and the Receipts and Payments built and shown in the view's top grid
+// (the grid reads the lines as it draws them).
+bool loadGridCB(const ReportOptions& options, ReportView& view);
+bool loadGridRP(const ReportOptions& options, ReportView& view);
 
 // The title strip of the report pane (nothing when the view has none).
 void showReportTitles(ReportView& view, const QString& title, const QString& subTitle,

@@ -17,6 +17,7 @@
 #include "reports/ReportPane.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
+#include "reports/ReportWork.h"
 #include "reports/RowKinds.h"
 
 #include <QLabel>
@@ -147,7 +148,7 @@ private:
     const SessionState& s;
 };
 
-bool buildLedger(const reports::ReportOptions& o, reports::ReportView& view) {
+bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     SessionState& s = gMain::state();
     FlexGrid* grid = view.topGrid();
     if (!grid) return false;
@@ -182,7 +183,7 @@ bool buildLedger(const reports::ReportOptions& o, reports::ReportView& view) {
     cx.drillDate = d.drillDate;
     cx.drillReceipts = d.drillReceipts;
     cx.drillPayments = d.drillPayments;
-    const Result<Report> rep = ledger::build(o, conn, cx);
+    const Result<Report> rep = reports::whileWorking([&] { return ledger::build(o, conn, cx); });
     conn.close();
     if (!rep) {
         gMain::beepMsg(QStringLiteral("The ledger could not be read: ") + rep.error(),
@@ -223,7 +224,7 @@ bool buildLedger(const reports::ReportOptions& o, reports::ReportView& view) {
 } // namespace
 
 void registerLedgerBuilders() {
-    reports::setBuilder(reports::kindLedger, &buildLedger);
+    reports::setBuilder(reports::kindLedger, &loadGridL);
 }
 
 } // namespace ledger

@@ -12,6 +12,7 @@
 #include "reports/ReportPane.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
+#include "reports/ReportWork.h"
 
 #include <QLabel>
 
@@ -108,7 +109,7 @@ void writeRows(FlexGrid& g, const QList<Row>& rows, const SessionState& s, bool 
     }
 }
 
-bool buildSchedules(const reports::ReportOptions& o, reports::ReportView& view) {
+bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
     SessionState& s = gMain::state();
     gMain::BusyScope busy;
     Inputs in;
@@ -118,7 +119,7 @@ bool buildSchedules(const reports::ReportOptions& o, reports::ReportView& view) 
     in.curMonth = s.curMonth;
     in.acTypeNames = s.acTypeNames;
     in.acTypeAbbrs = s.acTypeAbbrs;
-    const Result<Report> report = build(in);
+    const Result<Report> report = reports::whileWorking([&in] { return build(in); });
     FlexGrid* grid = view.topGrid();
     if (!report || !grid) {
         finishBuild();
@@ -147,14 +148,15 @@ bool buildSchedules(const reports::ReportOptions& o, reports::ReportView& view) 
     return true;
 }
 
-bool buildCollection(const reports::ReportOptions& o, reports::ReportView& view) {
+bool loadGridC(const reports::ReportOptions& o, reports::ReportView& view) {
     SessionState& s = gMain::state();
     gMain::BusyScope busy;
     collection::Inputs in;
     in.options = o;
     in.password = s.dbPassword;
     in.instTitle = s.institution.title;
-    const Result<collection::Report> report = collection::build(in);
+    const Result<collection::Report> report =
+        reports::whileWorking([&in] { return collection::build(in); });
     FlexGrid* grid = view.topGrid();
     if (!report || !grid) {
         finishBuild();
@@ -177,8 +179,8 @@ bool buildCollection(const reports::ReportOptions& o, reports::ReportView& view)
 }
 
 void registerScheduleBuilders() {
-    reports::setBuilder(reports::kindSchedules, buildSchedules);
-    reports::setBuilder(reports::kindCollection, buildCollection);
+    reports::setBuilder(reports::kindSchedules, loadGridS);
+    reports::setBuilder(reports::kindCollection, loadGridC);
 }
 
 } // namespace schedules

@@ -84,6 +84,17 @@ void spreadHeadings(FlexGrid& grid) {
             grid.setSpan(r, verify::colHead, 1, verify::colPaymentsMark - verify::colHead);
 }
 
+// The run's blocks into the report grid; true when the mismatch cut left no row.
+bool loadGridLVerify(FlexGrid& grid, const verify::Result& result, bool mismatchOnly) {
+    grid.setRedraw(false);
+    const QList<verify::GridRow> rows = verify::resultRows(result, mismatchOnly);
+    writeRows(grid, rows);
+    const bool noneLeft = mismatchOnly && rows.isEmpty();
+    spreadHeadings(grid);
+    grid.setRedraw(true);
+    return noneLeft;
+}
+
 } // namespace
 
 frmLCheck* frmLCheck::instance() {
@@ -416,12 +427,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     bool noneLeft = false;
     QString firstCode, firstHead;
     if (result) {
-        grid->setRedraw(false);
-        const QList<verify::GridRow> rows = verify::resultRows(*result, sel.mismatchOnly);
-        writeRows(*grid, rows);
-        noneLeft = sel.mismatchOnly && rows.isEmpty();
-        spreadHeadings(*grid);
-        grid->setRedraw(true);
+        noneLeft = loadGridLVerify(*grid, *result, sel.mismatchOnly);
         s.mismatchCodes = result->mismatchCodes.join(QLatin1Char(','));
         s.codeFrom = result->lastCode;
         s.codeTo = sel.codeTo;

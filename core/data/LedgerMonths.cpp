@@ -17,6 +17,9 @@ QString tableName() {
 #define LEDVORA_MONTH_OF "CAST(substr(RDate, 6, 2) AS INTEGER)"
 #define LEDVORA_PAISE_OF(col) "CAST(ROUND(COALESCE(" col ", 0) * 100) AS INTEGER)"
 
+// Up to this many entries after the lock are read through the Rec index.
+constexpr int fewAfterLock = 2000;
+
 } // namespace
 
 Status ensureTable(db::Connection& conn) {
@@ -54,8 +57,19 @@ Status closeCompleted(db::Connection& conn, qint64 lockRec) {
             "SELECT MAX(RDate) FROM Transactions WHERE RDate IS NOT NULL AND RDate <> ''"),
         {});
     if (!last.ok()) return Status::fail(last.error());
-    const auto open = monthOfDay(QStringLiteral("SELECT MIN(RDate) FROM Transactions WHERE Rec > ?"
-                                                " AND RDate IS NOT NULL AND RDate <> ''"),
+    // The entries after the lock are mostly the last few: read those by their Rec index
+    // (the engine would walk the dates from the start and look up each row's Rec).
+    const auto tail = conn.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Transactions WHERE Rec > ? LIMIT ?)"),
+        {double(lockRec), fewAfterLock});
+    if (!tail.ok()) return Status::fail(tail.error());
+    const bool few = tail->toLongLong() < fewAfterLock;
+    const auto open = monthOfDay(few ? QStringLiteral("SELECT MIN(+RDate) FROM Transactions"
+                                                      " WHERE Rec > ? AND RDate IS NOT NULL"
+                                                      " AND RDate <> ''")
+                                     : QStringLiteral("SELECT MIN(RDate) FROM Transactions"
+                                                      " WHERE Rec > ? AND RDate IS NOT NULL"
+                                                      " AND RDate <> ''"),
                                  {double(lockRec)});
     if (!open.ok()) return Status::fail(open.error());
 

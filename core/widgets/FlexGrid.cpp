@@ -160,8 +160,8 @@ void storeColour(bool& has, QRgb& value, const QColor& color) {
 } // namespace
 
 QColor FlexGrid::cellForeColor(int row, int col) const {
-    const FlexCell* c = m_model->cell(row, col);
-    return c && c->hasFore ? QColor::fromRgb(c->fore) : QColor();
+    const FlexCell c = m_model->cellAt(row, col);
+    return c.hasFore ? QColor::fromRgb(c.fore) : QColor();
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color) {
@@ -169,8 +169,8 @@ void FlexGrid::setCellForeColor(int row, int col, const QColor& color) {
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const {
-    const FlexCell* c = m_model->cell(row, col);
-    return c && c->hasBack ? QColor::fromRgb(c->back) : QColor();
+    const FlexCell c = m_model->cellAt(row, col);
+    return c.hasBack ? QColor::fromRgb(c.back) : QColor();
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {
@@ -178,8 +178,7 @@ void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {
 }
 
 bool FlexGrid::cellFontBold(int row, int col) const {
-    const FlexCell* c = m_model->cell(row, col);
-    return c && c->bold;
+    return m_model->cellAt(row, col).bold;
 }
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold) {
@@ -187,8 +186,7 @@ void FlexGrid::setCellFontBold(int row, int col, bool bold) {
 }
 
 bool FlexGrid::cellFontItalic(int row, int col) const {
-    const FlexCell* c = m_model->cell(row, col);
-    return c && c->italic;
+    return m_model->cellAt(row, col).italic;
 }
 
 void FlexGrid::setCellFontItalic(int row, int col, bool italic) {
@@ -196,8 +194,7 @@ void FlexGrid::setCellFontItalic(int row, int col, bool italic) {
 }
 
 int FlexGrid::cellFontSize(int row, int col) const {
-    const FlexCell* c = m_model->cell(row, col);
-    return c ? c->pointSize : 0;
+    return m_model->cellAt(row, col).pointSize;
 }
 
 void FlexGrid::setCellFontSize(int row, int col, int points) {
@@ -205,8 +202,7 @@ void FlexGrid::setCellFontSize(int row, int col, int points) {
 }
 
 int FlexGrid::cellAlignment(int row, int col) const {
-    const FlexCell* c = m_model->cell(row, col);
-    return c ? c->align : -1;
+    return m_model->cellAt(row, col).align;
 }
 
 void FlexGrid::setCellAlignment(int row, int col, int code) {
@@ -254,23 +250,50 @@ void FlexGrid::applyColWidth(int col) {
 
 void FlexGrid::applyColMinWidths() {
     for (int c = 0; c < m_colMin.size() && c < m_colWidthTwips.size(); ++c)
-        if (m_colMin[c].on) applyColWidth(c);
+        if (m_colMin[c].on || m_colMin[c].fit) applyColWidth(c);
 }
 
 void FlexGrid::setColMinText(int col, const QString& sample) {
     if (col < 0 || col >= m_colMin.size()) return;
-    m_colMin[col] = ColMin{true, sample};
+    m_colMin[col].on = true;
+    m_colMin[col].sample = sample;
     applyColWidth(col);
 }
 
 void FlexGrid::clearColMinText(int col) {
     if (col < 0 || col >= m_colMin.size()) return;
-    m_colMin[col] = ColMin();
+    m_colMin[col].on = false;
+    m_colMin[col].sample.clear();
     applyColWidth(col);
 }
 
+void FlexGrid::setColFitContent(int col, bool on) {
+    if (col < 0 || col >= m_colMin.size()) return;
+    ColMin& m = m_colMin[col];
+    m.fit = on;
+    m.content = on ? m_model->longestText(col, fixedRowCount()) : QString();
+    applyColWidth(col);
+}
+
+bool FlexGrid::colFitContent(int col) const {
+    return col >= 0 && col < m_colMin.size() && m_colMin[col].fit;
+}
+
+void FlexGrid::refreshContentWidths() {
+    for (int c = 0; c < m_colMin.size() && c < m_colWidthTwips.size(); ++c) {
+        ColMin& m = m_colMin[c];
+        if (!m.fit) continue;
+        const QString longest = m_model->longestText(c, fixedRowCount());
+        if (longest == m.content) continue;
+        m.content = longest;
+        applyColWidth(c);
+    }
+}
+
 int FlexGrid::minColPx(int col) const {
-    if (col < 0 || col >= m_colMin.size() || !m_colMin[col].on) return 0;
+    if (col < 0 || col >= m_colMin.size()) return 0;
+    const ColMin& m = m_colMin[col];
+    if (!m.on && !m.fit) return 0;
     // The room a cell's text leaves: the style's text margin on each side and
     // the grid line (the fixed rows are painted with the same).
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
@@ -282,8 +305,9 @@ int FlexGrid::minColPx(int col) const {
     };
     int need = 0;
     // A sample is a column's widest content, in plain and in bold rows alike.
-    if (!m_colMin[col].sample.isEmpty())
-        need = textFit::widestPx(font(), {m_colMin[col].sample}) + frame;
+    if (m.on && !m.sample.isEmpty()) need = textFit::widestPx(font(), {m.sample}) + frame;
+    if (m.fit && !m.content.isEmpty())
+        need = std::max(need, textFit::widestPx(font(), {m.content}) + frame);
     const QFont headerFont = m_header->font();
     for (int r = 0; r < fixedRowCount(); ++r) {
         const QString text = m_model->text(r, col);
@@ -676,6 +700,13 @@ QRect FlexGrid::cellRect(int row, int col) const {
     return visualRect(m_model->index(row, col));
 }
 
+void FlexGrid::setRowSource(int first, std::shared_ptr<const FlexRowSource> source) {
+    m_model->setRowSource(first, std::move(source));
+    if (m_row >= rows()) m_row = std::max(0, rows() - 1);
+    if (m_viewFixed != fixedRowCount()) updateFixedRows();
+    refreshContentWidths();
+}
+
 void FlexGrid::addItem(const QString& tabText, int row) {
     m_model->addItem(tabText, row);
 }
@@ -697,6 +728,7 @@ void FlexGrid::setRedraw(bool on) {
     viewport()->setUpdatesEnabled(on);
     m_header->viewport()->setUpdatesEnabled(on);
     if (on) {
+        refreshContentWidths();
         viewport()->update();
         m_header->viewport()->update();
     }

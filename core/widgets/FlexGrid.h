@@ -81,6 +81,10 @@ public:
     // fixed cells whole.
     void setColMinText(int col, const QString& sample);
     void clearColMinText(int col);
+    // The column is also never narrower than its longest text below the fixed rows
+    // (measured again when a fill ends: setRedraw(true) or a new row source).
+    void setColFitContent(int col, bool on);
+    bool colFitContent(int col) const;
     // Width the column is shown with (twips; 0 when hidden).
     int shownColWidth(int col) const;
 
@@ -114,6 +118,10 @@ public:
     // Cell rectangle in viewport pixels (for placing editors over a cell); a
     // fixed row's cell lies above the viewport, over the header.
     QRect cellRect(int row, int col) const;
+
+    // Rows from `first` on become the source's lines (see FlexRowSource): nothing per
+    // line is made until it is drawn or read.
+    void setRowSource(int first, std::shared_ptr<const FlexRowSource> source);
 
     void addItem(const QString& tabText, int row = -1);
     void removeItem(int row);
@@ -175,6 +183,7 @@ private:
     int minColPx(int col) const;
     void applyColWidth(int col);
     void applyColMinWidths();
+    void refreshContentWidths();
 
     FlexGridModel* m_model = nullptr;
     FlexGridHeader* m_header = nullptr;
@@ -185,6 +194,8 @@ private:
     struct ColMin {
         bool on = false;
         QString sample;
+        bool fit = false;
+        QString content; // the longest text below the fixed rows, when fit
     };
     QVector<ColMin> m_colMin;
     int m_defaultRowTwips = 240;

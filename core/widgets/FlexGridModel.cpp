@@ -5,6 +5,8 @@
 #include <QFont>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace flexAlign {
 Qt::Alignment toQt(int code) {
@@ -46,8 +48,9 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
-    const FlexCell* c = index.isValid() ? cell(index.row(), index.column()) : nullptr;
-    if (!c) return QVariant();
+    if (!index.isValid() || !valid(index.row(), index.column())) return QVariant();
+    const FlexCell cellCopy = cellAt(index.row(), index.column());
+    const FlexCell* c = &cellCopy;
     switch (role) {
     case Qt::DisplayRole:
         return c->text;
@@ -83,25 +86,18 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-FlexGridModel::Row FlexGridModel::makeRow() const {
-    Row r;
-    r.cells.resize(m_cols);
-    return r;
-}
-
 void FlexGridModel::setRows(int rows) {
     rows = std::max(0, rows);
     const int now = int(m_rows.size());
     if (rows > now) {
         beginInsertRows(QModelIndex(), now, rows - 1);
-        m_rows.reserve(rows);
-        for (int i = now; i < rows; ++i)
-            m_rows.append(makeRow());
+        m_rows.resize(rows);
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
         m_rows.resize(rows);
         endRemoveRows();
+        dropSourceUnlessUsed();
     }
     if (m_fixedRows > rows) m_fixedRows = rows;
 }
@@ -111,15 +107,13 @@ void FlexGridModel::setCols(int cols) {
     if (cols > m_cols) {
         beginInsertColumns(QModelIndex(), m_cols, cols - 1);
         m_cols = cols;
-        for (Row& r : m_rows)
-            r.cells.resize(cols);
         m_colAlign.resize(cols, flexAlign::General);
         endInsertColumns();
     } else if (cols < m_cols) {
         beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
         m_cols = cols;
         for (Row& r : m_rows)
-            r.cells.resize(cols);
+            if (r.cells.size() > cols) r.cells.resize(cols);
         m_colAlign.resize(cols);
         endRemoveColumns();
     }
@@ -142,12 +136,95 @@ bool FlexGridModel::valid(int row, int col) const {
     return row >= 0 && row < m_rows.size() && col >= 0 && col < m_cols;
 }
 
-const FlexCell* FlexGridModel::cell(int row, int col) const {
-    return valid(row, col) ? &m_rows[row].cells[col] : nullptr;
+FlexCell FlexGridModel::cellAt(int row, int col) const {
+    FlexCell out;
+    if (!valid(row, col)) return out;
+    const Row& r = m_rows[row];
+    if (r.line >= 0)
+        m_source->cell(r.line, col, out);
+    else if (col < r.cells.size())
+        out = r.cells[col];
+    return out;
+}
+
+FlexGridModel::Row& FlexGridModel::own(int row) {
+    Row& r = m_rows[row];
+    if (r.line >= 0) {
+        r.cells.resize(m_cols);
+        for (int c = 0; c < m_cols; ++c)
+            m_source->cell(r.line, c, r.cells[c]);
+        r.line = -1;
+    } else if (r.cells.size() < m_cols) {
+        r.cells.resize(m_cols);
+    }
+    return r;
 }
 
 FlexCell* FlexGridModel::cellForWrite(int row, int col) {
-    return valid(row, col) ? &m_rows[row].cells[col] : nullptr;
+    return valid(row, col) ? &own(row).cells[col] : nullptr;
+}
+
+QString FlexGridModel::rowText(const Row& r, int col) const {
+    if (r.line >= 0) {
+        FlexCell c;
+        m_source->cell(r.line, col, c);
+        return c.text;
+    }
+    return col < r.cells.size() ? r.cells[col].text : QString();
+}
+
+void FlexGridModel::dropSourceUnlessUsed() {
+    if (!m_source) return;
+    for (const Row& r : std::as_const(m_rows))
+        if (r.line >= 0) return;
+    m_source.reset();
+}
+
+void FlexGridModel::setRowSource(int first, std::shared_ptr<const FlexRowSource> source) {
+    first = std::clamp(first, 0, int(m_rows.size()));
+    // Rows above `first` that still show the old source's lines keep their cells.
+    if (m_source)
+        for (int r = 0; r < first; ++r)
+            if (m_rows[r].line >= 0) own(r);
+    if (first < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), first, int(m_rows.size()) - 1);
+        m_rows.resize(first);
+        endRemoveRows();
+    }
+    m_source = std::move(source);
+    const int n = m_source ? m_source->lineCount() : 0;
+    if (n > 0) {
+        beginInsertRows(QModelIndex(), first, first + n - 1);
+        m_rows.resize(first + n);
+        for (int i = 0; i < n; ++i) {
+            Row& r = m_rows[first + i];
+            r.line = i;
+            r.data = m_source->lineData(i);
+        }
+        endInsertRows();
+    } else {
+        m_source.reset();
+    }
+    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+}
+
+QString FlexGridModel::longestText(int col, int first) const {
+    if (col < 0 || col >= m_cols) return {};
+    QString best;
+    bool sourceAsked = false;
+    for (int i = std::max(0, first); i < m_rows.size(); ++i) {
+        const Row& r = m_rows[i];
+        if (r.line >= 0) {
+            if (!sourceAsked) {
+                sourceAsked = true;
+                const QString t = m_source->longestText(col);
+                if (t.size() > best.size()) best = t;
+            }
+            continue;
+        }
+        if (col < r.cells.size() && r.cells[col].text.size() > best.size()) best = r.cells[col].text;
+    }
+    return best;
 }
 
 void FlexGridModel::cellChanged(int row, int col) {
@@ -159,8 +236,7 @@ void FlexGridModel::cellChanged(int row, int col) {
 }
 
 QString FlexGridModel::text(int row, int col) const {
-    const FlexCell* c = cell(row, col);
-    return c ? c->text : QString();
+    return valid(row, col) ? rowText(m_rows[row], col) : QString();
 }
 
 void FlexGridModel::setText(int row, int col, const QString& text) {
@@ -203,7 +279,8 @@ void FlexGridModel::setRowHeightTwips(int row, int t) {
 
 void FlexGridModel::addItem(const QString& tabText, int row) {
     if (row < 0 || row > m_rows.size()) row = int(m_rows.size());
-    Row r = makeRow();
+    Row r;
+    r.cells.resize(m_cols);
     const QStringList parts = tabText.split(QLatin1Char('\t'));
     for (int c = 0; c < m_cols && c < parts.size(); ++c)
         r.cells[c].text = parts[c];
@@ -218,12 +295,16 @@ void FlexGridModel::removeItem(int row) {
     m_rows.removeAt(row);
     endRemoveRows();
     if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+    dropSourceUnlessUsed();
 }
 
 void FlexGridModel::clearTexts() {
-    for (Row& r : m_rows)
-        for (FlexCell& c : r.cells)
-            c = FlexCell();
+    // Blank rows hold no cells until written.
+    for (Row& r : m_rows) {
+        r.cells.clear();
+        r.line = -1;
+    }
+    m_source.reset();
     if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
     for (int r = 0; r < m_fixedRows; ++r)
@@ -294,12 +375,16 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
     const bool generic = !numeric && mode != flexSort::StringNoCaseAscending &&
                          mode != flexSort::StringNoCaseDescending &&
                          mode != flexSort::StringAscending && mode != flexSort::StringDescending;
+    // A source's rows make their texts once here, not at every comparison.
+    QVector<QString> texts(n);
+    for (int i = 0; i < n; ++i)
+        texts[i] = rowText(m_rows[first + i], col);
     if (numeric || generic)
         for (int i = 0; i < n; ++i)
-            keys[i].value = numericOf(m_rows[first + i].cells[col].text, &keys[i].isNumber);
+            keys[i].value = numericOf(texts[i], &keys[i].isNumber);
     auto less = [&](int ia, int ib) {
-        const QString& x = m_rows[first + ia].cells[col].text;
-        const QString& y = m_rows[first + ib].cells[col].text;
+        const QString& x = texts[ia];
+        const QString& y = texts[ib];
         switch (mode) {
         case flexSort::NumericAscending:
         case flexSort::NumericDescending:
@@ -320,9 +405,8 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
         }
         }
     };
-    QVector<int> order(n);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
+    std::vector<int> order(size_t(n), 0);
+    std::iota(order.begin(), order.end(), 0);
     if (descending)
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
     else

@@ -1,11 +1,15 @@
 #pragma once
 // The grid's cells: text, colours, bold and alignment per cell, row heights
 // and row data, fixed rows and columns, and the sort of a row range. The view
-// (FlexGrid) shows them; there is no widget per cell.
+// (FlexGrid) shows them; there is no widget per cell. A run of rows may be a
+// row source's lines (a report's rows): their cells are made when they are
+// drawn or read, so a row that is never shown costs a row number and its data.
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QVector>
+
+#include <memory>
 
 // Alignment codes of the layout lists (1 left, 4 centre, 7 right, ...).
 namespace flexAlign {
@@ -33,6 +37,20 @@ struct FlexCell {
     qint8 align = -1;    // -1 = the column's
 };
 
+// Lines a grid shows without holding their cells. Read-only and shared; a write
+// into one of its rows makes that row the grid's own (its cells copied first).
+class FlexRowSource {
+public:
+    virtual ~FlexRowSource() = default;
+    virtual int lineCount() const = 0;
+    // Fills the cell of a line in a grid column (out comes blank).
+    virtual void cell(int line, int col, FlexCell& out) const = 0;
+    virtual qint64 lineData(int) const { return 0; }
+    // The column's longest text over all lines (for a width that fits it); empty
+    // when the source cannot tell or the column is blank.
+    virtual QString longestText(int) const { return {}; }
+};
+
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -53,7 +71,8 @@ public:
     void setFixedCols(int n);
 
     bool valid(int row, int col) const;
-    const FlexCell* cell(int row, int col) const;
+    // A copy of the cell (blank outside the grid).
+    FlexCell cellAt(int row, int col) const;
     FlexCell* cellForWrite(int row, int col); // caller then calls cellChanged
     void cellChanged(int row, int col);
 
@@ -70,6 +89,13 @@ public:
     void addItem(const QString& tabText, int row = -1);
     void removeItem(int row);
     void clearTexts(); // every cell's text, keeping layout
+
+    // Rows first.. become the source's lines (rows from `first` on are dropped first);
+    // each line's row data is the source's. Null: the rows end at `first`.
+    void setRowSource(int first, std::shared_ptr<const FlexRowSource> source);
+    const FlexRowSource* rowSource() const { return m_source.get(); }
+    // The longest text of a column from row `first` on (by characters).
+    QString longestText(int col, int first) const;
 
     // Stable sort of rows first..last by column `col`.
     void sortRows(int first, int last, int col, int mode);
@@ -90,13 +116,19 @@ signals:
     void fixedTextChanged(int row);
 
 private:
+    // A row's cells are made on its first write (none yet: blank); a source line's
+    // row has none, its cells come from the source.
     struct Row {
         QVector<FlexCell> cells;
         qint64 data = 0;
         int heightTwips = -1;
+        int line = -1; // the source's line, -1 the row's own cells
     };
-    Row makeRow() const;
+    QString rowText(const Row& r, int col) const;
+    Row& own(int row);
+    void dropSourceUnlessUsed();
     QVector<Row> m_rows;
+    std::shared_ptr<const FlexRowSource> m_source;
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

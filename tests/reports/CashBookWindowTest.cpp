@@ -3,10 +3,12 @@
 // can't be read giving its reason and leaving no rows.
 
 #include "controls/ctrl_SkinableButton.h"
+#include "core/AppSettings.h"
 #include "core/data/DataAccess.h"
 #include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/windows/frmOpen.h"
+#include "reports/ReportLayout.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
 #include "reports/RowKinds.h"
@@ -256,3 +258,86 @@ TEST_F(CashBookWindow, ReportsFollowTheYearOpenedThroughTheOpenDialog) {
         EXPECT_EQ(top()->textMatrix(1, gMain::state().colDesc), step.firstDay);
     }
 }
+
+namespace {
+
+// Long texts of every kind a report column holds: six-digit Rec numbers, a long code,
+// a cheque number, twelve-digit amounts.
+class ReportGridFit : public ReportWindowFixture {
+protected:
+    void seed(db::Connection& c) override {
+        addHead(c, "C", "Cash", "D", 1000.0);
+        addHead(c, "A", "Admission Fees", "C");
+        ASSERT_TRUE(c.exec("UPDATE Heads SET G_D = 'G' WHERE Code = 'A'").ok());
+        addHead(c, "A00123456", "Term fee", "C", 0.0);
+        ASSERT_TRUE(c.exec("UPDATE Heads SET Groups = 'A' WHERE Code = 'A00123456'").ok());
+        addTx(c, {123456, "2007-05-05", "A00123456", 9999999999.99, 0, 1234567, 0, "Term fee",
+                  "CH 10001234", "2007-05-04"});
+        addTx(c, {123457, "2007-05-05", "C", 0, 9999999999.99, 0, 1, "Term fee"});
+    }
+    // Every text of the shown rows in the column, and the room it has.
+    QStringList cutIn(int col) const {
+        const FlexGrid* g = top();
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        const int room = g->columnWidth(col) - 2 * margin - 1;
+        QStringList cut;
+        for (int r = g->fixedRows(); r < g->rows(); ++r) {
+            QFont f = g->font();
+            f.setBold(g->cellFontBold(r, col));
+            const QString t = g->textMatrix(r, col);
+            if (!t.isEmpty() && fitCheck::textPx(f, t) > room) cut << t;
+        }
+        return cut;
+    }
+    void showReport(const char* key) {
+        MainDispatch::instance().run(key);
+        frmPrintOptions* w = frmPrintOptions::instance();
+        ASSERT_TRUE(w && w->isVisible());
+        click(w->cbOk);
+        ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    }
+};
+
+TEST_F(ReportGridFit, CodesChequesRecNumbersAndAmountsShowWhole) {
+    for (const char* key : {menuKey::printCashBook, menuKey::printReceiptsAndPayments}) {
+        SCOPED_TRACE(key);
+        showReport(key);
+        if (HasFatalFailure()) return;
+        const SessionState& s = gMain::state();
+        ASSERT_GE(s.colCode, 0);
+        bool codeShown = false;
+        for (int r = top()->fixedRows(); r < top()->rows(); ++r)
+            codeShown = codeShown || top()->textMatrix(r, s.colCode).startsWith("A");
+        EXPECT_TRUE(codeShown);
+        for (int c : {s.colCode, s.colChNo}) {
+            if (c >= 0 && !top()->colIsHidden(c)) {
+                EXPECT_EQ(cutIn(c).join('|').toStdString(), "") << "column " << c;
+            }
+        }
+        QStringList cut;
+        fitCheck::checkGrid(top(), cut);
+        EXPECT_EQ(cut.join('|').toStdString(), "");
+        saveShot(m_window.get(), QStringLiteral("report-fit-%1").arg(QLatin1String(key)));
+        frmPrintOptions::unload();
+    }
+}
+
+TEST_F(ReportGridFit, AWidthTheUserSavedIsKept) {
+    showReport(menuKey::printCashBook);
+    if (HasFatalFailure()) return;
+    const int codeCol = gMain::state().colCode;
+    const QString sec = QString::fromLatin1(reportLayout::section);
+    // The layout's own widths, kept beside the saved ones.
+    QStringList widths = appSettings::getText(sec, QStringLiteral("ColWidRCBOrg")).split(',');
+    ASSERT_GT(widths.size(), codeCol);
+    widths[codeCol] = QStringLiteral("400"); // narrower than the code
+    appSettings::set(sec, QStringLiteral("ColWidRCB"), widths.join(','));
+    frmPrintOptions::unload();
+    showReport(menuKey::printCashBook);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(top()->colWidth(codeCol), 400);
+    EXPECT_FALSE(top()->colFitContent(codeCol));
+    EXPECT_FALSE(cutIn(codeCol).isEmpty()) << "the saved width shows the code cut, as saved";
+}
+
+} // namespace

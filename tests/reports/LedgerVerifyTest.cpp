@@ -116,6 +116,40 @@ TEST_F(LedgerVerify, NewMonthPostingClosesTheMonthsBeforeOnce) {
     EXPECT_EQ(lock->toLongLong(), counters.lastRec);
 }
 
+TEST_F(LedgerVerify, TheMonthsALockClosesDoNotDependOnHowManyEntriesFollowIt) {
+    // After June, a long run of entries in August and September, interleaved, so that
+    // the earliest day after a lock is not the first row after it.
+    const qint64 juneLast = counters.lastRec;
+    constexpr int tail = 2500;
+    {
+        db::Transaction tx(*conn);
+        for (int i = 1; i <= tail; ++i)
+            ASSERT_TRUE(conn->exec("INSERT INTO Transactions (Rec, RDate, Code, Receipts, Payments)"
+                                   " VALUES (?, ?, 'A003', 1, 0)",
+                                   {double(juneLast + i), i % 2 ? "2020-08-10" : "2020-09-10"}));
+        ASSERT_TRUE(tx.commit());
+    }
+    struct Case {
+        const char* what;
+        qint64 lock;
+        int closedUpTo; // months closed from April, in year order (April = 1)
+    };
+    const Case cases[] = {
+        {"nothing after June locked: June stays open", juneLast - 1, 2},
+        {"June locked, thousands of entries after it", juneLast, 4},
+        {"all but a hundred locked, both months among them", juneLast + tail - 100, 4},
+        {"all but September's last locked", juneLast + tail - 1, 5},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(conn->exec("DELETE FROM LedgerMonths"));
+        ASSERT_TRUE(lockPoint::store(*conn, c.lock)) << c.what;
+        auto store = ledgerMonths::read(*conn);
+        ASSERT_TRUE(store.ok()) << c.what;
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(store->closed[k], k < c.closedUpTo) << c.what << ", month " << k;
+    }
+}
+
 TEST_F(LedgerVerify, LockRecordsClosesAMonthOnceALaterOneHasEntries) {
     // July's first entry typed without the new-month lock; Lock Records then
     // locks up to June's last row.
