@@ -318,12 +318,12 @@ template <typename Keep> bool keepRowsWhere(FlexGrid& grid, Keep keep) {
 
 } // namespace
 
-bool keepMismatchRows(FlexGrid& grid) {
+bool showErrLedger(FlexGrid& grid) {
     return keepRowsWhere(grid,
                          [&grid](int r) { return !grid.textMatrix(r, colPaymentsMark).isEmpty(); });
 }
 
-bool keepMismatchAccounts(FlexGrid& grid, const QString& mismatchCodes) {
+bool showErrLedgerX(FlexGrid& grid, const QString& mismatchCodes) {
     QSet<QString> keep;
     for (const QString& c : mismatchCodes.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!c.trimmed().isEmpty()) keep.insert(key(c));

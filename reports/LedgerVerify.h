@@ -106,7 +106,7 @@ QList<GridRow> blockRows(const Block& block, bool mismatchOnly);
 // The result views on a laid-out grid (two header rows). Each returns true when
 // it found nothing to keep: the grid is left with one empty row and the caller
 // shows the message.
-bool keepMismatchRows(FlexGrid& grid);
-bool keepMismatchAccounts(FlexGrid& grid, const QString& mismatchCodes);
+bool showErrLedger(FlexGrid& grid);
+bool showErrLedgerX(FlexGrid& grid, const QString& mismatchCodes);
 
 } // namespace verify

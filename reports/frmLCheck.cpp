@@ -405,7 +405,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     // The run is the only entry: Back closes the view, a rebuild reads the entry.
     reports::ViewHistory& history = view->history();
     history.clear();
-    history.restore = false;
+    history.viewRestore = false;
     reports::ViewEntry entry;
     entry.kind = reports::kindVerifyLedger;
     entry.valid = true;
@@ -421,7 +421,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     if (result) {
         grid->setRedraw(false);
         writeBlocks(*grid, *result, sel.mismatchOnly);
-        if (sel.mismatchOnly) noneLeft = verify::keepMismatchRows(*grid);
+        if (sel.mismatchOnly) noneLeft = verify::showErrLedger(*grid);
         spreadHeadings(*grid);
         grid->setRedraw(true);
         s.mismatchCodes = result->mismatchCodes.join(QLatin1Char(','));
@@ -467,8 +467,8 @@ void frmLCheck::rebuildFromHistory() {
     reports::ReportView* view = reports::ReportView::instance();
     if (!view) return;
     reports::ViewHistory& history = view->history();
-    const reports::ViewEntry e = history.restore ? history.restoreEntry() : reports::ViewEntry{};
-    history.restore = false;
+    const reports::ViewEntry e = history.viewRestore ? history.restoreEntry() : reports::ViewEntry{};
+    history.viewRestore = false;
     if (e.kind != reports::kindVerifyLedger) return;
     verify::Selection sel;
     sel.codeFrom = e.codeFrom;

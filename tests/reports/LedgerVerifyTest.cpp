@@ -347,14 +347,14 @@ TEST_F(VerifyViews, MismatchRowsKeepHeadingsAndDisagreeingMonths) {
     addBlock("A1", false);
     addBlock("A2", true);
     addBlock("A3", false);
-    EXPECT_FALSE(keepMismatchRows(grid));
+    EXPECT_FALSE(showErrLedger(grid));
     EXPECT_EQ(shown(), (QStringList{"A2/", "/May"}));
     EXPECT_EQ(reports::rowKindOf(grid, 2), reports::rowKind::heading) << "the kind moves too";
     // Nothing left: one empty row.
     FlexGrid& g = grid;
     g.setRows(2);
     addBlock("A1", false);
-    EXPECT_TRUE(keepMismatchRows(g));
+    EXPECT_TRUE(showErrLedger(g));
     EXPECT_EQ(shown(), QStringList{"/"});
 }
 
@@ -374,7 +374,7 @@ TEST_F(VerifyViews, MismatchAccountsKeepWholeBlocksInAnyOrder) {
         addBlock("A1", false);
         addBlock("A2", true);
         addBlock("A3", false);
-        EXPECT_EQ(keepMismatchAccounts(grid, c.list), c.none) << c.list;
+        EXPECT_EQ(showErrLedgerX(grid, c.list), c.none) << c.list;
         QStringList codes;
         for (int r = grid.fixedRows(); r < grid.rows(); ++r)
             if (!grid.textMatrix(r, colCode).isEmpty()) codes << grid.textMatrix(r, colCode);
