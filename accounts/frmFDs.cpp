@@ -130,13 +130,7 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
                                    gMain::vbColor(0xE0E0E0),
                                    false},
                                   [this] { typeAhead.clear(); });
-    tbCell = m_editor->cell;
-    pbPop = m_editor->pop;
-    lblPop[0] = m_editor->captions[0];
-    lblPop[1] = m_editor->captions[1];
-    lvData = m_editor->list;
-    tbCode = m_editor->search;
-    tmrKeys = m_editor->keys;
+    m_editor->nameIn(*this);
 
     connect(cbNew, &ctrl_Button::Click, this, &frmFDs::cbNew_Click);
     connect(cbDelete, &ctrl_Button::Click, this, &frmFDs::cbDelete_Click);

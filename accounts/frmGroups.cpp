@@ -209,13 +209,7 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
                                    gMain::vbColor(0x808000),
                                    true},
                                   [this] { typeAhead.clear(); });
-    tbCell = m_editor->cell;
-    pbPop = m_editor->pop;
-    lblPop[0] = m_editor->captions[0];
-    lblPop[1] = m_editor->captions[1];
-    lvData = m_editor->list;
-    tbCode = m_editor->search;
-    tmrKeys = m_editor->keys;
+    m_editor->nameIn(*this);
     const QString yellow = QStringLiteral("background-color: #FFFFD0");
     coCell = new QComboBox(fgData->viewport());
     coCell->setObjectName(QStringLiteral("coCell"));

@@ -247,6 +247,11 @@ void ImportDialog::buildContact(int top) {
     skinForm->lower();
 }
 
+void ImportDialog::openOn(const QString& folder) {
+    setFolder(folder);
+    tbPath->setFocus();
+}
+
 void ImportDialog::setFolder(const QString& path) {
     dirPath_Change(select(m_picker, path));
 }

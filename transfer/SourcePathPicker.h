@@ -108,6 +108,16 @@ protected:
     // then the address caption at top, Import, Cancel and the phone under it, and the frame.
     void buildContact(int top);
 
+    // Last: the tree on folder, the focus in the path box.
+    void openOn(const QString& folder);
+    // The window shown modal over parent until it closes.
+    template <class Window>
+    static void runModal(QWidget* parent) {
+        Window w(parent);
+        w.setModal(true);
+        w.exec();
+    }
+
     // Closes the window (a modeless one deletes itself).
     void unloadWindow();
     // The key of the year files, and a message with the exclamation icon titled "Error".

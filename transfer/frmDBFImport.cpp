@@ -57,16 +57,13 @@ frmDBFImport::frmDBFImport(QWidget* parent)
     lstFields->hide();
 
     buildContact(4560);
-    setFolder(QDir::currentPath());
-    tbPath->setFocus();
+    openOn(QDir::currentPath());
 }
 
 frmDBFImport::~frmDBFImport() = default;
 
 void frmDBFImport::showModal(QWidget* parent) {
-    frmDBFImport w(parent);
-    w.setModal(true);
-    w.exec();
+    runModal<frmDBFImport>(parent);
 }
 
 frmDBFImport* frmDBFImport::showModeless(QWidget* parent) {

@@ -79,16 +79,13 @@ frmXLImport::frmXLImport(QWidget* parent)
     buildPrefix(5340);
     buildContact(6180);
     const QString start = gMain::state().dataFolder;
-    setFolder(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::currentPath());
-    tbPath->setFocus();
+    openOn(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::currentPath());
 }
 
 frmXLImport::~frmXLImport() = default;
 
 void frmXLImport::showModal(QWidget* parent) {
-    frmXLImport w(parent);
-    w.setModal(true);
-    w.exec();
+    runModal<frmXLImport>(parent);
 }
 
 void frmXLImport::dirPath_Change(const QString& path) {

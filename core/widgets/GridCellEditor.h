@@ -40,6 +40,19 @@ public:
     // A double click on the editor while the list is open: the list searches the cell's text.
     void searchCellText();
 
+    // Gives a window's own names for the parts (tbCell, pbPop, lblPop, lvData, tbCode,
+    // tmrKeys), which its handlers and tests use.
+    template <class Window>
+    void nameIn(Window& w) const {
+        w.tbCell = cell;
+        w.pbPop = pop;
+        w.lblPop[0] = captions[0];
+        w.lblPop[1] = captions[1];
+        w.lvData = list;
+        w.tbCode = search;
+        w.tmrKeys = keys;
+    }
+
     QLineEdit* cell = nullptr;
     QWidget* pop = nullptr;
     std::array<QLabel*, 2> captions{};
