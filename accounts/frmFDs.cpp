@@ -11,6 +11,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/AccessKeys.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/GridCellEditor.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gMouseScroll.h"
 
@@ -134,50 +135,12 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
         b->setHeight(375);
 
     // The editor lies on the grid's viewport, over the cell it edits.
-    tbCell = new QLineEdit(fgData->viewport());
-    tbCell->setObjectName(QStringLiteral("tbCell"));
-    tbCell->setFrame(false);
-    tbCell->setStyleSheet(QStringLiteral("background-color: #FFFFD0"));
-    tbCell->hide();
-    tbCell->installEventFilter(this);
-
-    pbPop = gMain::makeStrip(frCBook, QStringLiteral("pbPop"), gMain::vbColor(0xE0E0E0));
-    const QString popNames[2] = {QStringLiteral(" Code"), QStringLiteral(" Heads")};
-    for (int k = 0; k < 2; ++k) {
-        lblPop[k] = gMain::makeLabel(pbPop, QStringLiteral("lblPop%1").arg(k), popNames[k]);
-        lblPop[k]->setAutoFillBackground(true);
-        QPalette lp = lblPop[k]->palette();
-        lp.setColor(QPalette::Window, gMain::vbColor(0x808000));
-        lp.setColor(QPalette::WindowText, Qt::white);
-        lblPop[k]->setPalette(lp);
-        QFont b = lblPop[k]->font();
-        b.setBold(true);
-        lblPop[k]->setFont(b);
-    }
-    lvData = new QTreeWidget(pbPop);
-    lvData->setObjectName(QStringLiteral("lvData"));
-    lvData->setColumnCount(2);
-    lvData->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Head of Account")});
-    lvData->setHeaderHidden(true); // the two labels above it are its header
-    lvData->setRootIsDecorated(false);
-    lvData->setUniformRowHeights(true);
-    lvData->installEventFilter(this);
-    tbCode = new QLineEdit(pbPop);
-    tbCode->setObjectName(QStringLiteral("tbCode"));
-    tbCode->setFrame(false);
-    tbCode->setStyleSheet(QStringLiteral("background-color: #FFFFD0"));
-    QFont small(QStringLiteral("Tahoma"));
-    small.setPointSizeF(8.25);
-    tbCode->setFont(small);
-    tbCode->hide();
-    tbCode->installEventFilter(this);
-    pbPop->hide();
-
-    tmrKeys = new QTimer(this);
-    tmrKeys->setObjectName(QStringLiteral("tmrKeys"));
-    tmrKeys->setSingleShot(true);
-    tmrKeys->setInterval(2000);
-    connect(tmrKeys, &QTimer::timeout, this, [this] { typeAhead.clear(); });
+    m_editor = new GridCellEditor(this, *fgData, frCBook,
+                                  {{QStringLiteral(" Code"), QStringLiteral(" Heads")},
+                                   gMain::vbColor(0xE0E0E0),
+                                   false},
+                                  [this] { typeAhead.clear(); });
+    m_editor->nameIn(*this);
 
     connect(cbNew, &ctrl_Button::Click, this, &frmFDs::cbNew_Click);
     connect(cbDelete, &ctrl_Button::Click, this, &frmFDs::cbDelete_Click);
@@ -466,16 +429,11 @@ void frmFDs::cbSave_Click() {
 
 void frmFDs::showPickList() {
     placePickList();
-    pbPop->show();
-    pbPop->raise();
-    if (!lvData->currentItem() && lvData->topLevelItemCount() > 0)
-        lvData->setCurrentItem(lvData->topLevelItem(0));
-    lvData->setFocus();
+    m_editor->showList();
 }
 
 void frmFDs::hidePickList() {
-    tbCode->hide();
-    pbPop->hide();
+    m_editor->hideList(false);
 }
 
 bool frmFDs::eventFilter(QObject* watched, QEvent* event) {
@@ -498,10 +456,7 @@ bool frmFDs::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == tbCell) {
         // The cell's text replaces what was typed; with the list open it searches.
         Edit();
-        if (pbPop->isVisible()) {
-            tbCode->setText(tbCell->text());
-            tbCode->setCursorPosition(int(tbCode->text().size()));
-        }
+        if (m_editor->listShown()) m_editor->searchCellText();
         return true;
     } else if (event->type() == QEvent::FocusIn && watched == tbCell) {
         QTimer::singleShot(0, tbCell, [this] { tbCell->selectAll(); });

@@ -22,6 +22,7 @@ class QLineEdit;
 class QTimer;
 class QTreeWidget;
 class ctrl_Button;
+class GridCellEditor;
 class frmMain;
 
 namespace db {
@@ -134,6 +135,7 @@ private:
     void fgDelete();
 
     frmMain& m_frame;
+    GridCellEditor* m_editor = nullptr; // the editor and pick list over fgData
     std::unique_ptr<db::Connection> m_conn; // on the file the register was loaded from
     QString m_file;                         // that file
     QHash<QString, QString> m_ledgerNames;  // code -> name

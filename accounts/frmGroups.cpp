@@ -11,6 +11,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/AccessKeys.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/GridCellEditor.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
 #include "core/widgets/gMouseScroll.h"
@@ -203,13 +204,13 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     cbSave->setEnabled(false);
 
     // The editor and its lists lie on the grid's viewport, so they scroll with their cell.
+    m_editor = new GridCellEditor(this, *fgData, frCBook,
+                                  {{QStringLiteral(" Code"), QStringLiteral(" Group Heads")},
+                                   gMain::vbColor(0x808000),
+                                   true},
+                                  [this] { typeAhead.clear(); });
+    m_editor->nameIn(*this);
     const QString yellow = QStringLiteral("background-color: #FFFFD0");
-    tbCell = new QLineEdit(fgData->viewport());
-    tbCell->setObjectName(QStringLiteral("tbCell"));
-    tbCell->setFrame(false);
-    tbCell->setStyleSheet(yellow);
-    tbCell->hide();
-    tbCell->installEventFilter(this);
     coCell = new QComboBox(fgData->viewport());
     coCell->setObjectName(QStringLiteral("coCell"));
     coCell->setEditable(true);
@@ -227,40 +228,6 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
         box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
     }
-
-    pbPop = gMain::makeStrip(frCBook, QStringLiteral("pbPop"), gMain::vbColor(0x808000));
-    pbPop->hide();
-    const char* popCaptions[] = {" Code", " Group Heads"};
-    for (int i = 0; i < 2; ++i) {
-        lblPop[i] = gMain::makeLabel(pbPop, QStringLiteral("lblPop%1").arg(i),
-                                     QString::fromLatin1(popCaptions[i]));
-        QFont lf(QStringLiteral("Tahoma"));
-        lf.setPointSizeF(9.75);
-        lf.setBold(true);
-        lblPop[i]->setFont(lf);
-        lblPop[i]->setStyleSheet(QStringLiteral("color: white; background-color: #008080"));
-    }
-    lvData = new QTreeWidget(pbPop);
-    lvData->setObjectName(QStringLiteral("lvData"));
-    lvData->setColumnCount(2);
-    lvData->setHeaderHidden(true);
-    lvData->setRootIsDecorated(false);
-    lvData->installEventFilter(this);
-    tbCode = new QLineEdit(pbPop);
-    tbCode->setObjectName(QStringLiteral("tbCode"));
-    tbCode->setStyleSheet(yellow);
-    QFont cf(QStringLiteral("Tahoma"));
-    cf.setPointSizeF(8.25);
-    tbCode->setFont(cf);
-    tbCode->hide();
-    tbCode->installEventFilter(this);
-
-    tmrKeys = new QTimer(this);
-    tmrKeys->setInterval(2000);
-    connect(tmrKeys, &QTimer::timeout, this, [this] {
-        typeAhead.clear();
-        tmrKeys->stop();
-    });
 
     connect(cbGroup, &ctrl_Button::Click, this, &frmGroups::cbGroup_Click);
     connect(cbLedger, &ctrl_Button::Click, this, &frmGroups::cbLedger_Click);
@@ -781,9 +748,8 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tbCell && event->type() == QEvent::MouseButtonDblClick) {
         // The cell afresh; an open pick list searches what it holds.
         openEditor();
-        if (pbPop->isVisible()) {
-            tbCode->setText(tbCell->text());
-            tbCode->setCursorPosition(int(tbCode->text().size()));
+        if (m_editor->listShown()) {
+            m_editor->searchCellText();
             tbCode_Change();
         }
         return true;
@@ -1208,17 +1174,11 @@ void frmGroups::cbLedger_Click() {
     hideEditor();
     newEntryMode = true;
     m_followNewGroup = false;
-    pbPop->show();
-    pbPop->raise();
-    if (lvData->topLevelItemCount() > 0 && !lvData->currentItem())
-        lvData->setCurrentItem(lvData->topLevelItem(0));
-    lvData->setFocus();
+    m_editor->showList();
 }
 
 void frmGroups::hidePickList() {
-    tbCode->hide();
-    tbCode->clear();
-    pbPop->hide();
+    m_editor->hideList(true);
 }
 
 void frmGroups::lvData_Enter() {

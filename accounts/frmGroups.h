@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 class FlexGrid;
 class cls_AutoComplete;
 class ctrl_Button;
+class GridCellEditor;
 class frmMain;
 struct FlexKey;
 
@@ -155,6 +156,7 @@ private:
     int findCode(const QString& code, int from = 1) const;
 
     frmMain& m_frame;
+    GridCellEditor* m_editor = nullptr; // the editor and pick list over fgData
     std::unique_ptr<db::Connection> m_conn;
     QString m_file;
     QHash<int, QString> m_storedCodes; // load position -> the code loaded there

@@ -202,7 +202,7 @@ void BM_DosPhasePrepare(benchmark::State& state) {
     }
     for (auto _ : state) {
         qint64 highest = 0;
-        const auto prepared = dosImport::prepareCopy(*t, QStringLiteral("Transactions"),
+        const auto prepared = dosImport::copyDBFTable(*t, QStringLiteral("Transactions"),
                                                      QStringLiteral("REC"), &highest);
         if (!prepared) state.SkipWithError("prepare failed");
     }
@@ -218,7 +218,7 @@ void BM_DosPhaseWrite(benchmark::State& state) {
     DosPhases p;
     const auto t = dbfReader::read(p.dir.filePath("KOVRIN1.DAT"));
     qint64 highest = 0;
-    const auto prepared = t ? dosImport::prepareCopy(*t, QStringLiteral("Transactions"),
+    const auto prepared = t ? dosImport::copyDBFTable(*t, QStringLiteral("Transactions"),
                                                      QStringLiteral("REC"), &highest)
                             : Result<dosImport::PreparedTable>::fail(t.error());
     if (!prepared) {

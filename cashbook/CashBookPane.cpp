@@ -312,7 +312,8 @@ void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
     fgData->setFocus();
 }
 
-void CashBookPane::measure(mainLayout::LayoutInput& in) const {
+dayViewLayout::Input CashBookPane::measureView() const {
+    dayViewLayout::Input in;
     lblSTitle->adjustSize();
     lblCashBal->adjustSize();
     in.lblSTitleWidth = twips::fromPx(lblSTitle->width(), lblSTitle);
@@ -320,12 +321,14 @@ void CashBookPane::measure(mainLayout::LayoutInput& in) const {
     // The status strip holds a line for the selected row's code, head and
     // narration above the line of figures.
     in.pbStatHeight += twips::fromPx(lblCode[1]->sizeHint().height(), lblCode[1]) + 60;
+    return in;
 }
 
-void CashBookPane::place(const mainLayout::LayoutResult& r) {
+void CashBookPane::place(const mainLayout::LayoutResult& frame) {
     using mainLayout::placeWidget;
+    const dayViewLayout::Result r = dayViewLayout::layout(frame.viewport, measureView());
     auto px = [this](int t) { return twips::toPx(t, pic_Viewport); };
-    placeWidget(pic_Viewport, r.viewport);
+    placeWidget(pic_Viewport, frame.viewport);
     placeWidget(pbTitle, r.pbTitle);
     lblTitle->setGeometry(px(r.lblTitle.left), px(60), px(r.lblTitle.width), px(300));
     lblSTitle->move(px(r.lblSTitle.left), px(380));
@@ -337,7 +340,7 @@ void CashBookPane::place(const mainLayout::LayoutResult& r) {
     lblCredit->adjustSize();
     lblDebit->adjustSize();
     lblBal->adjustSize();
-    const int figuresTop = pbStat->height() - px(mainLayout::LayoutInput().pbStatHeight);
+    const int figuresTop = pbStat->height() - px(dayViewLayout::Input().pbStatHeight);
     const int statY = figuresTop + (pbStat->height() - figuresTop - lblCredit->height()) / 2;
     lblCredit->move(px(120), statY);
     lblDebit->move(px(r.lblDebitLeft), statY);

@@ -4,6 +4,7 @@
 // panel with the balance labels and Add/Edit. It owns these controls; the
 // installed cash book (CashBookHooks) fills them.
 
+#include "cashbook/DayViewLayout.h"
 #include "core/shell/MainPane.h"
 
 #include <QObject>
@@ -21,8 +22,7 @@ public:
     ~CashBookPane() override;
 
     QWidget* widget() const override { return pic_Viewport; }
-    void measure(mainLayout::LayoutInput& in) const override;
-    void place(const mainLayout::LayoutResult& r) override;
+    void place(const mainLayout::LayoutResult& frame) override;
     QList<FlexGrid*> zoomGrids() const override;
     QList<FlexGrid*> wheelGrids() const override;
 
@@ -72,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the view's layout reads of the pane: its labels' widths.
+    dayViewLayout::Input measureView() const;
     // Loads the day (dd-mm-yyyy) into the grid and shows the day the load ended on.
     void loadDay(QString text);
     // The year's rows changed: the day on show, its balances and the cash figure again.

@@ -1,24 +1,20 @@
 #include "printing/ExportRun.h"
 
-#include "accounts/frmFDs.h"
-#include "accounts/frmGroups.h"
 #include "core/MainDispatch.h"
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/gMain.h"
-#include "core/shell/frmMain.h"
+#include "core/shell/PrintHandOver.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gcDlg.h"
 #include "printing/CsvExport.h"
 #include "printing/WorkbookExport.h"
-#include "reports/ReportPane.h"
 #include "reports/ReportState.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QUrl>
 
 namespace printing {
@@ -35,11 +31,7 @@ RowFault& writeFault() {
     return f;
 }
 
-QString labelText(const QLabel* l) {
-    return l ? l->text() : QString();
-}
-
-// What one export works on, read from its window.
+// What one export works on, as its window handed it over.
 struct ExportSource {
     FlexGrid* grid = nullptr;
     QString title;
@@ -50,32 +42,18 @@ struct ExportSource {
 };
 
 bool sourceOf(ExportFrom from, ExportSource& out) {
+    using printHandOver::From;
     out = {};
-    if (from == ExportFrom::Report) {
-        frmMain* w = frmMain::instance();
-        auto* pane = w ? dynamic_cast<ReportPane*>(w->reportPane()) : nullptr;
-        if (!pane) return false;
-        out.grid = pane->gridOnShow();
-        out.title = labelText(pane->lblRTitle);
-        out.subTitle = labelText(pane->lblRSTitle);
-        out.csv = CsvKind::Report;
-        // The account strip's code and head, while it shows.
-        if (pane->pbRSTitle && !pane->pbRSTitle->isHidden())
-            out.codeLine = QStringLiteral("Code: ") + labelText(pane->lblRCode[1]).trimmed() +
-                           QStringLiteral("   Head: ") + labelText(pane->lblRHead).trimmed();
-    } else if (from == ExportFrom::Chart) {
-        frmGroups* f = frmGroups::instance();
-        if (!f || !f->isOpen()) return false;
-        out.grid = f->fgData;
-        out.title = labelText(f->lblRTitle);
-        out.subTitle = out.cTitle = labelText(f->lblRSTitle);
-    } else {
-        frmFDs* f = frmFDs::instance();
-        if (!f || !f->isVisible()) return false;
-        out.grid = f->fgData;
-        out.title = labelText(f->lblRTitle);
-        out.subTitle = out.cTitle = labelText(f->lblRSTitle);
-    }
+    const auto in = printHandOver::sourceOf(from == ExportFrom::Report  ? From::Report
+                                            : from == ExportFrom::Chart ? From::Chart
+                                                                        : From::Register);
+    if (!in) return false;
+    out.grid = in->grid;
+    out.title = in->title;
+    out.subTitle = in->subTitle;
+    out.cTitle = in->exportCaption;
+    out.codeLine = in->exportCodeLine;
+    out.csv = from == ExportFrom::Report ? CsvKind::Report : CsvKind::List;
     return out.grid != nullptr;
 }
 

@@ -1,19 +1,12 @@
 #include "printing/PrintRun.h"
 
-#include "accounts/frmFDs.h"
-#include "accounts/frmGroups.h"
-#include "cashbook/CashBookPane.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/gMain.h"
-#include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gcDlg.h"
 #include "printing/PainterSurface.h"
-#include "reports/ReportPane.h"
-#include "reports/ReportState.h"
 
-#include <QLabel>
 #include <QPrinter>
 
 namespace printing {
@@ -41,20 +34,6 @@ private:
     gMain::BusyScope m_cursor;
 };
 
-// The name of a code in the session's ";code|name;" list.
-QString headName(const QString& headList, const QString& code) {
-    const QString key = QLatin1Char(';') + code + QLatin1Char('|');
-    const qsizetype at = headList.indexOf(key, 0, Qt::CaseInsensitive);
-    if (at < 0) return {};
-    const qsizetype from = at + key.size();
-    const qsizetype end = headList.indexOf(QLatin1Char(';'), from);
-    return headList.mid(from, end < 0 ? -1 : end - from);
-}
-
-QString labelText(const QLabel* l) {
-    return l ? l->text() : QString();
-}
-
 } // namespace
 
 void setPrinterSurfaceFactory(SurfaceFactory f) {
@@ -74,63 +53,37 @@ QString today() {
     return gMain::displayDate(clock() ? clock()() : QDate::currentDate());
 }
 
-bool reportSource(bool cashBook, PrintSource& out) {
-    frmMain* w = frmMain::instance();
-    auto* pane = w ? dynamic_cast<ReportPane*>(w->reportPane()) : nullptr;
-    FlexGrid* grid = pane ? pane->gridOnShow() : nullptr;
-    if (!grid) return false;
-    const SessionState& s = gMain::state();
-    out = {};
-    out.from = grid;
-    out.grid = snapshotOf(*grid, labelText(pane->lblRTitle), labelText(pane->lblRSTitle));
+PrintSource fromHandOver(const printHandOver::Source& in, Layout layout) {
+    PrintSource out;
+    out.from = in.grid;
+    out.grid = snapshotOf(*in.grid, in.title, in.subTitle);
     PageJob& j = out.job;
-    j.layout = cashBook ? Layout::CashBook : Layout::Report;
-    j.reportKind = s.reportKind;
-    j.bankWise = reports::flags().bankWiseLedger;
-    j.reconciliation = !cashBook && s.reconPrint && s.reconMode;
-    j.roles = {s.colDate,     s.colDesc,     s.colHead,        s.colChDate,
-               s.colReceipts, s.colPayments, s.colReceiptMark, s.colPaymentMark};
-    if (!cashBook && s.reportKind == 4 && s.codeFrom == s.codeTo) {
-        j.oneCodeLedger = true;
-        // The ledger's own code and head: the title strip's when it shows them, else
-        // the head list's (the day view's strip belongs to another row).
-        auto* day = dynamic_cast<CashBookPane*>(w->dayPane());
-        QString code = labelText(pane->lblRCode[1]).trimmed();
-        QString head = labelText(pane->lblRHead).trimmed();
-        if (code.isEmpty() || code.compare(s.codeFrom, Qt::CaseInsensitive) != 0) {
-            code = s.codeFrom;
-            head = headName(s.headList, code);
-        }
-        const QString codeCaption = day ? labelText(day->lblCode[0]) : QStringLiteral("Code :");
-        const QString headCaption =
-            day ? labelText(day->lblHead[0]) : QStringLiteral("Head of A/c :");
-        j.codeLine = codeCaption + QLatin1Char(' ') + code;
-        j.headLine = headCaption + QLatin1Char(' ') + head;
-    }
+    j.layout = layout;
+    j.reportKind = in.reportKind;
+    j.bankWise = in.bankWise;
+    j.reconciliation = in.reconciliation;
+    j.oneCodeLedger = in.oneCodeLedger;
+    j.codeLine = in.codeLine;
+    j.headLine = in.headLine;
+    const printHandOver::Roles& r = in.roles;
+    j.roles = {r.date, r.desc, r.head, r.chDate, r.receipts, r.payments, r.receiptMark,
+               r.paymentMark};
+    return out;
+}
+
+bool reportSource(bool cashBook, PrintSource& out) {
+    using printHandOver::From;
+    const auto in = printHandOver::sourceOf(cashBook ? From::CashBook : From::Report);
+    if (!in) return false;
+    out = fromHandOver(*in, cashBook ? Layout::CashBook : Layout::Report);
     return true;
 }
 
 bool listSource(Layout layout, PrintSource& out) {
-    FlexGrid* grid = nullptr;
-    QString title, subTitle;
-    if (layout == Layout::Chart) {
-        frmGroups* f = frmGroups::instance();
-        if (!f || !f->isOpen()) return false;
-        grid = f->fgData;
-        title = labelText(f->lblRTitle);
-        subTitle = labelText(f->lblRSTitle);
-    } else {
-        frmFDs* f = frmFDs::instance();
-        if (!f || !f->isVisible()) return false;
-        grid = f->fgData;
-        title = labelText(f->lblRTitle);
-        subTitle = labelText(f->lblRSTitle);
-    }
-    if (!grid) return false;
-    out = {};
-    out.from = grid;
-    out.grid = snapshotOf(*grid, title, subTitle);
-    out.job.layout = layout;
+    using printHandOver::From;
+    const auto in = printHandOver::sourceOf(layout == Layout::Chart ? From::Chart : From::Register);
+    if (!in) return false;
+    out = fromHandOver(*in, layout);
     return true;
 }
 

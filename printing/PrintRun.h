@@ -4,6 +4,7 @@
 // dialog, the busy state and the messages around the page engine. Tests
 // install a surface of their own in place of the printer and a clock.
 
+#include "core/shell/PrintHandOver.h"
 #include "printing/GridSnapshot.h"
 #include "printing/PageEngine.h"
 
@@ -25,8 +26,10 @@ struct PrintSource {
     QPointer<FlexGrid> from; // the grid the snapshot came from
 };
 
+// What the window handed over, copied once and laid out as `layout`.
+PrintSource fromHandOver(const printHandOver::Source& in, Layout layout);
 // The report on show in the main window (the Cash Book layout when cashBook);
-// false when there is no report view.
+// false when the report view hands over nothing.
 bool reportSource(bool cashBook, PrintSource& out);
 // The chart of accounts' or the deposit register's list; false when its window is closed.
 bool listSource(Layout layout, PrintSource& out);

@@ -12,7 +12,6 @@
 #include "reports/ReportDispatch.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
-#include "reports/frmNoCode.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ void registerPrinting(MainDispatch& dispatch) {
         gMain::state().previewGroups = true;
         printing::frmPreview::load()->headsPrint(Layout::Chart, qMax(1, p));
     });
-    dispatch.setAction(reportHook::nilListPrint, [](int) { printing::nilListPrint(); });
+    dispatch.setAction(reports::reportHook::nilListPrint, [](int) { printing::nilListPrint(); });
     dispatch.setAction(mainHook::depositsPrint,
                        [](int p) { printing::headsPrint(Layout::Register, p); });
     dispatch.setAction(mainHook::depositsPreview, [](int p) {

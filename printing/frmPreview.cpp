@@ -4,12 +4,12 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
+#include "controls/ctrl_Panel.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridModel.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gcDlg.h"
 #include "printing/PainterSurface.h"
-#include "reports/ReportPane.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -26,6 +27,11 @@ namespace printing {
 namespace {
 
 constexpr double previewScale = 1.8;
+// The window and its page box, in twips: a Letter page at 1/1.8 fills the box.
+constexpr int windowWidthTw = 6915;
+constexpr int windowHeightTw = 8925;
+constexpr int boxWidthTw = 6800;
+constexpr int boxHeightTw = 8800;
 
 QPointer<frmPreview>& loaded() {
     static QPointer<frmPreview> w;
@@ -59,10 +65,17 @@ Paper paper() {
             QPointF(paint.left() * 20, paint.top() * 20)};
 }
 
+// 1/1.8 of the paper, or less where a larger paper would not fit the page box whole.
+double scaleFor(const Paper& p) {
+    return std::max({previewScale, double(p.pageWidth) / boxWidthTw,
+                     double(p.pageHeight) / boxHeightTw});
+}
+
 std::unique_ptr<PreviewSurface> surfaceFor(const Paper& p) {
-    const QSize size(px(p.pageWidth / previewScale), px(p.pageHeight / previewScale));
+    const double scale = scaleFor(p);
+    const QSize size(px(p.pageWidth / scale), px(p.pageHeight / scale));
     return std::make_unique<PreviewSurface>(p.pageWidth, p.printableWidth, p.printableHeight, size,
-                                            previewScale, p.origin);
+                                            scale, p.origin);
 }
 
 } // namespace
@@ -158,20 +171,16 @@ frmPreview::frmPreview()
     imgPrint->setPixmap(pic);
     imgPrint->setScaledContents(true);
     imgPrint->installEventFilter(this);
-    const Paper pp = paper();
-    const QSize box(px(pp.pageWidth / previewScale), px(pp.pageHeight / previewScale));
-    pbPreview->setGeometry(px(60), px(60), box.width(), box.height());
-    setFixedSize(box.width() + px(115), box.height() + px(125));
+    pbPreview->setGeometry(px(60), px(60), px(boxWidthTw), px(boxHeightTw));
+    setFixedSize(px(windowWidthTw), px(windowHeightTw));
 }
 
 void frmPreview::place() {
-    // At the right end of the report area, under the report title strip.
+    // At the right end of the content panel, under where a report's title strip ends.
     frmMain* w = frmMain::instance();
-    auto* pane = w ? dynamic_cast<ReportPane*>(w->reportPane()) : nullptr;
-    if (!pane || !pane->pbRTitle) return;
-    const QPoint corner = pane->pbRTitle->mapToGlobal(QPoint(0, 0));
-    move(corner.x() + pane->pbRTitle->width() + px(120) - width(),
-         corner.y() + pane->pbRTitle->height() + px(120));
+    if (!w || !w->cpContent) return;
+    const QPoint corner = w->cpContent->mapToGlobal(QPoint(0, 0));
+    move(corner.x() + w->cpContent->width() - px(60) - width(), corner.y() + px(925));
 }
 
 void frmPreview::closeEvent(QCloseEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
-// Print Preview: one paper page at a time, drawn at 1/1.8 into a white page
-// box, for the report on show, the Cash Book, the chart of accounts or the
+// Print Preview: one paper page at a time, drawn at 1/1.8 (smaller for paper
+// larger than Letter, so the page shows whole) into the white page box of a
+// window of fixed size, for the report on show, the Cash Book, the chart of accounts or the
 // deposit register. Page Up/Down, Home and End turn the pages; a double click
 // or the printer picture prints; Esc hides the window, its close box unloads it.
 

@@ -265,17 +265,21 @@ QList<GridRow> blockRows(const Block& block, bool mismatchOnly) {
     return rows;
 }
 
+QList<GridRow> showErrLedger(QList<GridRow> rows) {
+    // A heading of a disagreeing account and a disagreeing month carry a mark.
+    rows.removeIf([](const GridRow& r) { return r.cells[colPaymentsMark].isEmpty(); });
+    return rows;
+}
+
 QList<GridRow> resultRows(const Result& result, bool mismatchOnly) {
     QList<GridRow> rows;
     rows.reserve(int(result.blocks.size()) * 13);
     for (const Block& b : result.blocks)
-        for (GridRow& r : blockRows(b, mismatchOnly))
-            // A heading of a disagreeing account and a disagreeing month carry a mark.
-            if (!mismatchOnly || !r.cells[colPaymentsMark].isEmpty()) rows << std::move(r);
-    return rows;
+        for (GridRow& r : blockRows(b, mismatchOnly)) rows << std::move(r);
+    return mismatchOnly ? showErrLedger(std::move(rows)) : rows;
 }
 
-QList<GridRow> mismatchAccountRows(const QList<GridRow>& rows, const QString& mismatchCodes) {
+QList<GridRow> showErrLedgerX(const QList<GridRow>& rows, const QString& mismatchCodes) {
     QSet<QString> keep;
     for (const QString& c : mismatchCodes.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!c.trimmed().isEmpty()) keep.insert(key(c));

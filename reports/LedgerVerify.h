@@ -105,8 +105,10 @@ QList<GridRow> blockRows(const Block& block, bool mismatchOnly);
 // of disagreeing accounts and their disagreeing months are kept; empty when nothing
 // disagrees (the caller shows one empty row and the message).
 QList<GridRow> resultRows(const Result& result, bool mismatchOnly);
+// Of rows, those that carry a disagreement mark.
+QList<GridRow> showErrLedger(QList<GridRow> rows);
 // The rows of the accounts mismatchCodes names ("A1,A3"), whole blocks in their
 // order; empty when it names none of them.
-QList<GridRow> mismatchAccountRows(const QList<GridRow>& rows, const QString& mismatchCodes);
+QList<GridRow> showErrLedgerX(const QList<GridRow>& rows, const QString& mismatchCodes);
 
 } // namespace verify

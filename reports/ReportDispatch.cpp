@@ -264,8 +264,8 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     SessionState& s = gMain::state();
     ViewHistory& history = view.history();
     // A rebuild needs an entry before the newest; without one it is a plain build.
-    if (history.restore && history.depth() < 2) history.restore = false;
-    const bool restore = history.restore;
+    if (history.viewRestore && history.viewDepth() < 2) history.viewRestore = false;
+    const bool restore = history.viewRestore;
     if (restore) {
         applyViewEntry(history.restoreEntry(), o);
         o.selectRow = history.restoreRow;
@@ -292,7 +292,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     const std::optional<ReportLayout> layout = layoutFor(o);
     if (!layout) {
         if (chrome) chrome->setAccountStrip(false);
-        history.restore = false;
+        history.viewRestore = false;
         finish(view);
         return {DispatchOutcome::NothingBuilt, {}};
     }
@@ -348,7 +348,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
             }
         }
     }
-    history.restore = false;
+    history.viewRestore = false;
     if (chrome && layout->filteredLabel) chrome->setFilteredLabel(true);
     finish(view);
     return result;

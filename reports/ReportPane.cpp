@@ -196,10 +196,15 @@ void ReportPane::resetListEditor() {
         QRegularExpression(QStringLiteral("[ <>=]*[0-9]*")), tbLstEdit));
 }
 
-void ReportPane::measure(mainLayout::LayoutInput& in) const {
+reportViewLayout::Input ReportPane::measureView() const {
+    reportViewLayout::Input in;
     lblRSTitle->adjustSize();
     lblDateC->adjustSize();
     lblTotals->adjustSize();
+    lblCashBalF->adjustSize();
+    in.lblCashBalWidth = twips::fromPx(lblCashBalF->width(), lblCashBalF);
+    in.reportKind = gMain::state().reportKind;
+    in.totalsShown = m_frame.totalsShown;
     in.lblRSTitleWidth = twips::fromPx(lblRSTitle->width(), lblRSTitle);
     in.lblDateCWidth = twips::fromPx(lblDateC->width(), lblDateC);
     in.lblTotalsWidth = twips::fromPx(lblTotals->width(), lblTotals);
@@ -209,12 +214,15 @@ void ReportPane::measure(mainLayout::LayoutInput& in) const {
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
             in.reportColWidths << report->shownColWidth(c);
+    return in;
 }
 
-void ReportPane::place(const mainLayout::LayoutResult& r) {
+void ReportPane::place(const mainLayout::LayoutResult& frame) {
     using mainLayout::placeWidget;
+    const reportViewLayout::Result r =
+        reportViewLayout::layout(frame.viewport, frame.windowWidth, measureView());
     auto px = [this](int t) { return twips::toPx(t, pic_Report); };
-    placeWidget(pic_Report, r.report);
+    placeWidget(pic_Report, frame.viewport);
     placeWidget(pbRTitle, r.pbRTitle);
     lblRTitle->setGeometry(px(r.lblRTitle.left), px(40), px(r.lblRTitle.width), px(300));
     lblRSTitle->move(px(r.lblRSTitle.left), px(300));
@@ -425,4 +433,54 @@ void ReportPane::placeAccountStrip() {
                           m_headCaption->height());
     lblRDesc->setGeometry(px(120), line + lblRCode[0]->height() + px(40),
                           qMax(0, pbRSTitle->width() - px(240)), lblRCode[0]->height());
+}
+
+// ---------------------------------------------------------------- what prints
+
+namespace {
+
+// The name of a code in the session's ";code|name;" list.
+QString headOfCode(const QString& headList, const QString& code) {
+    const QString key = QLatin1Char(';') + code + QLatin1Char('|');
+    const qsizetype at = headList.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0) return {};
+    const qsizetype from = at + key.size();
+    const qsizetype end = headList.indexOf(QLatin1Char(';'), from);
+    return headList.mid(from, end < 0 ? -1 : end - from);
+}
+
+} // namespace
+
+std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) const {
+    FlexGrid* grid = gridOnShow();
+    if (!grid) return std::nullopt;
+    const SessionState& s = gMain::state();
+    printHandOver::Source out;
+    out.grid = grid;
+    out.title = lblRTitle->text();
+    out.subTitle = lblRSTitle->text();
+    out.reportKind = s.reportKind;
+    out.bankWise = reports::flags().bankWiseLedger;
+    out.reconciliation = !cashBook && s.reconPrint && s.reconMode;
+    out.roles = {s.colDate,     s.colDesc,     s.colHead,        s.colChDate,
+                 s.colReceipts, s.colPayments, s.colReceiptMark, s.colPaymentMark};
+    const QString stripCode = lblRCode[1]->text().trimmed();
+    const QString stripHead = lblRHead->text().trimmed();
+    if (!cashBook && s.reportKind == reports::kindLedger && s.codeFrom == s.codeTo) {
+        out.oneCodeLedger = true;
+        // The ledger's own code and head: the strip's when it shows them, else the head list's.
+        QString code = stripCode;
+        QString head = stripHead;
+        if (code.isEmpty() || code.compare(s.codeFrom, Qt::CaseInsensitive) != 0) {
+            code = s.codeFrom;
+            head = headOfCode(s.headList, code);
+        }
+        out.codeLine = lblRCode[0]->text() + QLatin1Char(' ') + code;
+        out.headLine = m_headCaption->text() + QLatin1Char(' ') + head;
+    }
+    // The account strip's code and head, while it shows, head the workbook.
+    if (!pbRSTitle->isHidden())
+        out.exportCodeLine =
+            QStringLiteral("Code: ") + stripCode + QStringLiteral("   Head: ") + stripHead;
+    return out;
 }

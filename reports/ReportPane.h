@@ -6,10 +6,12 @@
 // box, and the history of views shown. The report windows fill it.
 
 #include "core/shell/MainPane.h"
+#include "core/shell/PrintHandOver.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportState.h"
 #include "reports/ReportOptions.h"
 #include "reports/ReportView.h"
+#include "reports/ReportViewLayout.h"
 #include "reports/ReportViewChrome.h"
 
 #include <QObject>
@@ -37,8 +39,7 @@ public:
     ~ReportPane() override;
 
     QWidget* widget() const override { return pic_Report; }
-    void measure(mainLayout::LayoutInput& in) const override;
-    void place(const mainLayout::LayoutResult& r) override;
+    void place(const mainLayout::LayoutResult& frame) override;
     QList<FlexGrid*> zoomGrids() const override;
     QList<FlexGrid*> wheelGrids() const override;
 
@@ -48,10 +49,9 @@ public:
     FlexGrid* gridOnShow() const override;
     void resetListEditor() override;
 
-    int historyCount() const override { return m_history.depth(); }
-    int historyPrevKind() const override;
+    int historyCount() const override { return m_history.viewDepth(); }
     void clearHistory() override { m_history.clear(); }
-    void markRestore() override;
+    bool showPreviousView() override;
 
     // reports::ReportView
     void reArrangeReportGrid(const QString& rHdrDat, const QString& rHdrWid,
@@ -91,6 +91,9 @@ public:
     // Back: the close box and Esc.
     void pbClose_Click();
     void printCurrentReport();
+    // What Print, Preview and Export of the view take: the grid on show, its titles,
+    // roles and account lines (the Cash Book's day layout when cashBook).
+    std::optional<printHandOver::Source> printSource(bool cashBook) const;
     void previewCurrentReport();
     // The day grid's right button: its column chooser.
     void popDayChooser();
@@ -195,6 +198,8 @@ protected:
 
 private:
     void placeAccountStrip();
+    // What the view's layout reads of the pane: its labels' widths and the report on show.
+    reportViewLayout::Input measureView() const;
     FlexGrid* makeReportGrid(int level);
     void connectGrid(FlexGrid* grid);
     int indexOf(const FlexGrid* grid) const;

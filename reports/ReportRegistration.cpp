@@ -1,10 +1,12 @@
 #include "reports/ReportRegistration.h"
 
 #include "core/MainDispatch.h"
+#include "core/SessionState.h"
 #include "core/shell/frmMain.h"
 #include "reports/OptionsRegistration.h"
 #include "reports/ReportPane.h"
 #include "reports/VerifyRegistration.h"
+#include "reports/frmNoCode.h"
 
 namespace {
 ReportPane* pane() {
@@ -33,6 +35,32 @@ void registerReports(MainDispatch& dispatch) {
     dispatch.setAction(mainHook::columnChooser, [](int) {
         if (ReportPane* p = pane()) p->popDayChooser();
     });
+    // What Print, Preview and Export take from the view.
+    printHandOver::setProvider(printHandOver::From::Report, [] {
+        ReportPane* p = pane();
+        return p ? p->printSource(false) : std::nullopt;
+    });
+    printHandOver::setProvider(printHandOver::From::CashBook, [] {
+        ReportPane* p = pane();
+        return p ? p->printSource(true) : std::nullopt;
+    });
+    // The Nil Transaction Accounts list: its listed codes under the institution's title
+    // and "Nil Transaction Accounts - 2023-24".
+    printHandOver::setProvider(printHandOver::From::NilList,
+                               []() -> std::optional<printHandOver::Source> {
+                                   frmNoCode* f = frmNoCode::instance();
+                                   if (!f || !f->fgNoAc) return std::nullopt;
+                                   const SessionState& s = gMain::state();
+                                   const int year = s.institution.year;
+                                   printHandOver::Source src;
+                                   src.grid = f->fgNoAc;
+                                   src.rows = f->listedCodes() + 1;
+                                   src.title = s.institution.title;
+                                   src.subTitle = QStringLiteral("Nil Transaction Accounts - %1-%2")
+                                                      .arg(year)
+                                                      .arg(QString::number(year + 1).right(2));
+                                   return src;
+                               });
     registerReportOptions(dispatch);
     registerVerify(dispatch);
 }

@@ -44,6 +44,8 @@ QString gridTag(const FlexGrid& grid);
 namespace reportHook {
 inline constexpr const char* previewPrint = "frmPreview.reportsPrint";
 inline constexpr const char* previewPrintCB = "frmPreview.reportsPrintCB";
+// The Nil Transaction Accounts list's Print (the printing part registers it).
+inline constexpr const char* nilListPrint = "frmNoCode.cbPrint";
 // Export of the grid on show to CSV or Excel.
 inline constexpr const char* exportGrid = "grid2oExcel";
 // The options window, refreshed and shown not modal (a right click on a row).

@@ -69,13 +69,22 @@ int ReportPane::levelLoadedKind(int level) const {
     return m_levels[clampLevel(level)].loadedKind;
 }
 
-int ReportPane::historyPrevKind() const {
-    return m_history.depth() >= 2 ? m_history.restoreEntry().kind : 0;
-}
-
-void ReportPane::markRestore() {
-    m_history.restore = true;
+bool ReportPane::showPreviousView() {
+    if (m_history.viewDepth() < 2) return false;
+    const int kind = m_history.restoreEntry().kind;
+    m_history.viewRestore = true;
     m_history.restoreRow = m_history.restoreEntry().selRow;
+    S().reportKind = static_cast<qint16>(kind);
+    // The chart rebuilt this way is what a later year switch reopens.
+    m_frame.setChartCurrent(kind == reports::kindChart);
+    MainDispatch& table = MainDispatch::instance();
+    if (kind == reports::kindChart)
+        table.run(menuKey::chartOfAccounts);
+    else if (kind == reports::kindVerifyLedger)
+        table.run(mainHook::verifyLedgerOk);
+    else
+        table.run(mainHook::printOptionsOk);
+    return true;
 }
 
 bool ReportPane::busy() const {
@@ -135,7 +144,7 @@ bool ReportPane::openNewLevel() {
     Level& l = m_levels[s.reportLevel];
     l = Level();
     l.kind = s.reportKind;
-    l.historyDepth = m_history.depth();
+    l.historyDepth = m_history.viewDepth();
     if (FlexGrid* g = gridOnShow()) {
         g->clear();
         g->setRows(1);
@@ -314,8 +323,8 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
         return;
     }
     // The drilled row's entry is the one a rebuild reselects it in.
-    if (m_history.depth() > m_levels[index].historyDepth) {
-        reports::ViewEntry top = m_history.at(m_history.depth());
+    if (m_history.viewDepth() > m_levels[index].historyDepth) {
+        reports::ViewEntry top = m_history.at(m_history.viewDepth());
         top.selRow = static_cast<qint16>(row);
         m_history.pop();
         m_history.push(top);
@@ -354,7 +363,7 @@ void ReportPane::pbClose_Click() {
         gone->hide();
         gone->deleteLater();
         // Entries the level pushed go with it; never below the level's start.
-        while (m_history.depth() > m_levels[top].historyDepth)
+        while (m_history.viewDepth() > m_levels[top].historyDepth)
             m_history.pop();
         s.reportLevel = static_cast<qint16>(top - 1);
         FlexGrid* shown = gridOnShow();

@@ -47,20 +47,20 @@ class ViewHistory {
 public:
     static constexpr int capacity = 100;
 
-    int depth() const { return int(m_entries.size()); }
+    int viewDepth() const { return int(m_entries.size()); }
     bool empty() const { return m_entries.isEmpty(); }
-    // Entry 1 is the oldest, entry depth() the newest; a default entry outside.
+    // Entry 1 is the oldest, entry viewDepth() the newest; a default entry outside.
     ViewEntry at(int index) const;
     // Adds an entry on top; at capacity the oldest goes.
     void push(const ViewEntry& entry);
     // Removes the newest entry (nothing when empty).
     void pop();
     void clear() { m_entries.clear(); }
-    // The entry a rebuild reads: the one before the newest (depth() - 1).
-    ViewEntry restoreEntry() const { return at(depth() - 1); }
+    // The entry a rebuild reads: the one before the newest (viewDepth() - 1).
+    ViewEntry restoreEntry() const { return at(viewDepth() - 1); }
 
     // The next build rebuilds restoreEntry() instead of reading the options window.
-    bool restore = false;
+    bool viewRestore = false;
     int restoreRow = 0; // the row to select after that build
 
 private:

@@ -413,7 +413,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     // The run is the only entry: Back closes the view, a rebuild reads the entry.
     reports::ViewHistory& history = view->history();
     history.clear();
-    history.restore = false;
+    history.viewRestore = false;
     reports::ViewEntry entry;
     entry.kind = reports::kindVerifyLedger;
     entry.valid = true;
@@ -471,8 +471,8 @@ void frmLCheck::rebuildFromHistory() {
     reports::ReportView* view = reports::ReportView::instance();
     if (!view) return;
     reports::ViewHistory& history = view->history();
-    const reports::ViewEntry e = history.restore ? history.restoreEntry() : reports::ViewEntry{};
-    history.restore = false;
+    const reports::ViewEntry e = history.viewRestore ? history.restoreEntry() : reports::ViewEntry{};
+    history.viewRestore = false;
     if (e.kind != reports::kindVerifyLedger) return;
     verify::Selection sel;
     sel.codeFrom = e.codeFrom;

@@ -9,6 +9,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "reports/MainHeads.h"
+#include "reports/ReportState.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -112,5 +113,5 @@ void frmNoCode::cbOk_Click() {
 }
 
 void frmNoCode::cbPrint_Click() {
-    MainDispatch::instance().run(reportHook::nilListPrint);
+    MainDispatch::instance().run(reports::reportHook::nilListPrint);
 }

@@ -9,11 +9,6 @@ class FlexGrid;
 class ctrl_SkinableButton;
 class ctrl_SkinableForm;
 
-// The printing part registers the list's Print under this key.
-namespace reportHook {
-inline constexpr const char* nilListPrint = "frmNoCode.cbPrint";
-}
-
 class frmNoCode : public QDialog {
     Q_OBJECT
 public:

@@ -821,7 +821,7 @@ void frmPrintOptions::cbOk_Click() {
         s.newGridRequest = false;
     }
     reports::ViewHistory& history = view->history();
-    if (history.restore && history.depth() >= 2) {
+    if (history.viewRestore && history.viewDepth() >= 2) {
         // A Schedules rebuild takes its group from the entry.
         const reports::ViewEntry entry = history.restoreEntry();
         if (entry.kind == reports::kindSchedules && !entry.codeFrom.isEmpty())
@@ -944,7 +944,7 @@ void frmPrintOptions::runOkFromDrill(int row) {
     // The entry just recorded reselects the row drilled from when it is built again.
     if (view && m_lastBuilt && !view->history().empty()) {
         reports::ViewHistory& history = view->history();
-        reports::ViewEntry top = history.at(history.depth());
+        reports::ViewEntry top = history.at(history.viewDepth());
         history.pop();
         top.selRow = static_cast<qint16>(row);
         history.push(top);

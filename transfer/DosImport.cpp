@@ -97,7 +97,7 @@ QString targetPath(const QString& sourceFolder, const QString& prefix) {
     return QDir(sourceFolder).filePath(prefix + QStringLiteral(".MDB"));
 }
 
-Result<PreparedTable> prepareCopy(const DbfTable& source, const QString& targetTable,
+Result<PreparedTable> copyDBFTable(const DbfTable& source, const QString& targetTable,
                                   const QString& sortColumn, qint64* highestRec) {
     using R = Result<PreparedTable>;
     const QString file = source.name;
@@ -243,10 +243,10 @@ Result<Outcome> importSet(const Request& req) {
     if (!mast) return R::fail(mast.error());
     qint64 highest = 0;
     const auto transactions =
-        prepareCopy(*kovrin, QStringLiteral("Transactions"), QStringLiteral("REC"), &highest);
+        copyDBFTable(*kovrin, QStringLiteral("Transactions"), QStringLiteral("REC"), &highest);
     if (!transactions) return R::fail(transactions.error());
     qint64 unused = 0;
-    const auto heads = prepareCopy(*mast, QStringLiteral("Heads"), QStringLiteral("CODE"), &unused);
+    const auto heads = copyDBFTable(*mast, QStringLiteral("Heads"), QStringLiteral("CODE"), &unused);
     if (!heads) return R::fail(heads.error());
 
     const QString opHash =

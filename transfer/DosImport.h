@@ -76,7 +76,7 @@ struct PreparedTable {
     QStringList columns;
     QList<QVariantList> rows;
 };
-Result<PreparedTable> prepareCopy(const DbfTable& source, const QString& targetTable,
+Result<PreparedTable> copyDBFTable(const DbfTable& source, const QString& targetTable,
                                   const QString& sortColumn, qint64* highestRec);
 Status writeTable(db::Connection& conn, const PreparedTable& table, const QString& file);
 

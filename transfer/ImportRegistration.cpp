@@ -106,9 +106,14 @@ void registerImports(MainDispatch& dispatch) {
     dispatch.setImports(&imports());
     // The open dialog runs the import itself when Import is pressed: once per press.
     dispatch.setAction(menuKey::toolsImportData, [](int) {
-        gMain::state().oldFilePath.clear();
+        SessionState& s = gMain::state();
+        s.oldImportMode = true;
+        s.importOnlyOpen = true;
+        s.oldFilePath.clear();
         frmOpen::showModal(frmMain::instance());
     });
-    dispatch.setAction(menuKey::toolsImportDOSData,
-                       [](int) { frmDBFImport::showModeless(frmMain::instance()); });
+    dispatch.setAction(menuKey::toolsImportDOSData, [](int) {
+        gMain::state().oldImportMode = false;
+        frmDBFImport::showModeless(frmMain::instance());
+    });
 }

@@ -1,8 +1,13 @@
 #include "transfer/SourcePathPicker.h"
 
+#include "core/AppSettings.h"
 #include "core/MsgService.h"
+#include "core/SessionState.h"
 #include "core/gMain.h"
+#include "core/widgets/AccessKeys.h"
 
+#include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_SkinableForm.h"
 #include "controls/ctrl_TimerLabel.h"
 #include "controls/ctrl_Twips.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -178,6 +183,111 @@ bool sameFile(const QString& a, const QString& b) {
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// ---------------------------------------------------------------- the import window
+
+ImportDialog::ImportDialog(QWidget* parent, const QString& name, const QString& title,
+                           int heightTw)
+    : QDialog(parent) {
+    setObjectName(name);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(title);
+    setFixedSize(tw(this, 6090), tw(this, heightTw));
+    setMouseTracking(true);
+}
+
+QLabel* ImportDialog::addCaption(int index, const QString& text, int x, int y) {
+    return lblImport[size_t(index)] = caption(this, index, text, x, y);
+}
+
+void ImportDialog::buildSourcePath() {
+    m_picker = build(
+        this, [this](const QString& path) { dirPath_Change(path); },
+        [this](int index) { drvPath_Change(index); });
+    lblImport[0] = m_picker.caption;
+    lblOk = m_picker.lblOk;
+    tbPath = m_picker.tbPath;
+    dirModel = m_picker.dirModel;
+    dirPath = m_picker.dirPath;
+    drvPath = m_picker.drvPath;
+}
+
+void ImportDialog::buildPrefix(int top) {
+    const QString tip =
+        QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
+    addCaption(1, QStringLiteral("&Enter File Name Prefix"), 240, top)->setToolTip(tip);
+    lblTimer = timerLabel(this, lblImport[1], top);
+    tbOutFile = box(this, QStringLiteral("tbOutFile"), 420, top + 285, 5355, 360);
+    tbOutFile->setToolTip(tip);
+    lblImport[1]->setBuddy(tbOutFile);
+}
+
+void ImportDialog::buildContact(int top) {
+    addCaption(3, QStringLiteral("A&ddress "), 240, top);
+    tbAddress = addressBox(this, top + 285);
+    lblImport[3]->setBuddy(tbAddress);
+
+    cbImport =
+        gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"));
+    cbImport->setGeometry(tw(this, 4800), tw(this, top + 720), tw(this, 915), tw(this, 375));
+    cbCancel =
+        gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("&Cancel"));
+    cbCancel->setGeometry(tw(this, 4800), tw(this, top + 1380), tw(this, 915), tw(this, 375));
+    gMain::bindAccessKeys(this, {cbImport, cbCancel});
+    connect(cbImport, &ctrl_SkinableButton::Click, this, [this] { cbImport_Click(); });
+    connect(cbCancel, &ctrl_SkinableButton::Click, this, &ImportDialog::cbCancel_Click);
+
+    addCaption(4, QStringLiteral("Pho&ne "), 240, top + 1560);
+    tbPhone = phoneBox(this, top + 1845);
+    tbPhone->installEventFilter(this);
+    lblImport[4]->setBuddy(tbPhone);
+
+    skinForm = ctrl_SkinableForm::dialogFrame(this, windowTitle());
+    skinForm->lower();
+}
+
+void ImportDialog::openOn(const QString& folder) {
+    setFolder(folder);
+    tbPath->setFocus();
+}
+
+void ImportDialog::setFolder(const QString& path) {
+    dirPath_Change(select(m_picker, path));
+}
+
+void ImportDialog::drvPath_Change(int index) {
+    const QString drive = usableDrive(drvPath, index);
+    if (!drive.isEmpty()) setFolder(drive);
+}
+
+void ImportDialog::cbCancel_Click() {
+    unloadWindow();
+}
+
+void ImportDialog::unloadWindow() {
+    done(QDialog::Rejected);
+    if (testAttribute(Qt::WA_DeleteOnClose)) close();
+}
+
+QString ImportDialog::databasePassword() {
+    const QString p = gMain::state().dbPassword;
+    return p.isEmpty() ? appSettings::dbPassword() : p;
+}
+
+void ImportDialog::error(const QString& text) {
+    gMain::beepMsg(text, msgCode::Exclamation, QStringLiteral("Error"));
+}
+
+void ImportDialog::mouseMoveEvent(QMouseEvent* event) {
+    cbImport->Refresh();
+    cbCancel->Refresh();
+    QDialog::mouseMoveEvent(event);
+}
+
+bool ImportDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tbPhone && refusedPhoneKey(tbPhone, event)) return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace sourcePath

@@ -313,7 +313,7 @@ Result<QList<Entry>> readEntries(const sheet::Sheet& sheet, const Columns& col,
     return out;
 }
 
-Status writeEntries(db::Connection& conn, const QList<Entry>& entries, int failBeforeEntry,
+Status importXLData(db::Connection& conn, const QList<Entry>& entries, int failBeforeEntry,
                     Outcome* outcome) {
     // Codes as the heads table holds them, compared trimmed and case-blind.
     QSet<QString> codes;
@@ -417,7 +417,7 @@ Outcome run(const Request& req) {
             if (s) {
                 db::Transaction tx(conn);
                 s = tx.status();
-                if (s) s = writeEntries(conn, *entries, req.failBeforeEntry, &o);
+                if (s) s = importXLData(conn, *entries, req.failBeforeEntry, &o);
                 if (s) s = tx.commit();
             }
         }
@@ -450,7 +450,7 @@ Outcome run(const Request& req) {
                 if (Status s = writeTitles(conn, req.year, req.address, req.phone); !s) return s;
             }
             stage = Stage::Write;
-            return writeEntries(conn, *entries, req.failBeforeEntry, &o);
+            return importXLData(conn, *entries, req.failBeforeEntry, &o);
         });
     if (!built) {
         Outcome failed;

@@ -119,7 +119,7 @@ Outcome run(const Request& request);
 
 // Adds the entries' missing heads and the entries themselves to an open year file,
 // inside the caller's transaction. Rec goes on from the highest Rec + 1.
-Status writeEntries(db::Connection& conn, const QList<Entry>& entries, int failBeforeEntry,
+Status importXLData(db::Connection& conn, const QList<Entry>& entries, int failBeforeEntry,
                     Outcome* outcome);
 
 } // namespace xlImport

@@ -32,56 +32,18 @@
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-const QString errorTitle = QStringLiteral("Error");
 
 int tw(const QWidget* w, int t) {
     return twips::toPx(t, w);
 }
 
-QString databasePassword() {
-    const QString p = gMain::state().dbPassword;
-    return p.isEmpty() ? appSettings::dbPassword() : p;
-}
-
-void error(const QString& text) {
-    gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
-}
-
 } // namespace
 
-frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmDBFImport"));
-    setWindowFlag(Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Import DOS Kovrin Data"));
-    setFixedSize(tw(this, 6090), tw(this, 7050));
-    setMouseTracking(true);
-
-    auto caption = [this](int index, const QString& text, int x, int y) {
-        return lblImport[size_t(index)] = sourcePath::caption(this, index, text, x, y);
-    };
-    auto box = [this](const QString& name, int x, int y, int w, int h) {
-        return sourcePath::box(this, name, x, y, w, h);
-    };
-
-    m_picker = sourcePath::build(
-        this, [this](const QString& path) { dirPath_Change(path); },
-        [this](int index) { drvPath_Change(index); });
-    lblImport[0] = m_picker.caption;
-    lblOk = m_picker.lblOk;
-    tbPath = m_picker.tbPath;
-    dirModel = m_picker.dirModel;
-    dirPath = m_picker.dirPath;
-    drvPath = m_picker.drvPath;
-
-    const QString outTip =
-        QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
-    caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 3720)->setToolTip(outTip);
-
-    lblTimer = sourcePath::timerLabel(this, lblImport[1], 3720);
-
-    tbOutFile = box(QStringLiteral("tbOutFile"), 420, 4005, 5355, 360);
-    tbOutFile->setToolTip(outTip);
-    lblImport[1]->setBuddy(tbOutFile);
+frmDBFImport::frmDBFImport(QWidget* parent)
+    : ImportDialog(parent, QStringLiteral("frmDBFImport"), QStringLiteral("Import DOS Kovrin Data"),
+                   7050) {
+    buildSourcePath();
+    buildPrefix(3720);
 
     lstTables = new QListWidget(this);
     lstTables->setObjectName(QStringLiteral("lstTables"));
@@ -95,37 +57,14 @@ frmDBFImport::frmDBFImport(QWidget* parent) : QDialog(parent) {
     lstFields->setToolTip(QStringLiteral("Select fields to import, 'ALL' is the default"));
     lstFields->hide();
 
-    caption(3, QStringLiteral("A&ddress "), 240, 4560);
-    tbAddress = sourcePath::addressBox(this, 4845);
-    lblImport[3]->setBuddy(tbAddress);
-
-    cbImport =
-        gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"));
-    cbImport->setGeometry(tw(this, 4800), tw(this, 5280), tw(this, 915), tw(this, 375));
-    cbCancel =
-        gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("&Cancel"));
-    cbCancel->setGeometry(tw(this, 4800), tw(this, 5940), tw(this, 915), tw(this, 375));
-    gMain::bindAccessKeys(this, {cbImport, cbCancel});
-    connect(cbImport, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbImport_Click);
-    connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmDBFImport::cbCancel_Click);
-
-    caption(4, QStringLiteral("Pho&ne "), 240, 6120);
-    tbPhone = sourcePath::phoneBox(this, 6405);
-    tbPhone->installEventFilter(this);
-    lblImport[4]->setBuddy(tbPhone);
-
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import DOS Kovrin Data"));
-    skinForm->lower();
-    setFolder(QDir::currentPath());
-    tbPath->setFocus();
+    buildContact(4560);
+    openOn(QDir::currentPath());
 }
 
 frmDBFImport::~frmDBFImport() = default;
 
 void frmDBFImport::showModal(QWidget* parent) {
-    frmDBFImport w(parent);
-    w.setModal(true);
-    w.exec();
+    runModal<frmDBFImport>(parent);
 }
 
 frmDBFImport* frmDBFImport::showModeless(QWidget* parent) {
@@ -136,29 +75,9 @@ frmDBFImport* frmDBFImport::showModeless(QWidget* parent) {
     return w;
 }
 
-void frmDBFImport::setFolder(const QString& path) {
-    dirPath_Change(sourcePath::select(m_picker, path));
-}
-
 void frmDBFImport::dirPath_Change(const QString& path) {
     tbPath->setText(QDir::toNativeSeparators(path));
     lblOk->setVisible(dosImport::findSet(path).complete());
-}
-
-void frmDBFImport::drvPath_Change(int index) {
-    const QString drive = sourcePath::usableDrive(drvPath, index);
-    if (!drive.isEmpty()) setFolder(drive);
-}
-
-void frmDBFImport::mouseMoveEvent(QMouseEvent* event) {
-    cbImport->Refresh();
-    cbCancel->Refresh();
-    QDialog::mouseMoveEvent(event);
-}
-
-bool frmDBFImport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tbPhone && sourcePath::refusedPhoneKey(tbPhone, event)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmDBFImport::listDBFFields(const DbfTable& table) {
@@ -277,11 +196,3 @@ void frmDBFImport::importDBFData() {
     m_succeeded = true;
 }
 
-void frmDBFImport::cbCancel_Click() {
-    unloadWindow();
-}
-
-void frmDBFImport::unloadWindow() {
-    done(QDialog::Rejected);
-    if (testAttribute(Qt::WA_DeleteOnClose)) close();
-}

@@ -8,21 +8,10 @@
 
 #include "transfer/SourcePathPicker.h"
 
-#include <QDialog>
-#include <array>
 
-class QComboBox;
-class QFileSystemModel;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
-class QTreeView;
-class ctrl_SkinableButton;
-class ctrl_SkinableForm;
-class ctrl_TimerLabel;
 
-class frmDBFImport : public QDialog {
+class frmDBFImport : public sourcePath::ImportDialog {
     Q_OBJECT
 public:
     explicit frmDBFImport(QWidget* parent = nullptr);
@@ -34,43 +23,21 @@ public:
     static frmDBFImport* showModeless(QWidget* parent);
 
     // Handlers.
-    void cbImport_Click();
-    void cbCancel_Click();
-    void dirPath_Change(const QString& path);
-    void drvPath_Change(int index);
-    void setFolder(const QString& path);
+    void cbImport_Click() override;
+    void dirPath_Change(const QString& path) override;
 
     // What the last Import did (tests).
     bool importSucceeded() const { return m_succeeded; }
     QString target() const { return m_target; }
 
-    // Controls.
-    ctrl_SkinableForm* skinForm = nullptr;
-    std::array<QLabel*, 5> lblImport{}; // elements 0, 1, 3 and 4
-    QLabel* lblOk = nullptr;
-    QLineEdit* tbPath = nullptr;
-    QTreeView* dirPath = nullptr;
-    QFileSystemModel* dirModel = nullptr;
-    QComboBox* drvPath = nullptr;
-    ctrl_TimerLabel* lblTimer = nullptr;
-    QLineEdit* tbOutFile = nullptr;
+    // Controls of its own.
     QListWidget* lstTables = nullptr;
     QListWidget* lstFields = nullptr;
-    QPlainTextEdit* tbAddress = nullptr;
-    ctrl_SkinableButton* cbImport = nullptr;
-    ctrl_SkinableButton* cbCancel = nullptr;
-    QLineEdit* tbPhone = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    sourcePath::Picker m_picker;
     bool readDBFHead();
     void importDBFData();
     void listDBFFields(const DbfTable& table);
-    void unloadWindow();
 
     QString m_folder;
     dosImport::Header m_header;

@@ -33,20 +33,10 @@
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-const QString errorTitle = QStringLiteral("Error");
 const QString failedTitle = QStringLiteral("Import Failed");
 
 int tw(const QWidget* w, int t) {
     return twips::toPx(t, w);
-}
-
-QString databasePassword() {
-    const QString p = gMain::state().dbPassword;
-    return p.isEmpty() ? appSettings::dbPassword() : p;
-}
-
-void error(const QString& text) {
-    gMain::beepMsg(text, msgCode::Exclamation, errorTitle);
 }
 
 bool isWorkbookName(const QString& name) {
@@ -72,87 +62,31 @@ void frmXLImport::setYearAsker(YearAsker asker) {
     yearAsker() = std::move(asker);
 }
 
-frmXLImport::frmXLImport(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmXLImport"));
-    setWindowFlag(Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Import Excel Data"));
-    setFixedSize(tw(this, 6090), tw(this, 8595));
-    setMouseTracking(true);
-
-    auto caption = [this](int index, const QString& text, int x, int y) {
-        return lblImport[size_t(index)] = sourcePath::caption(this, index, text, x, y);
-    };
-    const QFont tahoma = sourcePath::boxFont();
-    auto box = [this](const QString& name, int x, int y, int w, int h) {
-        return sourcePath::box(this, name, x, y, w, h);
-    };
-
-    m_picker = sourcePath::build(
-        this, [this](const QString& path) { dirPath_Change(path); },
-        [this](int index) { drvPath_Change(index); });
-    lblImport[0] = m_picker.caption;
-    lblOk = m_picker.lblOk;
-    tbPath = m_picker.tbPath;
-    dirModel = m_picker.dirModel;
-    dirPath = m_picker.dirPath;
-    drvPath = m_picker.drvPath;
+frmXLImport::frmXLImport(QWidget* parent)
+    : ImportDialog(parent, QStringLiteral("frmXLImport"), QStringLiteral("Import Excel Data"),
+                   8595) {
+    buildSourcePath();
 
     filePath = new QListWidget(this);
     filePath->setObjectName(QStringLiteral("filePath"));
     filePath->setGeometry(tw(this, 420), tw(this, 3600), tw(this, 5355), tw(this, 1470));
-    filePath->setFont(tahoma);
+    filePath->setFont(sourcePath::boxFont());
     connect(filePath, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { filePath_Click(item->text()); });
     connect(filePath, &QListWidget::currentTextChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) filePath_Click(t);
     });
 
-    const QString outTip =
-        QStringLiteral("Enter File Name Prefix Only. Year will be Imported from DOS Data File.");
-    caption(1, QStringLiteral("&Enter File Name Prefix"), 240, 5340)->setToolTip(outTip);
-
-    lblTimer = sourcePath::timerLabel(this, lblImport[1], 5340);
-
-    tbOutFile = box(QStringLiteral("tbOutFile"), 420, 5625, 5355, 360);
-    tbOutFile->setToolTip(outTip);
-    lblImport[1]->setBuddy(tbOutFile);
-
-    caption(3, QStringLiteral("A&ddress "), 240, 6180);
-    tbAddress = sourcePath::addressBox(this, 6465);
-    lblImport[3]->setBuddy(tbAddress);
-
-    cbImport =
-        gMain::makeSkinnedButton(this, QStringLiteral("cbImport"), QStringLiteral("&Import"));
-    cbImport->setGeometry(tw(this, 4800), tw(this, 6900), tw(this, 915), tw(this, 375));
-    cbCancel =
-        gMain::makeSkinnedButton(this, QStringLiteral("cbCancel"), QStringLiteral("&Cancel"));
-    cbCancel->setGeometry(tw(this, 4800), tw(this, 7560), tw(this, 915), tw(this, 375));
-    gMain::bindAccessKeys(this, {cbImport, cbCancel});
-    connect(cbImport, &ctrl_SkinableButton::Click, this, &frmXLImport::cbImport_Click);
-    connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmXLImport::cbCancel_Click);
-
-    caption(4, QStringLiteral("Pho&ne "), 240, 7740);
-    tbPhone = sourcePath::phoneBox(this, 8025);
-    tbPhone->installEventFilter(this);
-    lblImport[4]->setBuddy(tbPhone);
-
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Import Excel Data"));
-    skinForm->lower();
+    buildPrefix(5340);
+    buildContact(6180);
     const QString start = gMain::state().dataFolder;
-    setFolder(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::currentPath());
-    tbPath->setFocus();
+    openOn(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::currentPath());
 }
 
 frmXLImport::~frmXLImport() = default;
 
 void frmXLImport::showModal(QWidget* parent) {
-    frmXLImport w(parent);
-    w.setModal(true);
-    w.exec();
-}
-
-void frmXLImport::setFolder(const QString& path) {
-    dirPath_Change(sourcePath::select(m_picker, path));
+    runModal<frmXLImport>(parent);
 }
 
 void frmXLImport::dirPath_Change(const QString& path) {
@@ -165,25 +99,9 @@ void frmXLImport::dirPath_Change(const QString& path) {
         if (isWorkbookName(name)) filePath->addItem(name);
 }
 
-void frmXLImport::drvPath_Change(int index) {
-    const QString drive = sourcePath::usableDrive(drvPath, index);
-    if (!drive.isEmpty()) setFolder(drive);
-}
-
 void frmXLImport::filePath_Click(const QString& name) {
     tbPath->setText(name);
     lblOk->setVisible(QFileInfo(QDir(m_folder).filePath(name)).isFile());
-}
-
-void frmXLImport::mouseMoveEvent(QMouseEvent* event) {
-    cbImport->Refresh();
-    cbCancel->Refresh();
-    QDialog::mouseMoveEvent(event);
-}
-
-bool frmXLImport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tbPhone && sourcePath::refusedPhoneKey(tbPhone, event)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 bool frmXLImport::readXLYear(QString& pathText) {
@@ -297,12 +215,4 @@ void frmXLImport::cbImport_Click() {
         break;
     }
     unloadWindow();
-}
-
-void frmXLImport::cbCancel_Click() {
-    unloadWindow();
-}
-
-void frmXLImport::unloadWindow() {
-    done(QDialog::Rejected);
 }

@@ -8,22 +8,12 @@
 
 #include "transfer/SourcePathPicker.h"
 
-#include <QDialog>
-#include <array>
 #include <functional>
+#include <optional>
 
-class QComboBox;
-class QFileSystemModel;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
-class QTreeView;
-class ctrl_SkinableButton;
-class ctrl_SkinableForm;
-class ctrl_TimerLabel;
 
-class frmXLImport : public QDialog {
+class frmXLImport : public sourcePath::ImportDialog {
     Q_OBJECT
 public:
     explicit frmXLImport(QWidget* parent = nullptr);
@@ -38,12 +28,9 @@ public:
     static void setYearAsker(YearAsker asker);
 
     // Handlers.
-    void cbImport_Click();
-    void cbCancel_Click();
-    void dirPath_Change(const QString& path);
-    void drvPath_Change(int index);
+    void cbImport_Click() override;
+    void dirPath_Change(const QString& path) override;
     void filePath_Click(const QString& name);
-    void setFolder(const QString& path);
     // The workbook's year into pathText (the year text); false when none was given.
     bool readXLYear(QString& pathText);
 
@@ -51,30 +38,10 @@ public:
     const xlImport::Outcome& outcome() const { return m_outcome; }
     QString target() const { return m_target; }
 
-    // Controls.
-    ctrl_SkinableForm* skinForm = nullptr;
-    std::array<QLabel*, 5> lblImport{}; // elements 0, 1, 3 and 4
-    QLabel* lblOk = nullptr;
-    QLineEdit* tbPath = nullptr;
-    QTreeView* dirPath = nullptr;
-    QFileSystemModel* dirModel = nullptr;
-    QComboBox* drvPath = nullptr;
+    // Controls of its own: the workbooks of the folder.
     QListWidget* filePath = nullptr;
-    ctrl_TimerLabel* lblTimer = nullptr;
-    QLineEdit* tbOutFile = nullptr;
-    QPlainTextEdit* tbAddress = nullptr;
-    ctrl_SkinableButton* cbImport = nullptr;
-    ctrl_SkinableButton* cbCancel = nullptr;
-    QLineEdit* tbPhone = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    sourcePath::Picker m_picker;
-    void unloadWindow();
-
     QString m_folder;
     QString m_target;
     QString m_yearText;

@@ -1,6 +1,7 @@
 #pragma once
 // The views the main window hosts. The frame (caption, menu lists, panels,
-// status strip, zoom) places each pane from the layout and zooms its grids;
+// status strip, zoom) hands each pane its content rectangle and zooms its
+// grids; it never knows which report a pane shows;
 // each subsystem builds its own pane and registers its factory in
 // MainDispatch under its role. The two roles the frame itself calls into are
 // the day view and the report view.
@@ -21,10 +22,9 @@ public:
 
     // The pane's top widget, a child of the frame.
     virtual QWidget* widget() const = 0;
-    // Adds what the layout needs to know of the pane (widths of its labels).
-    virtual void measure(mainLayout::LayoutInput& in) const { Q_UNUSED(in); }
-    // Places the pane's controls from the layout.
-    virtual void place(const mainLayout::LayoutResult& r) = 0;
+    // Lays the pane's controls out in the frame's content rectangle
+    // (frame.viewport); the pane measures its own labels.
+    virtual void place(const mainLayout::LayoutResult& frame) = 0;
     // The grids the zoom acts on now; the grids the wheel scrolls.
     virtual QList<FlexGrid*> zoomGrids() const = 0;
     virtual QList<FlexGrid*> wheelGrids() const = 0;
@@ -74,12 +74,12 @@ public:
     // The list editor over the report grid, made ready by the load.
     virtual void resetListEditor() = 0;
 
-    // The view history: entries, the kind of the entry before the last,
-    // emptied by the report items, and the next build marked as a rebuild.
+    // The view history: entries, emptied by the report items.
     virtual int historyCount() const = 0;
-    virtual int historyPrevKind() const = 0;
     virtual void clearHistory() = 0;
-    virtual void markRestore() = 0;
+    // Rebuilds the view before the one on show from the history (a main item
+    // chosen over a report); false when there is none to go back to.
+    virtual bool showPreviousView() = 0;
 };
 
 namespace mainLayout {

@@ -250,7 +250,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     };
     link.login = [] { MainDispatch::instance().run(mainHook::login); };
     link.showDayGrid = [this] { showDayGrid(); };
-    link.reopenChart = [] { MainDispatch::instance().run(menuKey::chartOfAccounts); };
+    link.reopenChart = [this] { reopenChart(); };
     link.show = [this] {
         show();
         if (pbSlide && pbSlide->isHidden()) pbSlide->show();
@@ -281,27 +281,7 @@ frmMain* frmMain::instance() {
 
 // ---------------------------------------------------------------- load
 
-bool frmMain::Form_Load() {
-    SessionState& s = gMain::state();
-    // 1.
-    s.gridBusy = true;
-    s.dayGridRows = 40;
-    s.reportLevel = 0;
-    // 2.
-    lbl_Statusbar->setText(s.appProduct + QStringLiteral(" version ") + s.appVersion +
-                           QStringLiteral("  -  ") + QString::fromLatin1(noticeText));
-    // 3.
-    lstMain->Clear();
-    for (const QString& item : mainMenu::mainItems())
-        lstMain->AddItem(item);
-    d->fillSubList(mainMenu::Daily);
-    lstTools->hide();
-    // 4. top left of the screen, its width, 500 twips less than its height
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = screen->availableGeometry();
-        setGeometry(g.left(), g.top(), g.width(), qMax(400, g.height() - d->px(500)));
-    }
-    // 5.
+void frmMain::applyMainSkin() {
     skinForm->setSkinID(QStringLiteral("2"));
     skinForm->setBackColor(vb(0xCECECE));
     skinForm->setCaptionTop(300);
@@ -327,6 +307,29 @@ bool frmMain::Form_Load() {
     cpCalc->setBackColor(vb(0xCECECE));
     cpCalc->DrawPanel();
     d->shape->ShapeForm(this, QCoreApplication::applicationDirPath(), false);
+}
+
+bool frmMain::Form_Load() {
+    SessionState& s = gMain::state();
+    // 1.
+    s.gridBusy = true;
+    s.dayGridRows = 40;
+    s.reportLevel = 0;
+    // 2.
+    lbl_Statusbar->setText(s.appProduct + QStringLiteral(" version ") + s.appVersion +
+                           QStringLiteral("  -  ") + QString::fromLatin1(noticeText));
+    // 3.
+    lstMain->Clear();
+    for (const QString& item : mainMenu::mainItems())
+        lstMain->AddItem(item);
+    d->fillSubList(mainMenu::Daily);
+    lstTools->hide();
+    // 4. top left of the screen, its width, 500 twips less than its height
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect g = screen->availableGeometry();
+        setGeometry(g.left(), g.top(), g.width(), qMax(400, g.height() - d->px(500)));
+    }
+    applyMainSkin();
     skinForm->setCaptionSize(11);
     s.oldImportMode = true;
     totalsShown = true;
@@ -581,8 +584,7 @@ void frmMain::coYear_Click() {
     }
     if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
     if (d->day) d->day->setShownDate(s.curDate);
-    if (s.reportKind == 6 && d->chartCurrent)
-        MainDispatch::instance().run(menuKey::chartOfAccounts);
+    reopenChart();
     if (d->day) d->day->showBalances();
 }
 
@@ -636,26 +638,8 @@ void frmMain::mvPick_KeyDown(int& keyCode, int shift) {
 // ---------------------------------------------------------------- views
 
 void frmMain::resetViews() {
-    SessionState& s = gMain::state();
     pbPick->hide();
-    if (d->report && d->report->isShown()) {
-        const int entries = d->report->historyCount();
-        if (entries < 2) {
-            showCashBookView();
-        } else {
-            const int kind = d->report->historyPrevKind();
-            d->report->markRestore();
-            s.reportKind = static_cast<qint16>(kind);
-            d->chartCurrent = kind == 6;
-            MainDispatch& table = MainDispatch::instance();
-            if (kind == 6)
-                table.run(menuKey::chartOfAccounts);
-            else if (kind == 7)
-                table.run(mainHook::verifyLedgerOk);
-            else
-                table.run(mainHook::printOptionsOk);
-        }
-    }
+    if (d->report && d->report->isShown() && !d->report->showPreviousView()) showCashBookView();
     if (fgData && fgData->isVisible()) fgData->setFocus();
 }
 
@@ -664,6 +648,14 @@ void frmMain::showCashBookView() {
     if (!d->day) return;
     d->day->widget()->show();
     fgData->show();
+}
+
+void frmMain::setChartCurrent(bool current) {
+    d->chartCurrent = current;
+}
+
+void frmMain::reopenChart() {
+    if (d->chartCurrent) MainDispatch::instance().run(menuKey::chartOfAccounts);
 }
 
 DayViewPane* frmMain::dayPane() const {
@@ -759,16 +751,11 @@ void frmMain::Private::applyZoom(int from, int to) {
 
 void frmMain::Form_Resize() {
     if (isMinimized()) return;
-    const SessionState& s = gMain::state();
     mainLayout::LayoutInput in;
     in.innerWidth = d->tw(width());
     in.innerHeight = d->tw(height());
     in.windowWidth = in.innerWidth;
     in.lblTmrWidth = lblTmr->Width();
-    in.reportKind = s.reportKind;
-    in.totalsShown = totalsShown;
-    for (MainPane* pane : d->panes())
-        pane->measure(in);
     const mainLayout::LayoutResult r = mainLayout::layout(in);
 
     mainLayout::placeWidget(cpPic, r.cpPic);

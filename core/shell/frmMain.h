@@ -80,7 +80,12 @@ public:
     void showDayGrid();
     void mvPick_KeyDown(int& keyCode, int shift);
     void showVerifyLedger();
-    void printLedger();
+    // The skin of the frame, the menu lists and the panels, and the window's shape.
+    void applyMainSkin();
+    // Whether the chart of accounts is the view a year switch or a newly opened
+    // file brings back; reopenChart runs it again when it is.
+    void setChartCurrent(bool current);
+    void reopenChart();
     void importNewData();
     void toolsPostPreviousYear(int addCode);
     void reportsPrint(int pPrint);

@@ -1,5 +1,5 @@
-// The main window's menu lists and keys: what the frame does itself around a
-// chosen item (report kinds, flags) before the item's registered action runs.
+// The main window's menu lists and keys. A chosen item runs its registered
+// action and nothing else: the subsystem behind it does its own work.
 
 #include "core/shell/frmMain.h"
 
@@ -9,7 +9,6 @@
 #include "core/SessionState.h"
 #include "core/shell/frmMainPrivate.h"
 #include "core/widgets/FlexGrid.h"
-#include "core/windows/frmOpen.h"
 
 #include "controls/ctrl_ListObject.h"
 
@@ -24,18 +23,15 @@
 void frmMain::lstMain_Click(int index) {
     const QStringList mains = mainMenu::mainItems();
     if (index < 0 || index >= mains.size()) return;
-    SessionState& s = gMain::state();
     resetViews();
-    const QString item = mains[index];
     MainDispatch& table = MainDispatch::instance();
     if (index == mainMenu::Daily) {
         showCashBookView();
     } else if (index == mainMenu::Chart || index == mainMenu::FixedDeposits) {
         // Their windows open at once, without a sub list.
-        s.reportKind = index == mainMenu::Chart ? 6 : 9;
         d->chartCurrent = index == mainMenu::Chart;
         lstTools->hide();
-        table.run(index == mainMenu::Chart ? menuKey::chartOfAccounts : menuKey::fixedDeposits);
+        table.run(MainDispatch::itemKey(mains[index]));
         return;
     }
     lstTools->Clear();
@@ -83,81 +79,14 @@ void frmMain::Private::showSubList(int mainIndex) {
 void frmMain::Private::runSubItem(int mainIndex, int j) {
     const QStringList subs = mainMenu::subItems(mainIndex);
     if (j < 0 || j >= subs.size()) return;
-    SessionState& s = gMain::state();
-    MainDispatch& table = MainDispatch::instance();
-    const QString key = MainDispatch::itemKey(mainMenu::mainItems().value(mainIndex), subs[j]);
-    switch (mainIndex) {
-    case mainMenu::Daily:
-        if (j == 0) {
-            q->dayAddRecord(0);
-            return;
-        }
-        break;
-    case mainMenu::Print:
-        chartCurrent = false;
-        if (j <= 4) {
-            // The five reports: a new history, the kind, then the options window.
-            if (report) report->clearHistory();
-            s.reportKind = static_cast<qint16>(j + 1);
-            if (j == 3) {
-                q->printLedger();
-                return;
-            }
-        } else if (j == 5) {
-            s.reportKind = 6; // Reconciliation: the kind only
-        } else if (j == 6) {
-            s.reportKind = 7; // List of Accounts: the kind only
-        }
-        break;
-    case mainMenu::Tools:
-        switch (j) {
-        case 0: // Open Cash Book
-            if (!table.run(key)) frmOpen::showModeless(q);
-            return;
-        case 2: // Previous year Posting
-            s.postTargetConn = s.connStr;
-            q->toolsPostPreviousYear(0);
-            return;
-        case 3: // Import Data
-            s.oldImportMode = true;
-            s.importOnlyOpen = true;
-            if (!table.run(key)) {
-                s.oldFilePath.clear();
-                frmOpen::showModal(q);
-                if (!gMain::state().oldFilePath.isEmpty()) q->importNewData();
-            }
-            return;
-        case 4: // Import DOS Data
-            s.oldImportMode = false;
-            if (!table.run(key)) {
-                if (ImportHooks* imports = importHooks::get())
-                    imports->showDBFImport(q);
-                else
-                    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()),
-                                   msgCode::Information, msgCode::OkOnly,
-                                   QStringLiteral("Import DOS Data"));
-            }
-            return;
-        case 7: // Modify Title
-            s.modifyTitleMode = true;
-            break;
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
-    }
-    table.run(key);
+    // A report item leaves the chart behind: a year switch no longer reopens it.
+    if (mainIndex == mainMenu::Print) chartCurrent = false;
+    MainDispatch::instance().run(
+        MainDispatch::itemKey(mainMenu::mainItems().value(mainIndex), subs[j]));
 }
 
 void frmMain::dayAddRecord(int sCol) {
     MainDispatch::instance().run(menuKey::addRecord, sCol);
-}
-
-void frmMain::printLedger() {
-    gMain::state().reportKind = 4;
-    MainDispatch::instance().run(menuKey::printLedger);
 }
 
 void frmMain::importNewData() {

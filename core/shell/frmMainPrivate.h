@@ -41,7 +41,7 @@ public:
     frmMain* q;
     bool loaded = false;
     bool unloading = false;
-    bool chartCurrent = false; // the chart of accounts is the kind-6 view on show
+    bool chartCurrent = false; // the chart of accounts is the view a year switch reopens
     int zoomSlider = 0;        // the step the grids are at
     bool zoomApplying = false;
     bool fileLoading = false; // loadDataFile is running

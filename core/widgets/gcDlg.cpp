@@ -109,6 +109,14 @@ static void showFile(Settings& s, bool save) {
     s.dlgFileTitle = QFileInfo(chosen).fileName();
 }
 
+static void showOpen(Settings& s) {
+    showFile(s, false);
+}
+
+static void showSave(Settings& s) {
+    showFile(s, true);
+}
+
 static void showPrinter(Settings& s) {
     s.dlgAction = ActionPrint;
     PrintDialogRequest r;
@@ -185,10 +193,10 @@ void showCommonDialog(int action) {
     s.dlgCancelled = false;
     switch (action) {
     case ActionOpen:
-        showFile(s, false);
+        showOpen(s);
         break;
     case ActionSave:
-        showFile(s, true);
+        showSave(s);
         break;
     case ActionColor:
         showColor(s);

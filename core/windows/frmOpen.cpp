@@ -450,7 +450,7 @@ void frmOpen::cbOk_Click() {
             return unloadDialog(QDialog::Rejected);
         if (mainLink().showDayGrid) mainLink().showDayGrid();
     }
-    if (s.reportKind == 6 && mainLink().reopenChart) mainLink().reopenChart();
+    if (mainLink().reopenChart) mainLink().reopenChart();
     appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), folder);
     unloadDialog(QDialog::Accepted);
     if (mainLink().show) mainLink().show();

@@ -50,7 +50,7 @@ public:
         std::function<bool(const YearFile&, const std::function<void()>& moved)> openYear;
         std::function<void()> login;          // the login over the main window
         std::function<void()> showDayGrid;    // after a login that a new file asked for
-        std::function<void()> reopenChart;    // the chart of accounts is on show
+        std::function<void()> reopenChart;    // the chart again, when it is the view on show
         std::function<void()> show;           // bring the main window up after an open
         std::function<QRect()> viewportRect;  // global place of the day view; empty when hidden
     };

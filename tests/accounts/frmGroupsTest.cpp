@@ -73,6 +73,7 @@ protected:
     void openChart() {
         m_window->lstMain_Click(mainMenu::Chart);
         ASSERT_TRUE(m_chart->isVisible());
+        EXPECT_EQ(gMain::state().reportKind, 6) << "the chart's own item sets its view kind";
         m_msgs.clear();
     }
     FlexGrid* grid() const { return m_chart->fgData; }

@@ -259,7 +259,7 @@ TEST_F(DayGridInMainWindow, TheTitleLinksLightUpAndRunTheirReports) {
 
     QTest::mouseClick(pane->lblRP, Qt::LeftButton);
     EXPECT_EQ(rec.ran, QStringList{menuKey::printReceiptsAndPayments});
-    EXPECT_EQ(gMain::state().reportKind, 2);
+    EXPECT_EQ(gMain::state().reportKind, 0) << "the item's own action sets its kind";
     rec.clear();
     QTest::mouseClick(pane->lblPr, Qt::LeftButton);
     EXPECT_EQ(rec.ran, QStringList{mainHook::printDayCashBook});

@@ -21,6 +21,8 @@
 
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScreen>
+#include <cmath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +169,49 @@ TEST_F(PrintWindowTest, PreviewTurnsPagesAndPrintsThePageShown) {
     previewKey(Qt::Key_Escape);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(frmPreview::instance(), p);
+}
+
+TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {
+    ledger(150);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96;
+    auto px = [dpi](double twips) { return int(std::lround(twips * dpi / 1440.0)); };
+    struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        bool fillsTheBox; // a Letter page at 1/1.8 is the box itself
+    } cases[] = {
+        {"Letter", QPageSize::Letter, true},
+        {"A4", QPageSize::A4, false},
+        {"Legal", QPageSize::Legal, false},
+    };
+    const QPageSize before = gcDlg::printer().pageLayout().pageSize();
+    for (const auto& c : cases) {
+        gcDlg::printer().setPageSize(QPageSize(c.paper));
+        frmPreview::unload();
+        QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+        frmPreview* p = frmPreview::instance();
+        ASSERT_TRUE(p) << c.name;
+        // The window and its page box keep their size whatever the paper.
+        EXPECT_EQ(p->size(), QSize(px(6915), px(8925))) << c.name;
+        EXPECT_EQ(p->minimumSize(), p->maximumSize()) << c.name;
+        EXPECT_EQ(p->pbPreview->geometry(), QRect(px(60), px(60), px(6800), px(8800))) << c.name;
+        // The page shows whole inside the box, footer included.
+        const QSize page = p->pbPreview->image().size();
+        ASSERT_FALSE(page.isEmpty()) << c.name;
+        EXPECT_LE(page.width(), p->pbPreview->width()) << c.name;
+        EXPECT_LE(page.height(), p->pbPreview->height()) << c.name;
+        if (c.fillsTheBox) {
+            EXPECT_NEAR(page.width(), p->pbPreview->width(), 1) << c.name;
+            EXPECT_NEAR(page.height(), p->pbPreview->height(), 1) << c.name;
+        }
+        // The page keys still turn the pages.
+        previewKey(Qt::Key_PageDown);
+        EXPECT_EQ(p->shownPage(), 2) << c.name;
+        previewKey(Qt::Key_Home);
+        EXPECT_EQ(p->shownPage(), 1) << c.name;
+    }
+    gcDlg::printer().setPageSize(before);
 }
 
 TEST_F(PrintWindowTest, ReportWithoutRowsPrintsAndPreviewsNothing) {

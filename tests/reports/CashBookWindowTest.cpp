@@ -216,7 +216,7 @@ TEST_F(CashBookWindow, AFileThatCannotBeReadGivesItsReasonAndNoRows) {
         for (int r = g->fixedRows(); r < g->rows(); ++r)
             for (int c = 0; c < g->cols(); ++c)
                 EXPECT_TRUE(g->textMatrix(r, c).isEmpty());
-        EXPECT_EQ(pane()->history().depth(), 0);
+        EXPECT_EQ(pane()->history().viewDepth(), 0);
     }
 }
 

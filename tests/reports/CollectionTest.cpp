@@ -139,10 +139,10 @@ TEST_F(CollectionYear, JoinsTheHistorySoARebuildShowsTheSameRows) {
     ASSERT_EQ(dispatchReport(first, true, view).outcome, DispatchOutcome::Built);
     ReportOptions second = options("All", 0);
     ASSERT_EQ(dispatchReport(second, true, view).outcome, DispatchOutcome::Built);
-    EXPECT_EQ(view.history().depth(), 2);
+    EXPECT_EQ(view.history().viewDepth(), 2);
     EXPECT_EQ(view.topGrid()->rows(), 1 + 5 + 1);
 
-    view.history().restore = true;
+    view.history().viewRestore = true;
     ReportOptions again = options("All", 0);
     ASSERT_EQ(dispatchReport(again, true, view).outcome, DispatchOutcome::Built);
     FlexGrid& g = *view.topGrid();
@@ -152,7 +152,7 @@ TEST_F(CollectionYear, JoinsTheHistorySoARebuildShowsTheSameRows) {
     EXPECT_EQ(g.textMatrix(1, s.colBalance), "5,800.00");
     EXPECT_EQ(g.textMatrix(2, s.colHead), "Total ");
     EXPECT_EQ(g.textMatrix(2, s.colBalance), "5,800.00");
-    EXPECT_EQ(view.history().depth(), 1);
+    EXPECT_EQ(view.history().viewDepth(), 1);
     clearBuilders();
     gMain::resetState();
 }

@@ -395,7 +395,7 @@ TEST_F(VerifyViews, MismatchAccountsKeepWholeBlocksInAnyOrder) {
     addBlock("A3", false);
     const QList<GridRow> all = resultRows(result, false);
     for (const Case& c : cases) {
-        const QList<GridRow> kept = mismatchAccountRows(all, c.list);
+        const QList<GridRow> kept = showErrLedgerX(all, c.list);
         QStringList codes;
         for (const GridRow& r : kept)
             if (!r.cells[colCode].isEmpty()) codes << r.cells[colCode];

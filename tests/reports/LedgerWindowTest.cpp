@@ -122,7 +122,7 @@ TEST_F(LedgerWindow, OpensFromTheOptionsWithTitleAndRows) {
     EXPECT_EQ(cell(4, &S::colBalance), QStringLiteral("1,24,206.00"));
     EXPECT_EQ(rowKindOf(*g, 4), rowKind::total);
     EXPECT_EQ(cell(4, &S::colRawBalance), QStringLiteral("124206"));
-    EXPECT_EQ(pane()->history().depth(), 1);
+    EXPECT_EQ(pane()->history().viewDepth(), 1);
     m_window->resize(1300, 600);
     saveShot(m_window.get(), QStringLiteral("ledger_window"));
 }
@@ -221,7 +221,7 @@ TEST_F(LedgerWindow, AFailingReadLeavesNoRowsAndSaysWhy) {
     EXPECT_TRUE(m_msgs.prompts()[0].startsWith(QStringLiteral("The ledger could not be read")));
     for (int r = 1; r < top()->rows(); ++r)
         EXPECT_TRUE(top()->textMatrix(r, gMain::state().colBalance).isEmpty()) << r;
-    EXPECT_EQ(pane()->history().depth(), 0);
+    EXPECT_EQ(pane()->history().viewDepth(), 0);
 }
 
 TEST_F(LedgerWindow, AnAnnualViewOfAFileWithoutMarksAddsThemAndAsksAgain) {

@@ -371,7 +371,7 @@ TEST_F(DispatchTest, BuildLaysOutRunsTheBuilderAndRecordsTheEntry) {
     EXPECT_EQ(view.layouts[0].autoWidCol, 4);
     EXPECT_TRUE(view.layouts[0].sub.isEmpty());
     EXPECT_EQ(view.rolesAtLayout.colHead, 4) << "roles are set before the layout saves them";
-    EXPECT_EQ(view.history().depth(), 1);
+    EXPECT_EQ(view.history().viewDepth(), 1);
     EXPECT_EQ(view.history().at(1).kind, kindCashBook);
     EXPECT_EQ(view.levelLoadedKind(0), kindCashBook);
     EXPECT_EQ(view.levelKind(0), kindCashBook);
@@ -415,7 +415,7 @@ TEST_F(DispatchTest, LedgerChecksStopBeforeTheBuildButNotOnARebuild) {
     EXPECT_TRUE(built.empty());
     EXPECT_TRUE(view.topGrid()->textMatrix(2, 1).isEmpty()) << "the grid was cleared first";
     EXPECT_FALSE(gMain::state().gridBusy);
-    EXPECT_EQ(view.history().depth(), 0);
+    EXPECT_EQ(view.history().viewDepth(), 0);
 
     // Two entries; Back asks for the one before the last, whose codes the window no longer holds.
     ReportOptions a = optionsOf(kindLedger);
@@ -426,8 +426,8 @@ TEST_F(DispatchTest, LedgerChecksStopBeforeTheBuildButNotOnARebuild) {
     b.period = Period::Monthly;
     b.fromMonth = b.toMonth = 6;
     ASSERT_EQ(dispatchReport(b, true, view).outcome, DispatchOutcome::Built);
-    ASSERT_EQ(view.history().depth(), 2);
-    view.history().restore = true;
+    ASSERT_EQ(view.history().viewDepth(), 2);
+    view.history().viewRestore = true;
     view.history().restoreRow = 3;
     view.topGrid()->setRows(6);
     ReportOptions empty = optionsOf(kindLedger);
@@ -436,8 +436,8 @@ TEST_F(DispatchTest, LedgerChecksStopBeforeTheBuildButNotOnARebuild) {
     EXPECT_EQ(built.back().codeFrom, QStringLiteral("B1"));
     EXPECT_EQ(built.back().period, Period::Yearly) << "the entry's period, not the window's";
     EXPECT_TRUE(built.back().restored);
-    EXPECT_EQ(view.history().depth(), 1) << "a rebuild consumes the newest entry";
-    EXPECT_FALSE(view.history().restore);
+    EXPECT_EQ(view.history().viewDepth(), 1) << "a rebuild consumes the newest entry";
+    EXPECT_FALSE(view.history().viewRestore);
     EXPECT_EQ(view.topGrid()->row(), 3);
 }
 
@@ -446,11 +446,11 @@ TEST_F(DispatchTest, KindsWithoutABuilderAndFailedBuilds) {
         ReportOptions o = optionsOf(kind);
         EXPECT_EQ(dispatchReport(o, true, view).outcome, DispatchOutcome::NothingBuilt) << kind;
     }
-    EXPECT_EQ(view.history().depth(), 0);
+    EXPECT_EQ(view.history().viewDepth(), 0);
     stubBuilder(kindReceiptsPayments, /*ok*/ false);
     ReportOptions o = optionsOf(kindReceiptsPayments);
     EXPECT_EQ(dispatchReport(o, true, view).outcome, DispatchOutcome::BuildFailed);
     EXPECT_TRUE(view.topGrid()->textMatrix(1, 0).isEmpty()) << "a failed build leaves a clean grid";
-    EXPECT_EQ(view.history().depth(), 0);
+    EXPECT_EQ(view.history().viewDepth(), 0);
     EXPECT_FALSE(gMain::state().gridBusy);
 }

@@ -91,7 +91,7 @@ TEST_F(ReportFlow, OkShowsTheReportADoubleClickDrillsAndEscComesBack) {
     const SessionState& s = gMain::state();
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(cashBook->textMatrix(2, s.colReceipts), "1,23,456.00");
-    EXPECT_EQ(pane()->history().depth(), 1);
+    EXPECT_EQ(pane()->history().viewDepth(), 1);
 
     // The second entry's account: its ledger at the next level.
     cashBook->setCurrentCell(3, s.colHead);
@@ -102,7 +102,7 @@ TEST_F(ReportFlow, OkShowsTheReportADoubleClickDrillsAndEscComesBack) {
     EXPECT_EQ(built[1].codeFrom, "A001");
     EXPECT_EQ(s.reportLevel, 1);
     EXPECT_NE(top(), cashBook);
-    EXPECT_EQ(pane()->history().depth(), 2);
+    EXPECT_EQ(pane()->history().viewDepth(), 2);
 
     // Back: the cash book as it was left, then the day.
     QTest::keyClick(top(), Qt::Key_Escape);
@@ -110,7 +110,7 @@ TEST_F(ReportFlow, OkShowsTheReportADoubleClickDrillsAndEscComesBack) {
     EXPECT_EQ(top(), cashBook);
     EXPECT_EQ(cashBook->row(), 3);
     EXPECT_EQ(cashBook->textMatrix(2, s.colReceipts), "1,23,456.00");
-    EXPECT_EQ(pane()->history().depth(), 1);
+    EXPECT_EQ(pane()->history().viewDepth(), 1);
     QTest::keyClick(top(), Qt::Key_Escape);
     EXPECT_FALSE(pane()->isShown());
     EXPECT_EQ(built.size(), 2u) << "nothing was built again";

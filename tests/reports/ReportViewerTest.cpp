@@ -303,14 +303,14 @@ TEST_F(ReportViewerTest, DayGridChooserRebalancesBothTextColumns) {
 TEST(ViewHistoryBounds, PushPopAndRestoreStayWithinBounds) {
     reports::ViewHistory h;
     h.pop();
-    EXPECT_EQ(h.depth(), 0) << "never below 0";
+    EXPECT_EQ(h.viewDepth(), 0) << "never below 0";
     for (int i = 1; i <= 105; ++i) {
         reports::ViewEntry e;
         e.kind = static_cast<qint16>(i % 5 + 1);
         e.selRow = static_cast<qint16>(i);
         h.push(e);
     }
-    EXPECT_EQ(h.depth(), reports::ViewHistory::capacity);
+    EXPECT_EQ(h.viewDepth(), reports::ViewHistory::capacity);
     EXPECT_EQ(h.at(1).selRow, 6) << "the oldest went";
     EXPECT_EQ(h.restoreEntry().selRow, 104);
     EXPECT_EQ(h.at(0).kind, 0);

@@ -369,7 +369,7 @@ TEST_F(ScheduleYear, ARebuildTakesItsOwnGroupsLayoutAndTitle) {
     ASSERT_EQ(dispatchReport(plain, true, view).outcome, DispatchOutcome::Built);
     EXPECT_EQ(gridTag(*view.topGrid()), "Schedules (Admission Fees) -  April to March 2007-08");
 
-    view.history().restore = true;
+    view.history().viewRestore = true;
     ReportOptions again = options("A - Admission Fees");
     ASSERT_EQ(dispatchReport(again, true, view).outcome, DispatchOutcome::Built);
     EXPECT_TRUE(view.layouts.back().captions.startsWith("Code,dummy,Bank,Branch"));

@@ -131,7 +131,7 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     EXPECT_EQ(items(0), QStringList({"All", "Canara Bank", "State Bank of India"}));
     EXPECT_EQ(items(1), QStringList({"All", "Main Branch", "Town"}));
     EXPECT_EQ(items(4).value(0), "All");
-    EXPECT_EQ(pane()->history().depth(), 1);
+    EXPECT_EQ(pane()->history().viewDepth(), 1);
     saveShot(m_window.get(), QStringLiteral("schedules_bank"));
 
     doubleClick(b1);
@@ -168,7 +168,7 @@ TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers
     EXPECT_EQ(g->colWidth(s.colReceipts), 0);
     EXPECT_EQ(g->colWidth(s.colPayments), 0);
     EXPECT_EQ(g->row(), 1) << "the first account is selected";
-    EXPECT_EQ(pane()->history().depth(), 1);
+    EXPECT_EQ(pane()->history().viewDepth(), 1);
     saveShot(m_window.get(), QStringLiteral("collection"));
 
     // The Total leads nowhere and leaves no empty level behind.
@@ -176,7 +176,7 @@ TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(top(), g);
     EXPECT_TRUE(ledgers.empty());
-    EXPECT_EQ(pane()->history().depth(), 1);
+    EXPECT_EQ(pane()->history().viewDepth(), 1);
     EXPECT_EQ(g->textMatrix(1, s.colCode), "B1");
 
     // An account's row: its ledger for the whole year, and Back to the same rows.
@@ -211,7 +211,7 @@ TEST_F(ScheduleWindow, AFailingReadShowsWhyAndLeavesACleanGrid) {
     for (int r = g->fixedRows(); r < g->rows(); ++r)
         for (int c = 0; c < g->cols(); ++c)
             EXPECT_EQ(g->textMatrix(r, c), "") << r << "," << c;
-    EXPECT_EQ(pane()->history().depth(), 0) << "nothing recorded";
+    EXPECT_EQ(pane()->history().viewDepth(), 0) << "nothing recorded";
 }
 
 } // namespace

@@ -49,8 +49,8 @@ inline void build(reports::ReportView& v, int kind, const QString& caps, const Q
     reports::setGridTag(g, QStringLiteral("Stub %1").arg(kind));
     v.setLevelLoadedKind(s.reportLevel, kind);
     reports::ViewHistory& h = v.history();
-    if (h.restore) {
-        h.restore = false;
+    if (h.viewRestore) {
+        h.viewRestore = false;
         h.pop();
     } else {
         reports::ViewEntry e;

@@ -150,7 +150,7 @@ TEST_F(OptionsWindowTest, OkShowsTheReport) {
     EXPECT_EQ(g->textMatrix(0, 4), QStringLiteral("Head of A/c"));
     EXPECT_EQ(g->textMatrix(2, 10), QStringLiteral("1,23,456.00")) << "a six-digit amount";
     EXPECT_EQ(g->textMatrix(4, 7), QStringLiteral("Total "));
-    EXPECT_EQ(view.history().depth(), 1);
+    EXPECT_EQ(view.history().viewDepth(), 1);
     EXPECT_EQ(w->reportName, QStringLiteral("Cash Book"));
     g->resize(900, 300);
     saveShot(g, QStringLiteral("report_stub_cashbook"));
@@ -268,7 +268,7 @@ TEST_F(OptionsWindowTest, DrillDownFromTheCashBookBuildsTheLedger) {
     EXPECT_EQ(drill().drillReceipts, QStringLiteral("1,23,456.00"));
     EXPECT_EQ(m_msgs.last().prompt,
               QStringLiteral("Account Code was modified. Re run Ledvora to view ledger."));
-    EXPECT_EQ(view.history().depth(), 2);
+    EXPECT_EQ(view.history().viewDepth(), 2);
     EXPECT_EQ(view.history().at(2).selRow, 2) << "the row drilled from";
     EXPECT_EQ(view.levelKind(1), kindLedger);
     EXPECT_FALSE(w->isVisible());
@@ -294,7 +294,7 @@ TEST_F(OptionsWindowTest, CashBookDoubleClickOpensTheLedgerOfTheRowForTheYear) {
     EXPECT_EQ(built[0].period, Period::Yearly);
     EXPECT_EQ(built[0].year, 2007);
     EXPECT_EQ(built[0].yearFile, m_year.path());
-    EXPECT_EQ(view.history().depth(), 1) << "a new history";
+    EXPECT_EQ(view.history().viewDepth(), 1) << "a new history";
     frmPrintOptions* w = frmPrintOptions::instance();
     ASSERT_TRUE(w);
     for (int p : {0, 1, 2, 3})

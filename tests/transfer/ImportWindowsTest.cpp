@@ -16,10 +16,12 @@
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_TimerLabel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,12 +54,14 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("just some text\r\n");
     }
-    // Tools "Import Data", as the menu runs it.
+    // Tools "Import Data": its own action puts the open dialog in import mode.
     SessionState& s = gMain::state();
-    s.oldImportMode = true;
-    s.importOnlyOpen = true;
+    s.oldImportMode = false;
+    s.importOnlyOpen = false;
     int pass = 0;
     std::function<void(frmOpen*)> drive = [&](frmOpen* d) {
+        EXPECT_TRUE(s.oldImportMode);
+        EXPECT_TRUE(s.importOnlyOpen);
         d->setFolder(dir.path());
         openTest::clickItem(d->fileOpen, pass == 0 ? "NOTE2006.MDB" : "ABC2006.MDB");
         saveShot(d, "frmOpen-import");
@@ -92,6 +96,21 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
     EXPECT_EQ(rowsOf(dir.filePath("ABC2006.MDB"), "SELECT LockData FROM Titles"),
               QStringList{"11"});
     EXPECT_EQ(s.lastRec, 11);
+}
+
+TEST_F(ImportWindowsTest, DosDataItemOpensTheWindowOutOfOldImportMode) {
+    SessionState& s = gMain::state();
+    s.oldImportMode = true;
+    ASSERT_TRUE(MainDispatch::instance().run(menuKey::toolsImportDOSData));
+    EXPECT_FALSE(s.oldImportMode);
+    frmDBFImport* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmDBFImport*>(w); d && d->isVisible()) shown = d;
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isModal());
+    QPointer<frmDBFImport> gone(shown);
+    shown->cbCancel_Click();
+    EXPECT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); })) << "it deletes itself";
 }
 
 TEST_F(ImportWindowsTest, DosWindowByKeysAndClicks) {

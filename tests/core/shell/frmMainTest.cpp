@@ -158,52 +158,40 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
                     m_rec.action("postPreviousYear"));
     EXPECT_TRUE(table.unregisteredMenuKeys().isEmpty());
 
-    // report kind each item leaves (-1: not set by the item)
-    const QHash<QString, int> kinds{{"Print/View/Export|Cash Book", 1},
-                                    {"Print/View/Export|Receipts and Payments", 2},
-                                    {"Print/View/Export|Schedules", 3},
-                                    {"Print/View/Export|Ledger", 4},
-                                    {"Print/View/Export|Collection of A/c", 5},
-                                    {"Print/View/Export|Reconciliation", 6},
-                                    {"Print/View/Export|List of Accounts", 7},
-                                    {"Chart of Accounts", 6},
-                                    {"Fixed Deposits", 9}};
+    // Each item runs its own action, with nothing of the frame around it: no report
+    // kind, no flag and no other action.
+    SessionState& s = gMain::state();
+    auto frameLeftNothing = [&s](const QString& key) {
+        EXPECT_EQ(s.reportKind, 0) << key.toStdString();
+        EXPECT_FALSE(s.modifyTitleMode) << key.toStdString();
+        EXPECT_FALSE(s.oldImportMode) << key.toStdString();
+        EXPECT_FALSE(s.importOnlyOpen) << key.toStdString();
+    };
     const QStringList mains = mainMenu::mainItems();
     for (int i = 0; i < mains.size() - 1; ++i) {
         const QStringList subs = mainMenu::subItems(i);
+        s.reportKind = 0;
+        s.modifyTitleMode = s.oldImportMode = s.importOnlyOpen = false;
         if (subs.isEmpty()) {
             m_rec.ran.clear();
             emit w->lstMain->Click(i);
             EXPECT_EQ(m_rec.ran, QStringList{mains[i]});
-            EXPECT_EQ(gMain::state().reportKind, kinds.value(mains[i]));
+            frameLeftNothing(mains[i]);
             EXPECT_FALSE(w->lstTools->isVisible()) << "no sub list for " << mains[i].toStdString();
             continue;
         }
         for (int j = 0; j < subs.size(); ++j) {
-            gMain::state().reportKind = 0;
             emit w->lstMain->Click(i);
             m_rec.ran.clear();
             m_rec.args.clear();
             emit w->lstTools->Click(j);
             const QString key = MainDispatch::itemKey(mains[i], subs[j]);
             EXPECT_FALSE(w->lstTools->isVisible()) << key.toStdString();
-            if (key == "Tools|Previous year Posting") {
-                // The posting runs with 0 and targets the open file.
-                EXPECT_EQ(m_rec.ran, QStringList{"postPreviousYear"});
-                EXPECT_EQ(m_rec.args, QList<int>{0});
-                EXPECT_EQ(gMain::state().postTargetConn, gMain::state().connStr);
-                continue;
-            }
             EXPECT_EQ(m_rec.ran, QStringList{key}) << key.toStdString();
-            if (kinds.contains(key)) {
-                EXPECT_EQ(gMain::state().reportKind, kinds.value(key)) << key.toStdString();
-            }
+            EXPECT_EQ(m_rec.args, QList<int>{0}) << key.toStdString();
+            frameLeftNothing(key);
         }
     }
-    // The shell's flags around the items.
-    EXPECT_TRUE(gMain::state().modifyTitleMode);
-    EXPECT_FALSE(gMain::state().oldImportMode) << "Import DOS Data clears it";
-    EXPECT_TRUE(gMain::state().importOnlyOpen);
 }
 
 TEST_F(MainWindowTest, UnregisteredItemsDoNothing) {
@@ -431,7 +419,6 @@ TEST_F(MainWindowTest, YearSwitchReopensOnlyTheChartOfAccounts) {
     // Reconciliation leaves kind 6 but is not the chart of accounts.
     emit w->lstMain->Click(mainMenu::Print);
     emit w->lstTools->Click(5);
-    EXPECT_EQ(gMain::state().reportKind, 6);
     int index = w->coYear->findText(QStringLiteral("2008-09"));
     w->coYear->setCurrentIndex(index);
     emit w->coYear->activated(index);
@@ -628,24 +615,24 @@ TEST_F(MainWindowTest, YearSwitchIgnoresTheSameYearAndYearsUpTo1990) {
 
 TEST_F(MainWindowTest, ReportItemsStartANewHistoryAndBackRebuildsFromIt) {
     frmMain* w = loadWindow();
-    int clears = 0;
     ReportPane* report = reportPane(w);
+    // The items' own actions start the new history (none is registered here): the
+    // frame leaves it alone.
     for (int j = 0; j < 7; ++j) {
         setHistory(report, {1});
         emit w->lstMain->Click(mainMenu::Print);
         emit w->lstTools->Click(j);
-        if (report->history().empty()) ++clears;
+        EXPECT_EQ(report->history().viewDepth(), 1) << "item " << j;
     }
-    EXPECT_EQ(clears, 5) << "the five reports; Reconciliation and List of Accounts only set a kind";
 
     // Back to a chart-of-accounts entry: the rebuild is marked and the chart
     // counts as the view on show for a later year switch.
     MainDispatch::instance().setAction("Chart of Accounts", m_rec.action("Chart of Accounts"));
     setHistory(report, {6, 1});
-    report->history().restore = false;
+    report->history().viewRestore = false;
     reportPane(w)->pic_Report->show();
     w->resetViews();
-    EXPECT_TRUE(report->history().restore);
+    EXPECT_TRUE(report->history().viewRestore);
     EXPECT_EQ(m_rec.ran, QStringList{"Chart of Accounts"});
     const int index = w->coYear->findText(QStringLiteral("2008-09"));
     w->coYear->setCurrentIndex(index);

@@ -1,0 +1,89 @@
+#include "core/widgets/GridCellEditor.h"
+
+#include "core/widgets/FlexGrid.h"
+#include "core/widgets/WidgetHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString editorYellow = QStringLiteral("background-color: #FFFFD0");
+
+QFont tahoma(double points, bool bold) {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+GridCellEditor::GridCellEditor(QWidget* owner, FlexGrid& grid, QWidget* popParent,
+                               const GridCellEditorLook& look, std::function<void()> typeAheadOver)
+    : QObject(owner) {
+    cell = new QLineEdit(grid.viewport());
+    cell->setObjectName(QStringLiteral("tbCell"));
+    cell->setFrame(false);
+    cell->setStyleSheet(editorYellow);
+    cell->hide();
+    cell->installEventFilter(owner);
+
+    pop = gMain::makeStrip(popParent, QStringLiteral("pbPop"), look.stripColour);
+    pop->hide();
+    for (int i = 0; i < 2; ++i) {
+        captions[size_t(i)] =
+            gMain::makeLabel(pop, QStringLiteral("lblPop%1").arg(i), look.captions[size_t(i)]);
+        captions[size_t(i)]->setFont(tahoma(9.75, true));
+        captions[size_t(i)]->setStyleSheet(
+            QStringLiteral("color: white; background-color: #008080"));
+    }
+    list = new QTreeWidget(pop);
+    list->setObjectName(QStringLiteral("lvData"));
+    list->setColumnCount(2);
+    list->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Head of Account")});
+    list->setHeaderHidden(true); // the two captions above it are its header
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->installEventFilter(owner);
+    search = new QLineEdit(pop);
+    search->setObjectName(QStringLiteral("tbCode"));
+    search->setFrame(look.searchFramed);
+    search->setStyleSheet(editorYellow);
+    search->setFont(tahoma(8.25, false));
+    search->hide();
+    search->installEventFilter(owner);
+
+    keys = new QTimer(owner);
+    keys->setObjectName(QStringLiteral("tmrKeys"));
+    keys->setSingleShot(true);
+    keys->setInterval(2000);
+    connect(keys, &QTimer::timeout, this, [over = std::move(typeAheadOver)] {
+        if (over) over();
+    });
+}
+
+void GridCellEditor::showList() {
+    pop->show();
+    pop->raise();
+    if (!list->currentItem() && list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(0));
+    list->setFocus();
+}
+
+void GridCellEditor::hideList(bool clearSearch) {
+    search->hide();
+    if (clearSearch) search->clear();
+    pop->hide();
+}
+
+bool GridCellEditor::listShown() const {
+    return pop->isVisible();
+}
+
+void GridCellEditor::searchCellText() {
+    search->setText(cell->text());
+    search->setCursorPosition(int(search->text().size()));
+}
