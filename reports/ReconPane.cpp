@@ -63,7 +63,7 @@ void ReportPane::cbReCon_Click() {
         s.reconPrint = false;
     } else {
         // The marks live in the file of the ledger on show: it gets its columns first.
-        const QString shownFile = m_history.at(m_history.depth()).reportYearFile;
+        const QString shownFile = m_history.at(m_history.viewDepth()).reportYearFile;
         const QString file = shownFile.isEmpty() ? s.dataFile : shownFile;
         db::Connection conn;
         Status st = conn.open(file, s.dbPassword);

@@ -116,7 +116,7 @@ TEST_F(YearOpenWindow, AFileThatCannotBeReadKeepsTheYearThatWasOpen) {
     ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
     const QString reportTitle = pane()->lblRSTitle->text();
     const int reportRows = top()->rows();
-    const int depth = pane()->history().depth();
+    const int depth = pane()->history().viewDepth();
     ASSERT_EQ(reportTitle, "Cash Book 2007-08");
 
     const SessionState& s = gMain::state();
@@ -152,7 +152,7 @@ TEST_F(YearOpenWindow, AFileThatCannotBeReadKeepsTheYearThatWasOpen) {
             EXPECT_TRUE(top()->isVisible());
             EXPECT_EQ(pane()->lblRSTitle->text(), reportTitle);
             EXPECT_EQ(top()->rows(), reportRows);
-            EXPECT_EQ(pane()->history().depth(), depth);
+            EXPECT_EQ(pane()->history().viewDepth(), depth);
         }
     }
 }
@@ -188,7 +188,7 @@ TEST_F(YearOpenWindow, AGoodOpenClosesTheReportLevelsOfTheFileBefore) {
     EXPECT_FALSE(pane()->isShown());
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(pane()->grids().size(), 1);
-    EXPECT_EQ(pane()->history().depth(), 0);
+    EXPECT_EQ(pane()->history().viewDepth(), 0);
     EXPECT_TRUE(pane()->lblRSTitle->text().isEmpty());
     EXPECT_TRUE(m_window->fgData->isVisible());
     EXPECT_EQ(dayPane(m_window.get())->lblSTitle->text(), "Cash Book 2008-09");
