@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 
 using dayBook::Column;
 using namespace frmRPInternal;
@@ -233,12 +234,16 @@ void frmRP::layoutGrid() {
     // Any accepted amount shows whole.
     for (int c : {int(Column::colReceipts), int(Column::colPayments)})
         fgData->setColMinText(c, gMain::widestEntryText());
-    // The head column takes what the other columns leave of the grid.
+    // The head column takes what the other columns leave of the grid, less room for the
+    // scroll bar that more groups than fit bring, so the amounts are never pushed under it.
     const int gridWidth = twips::fromPx(fgData->width(), fgData);
+    const int scrollBar = twips::fromPx(
+        fgData->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, fgData), fgData);
     int held = 0;
     for (int c : {int(Column::colReceipts), int(Column::colPayments)})
         held += fgData->shownColWidth(c) - fgData->colWidth(c);
-    fgData->setColWidth(Column::colHead, qMax(1500, 3100 + (gridWidth - 300 - 8050 - held)));
+    fgData->setColWidth(Column::colHead,
+                        qMax(1500, 3100 + (gridWidth - 300 - 8050 - held - scrollBar)));
     fgData->setRedraw(true);
 }
 

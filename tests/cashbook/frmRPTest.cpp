@@ -31,6 +31,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -478,6 +479,12 @@ TEST_F(DayBookWindow, TypedRowsShowAtTheDefaultAndTheLargestZoom) {
             ASSERT_TRUE(m_rp->tbCell->isVisible());
             EXPECT_TRUE(view.contains(m_rp->tbCell->geometry()))
                 << "the editor is out of view";
+            // The amounts end inside the grid, clear of the scroll bar the groups bring.
+            g->horizontalScrollBar()->setValue(0);
+            EXPECT_LE(g->columnViewportPosition(Column::colPayments) +
+                          g->columnWidth(Column::colPayments),
+                      g->viewport()->width());
+            EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
             // The group just typed: its header and its narration row.
             int header = -1;
             for (int r = 1; r < g->rows(); ++r)
