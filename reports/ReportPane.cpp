@@ -378,10 +378,13 @@ void ReportPane::closeForNewYear() {
         g->setRows(1);
     }
     clearTitles();
-    if (isShown()) {
-        hideView();
+    if (!isShown()) return;
+    hideView();
+    // Another institution's book stays hidden until its login.
+    if (S().loggedIn)
         m_frame.showCashBookView();
-    }
+    else if (DayViewPane* day = m_frame.dayPane())
+        day->widget()->show();
 }
 
 void ReportPane::prepareForBuild() {
