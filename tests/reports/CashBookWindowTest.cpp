@@ -148,6 +148,7 @@ TEST_F(CashBookWindow, TheTitleStripShowsItsLinesWholeAtEveryZoom) {
                 }
                 above = l;
             }
+            EXPECT_EQ(fitCheck::cutTexts(strip), QStringList()) << "every text of the strip whole";
             EXPECT_GE(top()->y(), strip->geometry().bottom()) << "the grid under the strip";
             EXPECT_TRUE(fitCheck::insideParents(top(), m_window.get()));
             saveShot(m_window.get(), QStringLiteral("cashbook-title-%1-zoom%2-font%3")
