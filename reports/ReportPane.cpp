@@ -13,6 +13,7 @@
 #include "controls/ctrl_Twips.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,9 +225,11 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
     auto px = [this](int t) { return twips::toPx(t, pic_Report); };
     placeWidget(pic_Report, frame.viewport);
     placeWidget(pbRTitle, r.pbRTitle);
-    lblRTitle->setGeometry(px(r.lblRTitle.left), px(40), px(r.lblRTitle.width), px(300));
-    lblRSTitle->move(px(r.lblRSTitle.left), px(300));
-    lblDateC->move(px(r.lblDateC.left), px(300) + lblRSTitle->height());
+    // The lines one under the other, each as tall as its font needs.
+    const int titleHeight = std::max(px(300), QFontMetrics(lblRTitle->font()).height());
+    lblRTitle->setGeometry(px(r.lblRTitle.left), px(40), px(r.lblRTitle.width), titleHeight);
+    lblRSTitle->move(px(r.lblRSTitle.left), std::max(px(300), lblRTitle->geometry().bottom() + 1));
+    lblDateC->move(px(r.lblDateC.left), lblRSTitle->geometry().bottom() + 1);
     pbRSTitle->setVisible(r.pbRSTitleVisible && !pbRSTitle->isHidden());
     pbFTitle->setVisible(r.pbFTitleVisible);
     placeWidget(pbRSTitle, r.pbRSTitle);
@@ -383,10 +386,13 @@ void ReportPane::closeForNewYear() {
         g->setRows(1);
     }
     clearTitles();
-    if (isShown()) {
-        hideView();
+    if (!isShown()) return;
+    hideView();
+    // Another institution's book stays hidden until its login.
+    if (S().loggedIn)
         m_frame.showCashBookView();
-    }
+    else if (DayViewPane* day = m_frame.dayPane())
+        day->widget()->show();
 }
 
 void ReportPane::prepareForBuild() {

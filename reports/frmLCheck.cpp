@@ -5,6 +5,7 @@
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
@@ -115,6 +116,8 @@ frmLCheck::frmLCheck(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLCheck"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
+    // Its accounts and the officer's rights were the file's before: it goes with it.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { cbCancel_Click(); });
     auto px = [this](int t) { return twips::toPx(t, this); };
     resize(px(6870), px(3345));
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Verify Ledger"));

@@ -4,6 +4,7 @@
 #include "controls/ctrl_SkinableForm.h"
 #include "controls/ctrl_Twips.h"
 #include "core/MainDispatch.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -33,6 +34,8 @@ frmNoCode* frmNoCode::instance() {
 frmNoCode::frmNoCode(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmNoCode"));
     setModal(false);
+    // The list is of the file before.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { hide(); });
     skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Nil Transaction Accounts"));
     skinForm->lower();
     fgNoAc = new FlexGrid(this);

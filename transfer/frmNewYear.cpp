@@ -268,11 +268,13 @@ void frmNewYear::okNewYear() {
     s.institution.year = qint16(year);
     s.postTargetConn = gMain::connectionString(path, s.dbPassword);
     yearEnd::toolsPostPreviousYear(yearEnd::addCodeNewYear);
+    // The posting read the new year's values from the session; the open file's year stays.
+    s.institution.year = keptYear;
+    s.prevYearFile = keptPrevious;
 
     if (s.postingDone) {
         // Unless silent, the posting has ended the program after its own message.
         if (s.silentPosting) {
-            YearBook::instance().notifyYearFilesChanged();
             MsgRequest r;
             r.prompt = QStringLiteral("Data File Created Successfully.");
             r.icon = msgCode::Information;
@@ -282,8 +284,6 @@ void frmNewYear::okNewYear() {
     } else {
         // Nothing is kept of the new file; the session goes on with the open file's year.
         yearEnd::dropNewYearFile(path);
-        s.institution.year = keptYear;
-        s.prevYearFile = keptPrevious;
         gMain::beepMsg(QStringLiteral("Posting Failed. No New Year Data File was Kept."),
                        msgCode::Exclamation, QStringLiteral("Error"));
     }

@@ -411,6 +411,10 @@ void frmOpen::cbOk_Click() {
     if (s.dbPassword.isEmpty())
         s.dbPassword = databasePassword();
     const YearFile target = YearLoader::fileFor(folder, name, years, s.dbPassword);
+    // A login granted without the login window belongs to the file open now, not to
+    // the one about to open.
+    if (s.loggedIn && !s.loginScope.noted && !s.dataFile.isEmpty())
+        loginRules::noteLogin(s.dataFolder, s.filePrefix);
     // Another institution's file asks for its own login; its cash book stays hidden
     // until then. Decided once the file has been read, so a file that fails keeps
     // the login with the year that stays open.

@@ -21,6 +21,7 @@
 
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -112,26 +113,53 @@ TEST_F(CashBookWindow, TheTitleStripShowsItsLinesWholeAtEveryZoom) {
         QLabel* date = pane()->lblDateC;
         EXPECT_EQ(date->text().isEmpty(), !daily)
             << date->text().toStdString();
-        for (int zoom : {0, mainLayout::zoomMaxStep}) {
-            SCOPED_TRACE(zoom);
-            m_window->setZoomValue(zoom);
+        // The default zoom, the largest, and a larger desktop font for the title lines.
+        const struct {
+            int zoom;
+            double fontScale;
+        } looks[] = {{0, 1.0}, {mainLayout::zoomMaxStep, 1.0}, {0, 1.6}};
+        QList<QLabel*> lines{pane()->lblRTitle, pane()->lblRSTitle, date};
+        QList<QFont> fonts;
+        for (QLabel* l : lines)
+            fonts << l->font();
+        for (const auto& look : looks) {
+            SCOPED_TRACE(testing::Message() << "zoom " << look.zoom << " font x" << look.fontScale);
+            for (int i = 0; i < lines.size(); ++i) {
+                QFont f = fonts[i];
+                f.setPointSizeF(f.pointSizeF() * look.fontScale);
+                lines[i]->setFont(f);
+            }
+            m_window->setZoomValue(look.zoom);
+            m_window->Form_Resize();
             QWidget* strip = pane()->pbRTitle;
-            for (QLabel* l : {pane()->lblRTitle, pane()->lblRSTitle, date}) {
+            for (QLabel* l : lines) {
                 if (l->text().isEmpty()) continue;
                 SCOPED_TRACE(l->objectName().toStdString());
                 EXPECT_TRUE(strip->rect().contains(l->geometry()))
                     << l->geometry().bottom() << " in " << strip->height();
                 EXPECT_LE(fitCheck::textPx(l->font(), l->text()), l->width());
             }
-            if (!date->text().isEmpty()) {
-                EXPECT_GT(date->y(), pane()->lblRSTitle->geometry().bottom() - 1)
-                    << "the date line under the sub-title";
+            // Each line as tall as its text, and under the one before.
+            const QLabel* above = nullptr;
+            for (QLabel* l : lines) {
+                if (l->text().isEmpty()) continue;
+                SCOPED_TRACE(l->objectName().toStdString());
+                EXPECT_GE(l->height(), QFontMetrics(l->font()).height());
+                if (above) {
+                    EXPECT_GT(l->y(), above->geometry().bottom() - 1) << "under the line above";
+                }
+                above = l;
             }
+            EXPECT_EQ(fitCheck::cutTexts(strip), QStringList()) << "every text of the strip whole";
             EXPECT_GE(top()->y(), strip->geometry().bottom()) << "the grid under the strip";
             EXPECT_TRUE(fitCheck::insideParents(top(), m_window.get()));
-            saveShot(m_window.get(),
-                     QStringLiteral("cashbook-title-%1-zoom%2").arg(daily ? "daily" : "year").arg(zoom));
+            saveShot(m_window.get(), QStringLiteral("cashbook-title-%1-zoom%2-font%3")
+                                         .arg(daily ? "daily" : "year")
+                                         .arg(look.zoom)
+                                         .arg(look.fontScale));
         }
+        for (int i = 0; i < lines.size(); ++i)
+            lines[i]->setFont(fonts[i]);
         m_window->setZoomValue(0);
     }
 }

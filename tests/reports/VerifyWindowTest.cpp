@@ -203,3 +203,22 @@ TEST_F(VerifyWindow, NilAccountsAreListedWithTheirNames) {
 }
 
 } // namespace
+
+namespace {
+
+// The dialog and the nil list are of the file they were opened on: another year opened
+// (with the login it brings) takes them away, so no later user runs the check on them.
+TEST_F(VerifyWindow, TheDialogAndTheNilListCloseWhenAYearIsOpened) {
+    frmLCheck* d = openDialog();
+    ASSERT_TRUE(d);
+    QString nil = QStringLiteral(", A003");
+    frmNoCode::noCode(nil);
+    ASSERT_TRUE(frmNoCode::instance() && frmNoCode::instance()->isVisible());
+    m_window->loadDataFile(); // the open dialog's load, here of the same file
+    EXPECT_FALSE(frmLCheck::instance() && frmLCheck::instance()->isVisible());
+    EXPECT_FALSE(frmNoCode::instance()->isVisible());
+    // The menu entry opens it afresh.
+    EXPECT_TRUE(openDialog());
+}
+
+} // namespace

@@ -197,3 +197,30 @@ TEST_F(YearOpenWindow, AGoodOpenClosesTheReportLevelsOfTheFileBefore) {
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(pane()->lblRSTitle->text(), "Cash Book 2008-09");
 }
+
+// A report on show when another institution's file is opened: the report closes and
+// that file's book stays hidden until its login.
+TEST_F(YearOpenWindow, AnotherInstitutionsBookStaysHiddenUntilItsLogin) {
+    YearFixture other(QStringLiteral("OTH"), 2007);
+    ASSERT_TRUE(other.ok());
+    {
+        auto c = other.open();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Other', 2007, 0)").ok());
+    }
+    MainDispatch::instance().run(menuKey::printCashBook);
+    ASSERT_TRUE(frmPrintOptions::instance());
+    click(frmPrintOptions::instance()->cbOk);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+
+    // The login this fixture runs admits nobody.
+    frmOpen* d = frmOpen::showModeless(m_window.get());
+    d->setFolder(other.folder());
+    d->tbPath->setText(other.fileName());
+    click(d->cbOk);
+    ASSERT_EQ(gMain::state().dataFile, other.path()) << m_msgs.prompts().join('|').toStdString();
+    EXPECT_FALSE(gMain::state().loggedIn);
+    EXPECT_FALSE(pane()->isShown());
+    EXPECT_FALSE(m_window->fgData->isVisible());
+}

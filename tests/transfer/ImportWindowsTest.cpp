@@ -3,6 +3,7 @@
 
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/windows/frmOpen.h"
 #include "tests/support/FitCheck.h"
 #include "tests/support/MainWindowSession.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -115,6 +117,8 @@ TEST_F(ImportWindowsTest, DosDataItemOpensTheWindowOutOfOldImportMode) {
 
 TEST_F(ImportWindowsTest, DosWindowByKeysAndClicks) {
     writeDosSet(dir.path());
+    // The year list hears of the file made, once, and of nothing refused.
+    QSignalSpy madeFiles(&YearBook::instance(), &YearBook::yearFilesChanged);
     frmDBFImport w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -158,6 +162,7 @@ TEST_F(ImportWindowsTest, DosWindowByKeysAndClicks) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("older");
     }
+    EXPECT_EQ(madeFiles.count(), 0);
     session.msgs.answer(msgCode::No);
     openTest::click(w.cbImport);
     EXPECT_EQ(w.tbOutFile->text(), "ABC2005");
@@ -171,6 +176,7 @@ TEST_F(ImportWindowsTest, DosWindowByKeysAndClicks) {
     openTest::click(w.cbImport);
     EXPECT_EQ(session.msgs.last().prompt, "Data File Imported Successfully.");
     EXPECT_EQ(session.msgs.last().title, "Import");
+    EXPECT_EQ(madeFiles.count(), 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(rowsOf(dir.filePath("ABC2005.MDB"),
                      "SELECT Address, Phone, LockData FROM Titles ORDER BY rowid")
@@ -221,11 +227,13 @@ TEST_F(ImportWindowsTest, ImportAndCancelAnswerTheirAccessKeysAndShowTheirTextsW
 TEST_F(ImportWindowsTest, DosWindowReportsAFailedImportAndLeavesNoFile) {
     writeDosSet(dir.path(), QString(),
                 {{"41000", "20050411", "A", QString(101, 'n'), "", "", "", "1", "0"}});
+    QSignalSpy madeFiles(&YearBook::instance(), &YearBook::yearFilesChanged);
     frmDBFImport w;
     w.show();
     w.setFolder(dir.path());
     QTest::keyClicks(w.tbOutFile, "abc2005.mdb");
     openTest::click(w.cbImport);
+    EXPECT_EQ(madeFiles.count(), 0);
     EXPECT_TRUE(session.msgs.last().prompt.startsWith(
         "Failed to Import Data.\r\nKOVRIN1, record 5: Narration"))
         << session.msgs.last().prompt.toStdString();

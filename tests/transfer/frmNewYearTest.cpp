@@ -518,6 +518,8 @@ TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
     EXPECT_TRUE(QFileInfo::exists(path(2024))) << session.msgs.prompts().join('|').toStdString();
     EXPECT_TRUE(years().contains("2024-25"));
     EXPECT_EQ(window->coYear->currentText(), "2023-24") << "the open year stays selected";
+    EXPECT_EQ(gMain::state().institution.year, 2023) << "the open file's year stays";
+    EXPECT_EQ(gMain::state().prevYearFile, path(2022));
     EXPECT_EQ(session.app.quits, 0);
     gMain::state().silentPosting = false;
 }
