@@ -5,6 +5,7 @@
 
 #include "accounts/AccountsRegistration.h"
 #include "accounts/frmGroups.h"
+#include "cashbook/CashBookPane.h"
 #include "controls/ctrl_Button.h"
 #include "core/widgets/DialogService.h"
 #include "core/widgets/gcDlg.h"
@@ -15,6 +16,7 @@
 #include "reports/ReportRegistration.h"
 #include "tests/printing/PageChecks.h"
 #include "tests/reports/StubReports.h"
+#include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
@@ -264,6 +266,28 @@ TEST_F(PrintWindowTest, ChartPreviewPrintsTheWholeChartAndForgetsItWhenClosed) {
     p->close();
     EXPECT_FALSE(gMain::state().previewGroups);
     EXPECT_FALSE(frmPreview::instance());
+}
+
+TEST_F(PrintWindowTest, TheDayViewsPrintLinkPrintsThatDaysCashBook) {
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        cashBookTest::addTx(*c, {1, "2007-04-01", "A001", 4321.5, 0, 1, 0});
+        c->close();
+    }
+    CashBookPane* day = dayPane(m_window.get());
+    day->showTitleLinks();
+    ASSERT_EQ(day->shownDate(), QStringLiteral("01-04-2007"));
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0});
+    QTest::mouseClick(day->lblPr, Qt::LeftButton);
+    // The day's Cash Book is built in the report view, which hands it to the printer.
+    EXPECT_EQ(gMain::state().reportKind, 1);
+    ASSERT_EQ(m_dialogs.printRequests.size(), 1);
+    ASSERT_TRUE(m_paper);
+    EXPECT_GE(m_paper->pages(), 1);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("4,321.50"), 1));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Tuition"), 1));
+    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
 }
 
 TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {
