@@ -203,6 +203,7 @@ TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {
         ASSERT_FALSE(page.isEmpty()) << c.name;
         EXPECT_LE(page.width(), p->pbPreview->width()) << c.name;
         EXPECT_LE(page.height(), p->pbPreview->height()) << c.name;
+        saveShot(p, QStringLiteral("preview-paper-") + QLatin1String(c.name));
         if (c.fillsTheBox) {
             EXPECT_NEAR(page.width(), p->pbPreview->width(), 1) << c.name;
             EXPECT_NEAR(page.height(), p->pbPreview->height(), 1) << c.name;
