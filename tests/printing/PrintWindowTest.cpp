@@ -7,6 +7,7 @@
 #include "accounts/frmGroups.h"
 #include "cashbook/CashBookPane.h"
 #include "controls/ctrl_Button.h"
+#include "controls/ctrl_Panel.h"
 #include "core/widgets/DialogService.h"
 #include "core/widgets/gcDlg.h"
 #include "printing/PrintRun.h"
@@ -198,6 +199,13 @@ TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {
         EXPECT_EQ(p->size(), QSize(px(6915), px(8925))) << c.name;
         EXPECT_EQ(p->minimumSize(), p->maximumSize()) << c.name;
         EXPECT_EQ(p->pbPreview->geometry(), QRect(px(60), px(60), px(6800), px(8800))) << c.name;
+        // At the right end of the report area, under the title strip.
+        const QWidget* content = m_window->cpContent;
+        const QPoint corner = content->mapToGlobal(QPoint(0, 0));
+        EXPECT_NEAR(p->frameGeometry().left(),
+                    corner.x() + content->width() - px(120) - p->width(), 2)
+            << c.name;
+        EXPECT_NEAR(p->frameGeometry().top(), corner.y() + px(865), 2) << c.name;
         // The page shows whole inside the box, footer included.
         const QSize page = p->pbPreview->image().size();
         ASSERT_FALSE(page.isEmpty()) << c.name;
