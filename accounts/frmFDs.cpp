@@ -506,29 +506,11 @@ void frmFDs::pickChosen() {
 }
 
 void frmFDs::openSearch(bool byCode, const QString& text) {
-    QLabel* over = lblPop[byCode ? 0 : 1];
-    tbCode->setGeometry(over->x(), over->y(), over->width(), over->height());
-    tbCode->setText(tbCode->text() + text);
-    tbCode->setCursorPosition(int(tbCode->text().size()));
-    tbCode->show();
-    tbCode->raise();
-    tbCode->setFocus();
+    m_editor->openSearch(byCode, text);
 }
 
 void frmFDs::tbCode_Change() {
-    const QString t = tbCode->text();
-    if (t.size() < 2) return;
-    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvData->topLevelItem(i);
-        if (item->text(1).startsWith(t, Qt::CaseInsensitive)) {
-            lvData->setCurrentItem(item);
-            lvData->scrollToItem(item);
-            lvData->setFocus();
-            return;
-        }
-    }
-    gMain::beepMsg(QStringLiteral("Code or Head of A/c not Found."), msgCode::Exclamation,
-                   msgCode::OkOnly, QStringLiteral("Error"));
+    m_editor->findInList();
 }
 
 void frmFDs::tbCode_KeyDown(int& keyCode) {
@@ -659,8 +641,7 @@ void frmFDs::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
             showPickList();
         }
         keyCode = 0;
-        tbCode->setText(tbCell->text());
-        tbCode->setCursorPosition(int(tbCode->text().size()));
+        m_editor->searchCellText();
         return;
     }
     if (curCol == colAmount) {

@@ -1192,30 +1192,12 @@ void frmGroups::lvData_Enter() {
 }
 
 void frmGroups::showSearchBox(int key, const QString& ch) {
-    QLabel* over = key <= 57 ? lblPop[0] : lblPop[1];
-    tbCode->setGeometry(over->geometry());
-    tbCode->setText(tbCode->text() + ch.toUpper());
-    tbCode->setCursorPosition(int(tbCode->text().size()));
-    tbCode->show();
-    tbCode->raise();
-    tbCode->setFocus();
+    m_editor->openSearch(key <= 57, ch.toUpper());
     tbCode_Change();
 }
 
 void frmGroups::tbCode_Change() {
-    const QString text = tbCode->text();
-    if (text.size() < 2) return;
-    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvData->topLevelItem(i);
-        if (item->text(1).startsWith(text, Qt::CaseInsensitive)) {
-            lvData->setCurrentItem(item);
-            lvData->scrollToItem(item);
-            lvData->setFocus();
-            return;
-        }
-    }
-    gMain::beepMsg(QStringLiteral("Code or Head of A/c not Found."), msgCode::Exclamation,
-                   msgCode::OkOnly, QStringLiteral("Error"));
+    m_editor->findInList();
 }
 
 void frmGroups::insertLedgerRow(const QString& code) {

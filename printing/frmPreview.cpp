@@ -176,11 +176,13 @@ frmPreview::frmPreview()
 }
 
 void frmPreview::place() {
-    // At the right end of the content panel, under where a report's title strip ends.
+    // At the right end of the report area (the content panel less 120 on each side),
+    // under a report's title strip.
     frmMain* w = frmMain::instance();
     if (!w || !w->cpContent) return;
     const QPoint corner = w->cpContent->mapToGlobal(QPoint(0, 0));
-    move(corner.x() + w->cpContent->width() - px(60) - width(), corner.y() + px(925));
+    move(corner.x() + w->cpContent->width() - px(120) - width(),
+         corner.y() + px(120 + 625 + 120));
 }
 
 void frmPreview::closeEvent(QCloseEvent* e) {

@@ -4,6 +4,7 @@
 #include "core/SessionState.h"
 #include "core/shell/frmMain.h"
 #include "reports/OptionsRegistration.h"
+#include "reports/ReportDispatch.h"
 #include "reports/ReportPane.h"
 #include "reports/VerifyRegistration.h"
 #include "reports/frmNoCode.h"
@@ -12,6 +13,30 @@ namespace {
 ReportPane* pane() {
     frmMain* frame = frmMain::instance();
     return frame ? static_cast<ReportPane*>(frame->reportPane()) : nullptr;
+}
+
+// The title link "Print": the Cash Book of the day on show, built, then printed from
+// what the report view hands over.
+void printDayCashBook() {
+    frmMain* w = frmMain::instance();
+    reports::ReportView* view = reports::ReportView::instance();
+    if (!w || !view) return;
+    SessionState& s = gMain::state();
+    const QString day = w->dayPane() ? w->dayPane()->shownDate() : s.curDate;
+    const QDate date = QDate::fromString(day, QStringLiteral("dd-MM-yyyy"));
+    if (!date.isValid()) return;
+    view->history().clear();
+    s.reportKind = reports::kindCashBook;
+    reports::ReportOptions o;
+    o.kind = reports::kindCashBook;
+    o.period = reports::Period::Daily;
+    o.fromDate = o.toDate = date;
+    o.year = s.finYear;
+    o.yearFile = s.dataFile;
+    o.connStr = s.connStr;
+    const reports::DispatchResult r = reports::dispatchReport(o, true, *view);
+    if (r.outcome == reports::DispatchOutcome::Built)
+        MainDispatch::instance().run(mainHook::reportsPrintCB, 0);
 }
 } // namespace
 
@@ -23,6 +48,7 @@ void registerReports(MainDispatch& dispatch) {
     dispatch.setAction(mainHook::reportClose, [](int) {
         if (ReportPane* p = pane()) p->pbClose_Click();
     });
+    dispatch.setAction(mainHook::printDayCashBook, [](int) { printDayCashBook(); });
     dispatch.setAction(mainHook::reportPrintButton, [](int) {
         if (ReportPane* p = pane()) p->printCurrentReport();
     });

@@ -5,6 +5,7 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/widgets/AccessKeys.h"
+#include "transfer/DosImport.h"
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
@@ -245,6 +246,19 @@ void ImportDialog::buildContact(int top) {
 
     skinForm = ctrl_SkinableForm::dialogFrame(this, windowTitle());
     skinForm->lower();
+}
+
+QString ImportDialog::targetFor(const QString& typed, int year, const QString& folder) {
+    const QString prefix = dosImport::targetPrefix(typed, year);
+    tbOutFile->setText(prefix);
+    const QString target = dosImport::targetPath(folder, prefix);
+    if (sameFile(target, gMain::state().dataFile)) {
+        error(QStringLiteral("Data File ") + QDir::toNativeSeparators(target) +
+              QStringLiteral(" is open now. Choose another prefix."));
+        tbOutFile->setFocus();
+        return {};
+    }
+    return target;
 }
 
 void ImportDialog::openOn(const QString& folder) {

@@ -118,6 +118,11 @@ protected:
         w.exec();
     }
 
+    // The year file of prefix typed and year in folder, the full prefix shown in the box;
+    // empty, after the message, when it is the file open now (never replaced under the
+    // main window).
+    QString targetFor(const QString& typed, int year, const QString& folder);
+
     // Closes the window (a modeless one deletes itself).
     void unloadWindow();
     // The key of the year files, and a message with the exclamation icon titled "Error".

@@ -126,16 +126,8 @@ void frmDBFImport::cbImport_Click() {
         return;
     }
     m_year = m_header.date.year();
-    const QString prefix = dosImport::targetPrefix(typed, m_year);
-    tbOutFile->setText(prefix);
-    m_target = dosImport::targetPath(m_folder, prefix);
-    // The year file in use is never replaced under the main window.
-    if (sourcePath::sameFile(m_target, gMain::state().dataFile)) {
-        error(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
-              QStringLiteral(" is open now. Choose another prefix."));
-        tbOutFile->setFocus();
-        return;
-    }
+    m_target = targetFor(typed, m_year, m_folder);
+    if (m_target.isEmpty()) return;
     m_replace = false;
     if (QFileInfo::exists(m_target)) {
         const int answer = gMain::beepMsg(

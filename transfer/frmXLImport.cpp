@@ -140,16 +140,8 @@ void frmXLImport::cbImport_Click() {
         error(QStringLiteral("No Financial Year Specified."));
         return;
     }
-    const QString prefix = dosImport::targetPrefix(typed, m_year);
-    tbOutFile->setText(prefix);
-    m_target = dosImport::targetPath(m_folder, prefix);
-    // The year file in use stays as the main window has it.
-    if (sourcePath::sameFile(m_target, gMain::state().dataFile)) {
-        error(QStringLiteral("Data File ") + QDir::toNativeSeparators(m_target) +
-              QStringLiteral(" is open now. Choose another prefix."));
-        tbOutFile->setFocus();
-        return;
-    }
+    m_target = targetFor(typed, m_year, m_folder);
+    if (m_target.isEmpty()) return;
     xlImport::Request req;
     req.workbook = workbook;
     req.target = m_target;

@@ -1,5 +1,6 @@
 #include "core/widgets/GridCellEditor.h"
 
+#include "core/MsgService.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 
@@ -81,6 +82,31 @@ void GridCellEditor::hideList(bool clearSearch) {
 
 bool GridCellEditor::listShown() const {
     return pop->isVisible();
+}
+
+void GridCellEditor::openSearch(bool byCode, const QString& typed) {
+    search->setGeometry(captions[byCode ? 0 : 1]->geometry());
+    search->setText(search->text() + typed);
+    search->setCursorPosition(int(search->text().size()));
+    search->show();
+    search->raise();
+    search->setFocus();
+}
+
+void GridCellEditor::findInList() {
+    const QString text = search->text();
+    if (text.size() < 2) return;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(1).startsWith(text, Qt::CaseInsensitive)) {
+            list->setCurrentItem(item);
+            list->scrollToItem(item);
+            list->setFocus();
+            return;
+        }
+    }
+    gMain::beepMsg(QStringLiteral("Code or Head of A/c not Found."), msgCode::Exclamation,
+                   msgCode::OkOnly, QStringLiteral("Error"));
 }
 
 void GridCellEditor::searchCellText() {

@@ -39,6 +39,12 @@ public:
     bool listShown() const;
     // A double click on the editor while the list is open: the list searches the cell's text.
     void searchCellText();
+    // The search box over the code caption (byCode) or the head caption, typed added to
+    // what it holds, with the focus.
+    void openSearch(bool byCode, const QString& typed);
+    // The list's first head that begins with the search text (two characters or more)
+    // becomes current; none: "Code or Head of A/c not Found."
+    void findInList();
 
     // Gives a window's own names for the parts (tbCell, pbPop, lblPop, lvData, tbCode,
     // tmrKeys), which its handlers and tests use.

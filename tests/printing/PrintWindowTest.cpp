@@ -5,7 +5,9 @@
 
 #include "accounts/AccountsRegistration.h"
 #include "accounts/frmGroups.h"
+#include "cashbook/CashBookPane.h"
 #include "controls/ctrl_Button.h"
+#include "controls/ctrl_Panel.h"
 #include "core/widgets/DialogService.h"
 #include "core/widgets/gcDlg.h"
 #include "printing/PrintRun.h"
@@ -15,6 +17,7 @@
 #include "reports/ReportRegistration.h"
 #include "tests/printing/PageChecks.h"
 #include "tests/reports/StubReports.h"
+#include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
@@ -196,11 +199,19 @@ TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {
         EXPECT_EQ(p->size(), QSize(px(6915), px(8925))) << c.name;
         EXPECT_EQ(p->minimumSize(), p->maximumSize()) << c.name;
         EXPECT_EQ(p->pbPreview->geometry(), QRect(px(60), px(60), px(6800), px(8800))) << c.name;
+        // At the right end of the report area, under the title strip.
+        const QWidget* content = m_window->cpContent;
+        const QPoint corner = content->mapToGlobal(QPoint(0, 0));
+        EXPECT_NEAR(p->frameGeometry().left(),
+                    corner.x() + content->width() - px(120) - p->width(), 2)
+            << c.name;
+        EXPECT_NEAR(p->frameGeometry().top(), corner.y() + px(865), 2) << c.name;
         // The page shows whole inside the box, footer included.
         const QSize page = p->pbPreview->image().size();
         ASSERT_FALSE(page.isEmpty()) << c.name;
         EXPECT_LE(page.width(), p->pbPreview->width()) << c.name;
         EXPECT_LE(page.height(), p->pbPreview->height()) << c.name;
+        saveShot(p, QStringLiteral("preview-paper-") + QLatin1String(c.name));
         if (c.fillsTheBox) {
             EXPECT_NEAR(page.width(), p->pbPreview->width(), 1) << c.name;
             EXPECT_NEAR(page.height(), p->pbPreview->height(), 1) << c.name;
@@ -264,6 +275,28 @@ TEST_F(PrintWindowTest, ChartPreviewPrintsTheWholeChartAndForgetsItWhenClosed) {
     p->close();
     EXPECT_FALSE(gMain::state().previewGroups);
     EXPECT_FALSE(frmPreview::instance());
+}
+
+TEST_F(PrintWindowTest, TheDayViewsPrintLinkPrintsThatDaysCashBook) {
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        cashBookTest::addTx(*c, {1, "2007-04-01", "A001", 4321.5, 0, 1, 0});
+        c->close();
+    }
+    CashBookPane* day = dayPane(m_window.get());
+    day->showTitleLinks();
+    ASSERT_EQ(day->shownDate(), QStringLiteral("01-04-2007"));
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0});
+    QTest::mouseClick(day->lblPr, Qt::LeftButton);
+    // The day's Cash Book is built in the report view, which hands it to the printer.
+    EXPECT_EQ(gMain::state().reportKind, 1);
+    ASSERT_EQ(m_dialogs.printRequests.size(), 1);
+    ASSERT_TRUE(m_paper);
+    EXPECT_GE(m_paper->pages(), 1);
+    EXPECT_TRUE(m_paper->find(QStringLiteral("4,321.50"), 1));
+    EXPECT_TRUE(m_paper->find(QStringLiteral("Tuition"), 1));
+    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
 }
 
 TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {
