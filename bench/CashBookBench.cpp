@@ -30,6 +30,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -133,7 +134,19 @@ double runProcess(const QString& program, const QStringList& args,
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         e.insert(it.key(), it.value());
-    std::vector<QByteArray> argBytes{QFile::encodeName(program)}, envBytes;
+    // A child made by fork takes this process's resident high-water mark with it, and
+    // exec keeps it: at 2,000,000 rows the bench itself holds hundreds of MB. time(1) is a
+    // small process, so the peak it reports for its own child is the program's alone.
+    const QString timer = QStringLiteral("/usr/bin/time");
+    QTemporaryDir peakDir;
+    const QString peakFile = peakDir.filePath(QStringLiteral("peak"));
+    const bool timed = peakKb && QFileInfo(timer).isExecutable() && peakDir.isValid();
+    std::vector<QByteArray> argBytes, envBytes;
+    if (timed)
+        for (const QString& a : {timer, QStringLiteral("-f"), QStringLiteral("%M"),
+                                 QStringLiteral("-o"), peakFile})
+            argBytes.push_back(QFile::encodeName(a));
+    argBytes.push_back(QFile::encodeName(program));
     for (const QString& a : args)
         argBytes.push_back(a.toLocal8Bit());
     for (const QString& kv : e.toStringList())
@@ -163,7 +176,15 @@ double runProcess(const QString& program, const QStringList& args,
         return -1;
     }
     const double seconds = t.nsecsElapsed() / 1e9;
-    if (peakKb) *peakKb = use.ru_maxrss;
+    if (peakKb) {
+        *peakKb = use.ru_maxrss;
+        QFile f(peakFile);
+        if (timed && f.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const long kb = QString::fromLatin1(f.readAll()).trimmed().split('\n').last().toLong(&ok);
+            if (ok) *peakKb = kb;
+        }
+    }
     return seconds;
 }
 
