@@ -31,27 +31,16 @@ using namespace deposits;
 
 namespace {
 
-frmFDs*& registerSlot() {
-    static frmFDs* slot = nullptr;
-    return slot;
-}
-
-SessionState& S() {
-    return gMain::state();
-}
+ListWindow* registerSlot = nullptr;
 
 using gMain::GridBusy;
 
-int px(int twipsValue, const QWidget* w) {
-    return twips::toPx(twipsValue, w);
-}
-
 void setTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left, w), px(top, w), px(qMax(0, width), w), px(qMax(0, height), w));
+    w->setGeometry(twips::toPx(left, w), twips::toPx(top, w), twips::toPx(qMax(0, width), w),
+                   twips::toPx(qMax(0, height), w));
 }
 
 const QColor kTotalColor(0, 0, 255);
-constexpr int kGridTop = 960;
 constexpr int kPopWidth = 4965;
 
 int shiftOf(const QKeyEvent* e) {
@@ -76,7 +65,14 @@ QString withoutCommas(QString t) {
 
 } // namespace
 
-frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
+frmFDs::frmFDs(frmMain& frame)
+    : ListWindow(frame, registerSlot,
+                 {QStringLiteral("frmFDs"), QStringLiteral("Fixed Deposit Accounts"), columnCount,
+                  1100, 0, false}) {
+    addButtons({
+        {&cbNew, "cbNew", "New", 1500, 1095},
+        {&cbDelete, "cbDelete", "Delete", 2640, 1095},
+    });
     // A register of another file is closed unsaved when a year is opened; the same
     // file opened again reads its rows afresh.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
@@ -86,61 +82,10 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
         else if (!cbSave->isEnabled())
             Form_Load();
     });
-    setObjectName(QStringLiteral("frmFDs"));
-    setWindowTitle(QStringLiteral("Fixed Deposit Accounts"));
-    registerSlot() = this;
-    gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(9.75);
-    setFont(f);
-    sortState.fill(0, columnCount);
-
-    frCBook = new QWidget(this);
-    frCBook->setObjectName(QStringLiteral("frCBook"));
-    pbRTitle = gMain::makeStrip(frCBook, QStringLiteral("pbRTitle"), gMain::vbColor(0xE0E0E0));
-    lblRTitle = gMain::makeLabel(pbRTitle, QStringLiteral("lblRTitle"));
-    lblRSTitle = gMain::makeLabel(pbRTitle, QStringLiteral("lblRSTitle"));
-    for (QLabel* l : {lblRTitle, lblRSTitle}) {
-        QFont b = l->font();
-        b.setBold(true);
-        l->setFont(b);
-    }
-    lblRTitle->setAlignment(Qt::AlignCenter);
-    cbExport =
-        gMain::makeButton(pbRTitle, QStringLiteral("cbExport"), QStringLiteral("Export"), 1100);
-    cbExport->setToolTip(QStringLiteral("Export to Excel"));
-    cbPreview =
-        gMain::makeButton(pbRTitle, QStringLiteral("cbPreview"), QStringLiteral("Preview"), 1100);
-    cbPrint = gMain::makeButton(pbRTitle, QStringLiteral("cbPrint"), QStringLiteral("Print"), 1100);
-
-    fgData = new FlexGrid(frCBook);
-    fgData->setObjectName(QStringLiteral("fgData"));
-
-    pbCntrl = gMain::makeStrip(frCBook, QStringLiteral("pbCntrl"), gMain::vbColor(0xE0E0E0));
-    cbNew = gMain::makeButton(pbCntrl, QStringLiteral("cbNew"), QStringLiteral("New"), 1095);
-    cbDelete =
-        gMain::makeButton(pbCntrl, QStringLiteral("cbDelete"), QStringLiteral("Delete"), 1095);
-    cbEdit = gMain::makeButton(pbCntrl, QStringLiteral("cbEdit"), QStringLiteral("&Edit"), 1095);
-    cbSave = gMain::makeButton(pbCntrl, QStringLiteral("cbSave"), QStringLiteral("&Save"), 1095);
-    cbCancel =
-        gMain::makeButton(pbCntrl, QStringLiteral("cbCancel"), QStringLiteral("Cl&ose"), 1095);
-    const int lefts[] = {1500, 2640, 4560, 5820, 7080};
-    int i = 0;
-    for (ctrl_Button* b : {cbNew, cbDelete, cbEdit, cbSave, cbCancel}) {
-        b->setHeight(375);
-        b->setLeft(lefts[i++]);
-        b->setTop(60);
-    }
-    for (ctrl_Button* b : {cbExport, cbPreview, cbPrint})
-        b->setHeight(375);
 
     // The editor lies on the grid's viewport, over the cell it edits.
-    m_editor = new GridCellEditor(this, *fgData, frCBook,
-                                  {{QStringLiteral(" Code"), QStringLiteral(" Heads")},
-                                   gMain::vbColor(0xE0E0E0),
-                                   false},
-                                  [this] { typeAhead.clear(); });
-    m_editor->nameIn(*this);
+    addEditor(
+        {{QStringLiteral(" Code"), QStringLiteral(" Heads")}, gMain::vbColor(0xE0E0E0), false});
 
     connect(cbNew, &ctrl_Button::Click, this, &frmFDs::cbNew_Click);
     connect(cbDelete, &ctrl_Button::Click, this, &frmFDs::cbDelete_Click);
@@ -166,38 +111,21 @@ frmFDs::frmFDs(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     });
     connect(tbCode, &QLineEdit::textChanged, this, [this] { tbCode_Change(); });
 
-    layoutGrid();
-    hide();
+    startHidden();
 }
 
-frmFDs::~frmFDs() {
-    if (registerSlot() == this) registerSlot() = nullptr;
-}
+frmFDs::~frmFDs() = default;
 
 frmFDs* frmFDs::instance() {
-    return registerSlot();
+    return static_cast<frmFDs*>(registerSlot);
 }
 
 void frmFDs::showRegister() {
-    frmFDs* w = instance();
-    if (!w) return;
-    if (w->isVisible()) {
-        w->raise();
-        return;
-    }
-    w->Form_Load();
-}
-
-QList<FlexGrid*> frmFDs::wheelGrids() const {
-    return {fgData};
+    // An open register is only brought to the front.
+    if (frmFDs* w = instance()) w->isVisible() ? w->raise() : w->Form_Load();
 }
 
 // ---------------------------------------------------------------- load and layout
-
-void frmFDs::place(const mainLayout::LayoutResult& r) {
-    // 120 twips inside the content panel on every side.
-    mainLayout::placeWidget(this, r.viewport);
-}
 
 void frmFDs::Form_Load() {
     SessionState& s = S();
@@ -302,14 +230,8 @@ QString minTextOf(int col) {
 
 void frmFDs::layoutGrid() {
     GridBusy busy;
-    fgData->setRedraw(false);
-    fgData->setRows(1);
-    fgData->setCols(columnCount);
-    fgData->setFixedRows(1);
-    fgData->setFixedCols(0);
-    fgData->setLayout(columnCaptions(), columnWidths(), columnAlignments());
+    startGridLayout(columnCaptions(), columnWidths(), columnAlignments());
     fgData->setRowFontBold(0, true);
-    fgData->setRowHeight(0, 380);
     int sum = 0;
     for (int c = 0; c < columnCount; ++c) {
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
@@ -330,27 +252,7 @@ void frmFDs::layoutGrid() {
 
 void frmFDs::Form_Resize() {
     if (isMinimized()) return;
-    const int w = twips::fromPx(width(), this);
-    const int h = twips::fromPx(height(), this);
-    const int frameWidth = qMax(3000, w - 240);
-    const int frameHeight = qMax(3000, h - 180);
-    setTwips(frCBook, 120, 60, frameWidth, frameHeight);
-    const int stripWidth = frameWidth - 240;
-    setTwips(pbRTitle, 120, 120, stripWidth, 780);
-    setTwips(lblRTitle, 120, 60, stripWidth - 240, 330);
-    lblRSTitle->adjustSize();
-    const int subWidth = twips::fromPx(lblRSTitle->width(), this);
-    lblRSTitle->move(px((stripWidth - subWidth) / 2, this), px(420, this));
-    cbPrint->setLeft(stripWidth - cbPrint->Width() - 120);
-    cbPrint->setTop(300);
-    cbPreview->setLeft(cbPrint->Left() - (cbPreview->Width() + 120));
-    cbPreview->setTop(300);
-    cbExport->setLeft(120);
-    cbExport->setTop(300);
-    const int gridWidth = frameWidth - 240;
-    const int gridHeight = qMax(1000, frameHeight - (kGridTop + 760));
-    setTwips(fgData, 120, kGridTop, gridWidth, gridHeight);
-    setTwips(pbCntrl, 120, kGridTop + gridHeight + 120, stripWidth, 495);
+    placeFrame({3000, 3000, 1000});
     placePickList();
 }
 

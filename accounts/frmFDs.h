@@ -7,29 +7,17 @@
 // closes. The window keeps a connection of its own on the file it loaded, so
 // it never writes into a year that another window opened meanwhile.
 
-#include "core/shell/MainPane.h"
+#include "accounts/ListWindow.h"
 
 #include <QHash>
-#include <QString>
 #include <QStringList>
-#include <QVector>
-#include <QWidget>
 #include <memory>
-
-class FlexGrid;
-class QLabel;
-class QLineEdit;
-class QTimer;
-class QTreeWidget;
-class ctrl_Button;
-class GridCellEditor;
-class frmMain;
 
 namespace db {
 class Connection;
 }
 
-class frmFDs : public QWidget, public MainPane {
+class frmFDs : public ListWindow {
     Q_OBJECT
 public:
     explicit frmFDs(frmMain& frame);
@@ -41,12 +29,6 @@ public:
     // only brought to the front.
     static void showRegister();
 
-    // MainPane
-    QWidget* widget() const override { return const_cast<frmFDs*>(this); }
-    void place(const mainLayout::LayoutResult& r) override;
-    QList<FlexGrid*> zoomGrids() const override { return {}; }
-    QList<FlexGrid*> wheelGrids() const override;
-
     // The cell editor's keys (Qt::Key codes); keyCode 0 on return: consumed.
     void tbCell_KeyDown(int& keyCode, int shift, const QString& text = QString());
 
@@ -57,34 +39,8 @@ public:
     void cbSave_Click();
     void cbCancel_Click();
 
-    // The controls.
-    QWidget* frCBook = nullptr;
-    QWidget* pbRTitle = nullptr;
-    QLabel* lblRTitle = nullptr;
-    QLabel* lblRSTitle = nullptr;
-    ctrl_Button* cbExport = nullptr;
-    ctrl_Button* cbPreview = nullptr;
-    ctrl_Button* cbPrint = nullptr;
-    FlexGrid* fgData = nullptr;
-    QWidget* pbCntrl = nullptr;
+    // The controls of the register's own.
     ctrl_Button* cbNew = nullptr;
-    ctrl_Button* cbDelete = nullptr;
-    ctrl_Button* cbEdit = nullptr;
-    ctrl_Button* cbSave = nullptr;
-    ctrl_Button* cbCancel = nullptr;
-    QLineEdit* tbCell = nullptr;
-    QWidget* pbPop = nullptr;
-    QLabel* lblPop[2] = {nullptr, nullptr};
-    QTreeWidget* lvData = nullptr;
-    QLineEdit* tbCode = nullptr;
-    QTimer* tmrKeys = nullptr;
-
-    // The window's variables.
-    int curRow = 0;
-    int curCol = 0;
-    int editRow = 0;
-    QString typeAhead;
-    QVector<int> sortState;
 
     // The cells of a grid row.
     QStringList rowCells(int row) const;
@@ -97,7 +53,7 @@ protected:
 private:
     void Form_Load();
     void Form_Resize();
-    void layoutGrid();
+    void layoutGrid() override;
     void placePickList();
     void loadFDGrid();
     void closeRegister();
@@ -134,8 +90,6 @@ private:
     void removeRowIfIncomplete(int row, int minRows);
     void fgDelete();
 
-    frmMain& m_frame;
-    GridCellEditor* m_editor = nullptr; // the editor and pick list over fgData
     std::unique_ptr<db::Connection> m_conn; // on the file the register was loaded from
     QString m_file;                         // that file
     QHash<QString, QString> m_ledgerNames;  // code -> name

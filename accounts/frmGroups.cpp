@@ -35,24 +35,13 @@ using namespace chart;
 
 namespace {
 
-frmGroups*& chartSlot() {
-    static frmGroups* slot = nullptr;
-    return slot;
-}
-
-SessionState& S() {
-    return gMain::state();
-}
+ListWindow* chartSlot = nullptr;
 
 using gMain::GridBusy;
 
 const QColor groupBack = gMain::vbColor(0xFDFAFA);
 const QColor editorBack = gMain::vbColor(0xD0FFFF);
 constexpr int unfoldedHeight = 280;
-
-int px(int twipsValue, const QWidget* w) {
-    return twips::toPx(twipsValue, w);
-}
 
 // The key codes the chart's rules are written in.
 int vbKey(int qtKey) {
@@ -135,81 +124,28 @@ const char* headsColumnOf(int col) {
 
 } // namespace
 
-frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
-    setObjectName(QStringLiteral("frmGroups"));
-    setWindowTitle(QStringLiteral("Groups and Ledgers"));
-    chartSlot() = this;
+frmGroups::frmGroups(frmMain& frame)
+    : ListWindow(frame, chartSlot,
+                 {QStringLiteral("frmGroups"), QStringLiteral("Groups and Ledgers"), columnCount,
+                  1095, 9, true}) {
     // A chart of another file is closed unsaved when a year is opened.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
         if (isVisible() && m_file != S().dataFile) closeWindow();
     });
-    gMain::fillBackground(this, gMain::vbColor(0xE0E0E0));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(9.75);
-    setFont(f);
-    sortState.fill(0, columnCount);
-
-    frCBook = new QWidget(this);
-    frCBook->setObjectName(QStringLiteral("frCBook"));
-    pbRTitle = gMain::makeStrip(frCBook, QStringLiteral("pbRTitle"), gMain::vbColor(0xE0E0E0));
-    lblRTitle = gMain::makeLabel(pbRTitle, QStringLiteral("lblRTitle"));
-    lblRTitle->setAlignment(Qt::AlignCenter);
-    QFont bold = font();
-    bold.setBold(true);
-    lblRTitle->setFont(bold);
-    lblRSTitle = gMain::makeLabel(pbRTitle, QStringLiteral("lblRSTitle"));
-    QFont sub(QStringLiteral("Tahoma"));
-    sub.setPointSize(9);
-    sub.setBold(true);
-    lblRSTitle->setFont(sub);
-    cbExport =
-        gMain::makeButton(pbRTitle, QStringLiteral("cbExport"), QStringLiteral("Export"), 1095);
-    cbExport->setToolTip(QStringLiteral("Export to Excel"));
-    cbPreview =
-        gMain::makeButton(pbRTitle, QStringLiteral("cbPreview"), QStringLiteral("Preview"), 1095);
-    cbPrint = gMain::makeButton(pbRTitle, QStringLiteral("cbPrint"), QStringLiteral("Print"), 1095);
-    for (ctrl_Button* b : {cbExport, cbPreview, cbPrint}) {
-        b->setFont(bold);
-        b->setHeight(375);
-    }
-
-    fgData = new FlexGrid(frCBook);
-    fgData->setObjectName(QStringLiteral("fgData"));
-    pbCntrl = gMain::makeStrip(frCBook, QStringLiteral("pbCntrl"), gMain::vbColor(0xE0E0E0));
-    struct ButtonSpec {
-        ctrl_Button** button;
-        const char* name;
-        const char* caption;
-        int left;
-        int width;
-    };
-    const ButtonSpec buttons[] = {
+    addButtons({
         {&cbGroup, "cbGroup", "New Group", 80, 1275},
         {&cbLedger, "cbLedger", "New Ledger", 1500, 1395},
         {&cbDelete, "cbDelete", "Delete", 3060, 1035},
-        {&cbEdit, "cbEdit", "&Edit", 4560, 1095},
-        {&cbSave, "cbSave", "&Save", 5820, 1095},
-        {&cbCancel, "cbCancel", "Cl&ose", 7080, 1095},
-    };
-    for (const ButtonSpec& b : buttons) {
-        *b.button = gMain::makeButton(pbCntrl, QString::fromLatin1(b.name),
-                                      QString::fromLatin1(b.caption), b.width);
-        (*b.button)->setHeight(375);
-        (*b.button)->setLeft(b.left);
-        (*b.button)->setTop(60);
-    }
+    });
     gMain::bindAccessKeys(this, {cbEdit, cbSave, cbCancel});
     cbDelete->setEnabled(false);
     cbEdit->setEnabled(false);
     cbSave->setEnabled(false);
 
     // The editor and its lists lie on the grid's viewport, so they scroll with their cell.
-    m_editor = new GridCellEditor(this, *fgData, frCBook,
-                                  {{QStringLiteral(" Code"), QStringLiteral(" Group Heads")},
-                                   gMain::vbColor(0x808000),
-                                   true},
-                                  [this] { typeAhead.clear(); });
-    m_editor->nameIn(*this);
+    addEditor({{QStringLiteral(" Code"), QStringLiteral(" Group Heads")},
+               gMain::vbColor(0x808000),
+               true});
     const QString yellow = QStringLiteral("background-color: #FFFFD0");
     coCell = new QComboBox(fgData->viewport());
     coCell->setObjectName(QStringLiteral("coCell"));
@@ -258,16 +194,13 @@ frmGroups::frmGroups(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     });
     connect(tbCode, &QLineEdit::textEdited, this, &frmGroups::tbCode_Change);
 
-    layoutGrid();
-    hide();
+    startHidden();
 }
 
-frmGroups::~frmGroups() {
-    if (chartSlot() == this) chartSlot() = nullptr;
-}
+frmGroups::~frmGroups() = default;
 
 frmGroups* frmGroups::instance() {
-    return chartSlot();
+    return static_cast<frmGroups*>(chartSlot);
 }
 
 void frmGroups::showChart() {
@@ -282,15 +215,6 @@ void frmGroups::showChart() {
     w->Form_Load();
 }
 
-QList<FlexGrid*> frmGroups::wheelGrids() const {
-    return {fgData};
-}
-
-void frmGroups::place(const mainLayout::LayoutResult& r) {
-    // 120 twips inside the content panel on each side.
-    mainLayout::placeWidget(this, r.viewport);
-}
-
 void frmGroups::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
@@ -301,13 +225,7 @@ void frmGroups::resizeEvent(QResizeEvent* e) {
 
 void frmGroups::layoutGrid() {
     GridBusy busy;
-    fgData->setRedraw(false);
-    fgData->setRows(1);
-    fgData->setCols(columnCount);
-    fgData->setFixedRows(1);
-    fgData->setFixedCols(0);
-    fgData->setLayout(columnCaptions(), columnWidths(), columnAlignments());
-    fgData->setRowHeight(0, 380);
+    startGridLayout(columnCaptions(), columnWidths(), columnAlignments());
     for (int c = 0; c < columnCount; ++c) {
         fgData->setTextMatrix(0, c, fgData->textMatrix(0, c).trimmed());
         fgData->setCellFontBold(0, c, true);
@@ -446,29 +364,10 @@ void frmGroups::loadHeadsGrid(const ChartLoad& loaded) {
 
 void frmGroups::Form_Resize() {
     if (isMinimized()) return;
-    const int w = twips::fromPx(width(), this);
-    const int h = twips::fromPx(height(), this);
-    const int frameW = qMax(2000, w - 240);
-    const int frameH = qMax(2400, h - 180);
-    frCBook->setGeometry(px(120, this), px(60, this), px(frameW, this), px(frameH, this));
-    const int stripW = frameW - 240;
-    pbRTitle->setGeometry(px(120, this), px(120, this), px(stripW, this), px(780, this));
-    lblRTitle->setGeometry(px(120, this), px(60, this), px(qMax(0, stripW - 240), this),
-                           px(330, this));
-    lblRSTitle->adjustSize();
-    lblRSTitle->move((pbRTitle->width() - lblRSTitle->width()) / 2, px(420, this));
-    cbExport->setLeft(120);
-    cbExport->setTop(300);
-    cbPrint->setLeft(stripW - cbPrint->Width() - 120);
-    cbPrint->setTop(300);
-    cbPreview->setLeft(cbPrint->Left() - (cbPreview->Width() + 120));
-    cbPreview->setTop(300);
-    const int gridTop = 960;
-    const int gridW = frameW - 240;
-    const int gridH = qMax(600, frameH - (gridTop + 760));
-    fgData->setGeometry(px(120, this), px(gridTop, this), px(gridW, this), px(gridH, this));
-    pbCntrl->setGeometry(px(120, this), px(gridTop + gridH + 120, this), px(stripW, this),
-                         px(495, this));
+    const GridPlace grid = placeFrame({2000, 2400, 600});
+    const int gridTop = grid.top;
+    const int gridW = grid.width;
+    const int gridH = grid.height;
     // The pick list hangs at the grid's right edge.
     const int popW = 4965;
     const int popH = qMax(900, gridH - 600);

@@ -7,33 +7,22 @@
 
 #include "accounts/ChartRows.h"
 #include "accounts/ChartStore.h"
-#include "core/shell/MainPane.h"
+#include "accounts/ListWindow.h"
 
 #include <QHash>
-#include <QString>
-#include <QVector>
-#include <QWidget>
 #include <memory>
 
 class QComboBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QTimer;
-class QTreeWidget;
 class QTreeWidgetItem;
-class FlexGrid;
 class cls_AutoComplete;
-class ctrl_Button;
-class GridCellEditor;
-class frmMain;
 struct FlexKey;
 
 namespace db {
 class Connection;
 }
 
-class frmGroups : public QWidget, public MainPane {
+class frmGroups : public ListWindow {
     Q_OBJECT
 public:
     explicit frmGroups(frmMain& frame);
@@ -44,12 +33,6 @@ public:
     // Shows the chart: loads it when it is closed or holds another file than
     // the one open now, else brings it to the front.
     static void showChart();
-
-    // MainPane
-    QWidget* widget() const override { return const_cast<frmGroups*>(this); }
-    void place(const mainLayout::LayoutResult& r) override;
-    QList<FlexGrid*> zoomGrids() const override { return {}; }
-    QList<FlexGrid*> wheelGrids() const override;
 
     bool isOpen() const { return isVisible(); }
     // The file the chart was loaded from.
@@ -72,37 +55,12 @@ public:
     bool cbSave_Click();
     void cbCancel_Click();
 
-    // The controls.
-    QWidget* frCBook = nullptr;
-    QWidget* pbRTitle = nullptr;
-    QLabel* lblRTitle = nullptr;
-    QLabel* lblRSTitle = nullptr;
-    ctrl_Button* cbExport = nullptr;
-    ctrl_Button* cbPreview = nullptr;
-    ctrl_Button* cbPrint = nullptr;
-    FlexGrid* fgData = nullptr;
-    QWidget* pbCntrl = nullptr;
+    // The controls of the chart's own.
     ctrl_Button* cbGroup = nullptr;
     ctrl_Button* cbLedger = nullptr;
-    ctrl_Button* cbDelete = nullptr;
-    ctrl_Button* cbEdit = nullptr;
-    ctrl_Button* cbSave = nullptr;
-    ctrl_Button* cbCancel = nullptr;
-    QLineEdit* tbCell = nullptr;
     QComboBox* coCell = nullptr;
     QComboBox* coOBReqd = nullptr;
-    QWidget* pbPop = nullptr;
-    QTreeWidget* lvData = nullptr;
-    QLineEdit* tbCode = nullptr;
-    QLabel* lblPop[2] = {nullptr, nullptr};
-    QTimer* tmrKeys = nullptr;
 
-    // The window's variables.
-    int curRow = 0;
-    int curCol = 0;
-    int editRow = 0;
-    QString typeAhead;
-    QVector<int> sortState;
     bool newEntryMode = false;
 
 protected:
@@ -112,7 +70,7 @@ protected:
 private:
     void Form_Load();
     void Form_Resize();
-    void layoutGrid();
+    void layoutGrid() override;
     void loadHeadsGrid(const chart::ChartLoad& loaded);
     void closeWindow();
     bool isGroupRow(int row, bool mark);
@@ -155,8 +113,6 @@ private:
     bool fileStillOurs();
     int findCode(const QString& code, int from = 1) const;
 
-    frmMain& m_frame;
-    GridCellEditor* m_editor = nullptr; // the editor and pick list over fgData
     std::unique_ptr<db::Connection> m_conn;
     QString m_file;
     QHash<int, QString> m_storedCodes; // load position -> the code loaded there

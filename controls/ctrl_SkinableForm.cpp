@@ -70,7 +70,7 @@ ctrl_SkinableForm::~ctrl_SkinableForm() {
     if (m_form) m_form->removeEventFilter(this);
 }
 
-ctrl_SkinableForm* ctrl_SkinableForm::dialogFrame(QWidget* window, const QString& caption) {
+ctrl_SkinableForm* ctrl_SkinableForm::applyDialogSkin(QWidget* window, const QString& caption) {
     auto* frame = new ctrl_SkinableForm(window);
     frame->setSkinID(QStringLiteral("2"));
     frame->setBackColor(QColor(206, 206, 206));

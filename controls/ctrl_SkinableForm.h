@@ -14,7 +14,7 @@
 //     frame->LoadSkin(this);
 //     shape->ShapeForm(this, appFolder, false);   // ctrl_TransparetForm
 //     frame->setCaption(tr("Title"));
-// or the same in one call: ctrl_SkinableForm::dialogFrame(this, "Title").
+// or the same in one call: ctrl_SkinableForm::applyDialogSkin(this, "Title").
 // Keep the window's own controls inside contentMargins() (caption bar on top,
 // borders left, right and bottom). The frame follows later resizes of the
 // window. Dialogs show the close image only (the default); the main window
@@ -40,7 +40,11 @@ public:
     // RGB(206,206,206), caption top 300, black caption of size 10, LoadSkin,
     // shaped without a region, then the caption. Returns the frame (a child of
     // window).
-    static ctrl_SkinableForm* dialogFrame(QWidget* window, const QString& caption);
+    static ctrl_SkinableForm* applyDialogSkin(QWidget* window, const QString& caption);
+    // The former name, while the New Day window still calls it.
+    static ctrl_SkinableForm* dialogFrame(QWidget* window, const QString& caption) {
+        return applyDialogSkin(window, caption);
+    }
 
     // Room the frame's pieces take on each side of the window, in pixels.
     static QMargins contentMargins();

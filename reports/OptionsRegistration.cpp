@@ -5,8 +5,8 @@
 #include "core/SessionState.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
-#include "reports/LedgerGrid.h"
 #include "reports/CashBookGrid.h"
+#include "reports/LedgerGrid.h"
 #include "reports/ReportView.h"
 #include "reports/SchedulesGrid.h"
 #include "reports/frmPrintOptions.h"
@@ -22,14 +22,23 @@ MainDispatch::Action reportItem(int kind, int tab) {
     };
 }
 
+// The Print menu's Receipts and Payments and Collection of A/c items.
+void printRP(int) {
+    reportItem(2, frmPrintOptions::tabRP)(0);
+}
+
+void printCollection(int) {
+    reportItem(5, frmPrintOptions::tabCollection)(0);
+}
+
 } // namespace
 
 void registerReportOptions(MainDispatch& dispatch) {
     dispatch.setAction(menuKey::printCashBook, reportItem(1, frmPrintOptions::tabCashBook));
-    dispatch.setAction(menuKey::printReceiptsAndPayments, reportItem(2, frmPrintOptions::tabRP));
+    dispatch.setAction(menuKey::printReceiptsAndPayments, printRP);
     dispatch.setAction(menuKey::printSchedules, reportItem(3, frmPrintOptions::tabSchedules));
     dispatch.setAction(menuKey::printLedger, reportItem(4, frmPrintOptions::tabLedger));
-    dispatch.setAction(menuKey::printCollectionOfAC, reportItem(5, frmPrintOptions::tabCollection));
+    dispatch.setAction(menuKey::printCollectionOfAC, printCollection);
     // Reconciliation leaves no kind of the chart behind: it asks for a ledger
     // with its reconciliation marks.
     dispatch.setAction(menuKey::printReconciliation, [](int) {

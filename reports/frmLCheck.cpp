@@ -120,7 +120,7 @@ frmLCheck::frmLCheck(QWidget* parent) : QDialog(parent) {
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { cbCancel_Click(); });
     auto px = [this](int t) { return twips::toPx(t, this); };
     resize(px(6870), px(3345));
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Verify Ledger"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Verify Ledger"));
     skinForm->lower();
 
     auto caption = [&](const QString& text, int x, int y, int w, int h) {

@@ -36,7 +36,7 @@ frmNoCode::frmNoCode(QWidget* parent) : QDialog(parent) {
     setModal(false);
     // The list is of the file before.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] { hide(); });
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Nil Transaction Accounts"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Nil Transaction Accounts"));
     skinForm->lower();
     fgNoAc = new FlexGrid(this);
     fgNoAc->setObjectName(QStringLiteral("fgNoAc"));

@@ -111,7 +111,7 @@ frmPrintOptions::frmPrintOptions(QWidget* parent) : QDialog(parent) {
     // Every tab shown whole (no scroll arrows) and every page's rows with room below.
     const int w = qMax(597, tabPrint->tabBar()->sizeHint().width() + 24), h = 290;
     resize(m.left() + w + m.right(), m.top() + h + m.bottom());
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Print/View Options"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Print/View Options"));
     skinForm->lower();
     setWindowTitle(QStringLiteral("Print/View Options"));
     tabPrint->setGeometry(m.left() + 6, m.top() + 6, w - 12, h - 52);

@@ -60,6 +60,8 @@ private:
     // The source of the last Import read and checked in full; the reason shown when it
     // can't be read.
     std::optional<Source> readSource(bool atOk);
+    // The day-book sheet of a workbook, read and checked; the reason shown when it can't be.
+    std::optional<Source> importExcel(const QString& workbookPath);
     void importChosen(const QStringList& chosen);
     // Accepts the groups shown, as imported, without the count message; false (shown)
     // when refused.
@@ -99,20 +101,7 @@ QString DayBookImporter::shownDay() const {
 
 std::optional<Source> DayBookImporter::readSource(bool atOk) {
     const QString failed = QStringLiteral("Import Failed");
-    if (m_workbook) {
-        const auto book = sheet::readWorkbook(m_file);
-        if (!book) {
-            tell(QStringLiteral("The workbook could not be read.\r\n") + book.error(),
-                 msgCode::Exclamation, failed);
-            return std::nullopt;
-        }
-        auto source = dayBookImport::readSheet(*book);
-        if (!source) {
-            tell(source.error(), msgCode::Exclamation, failed);
-            return std::nullopt;
-        }
-        return *source;
-    }
+    if (m_workbook) return importExcel(m_file);
     auto file = AccessFile::open(m_file);
     if (!file) {
         tell(QStringLiteral("The file could not be read.\r\n") + file.error(), msgCode::Exclamation,
@@ -131,6 +120,22 @@ std::optional<Source> DayBookImporter::readSource(bool atOk) {
         else
             tell(QStringLiteral("No records found to import in the data file."),
                  msgCode::Information);
+        return std::nullopt;
+    }
+    return *source;
+}
+
+std::optional<Source> DayBookImporter::importExcel(const QString& workbookPath) {
+    const QString failed = QStringLiteral("Import Failed");
+    const auto book = sheet::readWorkbook(workbookPath);
+    if (!book) {
+        tell(QStringLiteral("The workbook could not be read.\r\n") + book.error(),
+             msgCode::Exclamation, failed);
+        return std::nullopt;
+    }
+    auto source = dayBookImport::readSheet(*book);
+    if (!source) {
+        tell(source.error(), msgCode::Exclamation, failed);
         return std::nullopt;
     }
     return *source;

@@ -244,7 +244,7 @@ void ImportDialog::buildContact(int top) {
     tbPhone->installEventFilter(this);
     lblImport[4]->setBuddy(tbPhone);
 
-    skinForm = ctrl_SkinableForm::dialogFrame(this, windowTitle());
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, windowTitle());
     skinForm->lower();
 }
 

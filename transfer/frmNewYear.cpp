@@ -138,7 +138,7 @@ frmNewYear::frmNewYear(QWidget* parent) : QDialog(parent) {
 frmNewYear::~frmNewYear() = default;
 
 void frmNewYear::Form_Load() {
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("New Year Account"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("New Year Account"));
     skinForm->lower();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -10,14 +10,21 @@
 
 #include "controls/ctrl_Panel.h"
 
+namespace {
+
+// Daily Transactions, Lock Records: the lock window over the cash-book grid.
+void dayLockRecords(int) {
+    if (frmMain* w = frmMain::instance()) frmLock::showLock(w->fgData, w);
+}
+
+} // namespace
+
 void registerCore(MainDispatch& table) {
     auto add = [&table](const char* key, MainDispatch::Action action) {
         if (!table.hasAction(key)) table.setAction(key, std::move(action));
     };
     add(mainHook::login, [](int) { frmLogin::showLogin(frmMain::instance()); });
-    add(menuKey::lockRecords, [](int) {
-        if (frmMain* w = frmMain::instance()) frmLock::showLock(w->fgData, w);
-    });
+    add(menuKey::lockRecords, dayLockRecords);
     add(menuKey::toolsChangePassword,
         [](int) { frmLogin::showChangePassword(frmMain::instance()); });
     add(menuKey::toolsOpenCashBook, [](int) { frmOpen::showModeless(frmMain::instance()); });

@@ -53,7 +53,7 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
     const QMargins m = ctrl_SkinableForm::contentMargins();
     // Room for the controls below the caption bar and above the bottom border.
     resize(330, m.top() + 116 + m.bottom());
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Lock Records"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Lock Records"));
     skinForm->lower();
 
     const SessionState& st = gMain::state();

@@ -238,7 +238,7 @@ void frmLogin::showEvent(QShowEvent* e) {
 }
 
 void frmLogin::Form_Load() {
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Login Info."));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Login Info."));
     skinForm->lower();
     if (m_newPassMode) return;
     SessionState& st = gMain::state();

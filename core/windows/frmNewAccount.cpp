@@ -130,7 +130,7 @@ frmNewAccount::frmNewAccount(const QString& dataFolder, QWidget* parent)
 frmNewAccount::~frmNewAccount() = default;
 
 void frmNewAccount::Form_Load() {
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Create New"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Create New"));
     skinForm->lower();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();

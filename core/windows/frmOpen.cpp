@@ -196,7 +196,7 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
 frmOpen::~frmOpen() = default;
 
 void frmOpen::Form_Load() {
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Open"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Open"));
     skinForm->lower();
     setFolder(startFolder());
     const SessionState& s = gMain::state();

@@ -33,7 +33,7 @@ struct SampleDialog {
 
     SampleDialog() {
         dlg.resize(480, 330);
-        frame = ctrl_SkinableForm::dialogFrame(&dlg, QStringLiteral("Report Options"));
+        frame = ctrl_SkinableForm::applyDialogSkin(&dlg, QStringLiteral("Report Options"));
         const QMargins m = ctrl_SkinableForm::contentMargins();
 
         list = new ctrl_ListObject(&dlg);

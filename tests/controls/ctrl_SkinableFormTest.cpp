@@ -23,7 +23,7 @@ TEST(SkinableForm, dialogShowsItsCaptionAndClosesFromTheCloseImage) {
     QDialog dlg;
     dlg.resize(400, 260);
     ctrl_SkinableForm* frame =
-        ctrl_SkinableForm::dialogFrame(&dlg, QStringLiteral("Verify Ledger"));
+        ctrl_SkinableForm::applyDialogSkin(&dlg, QStringLiteral("Verify Ledger"));
     QSignalSpy finished(&dlg, &QDialog::finished);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -126,8 +126,8 @@ TEST(SkinableForm, closeActsOnItsOwnWindowNotTheActiveOne) {
     QDialog first, second;
     first.resize(300, 200);
     second.resize(300, 200);
-    ctrl_SkinableForm* frame = ctrl_SkinableForm::dialogFrame(&first, QStringLiteral("First"));
-    ctrl_SkinableForm::dialogFrame(&second, QStringLiteral("Second"));
+    ctrl_SkinableForm* frame = ctrl_SkinableForm::applyDialogSkin(&first, QStringLiteral("First"));
+    ctrl_SkinableForm::applyDialogSkin(&second, QStringLiteral("Second"));
     first.show();
     second.show();
     second.activateWindow();
@@ -172,7 +172,7 @@ TEST(SkinableForm, windowControlsStayAboveTheFrame) {
     QDialog dlg;
     dlg.resize(300, 200);
     auto* label = new QLabel(QStringLiteral("x"), &dlg); // made before the frame
-    ctrl_SkinableForm* frame = ctrl_SkinableForm::dialogFrame(&dlg, QStringLiteral("Order"));
+    ctrl_SkinableForm* frame = ctrl_SkinableForm::applyDialogSkin(&dlg, QStringLiteral("Order"));
     label->move(ctrl_SkinableForm::contentMargins().left(),
                 ctrl_SkinableForm::contentMargins().top());
     dlg.show();
