@@ -373,6 +373,8 @@ TEST_F(DispatchTest, BuildLaysOutRunsTheBuilderAndRecordsTheEntry) {
     EXPECT_EQ(view.rolesAtLayout.head, 4) << "roles are set before the grid is laid out";
     EXPECT_EQ(view.history().viewDepth(), 1);
     EXPECT_EQ(view.history().at(1).kind, kindCashBook);
+    EXPECT_EQ(view.history().at(1).roles, view.levelRoles(0)) << "the entry keeps its roles";
+    EXPECT_EQ(view.history().at(1).roles.receipts, 10);
     EXPECT_EQ(view.levelLoadedKind(0), kindCashBook);
     EXPECT_EQ(view.levelKind(0), kindCashBook);
     EXPECT_EQ(gMain::state().verifyMonth, 9);
