@@ -269,10 +269,13 @@ public:
     int levelKind(int) const override { return 0; }
     void setLevelLoadedKind(int, int) override {}
     int levelLoadedKind(int) const override { return 0; }
+    reports::ColumnRoles& roles() override { return m_roles; }
+    const reports::ColumnRoles& levelRoles(int) const override { return m_roles; }
     mutable FlexGrid grid;
 
 private:
     reports::ViewHistory m_history;
+    reports::ColumnRoles m_roles;
 };
 
 // A report on screen: the build written into a report grid by the registered adapter,
@@ -298,7 +301,7 @@ void BM_ReportGridFill(benchmark::State& state) {
     int rows = 0;
     const double before = (resetPeak(), peakMb());
     for (auto _ : state) {
-        reports::applyRoles(*layout, gMain::state());
+        reports::applyRoles(*layout, view.roles());
         view.reArrangeReportGrid(layout->captions, layout->widths, layout->aligns, -1, {});
         if (!fill(o, view)) {
             state.SkipWithError("the build failed");

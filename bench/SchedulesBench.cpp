@@ -71,12 +71,12 @@ reports::ReportOptions optionsFor(const ScheduleYear& y, int kind, reports::Peri
 void writeGrid(FlexGrid& grid, const reports::ReportOptions& o, const QList<schedules::Row>& rows,
                bool bank) {
     const auto layout = reports::layoutFor(o);
-    SessionState& s = gMain::state();
-    reports::applyRoles(*layout, s);
+    reports::ColumnRoles roles;
+    reports::applyRoles(*layout, roles);
     grid.setLayout(layout->captions, layout->widths, layout->aligns);
     grid.setRows(1);
     grid.setFixedRows(1);
-    schedules::writeRows(grid, rows, s, bank, false);
+    schedules::writeRows(grid, rows, roles, bank, false);
 }
 
 void scheduleBench(benchmark::State& state, reports::Period period) {

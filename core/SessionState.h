@@ -103,38 +103,6 @@ struct SessionState {
     bool scheduleShown = false;  // the report on show is a schedule
     bool newGridRequest = false; // the next OK builds into a new report level
 
-    // Column roles of the report grid on show
-    qint32 colRec = 0;
-    qint32 colDate = 0;
-    qint32 colSortKey = 0;
-    qint32 colVoucherNo = 0;
-    qint32 colReceiptNo = 0;
-    qint32 colCode = 0;
-    qint32 colHead = 0;
-    qint32 colBranch = 0;
-    qint32 colAcNumber = 0;
-    qint32 colIFSC = 0;
-    qint32 colPurpose = 0;
-    qint32 colReceipts = 0;
-    qint32 colReceiptMark = 0;
-    qint32 colPayments = 0;
-    qint32 colPaymentMark = 0;
-    qint32 colChNo = 0;
-    qint32 colChDate = 0;
-    qint32 colDesc = 0;
-    qint32 colOpening = 0;
-    qint32 colBalance = 0;
-    qint32 colPassBook = 0;
-    qint32 colAcType = 0;
-    qint32 colTotal = 0;
-    qint32 colRawDate = 0;
-    qint32 colRawChDate = 0;
-    qint32 colRawReceipts = 0;
-    qint32 colRawPayments = 0;
-    qint32 colRawBalance = 0;
-    qint32 colRawOpening = 0;
-    qint32 colRawPassBook = 0;
-
     // Year end and import
     bool oldImportMode = false;
     bool importOnlyOpen = false;

@@ -62,12 +62,11 @@ struct CellOf {
 // The Cash Book's lines as the grid's rows.
 class CashBookRows : public FlexRowSource {
 public:
-    CashBookRows(cashBook::Report report, const SessionState& s, int cols)
-        : m_report(std::move(report)), m_cols(cols), m_rec(s.colRec), m_date(s.colDate),
-          m_code(s.colCode), m_head(s.colHead), m_desc(s.colDesc), m_chNo(s.colChNo),
-          m_chDate(s.colChDate), m_receiptNo(s.colReceiptNo), m_voucherNo(s.colVoucherNo),
-          m_receipts(s.colReceipts), m_payments(s.colPayments), m_rawReceipts(s.colRawReceipts),
-          m_rawPayments(s.colRawPayments) {}
+    CashBookRows(cashBook::Report report, const ColumnRoles& r, int cols)
+        : m_report(std::move(report)), m_cols(cols), m_rec(r.rec), m_date(r.date), m_code(r.code),
+          m_head(r.head), m_desc(r.desc), m_chNo(r.chNo), m_chDate(r.chDate),
+          m_receiptNo(r.receiptNo), m_voucherNo(r.voucherNo), m_receipts(r.receipts),
+          m_payments(r.payments), m_rawReceipts(r.rawReceipts), m_rawPayments(r.rawPayments) {}
 
     int lineCount() const override { return int(m_report.lines.size()); }
     qint64 lineData(int line) const override { return m_report.lines[line].kind; }
@@ -144,11 +143,10 @@ private:
 // The Receipts and Payments lines as the grid's rows.
 class ReceiptsPaymentsRows : public FlexRowSource {
 public:
-    ReceiptsPaymentsRows(QList<receiptsPayments::Line> lines, const SessionState& s)
-        : m_lines(std::move(lines)), m_code(s.colCode), m_sortKey(s.colSortKey),
-          m_head(s.colHead), m_receipts(s.colReceipts), m_payments(s.colPayments),
-          m_balance(s.colBalance), m_rawReceipts(s.colRawReceipts),
-          m_rawPayments(s.colRawPayments), m_rawBalance(s.colRawBalance) {}
+    ReceiptsPaymentsRows(QList<receiptsPayments::Line> lines, const ColumnRoles& r)
+        : m_lines(std::move(lines)), m_code(r.code), m_sortKey(r.sortKey), m_head(r.head),
+          m_receipts(r.receipts), m_payments(r.payments), m_balance(r.balance),
+          m_rawReceipts(r.rawReceipts), m_rawPayments(r.rawPayments), m_rawBalance(r.rawBalance) {}
 
     int lineCount() const override { return int(m_lines.size()); }
     qint64 lineData(int line) const override { return m_lines[line].kind; }
@@ -211,7 +209,7 @@ bool loadGridCB(const ReportOptions& o, ReportView& view) {
     const QString dateCaption = report->dateCaption;
     const int selected = report->selectLine;
     g.setRowSource(g.fixedRows(),
-                   std::make_shared<CashBookRows>(std::move(*report), gMain::state(), g.cols()));
+                   std::make_shared<CashBookRows>(std::move(*report), view.roles(), g.cols()));
     setGridTag(g, subTitle);
     showReportTitles(view, title, subTitle, dateCaption.isEmpty() ? nullptr : &dateCaption);
     if (selected >= 0) selectLine(g, g.fixedRows() + selected);
@@ -228,8 +226,8 @@ bool loadGridRP(const ReportOptions& o, ReportView& view) {
     FlexGrid* grid = view.topGrid();
     if (!grid) return false;
     FlexGrid& g = *grid;
-    g.setRowSource(g.fixedRows(), std::make_shared<ReceiptsPaymentsRows>(
-                                      std::move(report->lines), gMain::state()));
+    g.setRowSource(g.fixedRows(),
+                   std::make_shared<ReceiptsPaymentsRows>(std::move(report->lines), view.roles()));
     setGridTag(g, report->subTitle);
     showReportTitles(view, report->title, report->subTitle);
     if (!drill().drillActive) clearDrillContext();

@@ -1,6 +1,6 @@
 #pragma once
 // The Cash Book and the Receipts and Payments in the report grid: the builders'
-// rows written through the session's column roles, with their kinds and looks,
+// rows written through the column roles of the level on show, with their kinds and looks,
 // and the titles. The builders themselves are widget-free.
 
 #include <QString>

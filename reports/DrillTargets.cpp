@@ -7,19 +7,19 @@
 
 namespace reports {
 
-DrillRow readDrillRow(const FlexGrid& grid, int row, const SessionState& s) {
+DrillRow readDrillRow(const FlexGrid& grid, int row, const ColumnRoles& roles) {
     auto cell = [&](int col) {
         return col >= 0 && col < grid.cols() ? grid.textMatrix(row, col) : QString();
     };
     // A role of 0 that a layout does not use reads column 0 (as the roles do).
     DrillRow r;
-    r.rec = cell(s.colRec).trimmed();
-    r.date = cell(s.colDate).trimmed();
-    r.code = cell(s.colCode).trimmed();
-    r.head = cell(s.colHead).trimmed();
-    r.desc = cell(s.colDesc);
-    r.receipts = cell(s.colReceipts).trimmed();
-    r.payments = cell(s.colPayments).trimmed();
+    r.rec = cell(roles.rec).trimmed();
+    r.date = cell(roles.date).trimmed();
+    r.code = cell(roles.code).trimmed();
+    r.head = cell(roles.head).trimmed();
+    r.desc = cell(roles.desc);
+    r.receipts = cell(roles.receipts).trimmed();
+    r.payments = cell(roles.payments).trimmed();
     r.col0 = cell(0).trimmed();
     r.col1 = cell(1).trimmed();
     r.col2 = cell(2).trimmed();

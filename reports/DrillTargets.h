@@ -4,6 +4,7 @@
 // Read from the row through the column roles of the report it belongs to.
 
 #include "core/SessionState.h"
+#include "reports/ColumnRoles.h"
 #include "reports/DrillContext.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ struct DrillRow {
     QString col0, col1, col2;
     QString blockCode; // column 0 of the nearest heading row at or above the row
 };
-DrillRow readDrillRow(const FlexGrid& grid, int row, const SessionState& s);
+DrillRow readDrillRow(const FlexGrid& grid, int row, const ColumnRoles& roles);
 
 struct DrillInputs {
     int kind = 0;            // the kind of the report on show

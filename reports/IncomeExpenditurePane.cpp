@@ -138,16 +138,16 @@ void ReportPane::finalIncomeExpenditure() {
         // What the report area showed, to give it back as it was.
         m_ieBelow.wasShown = isShown();
         m_ieBelow.kind = s.reportKind;
-        m_ieBelow.roles = reports::ColumnRoles::fromSession(s);
+        m_ieBelow.roles = roles();
         m_ieBelow.subTitle = lblRSTitle->text();
         m_ieBelow.accountStrip = !pbRSTitle->isHidden();
         m_ieBelow.buttons = !cbPrint->isHidden();
     }
     m_ieShown = true;
-    s.colCode = 0;
-    s.colSortKey = 1;
-    s.colHead = 2;
-    s.colReceipts = 3;
+    roles().code = 0;
+    roles().sortKey = 1;
+    roles().head = 2;
+    roles().receipts = 3;
     s.reportKind = reports::kindIncomeExpenditure;
     pbRSTitle->hide();
     showView();
@@ -162,9 +162,9 @@ void ReportPane::finalIncomeExpenditure() {
     pbIE->show();
     m_frame.Form_Resize();
     reArrangeBSGrid(0, QStringLiteral(",,Expenditure,"), QStringLiteral("900,0,2500,1550"),
-                    QStringLiteral("4,1,1,7"), s.colHead, QString());
+                    QStringLiteral("4,1,1,7"), roles().head, QString());
     reArrangeBSGrid(1, QStringLiteral(",,Income,"), QStringLiteral("900,0,2500,1550"),
-                    QStringLiteral("4,1,1,7"), s.colHead, QString());
+                    QStringLiteral("4,1,1,7"), roles().head, QString());
     totalIncomeExpenditure();
     lblRSTitle->setText(incomeExpenditure::subTitle(s.finYear, s.curMonth));
     lblRSTitle->adjustSize();
@@ -182,7 +182,7 @@ void ReportPane::closeIncomeExpenditure() {
     fgBS[1]->hide();
     pbIE->hide();
     s.reportKind = m_ieBelow.kind;
-    m_ieBelow.roles.toSession(s);
+    roles() = m_ieBelow.roles;
     lblRSTitle->setText(m_ieBelow.subTitle);
     if (m_ieBelow.buttons)
         for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal})

@@ -36,7 +36,7 @@ QString amount(qint64 paise, bool keepZero) {
 
 class Writer {
 public:
-    Writer(FlexGrid& g, const SessionState& s) : g(g), s(s) {}
+    Writer(FlexGrid& g, const reports::ColumnRoles& roles) : g(g), roles(roles) {}
 
     void cell(int row, int col, const QString& text) {
         if (col < 0 || col >= g.cols() || text.isEmpty()) return;
@@ -66,86 +66,86 @@ public:
         switch (row.kind) {
         case reports::rowKind::heading:
             if (!row.desc.isEmpty()) {
-                caption(r, s.colDesc, row.desc);
-                opt(r, s.colCode, row.code);
-                opt(r, s.colHead, row.head);
+                caption(r, roles.desc, row.desc);
+                opt(r, roles.code, row.code);
+                opt(r, roles.head, row.head);
             }
             return;
         case reports::rowKind::opening:
-            cell(r, s.colChDate, row.chDate);
-            cell(r, s.colDate, row.date);
-            opt(r, s.colCode, row.code);
-            opt(r, s.colHead, row.head);
-            cell(r, s.colBalance, amount(row.balance, true));
-            opt(r, s.colRawReceipts, QStringLiteral("0"));
-            opt(r, s.colRawPayments, QStringLiteral("0"));
-            opt(r, s.colRawBalance, plainAmount(row.balance));
-            if (!bankWise) paint(r, 1, s.colBalance, blue());
+            cell(r, roles.chDate, row.chDate);
+            cell(r, roles.date, row.date);
+            opt(r, roles.code, row.code);
+            opt(r, roles.head, row.head);
+            cell(r, roles.balance, amount(row.balance, true));
+            opt(r, roles.rawReceipts, QStringLiteral("0"));
+            opt(r, roles.rawPayments, QStringLiteral("0"));
+            opt(r, roles.rawBalance, plainAmount(row.balance));
+            if (!bankWise) paint(r, 1, roles.balance, blue());
             return;
         case reports::rowKind::total:
         case reports::rowKind::grandTotal:
-            caption(r, s.colChDate, row.chDate);
+            caption(r, roles.chDate, row.chDate);
             if (row.kind == reports::rowKind::total) {
-                opt(r, s.colCode, row.code);
-                opt(r, s.colHead, row.head);
+                opt(r, roles.code, row.code);
+                opt(r, roles.head, row.head);
             }
             amounts(r, row, false);
             if (row.hasOpening) {
-                opt(r, s.colOpening, amount(row.opening, false));
-                opt(r, s.colRawOpening, plainAmount(row.opening));
+                opt(r, roles.opening, amount(row.opening, false));
+                opt(r, roles.rawOpening, plainAmount(row.opening));
             }
-            paint(r, 1, row.kind == reports::rowKind::total ? g.cols() - 1 : s.colBalance, blue());
+            paint(r, 1, row.kind == reports::rowKind::total ? g.cols() - 1 : roles.balance, blue());
             return;
         case reports::rowKind::passBook:
-            caption(r, s.colChDate - 1, row.passBookCaption);
-            caption(r, s.colChDate, row.chDate);
+            caption(r, roles.chDate - 1, row.passBookCaption);
+            caption(r, roles.chDate, row.chDate);
             amounts(r, row, true);
-            opt(r, s.colRawPassBook, plainAmount(row.passBookOpening));
-            paint(r, 1, s.colBalance, gMain::vbColor(192));
+            opt(r, roles.rawPassBook, plainAmount(row.passBookOpening));
+            paint(r, 1, roles.balance, gMain::vbColor(192));
             return;
         default:
             break;
         }
-        cell(r, s.colRec, row.rec);
-        cell(r, s.colDate, row.date);
-        cell(r, s.colDesc, row.desc);
-        opt(r, s.colCode, row.code);
-        opt(r, s.colHead, row.head);
-        cell(r, s.colChNo, row.chNo);
-        if (!row.chDate.isEmpty()) cell(r, s.colChDate, row.chDate);
-        opt(r, s.colRawDate, row.rawDate);
-        opt(r, s.colRawChDate, row.rawChDate);
+        cell(r, roles.rec, row.rec);
+        cell(r, roles.date, row.date);
+        cell(r, roles.desc, row.desc);
+        opt(r, roles.code, row.code);
+        opt(r, roles.head, row.head);
+        cell(r, roles.chNo, row.chNo);
+        if (!row.chDate.isEmpty()) cell(r, roles.chDate, row.chDate);
+        opt(r, roles.rawDate, row.rawDate);
+        opt(r, roles.rawChDate, row.rawChDate);
         if (row.hasOpening) {
-            opt(r, s.colOpening, amount(row.opening, false));
-            opt(r, s.colRawOpening, plainAmount(row.opening));
+            opt(r, roles.opening, amount(row.opening, false));
+            opt(r, roles.rawOpening, plainAmount(row.opening));
         }
         if (row.amounts) amounts(r, row, false);
-        if (row.receiptMarked && s.colReceiptMark > 0) {
-            g.setTextMatrix(r, s.colReceiptMark, QStringLiteral("X"));
-            g.setCellForeColor(r, s.colReceiptMark, Qt::red);
-            g.setCellForeColor(r, s.colReceipts, Qt::red);
+        if (row.receiptMarked && roles.receiptMark > 0) {
+            g.setTextMatrix(r, roles.receiptMark, QStringLiteral("X"));
+            g.setCellForeColor(r, roles.receiptMark, Qt::red);
+            g.setCellForeColor(r, roles.receipts, Qt::red);
         }
-        if (row.paymentMarked && s.colPaymentMark > 0) {
-            g.setTextMatrix(r, s.colPaymentMark, QStringLiteral("X"));
-            g.setCellForeColor(r, s.colPaymentMark, Qt::red);
-            g.setCellForeColor(r, s.colPayments, Qt::red);
+        if (row.paymentMarked && roles.paymentMark > 0) {
+            g.setTextMatrix(r, roles.paymentMark, QStringLiteral("X"));
+            g.setCellForeColor(r, roles.paymentMark, Qt::red);
+            g.setCellForeColor(r, roles.payments, Qt::red);
         }
     }
 
     void amounts(int r, const Row& row, bool keepZero) {
-        opt(r, s.colReceipts, amount(row.receipts, keepZero));
-        opt(r, s.colPayments, amount(row.payments, keepZero));
-        opt(r, s.colBalance, amount(row.balance, true));
-        opt(r, s.colRawReceipts, plainAmount(row.receipts));
-        opt(r, s.colRawPayments, plainAmount(row.payments));
-        opt(r, s.colRawBalance, plainAmount(row.balance));
+        opt(r, roles.receipts, amount(row.receipts, keepZero));
+        opt(r, roles.payments, amount(row.payments, keepZero));
+        opt(r, roles.balance, amount(row.balance, true));
+        opt(r, roles.rawReceipts, plainAmount(row.receipts));
+        opt(r, roles.rawPayments, plainAmount(row.payments));
+        opt(r, roles.rawBalance, plainAmount(row.balance));
     }
 
     bool bankWise = false;
 
 private:
     FlexGrid& g;
-    const SessionState& s;
+    const reports::ColumnRoles& roles;
 };
 
 bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
@@ -195,7 +195,7 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     const int fixed = grid->fixedRows();
     const int rows = int(rep->rows.size());
     grid->setRows(fixed + (rows ? rows : (s.dayGridRows > 0 ? s.dayGridRows : 40)));
-    Writer w(*grid, s);
+    Writer w(*grid, view.roles());
     w.bankWise = rep->annual && o.bankWise;
     for (int i = 0; i < rows; ++i)
         w.write(fixed + i, rep->rows[i]);

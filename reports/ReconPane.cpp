@@ -88,11 +88,11 @@ void ReportPane::fgReport_MouseUp(int index) {
     const int col = g->colSel();
     ckRCon->hide();
     if (row < g->fixedRows() || col <= 0) return;
-    if (col != s.colReceiptMark && col != s.colPaymentMark) return;
+    if (col != roles().receiptMark && col != roles().paymentMark) return;
     // Only an entry of a transaction ledger, next to an amount.
     if (!g->property("reconEntries").toBool()) return;
     if (reports::rowKindOf(*g, row) != reports::rowKind::entry) return;
-    if (g->textMatrix(row, s.colRec).trimmed().isEmpty()) return;
+    if (g->textMatrix(row, roles().rec).trimmed().isEmpty()) return;
     if (gMain::readPaise(g->textMatrix(row, col - 1)) == 0) return;
     const QRect cell = g->cellRect(row, col);
     ckRCon->setParent(g->viewport());
@@ -134,12 +134,12 @@ void ReportPane::ckRCon_Click() {
     s.gridBusy = wasBusy;
     // Both sides as the row shows them: a mark on the other side stays.
     const bool receipt =
-        s.colReceiptMark > 0 && recon::isMark(g->textMatrix(row, s.colReceiptMark));
+        roles().receiptMark > 0 && recon::isMark(g->textMatrix(row, roles().receiptMark));
     const bool payment =
-        s.colPaymentMark > 0 && recon::isMark(g->textMatrix(row, s.colPaymentMark));
+        roles().paymentMark > 0 && recon::isMark(g->textMatrix(row, roles().paymentMark));
     const QString file = g->property("ledgerFile").toString();
-    const Status st = recon::saveMark(file, s.dbPassword, g->textMatrix(row, s.colCode),
-                                      g->textMatrix(row, s.colRec), receipt, payment);
+    const Status st = recon::saveMark(file, s.dbPassword, g->textMatrix(row, roles().code),
+                                      g->textMatrix(row, roles().rec), receipt, payment);
     if (!st.ok())
         gMain::beepMsg(QStringLiteral("The mark could not be saved: ") + st.error(),
                        msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Reconciliation"));
@@ -147,7 +147,6 @@ void ReportPane::ckRCon_Click() {
 }
 
 void ReportPane::calcPassBookBalance() {
-    const SessionState& s = gMain::state();
     FlexGrid* g = gridOnShow();
     if (!g || g->rows() <= g->fixedRows()) return;
     QList<recon::Entry> entries;
@@ -155,27 +154,28 @@ void ReportPane::calcPassBookBalance() {
     auto write = [&](int r, qint64 receipts, qint64 payments, qint64 balance) {
         const QColor c = gMain::vbColor(192);
         for (auto [col, paise] :
-             {std::pair{s.colReceiptMark - 1, receipts}, std::pair{s.colPaymentMark - 1, payments},
-              std::pair{s.colBalance, balance}}) {
+             {std::pair{roles().receiptMark - 1, receipts},
+              std::pair{roles().paymentMark - 1, payments}, std::pair{roles().balance, balance}}) {
             if (col <= 0) continue;
             g->setTextMatrix(r, col, passBookAmount(paise));
             g->setCellForeColor(r, col, c);
         }
-        if (s.colRawReceipts > 0)
-            g->setTextMatrix(r, s.colRawReceipts, ledger::plainAmount(receipts));
-        if (s.colRawPayments > 0)
-            g->setTextMatrix(r, s.colRawPayments, ledger::plainAmount(payments));
-        if (s.colRawBalance > 0) g->setTextMatrix(r, s.colRawBalance, ledger::plainAmount(balance));
+        if (roles().rawReceipts > 0)
+            g->setTextMatrix(r, roles().rawReceipts, ledger::plainAmount(receipts));
+        if (roles().rawPayments > 0)
+            g->setTextMatrix(r, roles().rawPayments, ledger::plainAmount(payments));
+        if (roles().rawBalance > 0)
+            g->setTextMatrix(r, roles().rawBalance, ledger::plainAmount(balance));
     };
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
         const int k = reports::rowKindOf(*g, r);
         if (k == reports::rowKind::entry) {
-            if (g->textMatrix(r, s.colRec).trimmed().isEmpty()) continue;
+            if (g->textMatrix(r, roles().rec).trimmed().isEmpty()) continue;
             recon::Entry e;
-            e.receipts = gMain::readPaise(g->textMatrix(r, s.colRawReceipts));
-            e.payments = gMain::readPaise(g->textMatrix(r, s.colRawPayments));
-            e.receiptMarked = recon::isMark(g->textMatrix(r, s.colReceiptMark));
-            e.paymentMarked = recon::isMark(g->textMatrix(r, s.colPaymentMark));
+            e.receipts = gMain::readPaise(g->textMatrix(r, roles().rawReceipts));
+            e.payments = gMain::readPaise(g->textMatrix(r, roles().rawPayments));
+            e.receiptMarked = recon::isMark(g->textMatrix(r, roles().receiptMark));
+            e.paymentMarked = recon::isMark(g->textMatrix(r, roles().paymentMark));
             entries << e;
         } else if (k == reports::rowKind::passBook) {
             const bool grand =
@@ -185,8 +185,9 @@ void ReportPane::calcPassBookBalance() {
                 continue;
             }
             // The build wrote the account's opening beside its pass-book row.
-            recon::PassBook pb(
-                s.colRawPassBook > 0 ? gMain::readPaise(g->textMatrix(r, s.colRawPassBook)) : 0);
+            recon::PassBook pb(roles().rawPassBook > 0
+                                   ? gMain::readPaise(g->textMatrix(r, roles().rawPassBook))
+                                   : 0);
             for (const recon::Entry& e : std::as_const(entries))
                 pb.add(e);
             entries.clear();

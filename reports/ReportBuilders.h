@@ -1,7 +1,7 @@
 #pragma once
 // Where the report builders plug in: one builder per report kind. A builder
 // fills the grid the dispatch has laid out (view.topGrid()) with rows, writing
-// through the session's column roles, and sets the grid's sub-title. The
+// through the column roles of the level on show, and sets the grid's sub-title. The
 // dispatch does everything else: layout, roles, history, zoom.
 //
 // One head can show different figures in different reports. These rules differ on

@@ -12,57 +12,52 @@
 
 namespace reports {
 
-using S = SessionState;
+using R = ColumnRoles;
 
 const QList<RoleSlot>& roleSlots() {
     static const QList<RoleSlot> table{
-        {"colRec", &S::colRec, 1},
-        {"colDate", &S::colDate, 2},
-        {"colSortKey", &S::colSortKey, 3},
-        {"colVoucherNo", &S::colVoucherNo, 4},
-        {"colReceiptNo", &S::colReceiptNo, 5},
-        {"colCode", &S::colCode, 6},
-        {"colHead", &S::colHead, 7},
-        {"colBranch", &S::colBranch, 8},
-        {"colAcNumber", &S::colAcNumber, 9},
-        {"colReceipts", &S::colReceipts, 10},
-        {"colReceiptMark", &S::colReceiptMark, 11},
-        {"colPayments", &S::colPayments, 12},
-        {"colPaymentMark", &S::colPaymentMark, 13},
-        {"colChNo", &S::colChNo, 14},
-        {"colChDate", &S::colChDate, 15},
-        {"colDesc", &S::colDesc, 16},
-        {"colOpening", &S::colOpening, 17},
-        {"colBalance", &S::colBalance, 18},
-        {"colPassBook", &S::colPassBook, 19},
-        {"colPurpose", &S::colPurpose, 24},
-        {"colAcType", &S::colAcType, 27},
-        {"colRawReceipts", &S::colRawReceipts, 28},
-        {"colRawPayments", &S::colRawPayments, 29},
-        {"colRawBalance", &S::colRawBalance, 30},
-        {"colRawPassBook", &S::colRawPassBook, 31},
-        {"colRawOpening", &S::colRawOpening, 32},
-        {"colRawDate", &S::colRawDate, 33},
-        {"colRawChDate", &S::colRawChDate, 36},
-        {"colIFSC", &S::colIFSC, 37},
-        {"colTotal", &S::colTotal, 0},
+        {"colRec", &R::rec, 1},
+        {"colDate", &R::date, 2},
+        {"colSortKey", &R::sortKey, 3},
+        {"colVoucherNo", &R::voucherNo, 4},
+        {"colReceiptNo", &R::receiptNo, 5},
+        {"colCode", &R::code, 6},
+        {"colHead", &R::head, 7},
+        {"colBranch", &R::branch, 8},
+        {"colAcNumber", &R::acNumber, 9},
+        {"colReceipts", &R::receipts, 10},
+        {"colReceiptMark", &R::receiptMark, 11},
+        {"colPayments", &R::payments, 12},
+        {"colPaymentMark", &R::paymentMark, 13},
+        {"colChNo", &R::chNo, 14},
+        {"colChDate", &R::chDate, 15},
+        {"colDesc", &R::desc, 16},
+        {"colOpening", &R::opening, 17},
+        {"colBalance", &R::balance, 18},
+        {"colPassBook", &R::passBook, 19},
+        {"colPurpose", &R::purpose, 24},
+        {"colAcType", &R::acType, 27},
+        {"colRawReceipts", &R::rawReceipts, 28},
+        {"colRawPayments", &R::rawPayments, 29},
+        {"colRawBalance", &R::rawBalance, 30},
+        {"colRawPassBook", &R::rawPassBook, 31},
+        {"colRawOpening", &R::rawOpening, 32},
+        {"colRawDate", &R::rawDate, 33},
+        {"colRawChDate", &R::rawChDate, 36},
+        {"colIFSC", &R::ifsc, 37},
+        {"colTotal", &R::total, 0},
     };
     return table;
 }
 
-void resetReportColumns(SessionState& s) {
-    for (const RoleSlot& r : roleSlots())
-        s.*(r.member) = 0;
-}
-
-void applyRoles(const ReportLayout& layout, SessionState& s) {
-    resetReportColumns(s);
+void applyRoles(const ReportLayout& layout, ColumnRoles& roles) {
+    roles = ColumnRoles();
     for (const RoleAt& r : layout.roles)
-        s.*(r.member) = r.column;
+        roles.*(r.member) = r.column;
 }
 
-int autoWidColumn(const ReportLayout& layout, const SessionState& s) {
-    return layout.autoWidRole ? s.*(layout.autoWidRole) : -1;
+int autoWidColumn(const ReportLayout& layout, const ColumnRoles& roles) {
+    return layout.autoWidRole ? roles.*(layout.autoWidRole) : -1;
 }
 
 namespace {
@@ -74,13 +69,12 @@ ReportLayout cashBook() {
                                 "Vr.No,Receipts,Payments,dReceipts,dPayments,dDate,dChDate");
     l.widths = QStringLiteral("600,0,0,550,2950,1800,1100,1100,525,525,1350,1350,0,0,0,0");
     l.aligns = QStringLiteral("4,1,1,1,1,1,1,1,1,1,7,7,0,0,0,0");
-    l.autoWidRole = &S::colHead;
-    l.roles = {{&S::colRec, 0},          {&S::colSortKey, 1},      {&S::colDate, 2},
-               {&S::colCode, 3},         {&S::colHead, 4},         {&S::colDesc, 5},
-               {&S::colChNo, 6},         {&S::colChDate, 7},       {&S::colReceiptNo, 8},
-               {&S::colVoucherNo, 9},    {&S::colReceipts, 10},    {&S::colPayments, 11},
-               {&S::colRawReceipts, 12}, {&S::colRawPayments, 13}, {&S::colRawDate, 14},
-               {&S::colRawChDate, 15}};
+    l.autoWidRole = &R::head;
+    l.roles = {
+        {&R::rec, 0},          {&R::sortKey, 1},      {&R::date, 2},      {&R::code, 3},
+        {&R::head, 4},         {&R::desc, 5},         {&R::chNo, 6},      {&R::chDate, 7},
+        {&R::receiptNo, 8},    {&R::voucherNo, 9},    {&R::receipts, 10}, {&R::payments, 11},
+        {&R::rawReceipts, 12}, {&R::rawPayments, 13}, {&R::rawDate, 14},  {&R::rawChDate, 15}};
     l.accountStrip = true;
     return l;
 }
@@ -93,10 +87,10 @@ ReportLayout codeHeadAmounts(const QString& name, const QString& widths) {
         "Code,dummy,Head of A/c,Receipts,Payments,Balance,dReceipts,dPayments,dBalance");
     l.widths = widths;
     l.aligns = QStringLiteral("4,1,1,7,7,7,7,7,7");
-    l.autoWidRole = &S::colHead;
-    l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},     {&S::colHead, 2},
-               {&S::colReceipts, 3},    {&S::colPayments, 4},    {&S::colBalance, 5},
-               {&S::colRawReceipts, 6}, {&S::colRawPayments, 7}, {&S::colRawBalance, 8}};
+    l.autoWidRole = &R::head;
+    l.roles = {{&R::code, 0},        {&R::sortKey, 1},     {&R::head, 2},
+               {&R::receipts, 3},    {&R::payments, 4},    {&R::balance, 5},
+               {&R::rawReceipts, 6}, {&R::rawPayments, 7}, {&R::rawBalance, 8}};
     return l;
 }
 
@@ -105,7 +99,7 @@ ReportLayout schedules(const QString& generalAc) {
     l.reportName = QStringLiteral("Schedules");
     l.scheduleShown = true;
     l.filteredLabel = true;
-    l.autoWidRole = &S::colHead;
+    l.autoWidRole = &R::head;
     const bool fixed = generalAc.contains(QStringLiteral("D - Fixed"));
     if (fixed || generalAc.contains(QStringLiteral("B - Bank"))) {
         l.bankSchedule = true;
@@ -117,31 +111,31 @@ ReportLayout schedules(const QString& generalAc) {
                 ? QStringLiteral("900,0,2400,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0")
                 : QStringLiteral("900,0,1800,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,1,1,1,7,7,7,7,7,7,7,7");
-        l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},      {&S::colHead, 2},
-                   {&S::colBranch, 3},      {&S::colAcNumber, 4},     {&S::colIFSC, 5},
-                   {&S::colPurpose, 6},     {&S::colAcType, 7},       {&S::colOpening, 8},
-                   {&S::colReceipts, 9},    {&S::colPayments, 10},    {&S::colBalance, 11},
-                   {&S::colRawOpening, 12}, {&S::colRawReceipts, 13}, {&S::colRawPayments, 14},
-                   {&S::colRawBalance, 15}};
+        l.roles = {{&R::code, 0},        {&R::sortKey, 1},      {&R::head, 2},
+                   {&R::branch, 3},      {&R::acNumber, 4},     {&R::ifsc, 5},
+                   {&R::purpose, 6},     {&R::acType, 7},       {&R::opening, 8},
+                   {&R::receipts, 9},    {&R::payments, 10},    {&R::balance, 11},
+                   {&R::rawOpening, 12}, {&R::rawReceipts, 13}, {&R::rawPayments, 14},
+                   {&R::rawBalance, 15}};
     } else if (generalAc.contains(QStringLiteral("P - Personal"))) {
         l.captions = QStringLiteral("Code,dummy,Head of A/c,Type,O/B,Receipts,Payments,Balance,dOB,"
                                     "dReceipts,dPayments,dBalance");
         l.widths = QStringLiteral("900,0,2400,1100,1500,1500,1500,1550,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,7,7,7,7,7,7,7,7");
-        l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},      {&S::colHead, 2},
-                   {&S::colAcType, 3},      {&S::colOpening, 4},      {&S::colReceipts, 5},
-                   {&S::colPayments, 6},    {&S::colBalance, 7},      {&S::colRawOpening, 8},
-                   {&S::colRawReceipts, 9}, {&S::colRawPayments, 10}, {&S::colRawBalance, 11}};
+        l.roles = {{&R::code, 0},        {&R::sortKey, 1},      {&R::head, 2},
+                   {&R::acType, 3},      {&R::opening, 4},      {&R::receipts, 5},
+                   {&R::payments, 6},    {&R::balance, 7},      {&R::rawOpening, 8},
+                   {&R::rawReceipts, 9}, {&R::rawPayments, 10}, {&R::rawBalance, 11}};
     } else {
         l.captions =
             QStringLiteral("Code,dummy,Head of "
                            "A/c,O/B,Receipts,Payments,Balance,dOB,dReceipts,dPayments,dBalance");
         l.widths = QStringLiteral("900,0,4100,1500,1550,1550,1550,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,7,7,7,7,7,7,7,7");
-        l.roles = {{&S::colCode, 0},        {&S::colSortKey, 1},    {&S::colHead, 2},
-                   {&S::colOpening, 3},     {&S::colReceipts, 4},   {&S::colPayments, 5},
-                   {&S::colBalance, 6},     {&S::colRawOpening, 7}, {&S::colRawReceipts, 8},
-                   {&S::colRawPayments, 9}, {&S::colRawBalance, 10}};
+        l.roles = {{&R::code, 0},        {&R::sortKey, 1},    {&R::head, 2},
+                   {&R::opening, 3},     {&R::receipts, 4},   {&R::payments, 5},
+                   {&R::balance, 6},     {&R::rawOpening, 7}, {&R::rawReceipts, 8},
+                   {&R::rawPayments, 9}, {&R::rawBalance, 10}};
     }
     return l;
 }
@@ -156,10 +150,9 @@ ReportLayout ledger(const ReportOptions& o) {
     l.reconButton = true;
     l.reportName = o.reconMode ? QStringLiteral("Ledger Reconciliation") : QStringLiteral("Ledger");
     if (o.period != Period::Annual) {
-        l.autoWidRole = &S::colDesc;
-        l.roles = {{&S::colRec, 0},  {&S::colDate, 1},   {&S::colSortKey, 2},
-                   {&S::colCode, 3}, {&S::colHead, 4},   {&S::colDesc, 5},
-                   {&S::colChNo, 6}, {&S::colChDate, 7}, {&S::colReceipts, 8}};
+        l.autoWidRole = &R::desc;
+        l.roles = {{&R::rec, 0},  {&R::date, 1}, {&R::sortKey, 2}, {&R::code, 3},    {&R::head, 4},
+                   {&R::desc, 5}, {&R::chNo, 6}, {&R::chDate, 7},  {&R::receipts, 8}};
         if (o.reconMode) {
             l.captions =
                 QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,*,"
@@ -168,51 +161,51 @@ ReportLayout ledger(const ReportOptions& o) {
             l.widths =
                 QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,300,1550,300,1550,0,0,0,0,0,0");
             l.aligns = QStringLiteral("4,4,1,1,1,1,1,1,7,4,7,4,7,7,7,7,7,1,1");
-            l.roles += {{&S::colReceiptMark, 9}, {&S::colPayments, 10},    {&S::colPaymentMark, 11},
-                        {&S::colBalance, 12},    {&S::colRawReceipts, 13}, {&S::colRawPayments, 14},
-                        {&S::colRawBalance, 15}, {&S::colRawPassBook, 16}, {&S::colRawDate, 17},
-                        {&S::colRawChDate, 18}};
+            l.roles += {{&R::receiptMark, 9}, {&R::payments, 10},    {&R::paymentMark, 11},
+                        {&R::balance, 12},    {&R::rawReceipts, 13}, {&R::rawPayments, 14},
+                        {&R::rawBalance, 15}, {&R::rawPassBook, 16}, {&R::rawDate, 17},
+                        {&R::rawChDate, 18}};
         } else {
             l.captions =
                 QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,"
                                "Payments,Balance,dReceipts,dPayments,dBalance,dDate,dChDate");
             l.widths = QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,1550,1550,0,0,0,0,0");
             l.aligns = QStringLiteral("4,4,1,1,1,1,1,1,7,7,7,7,7,7,1,1");
-            l.roles += {{&S::colPayments, 9},     {&S::colBalance, 10},    {&S::colRawReceipts, 11},
-                        {&S::colRawPayments, 12}, {&S::colRawBalance, 13}, {&S::colRawDate, 14},
-                        {&S::colRawChDate, 15}};
+            l.roles += {{&R::payments, 9},     {&R::balance, 10},    {&R::rawReceipts, 11},
+                        {&R::rawPayments, 12}, {&R::rawBalance, 13}, {&R::rawDate, 14},
+                        {&R::rawChDate, 15}};
         }
         return l;
     }
     l.descriptionShown = false;
-    l.roles = {{&S::colRec, 0},  {&S::colDate, 1}, {&S::colSortKey, 2}, {&S::colCode, 3},
-               {&S::colHead, 4}, {&S::colDesc, 1}, {&S::colChNo, 1},    {&S::colChDate, 1}};
+    l.roles = {{&R::rec, 0},  {&R::date, 1}, {&R::sortKey, 2}, {&R::code, 3},
+               {&R::head, 4}, {&R::desc, 1}, {&R::chNo, 1},    {&R::chDate, 1}};
     if (o.reconMode) {
         l.captions =
             QStringLiteral("Sl,Month,dummy,Code,Head,Receipts,*,Payments,*,Balance,dReceipts,"
                            "dPayments,dBalance,dPBalance,dMonth");
         l.widths = QStringLiteral("600,2000,0,0,0,2000,300,2000,300,2000,0,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,7,4,7,4,7,7,7,7,7,7");
-        l.roles += {{&S::colReceipts, 5},     {&S::colReceiptMark, 6}, {&S::colPayments, 7},
-                    {&S::colPaymentMark, 8},  {&S::colBalance, 9},     {&S::colRawReceipts, 10},
-                    {&S::colRawPayments, 11}, {&S::colRawBalance, 12}, {&S::colRawPassBook, 13},
-                    {&S::colRawDate, 14}};
+        l.roles += {{&R::receipts, 5},     {&R::receiptMark, 6}, {&R::payments, 7},
+                    {&R::paymentMark, 8},  {&R::balance, 9},     {&R::rawReceipts, 10},
+                    {&R::rawPayments, 11}, {&R::rawBalance, 12}, {&R::rawPassBook, 13},
+                    {&R::rawDate, 14}};
     } else if (isBankOrDeposit(o.codeFrom) && o.bankWise) {
         l.captions = QStringLiteral("Sl,Bank,dummy,Code,Head,O/B,Receipts,Payments,Balance,dOB,"
                                     "dReceipts,dPayments,dBalance,dMonth");
         l.widths = QStringLiteral("600,3200,0,0,0,2000,2000,2000,2000,0,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,7,7,7,7,7,7,7,7,1");
-        l.roles += {{&S::colOpening, 5},      {&S::colReceipts, 6},    {&S::colPayments, 7},
-                    {&S::colBalance, 8},      {&S::colRawOpening, 9},  {&S::colRawReceipts, 10},
-                    {&S::colRawPayments, 11}, {&S::colRawBalance, 12}, {&S::colRawDate, 13}};
+        l.roles += {{&R::opening, 5},      {&R::receipts, 6},    {&R::payments, 7},
+                    {&R::balance, 8},      {&R::rawOpening, 9},  {&R::rawReceipts, 10},
+                    {&R::rawPayments, 11}, {&R::rawBalance, 12}, {&R::rawDate, 13}};
     } else {
         l.captions = QStringLiteral("Sl,Month,dummy,Code,Head,Receipts,Payments,Balance,dReceipts,"
                                     "dPayments,dBalance,dMonth");
         l.widths = QStringLiteral("600,2000,0,0,0,2000,2000,2000,0,0,0,0");
         l.aligns = QStringLiteral("4,1,1,1,1,7,7,7,7,7,7,1");
-        l.roles += {{&S::colReceipts, 5},    {&S::colPayments, 6},    {&S::colBalance, 7},
-                    {&S::colRawReceipts, 8}, {&S::colRawPayments, 9}, {&S::colRawBalance, 10},
-                    {&S::colRawDate, 11}};
+        l.roles +=
+            {{&R::receipts, 5},    {&R::payments, 6},    {&R::balance, 7}, {&R::rawReceipts, 8},
+             {&R::rawPayments, 9}, {&R::rawBalance, 10}, {&R::rawDate, 11}};
     }
     return l;
 }
@@ -285,7 +278,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
         grid->show();
     }
     s.verifyMonth = static_cast<qint16>(gMain::val(s.lastDate.mid(3, 2)));
-    resetReportColumns(s);
+    view.roles() = ColumnRoles();
     s.bankSchedule = false;
     s.scheduleShown = false;
 
@@ -315,7 +308,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     s.bankSchedule = layout->bankSchedule;
     s.scheduleShown = layout->scheduleShown;
     reports::flags().bankWiseLedger = o.kind == kindLedger && o.bankWise;
-    applyRoles(*layout, s);
+    applyRoles(*layout, view.roles());
     if (chrome) {
         chrome->setAccountStrip(layout->accountStrip);
         chrome->setDescriptionShown(layout->descriptionShown);
@@ -324,7 +317,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
                                                      : QStringLiteral("Reconciliation"));
     }
     view.reArrangeReportGrid(layout->captions, layout->widths, layout->aligns,
-                             autoWidColumn(*layout, s), QString());
+                             autoWidColumn(*layout, view.roles()), QString());
 
     DispatchResult result{DispatchOutcome::NothingBuilt, {}};
     if (const Builder build = builder(o.kind)) {
@@ -335,7 +328,9 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
                 // The entry rebuilt is on top again.
                 history.pop();
             } else {
-                history.push(toViewEntry(o));
+                ViewEntry entry = toViewEntry(o);
+                entry.roles = view.roles();
+                history.push(entry);
             }
             if (FlexGrid* grid = view.topGrid();
                 grid && o.selectRow > 0 && o.selectRow < grid->rows())

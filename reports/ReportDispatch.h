@@ -5,6 +5,7 @@
 // builder and records the build in the view history.
 
 #include "core/SessionState.h"
+#include "reports/ColumnRoles.h"
 #include "reports/ReportOptions.h"
 
 #include <QList>
@@ -15,17 +16,16 @@ namespace reports {
 
 class ReportView;
 
-// A column role of the session: its name, its member and its slot in the
-// per-level copy the viewer keeps.
+// A column role: its name, its member and its slot.
 struct RoleSlot {
     const char* name;
-    qint32 SessionState::*member;
+    qint32 ColumnRoles::*member;
     int slot;
 };
 const QList<RoleSlot>& roleSlots();
 
 struct RoleAt {
-    qint32 SessionState::*member;
+    qint32 ColumnRoles::*member;
     int column;
 };
 
@@ -34,7 +34,7 @@ struct ReportLayout {
     QString captions;
     QString widths;
     QString aligns;
-    qint32 SessionState::*autoWidRole = nullptr; // none: no column takes the free width
+    qint32 ColumnRoles::*autoWidRole = nullptr; // none: no column takes the free width
     QList<RoleAt> roles;
     bool bankSchedule = false;
     bool scheduleShown = false;
@@ -47,12 +47,10 @@ struct ReportLayout {
 // The layout of kinds 1 to 5; none for any other kind.
 std::optional<ReportLayout> layoutFor(const ReportOptions& options);
 
-// Every column role to 0.
-void resetReportColumns(SessionState& s);
-// resetReportColumns, then the layout's roles.
-void applyRoles(const ReportLayout& layout, SessionState& s);
+// Every role to 0, then the layout's roles.
+void applyRoles(const ReportLayout& layout, ColumnRoles& roles);
 // The index of the auto-width column, -1 for none (after applyRoles).
-int autoWidColumn(const ReportLayout& layout, const SessionState& s);
+int autoWidColumn(const ReportLayout& layout, const ColumnRoles& roles);
 
 // The ledger's checks of the From and To codes; empty when they pass.
 QString ledgerCodeCheck(bool codeValid, const QString& codeFrom, const QString& headFrom,

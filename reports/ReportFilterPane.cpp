@@ -128,9 +128,8 @@ void ReportPane::filterReports() {
             in.lists[l].items << lstFilter[l]->item(i)->text().trimmed();
             in.lists[l].checked << isChecked(lstFilter[l]->item(i));
         }
-    in.amountCol = amountFilterCol > 0 ? amountFilterCol : S().colBalance;
-    const bool filtered =
-        reportFilter::filterReports(*g, in, reports::ColumnRoles::fromSession(S()));
+    in.amountCol = amountFilterCol > 0 ? amountFilterCol : roles().balance;
+    const bool filtered = reportFilter::filterReports(*g, in, roles());
     lblFiltered->setText(filtered ? QStringLiteral("Filtered") : QStringLiteral("Unfiltered"));
     lblFiltered->adjustSize();
     m_frame.Form_Resize();

@@ -147,9 +147,8 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
             // in the annual views), never to their hidden head column.
             if (l.autoWidCol >= 0)
                 t.autoCols = {{l.autoWidCol, l.defaults.value(l.autoWidCol).toInt()}};
-        } else if (gMain::state().colHead >= 0) {
-            t.autoCols = {
-                {gMain::state().colHead, family == reportLayout::Family::bank ? 2000 : 4000}};
+        } else if (roles().head >= 0) {
+            t.autoCols = {{roles().head, family == reportLayout::Family::bank ? 2000 : 4000}};
         }
         return t;
     };
@@ -468,8 +467,9 @@ std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) cons
     out.reportKind = s.reportKind;
     out.bankWise = reports::flags().bankWiseLedger;
     out.reconciliation = !cashBook && s.reconPrint && s.reconMode;
-    out.roles = {s.colDate,     s.colDesc,     s.colHead,        s.colChDate,
-                 s.colReceipts, s.colPayments, s.colReceiptMark, s.colPaymentMark};
+    const reports::ColumnRoles& r = levelRoles(s.reportLevel);
+    out.roles = {r.date,     r.desc,     r.head,        r.chDate,
+                 r.receipts, r.payments, r.receiptMark, r.paymentMark};
     const QString stripCode = lblRCode[1]->text().trimmed();
     const QString stripHead = lblRHead->text().trimmed();
     if (!cashBook && s.reportKind == reports::kindLedger && s.codeFrom == s.codeTo) {

@@ -65,6 +65,8 @@ public:
     int levelKind(int level) const override;
     void setLevelLoadedKind(int level, int kind) override;
     int levelLoadedKind(int level) const override;
+    reports::ColumnRoles& roles() override;
+    const reports::ColumnRoles& levelRoles(int level) const override;
 
     // reports::ReportViewChrome
     void prepareForBuild() override;

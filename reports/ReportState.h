@@ -4,6 +4,8 @@
 // column roles as one value (kept per level), the seams of the printing
 // side, and the viewer's operations a builder or the options call.
 
+#include "reports/ColumnRoles.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -20,19 +22,6 @@ struct ReportFlags {
     bool bankWiseLedger = false; // "Select Bank Wise" ticked on the Ledger page
 };
 ReportFlags& flags();
-
-// The column roles of the report on show, as a value the viewer keeps per level.
-struct ColumnRoles {
-    qint32 rec = 0, date = 0, sortKey = 0, voucherNo = 0, receiptNo = 0, code = 0, head = 0,
-           branch = 0, acNumber = 0, receipts = 0, receiptMark = 0, payments = 0, paymentMark = 0,
-           chNo = 0, chDate = 0, desc = 0, opening = 0, balance = 0, passBook = 0, purpose = 0,
-           acType = 0, rawReceipts = 0, rawPayments = 0, rawBalance = 0, rawPassBook = 0,
-           rawOpening = 0, rawDate = 0, rawChDate = 0, ifsc = 0, total = 0;
-
-    static ColumnRoles fromSession(const SessionState& s);
-    void toSession(SessionState& s) const;
-    bool operator==(const ColumnRoles&) const = default;
-};
 
 // A grid's sub-title (the original's Tag), written by the builders; Back puts
 // it back into the title strip.

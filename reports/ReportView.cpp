@@ -14,6 +14,13 @@ void ReportView::setInstance(ReportView* view) {
     g_view = view;
 }
 
+ColumnRoles& roles() {
+    if (g_view) return g_view->roles();
+    static ColumnRoles blank;
+    blank = ColumnRoles();
+    return blank;
+}
+
 void setDrillHandler(DrillHandler handler) {
     g_drill = std::move(handler);
 }

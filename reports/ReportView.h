@@ -3,6 +3,7 @@
 // view: the grid on top of the stack laid out from comma lists, the zoom of a
 // new grid, the view history and the levels. The report pane implements it.
 
+#include "reports/ColumnRoles.h"
 #include "reports/ViewHistory.h"
 
 #include <QString>
@@ -24,8 +25,7 @@ public:
 
     // Lays out the grid of the level on show from comma lists of equal length
     // (captions, widths in twips, alignment codes), autoWidCol taking the free
-    // width (-1 none) and a second header row (empty for none), and saves the
-    // session's column roles as that level's roles.
+    // width (-1 none) and a second header row (empty for none).
     virtual void reArrangeReportGrid(const QString& rHdrDat, const QString& rHdrWid,
                                      const QString& rHdrAlign, int autoWidCol,
                                      const QString& rSubHdrDat) = 0;
@@ -42,7 +42,15 @@ public:
     virtual int levelKind(int level) const = 0;
     virtual void setLevelLoadedKind(int level, int kind) = 0;
     virtual int levelLoadedKind(int level) const = 0;
+    // The column roles of the level on show (set by its layout, read by all
+    // that reads the grid by meaning) and of any level 0..maxLevel.
+    virtual ColumnRoles& roles() = 0;
+    virtual const ColumnRoles& levelRoles(int level) const = 0;
 };
+
+// The roles of the level on show of the report view; with no view, a blank
+// set that holds nothing from one call to the next.
+ColumnRoles& roles();
 
 // The options side of a drill-down, filled by the options window: reads row `row` of the
 // grid of level `fromLevel` (built as report kind levelLoadedKind(fromLevel)), sets the drill

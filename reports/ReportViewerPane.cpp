@@ -56,6 +56,14 @@ const ReportPane::Level& ReportPane::level(int i) const {
     return m_levels[clampLevel(i)];
 }
 
+reports::ColumnRoles& ReportPane::roles() {
+    return m_levels[clampLevel(S().reportLevel)].roles;
+}
+
+const reports::ColumnRoles& ReportPane::levelRoles(int level) const {
+    return m_levels[clampLevel(level)].roles;
+}
+
 void ReportPane::setLevelKind(int level, int kind) {
     m_levels[clampLevel(level)].kind = kind;
 }
@@ -224,11 +232,12 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     {
         // Column 0 holds the Rec numbers or the codes; a role left at 0 has no column.
         QHash<int, QString> samples{{0, QStringLiteral("9999999")}};
-        for (int c : {s.colReceiptNo, s.colVoucherNo})
+        for (int c : {roles().receiptNo, roles().voucherNo})
             if (c > 0) samples[c] = QStringLiteral("9999999"); // a 2,000,000-row year's
-        for (int c : {s.colDate, s.colChDate})
+        for (int c : {roles().date, roles().chDate})
             if (c > 0) samples[c] = QStringLiteral("99-99-9999");
-        for (int c : {s.colOpening, s.colReceipts, s.colPayments, s.colBalance, s.colPassBook})
+        for (int c : {roles().opening, roles().receipts, roles().payments, roles().balance,
+                      roles().passBook})
             if (c > 0) samples[c] = gMain::widestAmountText();
         for (int i = 0; i < g->cols(); ++i)
             g->setColMinText(i, samples.value(i));
@@ -236,7 +245,7 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
         // takes the room its longest text needs once the rows are in.
         for (int i = 0; i < g->cols(); ++i)
             g->setColFitContent(i, false);
-        for (int c : {s.colCode, s.colChNo})
+        for (int c : {roles().code, roles().chNo})
             if (c >= 0 && c < caps.size())
                 g->setColFitContent(c, widths.value(c).trimmed() == defaults.value(c).trimmed());
         // Room the columns hold beyond their widths comes out of the auto-width column.
@@ -267,7 +276,6 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     QCoreApplication::processEvents();
 
     Level& l = m_levels[clampLevel(s.reportLevel)];
-    l.roles = reports::ColumnRoles::fromSession(s);
     l.family = family;
     l.aligns = aligns;
     l.defaults = defaults;
@@ -372,7 +380,6 @@ void ReportPane::pbClose_Click() {
         lblRSTitle->setText(reports::gridTag(*shown));
         const Level& l = m_levels[s.reportLevel];
         s.reportKind = static_cast<qint16>(l.loadedKind != 0 ? l.loadedKind : l.kind);
-        l.roles.toSession(s);
         s.reconMode = l.recon;
         cbRecon->setVisible(l.recon);
         m_frame.Form_Resize();
@@ -419,12 +426,11 @@ void ReportPane::fgReport_EnterCell(int index) {
     if (busy() || index != S().reportLevel) return;
     if (pbRSTitle->isHidden() && pbFTitle->isHidden()) return;
     FlexGrid* g = fgReport[index];
-    const SessionState& s = S();
     const int r = g->row();
     auto cell = [&](int c) { return c > 0 || c == 0 ? g->textMatrix(r, c) : QString(); };
-    const QString code = s.colCode > 0 ? cell(s.colCode) : QString();
-    const QString head = s.colHead > 0 ? cell(s.colHead) : QString();
-    QString desc = s.colDesc > 0 ? cell(s.colDesc) : QString();
+    const QString code = roles().code > 0 ? cell(roles().code) : QString();
+    const QString head = roles().head > 0 ? cell(roles().head) : QString();
+    QString desc = roles().desc > 0 ? cell(roles().desc) : QString();
     desc.replace(QLatin1String("&"), QLatin1String("&&"));
     lblCodeF->setText(code);
     lblHeadF->setText(head);
@@ -432,7 +438,7 @@ void ReportPane::fgReport_EnterCell(int index) {
     if (!head.isEmpty()) lblRHead->setText(head);
     lblRDesc->setText(desc);
     lblDescF->setText(desc);
-    lblDateC->setText(s.colDate > 0 ? cell(s.colDate) : QString());
+    lblDateC->setText(roles().date > 0 ? cell(roles().date) : QString());
     if (!pbFTitle->isHidden()) {
         QString c = code;
         if (CashBookHooks* hooks = cashBook::hooks()) {
@@ -456,13 +462,12 @@ void ReportPane::fgReport_EnterCell(int index) {
 void ReportPane::fgReport_MouseMove(int index) {
     if (index != S().reportLevel) return;
     FlexGrid* g = fgReport[index];
-    const SessionState& s = S();
     const int r = g->mouseRow();
     const int c = g->mouseCol();
     if (r < 0 || c < 0) return;
     // Long texts of the description and head columns show whole as a tooltip.
     QString tip;
-    if ((s.colDesc > 0 && c == s.colDesc) || (s.colHead > 0 && c == s.colHead)) {
+    if ((roles().desc > 0 && c == roles().desc) || (roles().head > 0 && c == roles().head)) {
         const QString text = g->textMatrix(r, c);
         const int textTwips = twips::fromPx(QFontMetrics(g->font()).horizontalAdvance(text), g);
         if (textTwips > g->colWidth(c) - 80) tip = text;
@@ -474,14 +479,15 @@ void ReportPane::fgReport_MouseMove(int index) {
         return;
     }
     int filter = -1;
-    if (c > 0 && (c == s.colHead || c == s.colBranch)) filter = c - 2;
-    if (c > 0 && c == s.colAcType) filter = c - 5;
-    const bool amountCol = c > 0 && (c == s.colReceipts || c == s.colPayments || c == s.colBalance);
+    if (c > 0 && (c == roles().head || c == roles().branch)) filter = c - 2;
+    if (c > 0 && c == roles().acType) filter = c - 5;
+    const bool amountCol =
+        c > 0 && (c == roles().receipts || c == roles().payments || c == roles().balance);
     if (amountCol) {
         filter = 3;
         amountFilterCol = c;
     } else if (filter >= 0) {
-        amountFilterCol = s.colBalance;
+        amountFilterCol = roles().balance;
     }
     // Only a schedule's filter lists have something to offer.
     const bool lists = gMain::state().bankSchedule || gMain::state().scheduleShown;

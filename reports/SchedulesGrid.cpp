@@ -37,7 +37,7 @@ void fail(const QString& why) {
     gMain::beepMsg(why, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
 }
 
-bool layoutHasRole(const reports::ReportOptions& o, qint32 SessionState::*member) {
+bool layoutHasRole(const reports::ReportOptions& o, qint32 reports::ColumnRoles::*member) {
     const auto layout = reports::layoutFor(o);
     if (!layout) return false;
     for (const reports::RoleAt& r : layout->roles)
@@ -67,43 +67,43 @@ QString rawText(qint64 paise) {
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-void writeRows(FlexGrid& g, const QList<Row>& rows, const SessionState& s, bool bankLayout,
-               bool typed) {
+void writeRows(FlexGrid& g, const QList<Row>& rows, const reports::ColumnRoles& roles,
+               bool bankLayout, bool typed) {
     const int first = g.fixedRows();
     g.setRows(first + int(rows.size()));
     const auto put = [&g](int row, int col, const QString& text) {
         if (col >= 0 && col < g.cols()) g.setTextMatrix(row, col, text);
     };
-    const bool hasOpening = s.colOpening > 0;
+    const bool hasOpening = roles.opening > 0;
     for (int i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const int row = first + i;
-        put(row, s.colSortKey, r.sortKey);
-        if (r.kind == reports::rowKind::entry) put(row, s.colCode, r.code);
-        put(row, s.colHead, r.head);
+        put(row, roles.sortKey, r.sortKey);
+        if (r.kind == reports::rowKind::entry) put(row, roles.code, r.code);
+        put(row, roles.head, r.head);
         if (bankLayout) {
-            put(row, s.colBranch, r.branch);
-            put(row, s.colAcNumber, r.acNumber);
-            put(row, s.colIFSC, r.ifsc);
-            put(row, s.colPurpose, r.purpose);
+            put(row, roles.branch, r.branch);
+            put(row, roles.acNumber, r.acNumber);
+            put(row, roles.ifsc, r.ifsc);
+            put(row, roles.purpose, r.purpose);
         }
-        if (bankLayout || typed) put(row, s.colAcType, r.acType);
+        if (bankLayout || typed) put(row, roles.acType, r.acType);
         if (hasOpening) {
-            put(row, s.colOpening, amount(r.opening, true));
-            put(row, s.colRawOpening, rawText(r.opening));
+            put(row, roles.opening, amount(r.opening, true));
+            put(row, roles.rawOpening, rawText(r.opening));
         }
-        put(row, s.colReceipts, amount(r.receipts, false));
-        put(row, s.colPayments, amount(r.payments, false));
-        put(row, s.colBalance, amount(r.balance, true));
-        put(row, s.colRawReceipts, rawText(r.receipts));
-        put(row, s.colRawPayments, rawText(r.payments));
-        put(row, s.colRawBalance, rawText(r.balance));
+        put(row, roles.receipts, amount(r.receipts, false));
+        put(row, roles.payments, amount(r.payments, false));
+        put(row, roles.balance, amount(r.balance, true));
+        put(row, roles.rawReceipts, rawText(r.receipts));
+        put(row, roles.rawPayments, rawText(r.payments));
+        put(row, roles.rawBalance, rawText(r.balance));
         reports::setRowKind(g, row, r.kind);
         if (r.kind == reports::rowKind::total) {
-            g.setCellAlignment(row, s.colHead, flexAlign::RightCenter);
-            g.setCellFontBold(row, s.colHead, true);
-            const int from = hasOpening ? s.colOpening : s.colReceipts;
-            for (int c = from; c <= s.colBalance && c < g.cols(); ++c)
+            g.setCellAlignment(row, roles.head, flexAlign::RightCenter);
+            g.setCellFontBold(row, roles.head, true);
+            const int from = hasOpening ? roles.opening : roles.receipts;
+            for (int c = from; c <= roles.balance && c < g.cols(); ++c)
                 g.setCellForeColor(row, c, QColor(0, 0, 255));
         }
     }
@@ -127,8 +127,8 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
         return false;
     }
     grid->setRedraw(false);
-    writeRows(*grid, report->rows, s, report->bankLayout,
-              !report->bankLayout && layoutHasRole(o, &SessionState::colAcType));
+    writeRows(*grid, report->rows, view.roles(), report->bankLayout,
+              !report->bankLayout && layoutHasRole(o, &reports::ColumnRoles::acType));
     grid->setRedraw(true);
     setTitles(view, *grid, report->title, report->subTitle);
     if (o.selectRow > 0) selectRestored(*grid, o.selectRow);
@@ -164,7 +164,7 @@ bool loadGridC(const reports::ReportOptions& o, reports::ReportView& view) {
         return false;
     }
     grid->setRedraw(false);
-    writeRows(*grid, report->rows, s, false, false);
+    writeRows(*grid, report->rows, view.roles(), false, false);
     grid->setRedraw(true);
     setTitles(view, *grid, report->title, report->subTitle);
     grid->setTopRow(grid->fixedRows());

@@ -3,10 +3,10 @@
 // rows (reports/Schedules, reports/Collection) and writes them, by column role,
 // into the grid the dispatch has laid out, with the titles and filter lists.
 
+#include "reports/ColumnRoles.h"
 #include "reports/Schedules.h"
 
 class FlexGrid;
-struct SessionState;
 
 namespace reports {
 class ReportView;
@@ -14,11 +14,11 @@ class ReportView;
 
 namespace schedules {
 
-// Writes rows into the grid below its fixed rows, each cell by the session's column
+// Writes rows into the grid below its fixed rows, each cell by the given column
 // roles; only the roles the layout uses are written (bank: branch, number, IFSC,
 // purpose, type; typed: type).
-void writeRows(FlexGrid& grid, const QList<Row>& rows, const SessionState& s, bool bankLayout,
-               bool typed);
+void writeRows(FlexGrid& grid, const QList<Row>& rows, const reports::ColumnRoles& roles,
+               bool bankLayout, bool typed);
 
 // Plain number text of paise, as the raw twin columns hold ("-1234.50").
 QString rawText(qint64 paise);

@@ -3,6 +3,8 @@
 // build an earlier report again exactly as it was shown. Bounded: at most
 // `capacity` entries; the depth never goes below 0 or past the capacity.
 
+#include "reports/ColumnRoles.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -41,6 +43,8 @@ struct ViewEntry {
     QString reportYear;
     QString reportYearFile;
     QString reportConnStr;
+    // The column roles the entry's grid was laid out with.
+    ColumnRoles roles;
 };
 
 class ViewHistory {

@@ -392,9 +392,9 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     view->setLevelLoadedKind(s.reportLevel, reports::kindVerifyLedger);
     s.bankSchedule = false;
     s.scheduleShown = false;
-    reports::resetReportColumns(s);
-    s.colCode = verify::colCode;
-    s.colHead = verify::colHead;
+    view->roles() = reports::ColumnRoles();
+    reports::roles().code = verify::colCode;
+    reports::roles().head = verify::colHead;
     FlexGrid* grid = view->topGrid();
     if (!grid) {
         s.gridBusy = wasBusy;

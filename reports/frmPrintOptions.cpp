@@ -900,7 +900,9 @@ void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {
     in.codeFrom = s.codeFrom;
     in.codeTo = s.codeTo;
     in.finYear = int(gMain::val(m_reportYear));
-    const reports::DrillTarget t = reports::drillTarget(in, reports::readDrillRow(grid, row, s));
+    const reports::DrillTarget t = reports::drillTarget(
+        in, reports::readDrillRow(grid, row,
+                                  view ? view->levelRoles(fromLevel) : reports::ColumnRoles()));
     reports::DrillContext& c = reports::drill();
     const bool active = c.drillActive;
     c = t.context;

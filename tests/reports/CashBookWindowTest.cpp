@@ -80,23 +80,22 @@ TEST_F(CashBookWindow, TheCashBookShowsItsTitleDaysAndBalancedTotals) {
     ASSERT_TRUE(w);
     clickOk(w);
     ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
-    const SessionState& s = gMain::state();
     EXPECT_EQ(pane()->lblRSTitle->text(), "Cash Book 2007-08");
     FlexGrid* g = top();
-    EXPECT_EQ(g->textMatrix(1, s.colDesc), "05-05-2007");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().desc), "05-05-2007");
     EXPECT_EQ(rowKindOf(*g, 1), rowKind::heading);
-    EXPECT_EQ(g->textMatrix(2, s.colChDate), "O/B");
-    EXPECT_EQ(g->textMatrix(2, s.colReceipts), "1,000.00");
-    EXPECT_EQ(g->textMatrix(3, s.colHead), "Term fee");
-    EXPECT_EQ(g->textMatrix(3, s.colReceipts), "1,23,456.00");
-    EXPECT_EQ(g->textMatrix(3, s.colRawReceipts), "123456.00");
-    EXPECT_EQ(rowWith(s.colCode, "C"), -1) << "the cash side is not a row";
-    const int total = rowWith(s.colChDate, "Total ");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().chDate), "O/B");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().receipts), "1,000.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().head), "Term fee");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().receipts), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().rawReceipts), "123456.00");
+    EXPECT_EQ(rowWith(reports::roles().code, "C"), -1) << "the cash side is not a row";
+    const int total = rowWith(reports::roles().chDate, "Total ");
     ASSERT_GT(total, 0);
     EXPECT_EQ(rowKindOf(*g, total), rowKind::total);
-    EXPECT_EQ(g->textMatrix(total, s.colReceipts), "1,24,456.00");
-    EXPECT_EQ(g->textMatrix(total, s.colPayments), "1,24,456.00");
-    EXPECT_EQ(g->textMatrix(total - 1, s.colPayments), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(total, reports::roles().receipts), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(total, reports::roles().payments), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(total - 1, reports::roles().payments), "1,24,456.00");
     saveShot(m_window.get(), QStringLiteral("cashbook-report"));
 }
 
@@ -211,21 +210,20 @@ TEST_F(CashBookWindow, ReceiptsAndPaymentsShowsTheGroupAndTheCashRows) {
     ASSERT_TRUE(w);
     clickOk(w);
     ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
-    const SessionState& s = gMain::state();
     EXPECT_TRUE(pane()->lblRSTitle->text().startsWith("Receipts and Payments  -  April to "))
         << pane()->lblRSTitle->text().toStdString();
     FlexGrid* g = top();
     ASSERT_EQ(g->rows(), 4);
-    EXPECT_EQ(g->textMatrix(1, s.colCode), "A");
-    EXPECT_EQ(g->textMatrix(1, s.colHead), "Admission Fees");
-    EXPECT_EQ(g->textMatrix(1, s.colReceipts), "1,23,456.00");
-    EXPECT_EQ(g->textMatrix(1, s.colBalance), "1,23,456.00");
-    EXPECT_EQ(g->textMatrix(2, s.colHead), "OB/CB ");
-    EXPECT_EQ(g->textMatrix(2, s.colReceipts), "1,000.00");
-    EXPECT_EQ(g->textMatrix(2, s.colPayments), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().code), "A");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().head), "Admission Fees");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().receipts), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().balance), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().head), "OB/CB ");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().receipts), "1,000.00");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().payments), "1,24,456.00");
     EXPECT_EQ(rowKindOf(*g, 3), rowKind::total);
-    EXPECT_EQ(g->textMatrix(3, s.colReceipts), "1,24,456.00");
-    EXPECT_EQ(g->textMatrix(3, s.colPayments), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().receipts), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().payments), "1,24,456.00");
     saveShot(m_window.get(), QStringLiteral("receipts-payments-report"));
 }
 
@@ -283,7 +281,7 @@ TEST_F(CashBookWindow, ReportsFollowTheYearOpenedThroughTheOpenDialog) {
         clickOk(w);
         ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
         EXPECT_EQ(pane()->lblRSTitle->text(), step.title);
-        EXPECT_EQ(top()->textMatrix(1, gMain::state().colDesc), step.firstDay);
+        EXPECT_EQ(top()->textMatrix(1, reports::roles().desc), step.firstDay);
     }
 }
 
@@ -331,13 +329,12 @@ TEST_F(ReportGridFit, CodesChequesRecNumbersAndAmountsShowWhole) {
         SCOPED_TRACE(key);
         showReport(key);
         if (HasFatalFailure()) return;
-        const SessionState& s = gMain::state();
-        ASSERT_GE(s.colCode, 0);
+        ASSERT_GE(reports::roles().code, 0);
         bool codeShown = false;
         for (int r = top()->fixedRows(); r < top()->rows(); ++r)
-            codeShown = codeShown || top()->textMatrix(r, s.colCode).startsWith("A");
+            codeShown = codeShown || top()->textMatrix(r, reports::roles().code).startsWith("A");
         EXPECT_TRUE(codeShown);
-        for (int c : {s.colCode, s.colChNo}) {
+        for (int c : {reports::roles().code, reports::roles().chNo}) {
             if (c >= 0 && !top()->colIsHidden(c)) {
                 EXPECT_EQ(cutIn(c).join('|').toStdString(), "") << "column " << c;
             }
@@ -353,7 +350,7 @@ TEST_F(ReportGridFit, CodesChequesRecNumbersAndAmountsShowWhole) {
 TEST_F(ReportGridFit, AWidthTheUserSavedIsKept) {
     showReport(menuKey::printCashBook);
     if (HasFatalFailure()) return;
-    const int codeCol = gMain::state().colCode;
+    const int codeCol = reports::roles().code;
     const QString sec = QString::fromLatin1(reportLayout::section);
     // The layout's own widths, kept beside the saved ones.
     QStringList widths = appSettings::getText(sec, QStringLiteral("ColWidRCBOrg")).split(',');

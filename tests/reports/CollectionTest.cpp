@@ -146,12 +146,11 @@ TEST_F(CollectionYear, JoinsTheHistorySoARebuildShowsTheSameRows) {
     ReportOptions again = options("All", 0);
     ASSERT_EQ(dispatchReport(again, true, view).outcome, DispatchOutcome::Built);
     FlexGrid& g = *view.topGrid();
-    const SessionState& s = gMain::state();
     ASSERT_EQ(g.rows(), 3);
-    EXPECT_EQ(g.textMatrix(1, s.colCode), "B1");
-    EXPECT_EQ(g.textMatrix(1, s.colBalance), "5,800.00");
-    EXPECT_EQ(g.textMatrix(2, s.colHead), "Total ");
-    EXPECT_EQ(g.textMatrix(2, s.colBalance), "5,800.00");
+    EXPECT_EQ(g.textMatrix(1, reports::roles().code), "B1");
+    EXPECT_EQ(g.textMatrix(1, reports::roles().balance), "5,800.00");
+    EXPECT_EQ(g.textMatrix(2, reports::roles().head), "Total ");
+    EXPECT_EQ(g.textMatrix(2, reports::roles().balance), "5,800.00");
     EXPECT_EQ(view.history().viewDepth(), 1);
     clearBuilders();
     gMain::resetState();

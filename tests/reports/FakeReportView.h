@@ -34,7 +34,7 @@ public:
         if (g->rows() <= 1) g->setRows(5);
         g->setFixedRows(1);
         g->setLayout(rHdrDat, rHdrWid, rHdrAlign);
-        rolesAtLayout = gMain::state();
+        rolesAtLayout = roles();
     }
     void updateFGZoom() override { ++zooms; }
     FlexGrid* topGrid() const override {
@@ -47,6 +47,10 @@ public:
     int levelKind(int level) const override { return m_kind[size_t(level)]; }
     void setLevelLoadedKind(int level, int kind) override { m_loaded[size_t(level)] = kind; }
     int levelLoadedKind(int level) const override { return m_loaded[size_t(level)]; }
+    reports::ColumnRoles& roles() override { return m_roles[size_t(levelOnShow())]; }
+    const reports::ColumnRoles& levelRoles(int level) const override {
+        return m_roles[size_t(qBound(0, level, reports::maxLevel))];
+    }
 
     void prepareForBuild() override {
         accountStrip = false;
@@ -72,7 +76,7 @@ public:
     FlexGrid* grid(int level) const { return m_grids[size_t(level)].get(); }
 
     std::vector<Layout> layouts;
-    SessionState rolesAtLayout;
+    reports::ColumnRoles rolesAtLayout;
     int zooms = 0;
     bool shown = false;
     bool accountStrip = false;
@@ -86,4 +90,8 @@ private:
     reports::ViewHistory m_history;
     std::array<int, reports::maxLevel + 1> m_kind{};
     std::array<int, reports::maxLevel + 1> m_loaded{};
+    std::array<reports::ColumnRoles, reports::maxLevel + 1> m_roles{};
+    static int levelOnShow() {
+        return qBound(0, int(gMain::state().reportLevel), reports::maxLevel);
+    }
 };

@@ -151,8 +151,8 @@ TEST_F(IncomeExpenditureView, EscShowsTheReportBelowUnchanged) {
                         [](const reports::ReportOptions&, reports::ReportView& v) {
                             FlexGrid* g = v.topGrid();
                             g->setRows(3);
-                            g->setTextMatrix(1, gMain::state().colHead, "Fees");
-                            g->setTextMatrix(2, gMain::state().colChDate, "Total ");
+                            g->setTextMatrix(1, reports::roles().head, "Fees");
+                            g->setTextMatrix(2, reports::roles().chDate, "Total ");
                             reports::setRowKind(*g, 2, reports::rowKind::total);
                             return true;
                         });
@@ -164,20 +164,20 @@ TEST_F(IncomeExpenditureView, EscShowsTheReportBelowUnchanged) {
     ASSERT_TRUE(p->isShown());
     SessionState& s = gMain::state();
     const int kind = s.reportKind;
-    const int headCol = s.colHead;
+    const int headCol = reports::roles().head;
     const QString title = p->lblRSTitle->text();
     FlexGrid* report = p->gridOnShow();
     ASSERT_EQ(report->textMatrix(1, headCol), "Fees");
 
     MainDispatch::instance().run(menuKey::finalIncomeAndExpenditure);
     EXPECT_FALSE(report->isVisible());
-    EXPECT_EQ(s.colHead, 2);
+    EXPECT_EQ(reports::roles().head, 2);
     QTest::keyClick(p->fgBS[1], Qt::Key_Escape);
     EXPECT_TRUE(p->isShown());
     EXPECT_TRUE(report->isVisible());
     EXPECT_FALSE(p->fgBS[1]->isVisible());
     EXPECT_EQ(s.reportKind, kind);
-    EXPECT_EQ(s.colHead, headCol);
+    EXPECT_EQ(reports::roles().head, headCol);
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(p->lblRSTitle->text(), title);
     EXPECT_EQ(report->textMatrix(1, headCol), "Fees");

@@ -57,7 +57,7 @@ protected:
             cashBooks.push_back(o);
             FlexGrid* g = v.topGrid();
             g->setRows(3);
-            g->setTextMatrix(1, gMain::state().colHead, QStringLiteral("State Bank, Main"));
+            g->setTextMatrix(1, reports::roles().head, QStringLiteral("State Bank, Main"));
             return true;
         });
     }
@@ -77,8 +77,8 @@ protected:
         click(w->cbOk);
         ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
     }
-    QString cell(int row, qint32 SessionState::*role) const {
-        return top()->textMatrix(row, gMain::state().*role);
+    QString cell(int row, qint32 reports::ColumnRoles::*role) const {
+        return top()->textMatrix(row, reports::roles().*role);
     }
     QString stored(const char* column, int rec, int year = 2007) {
         auto c = m_year.open(year);
@@ -88,10 +88,10 @@ protected:
         return v.ok() ? v->toString() : QStringLiteral("?");
     }
 
-    void tick(int row, qint32 SessionState::*markRole) {
+    void tick(int row, qint32 reports::ColumnRoles::*markRole) {
         FlexGrid* g = top();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                          g->cellRect(row, gMain::state().*markRole).center());
+                          g->cellRect(row, reports::roles().*markRole).center());
         ASSERT_TRUE(pane()->ckRCon->isVisible());
         QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
     }
@@ -100,6 +100,7 @@ protected:
 };
 
 using S = SessionState;
+using R = reports::ColumnRoles;
 
 TEST_F(LedgerWindow, OpensFromTheOptionsWithTitleAndRows) {
     openLedger(QStringLiteral("B101"));
@@ -110,18 +111,18 @@ TEST_F(LedgerWindow, OpensFromTheOptionsWithTitleAndRows) {
     EXPECT_EQ(pane()->lblRHead->text(), QStringLiteral("State Bank, Main"));
     FlexGrid* g = top();
     ASSERT_EQ(g->rows(), 5);
-    EXPECT_EQ(cell(1, &S::colChDate), QStringLiteral("O/B"));
-    EXPECT_EQ(cell(1, &S::colBalance), QStringLiteral("1,000.00"));
-    EXPECT_EQ(cell(2, &S::colRec), QStringLiteral("1"));
-    EXPECT_EQ(cell(2, &S::colDate), QStringLiteral("05-05-2007"));
-    EXPECT_EQ(cell(2, &S::colDesc), QStringLiteral("Deposit"));
-    EXPECT_EQ(cell(2, &S::colPayments), QStringLiteral("1,23,456.00"));
-    EXPECT_EQ(cell(2, &S::colBalance), QStringLiteral("1,24,456.00"));
-    EXPECT_EQ(cell(3, &S::colReceipts), QStringLiteral("250.00"));
-    EXPECT_EQ(cell(4, &S::colChDate), QStringLiteral("Total "));
-    EXPECT_EQ(cell(4, &S::colBalance), QStringLiteral("1,24,206.00"));
+    EXPECT_EQ(cell(1, &R::chDate), QStringLiteral("O/B"));
+    EXPECT_EQ(cell(1, &R::balance), QStringLiteral("1,000.00"));
+    EXPECT_EQ(cell(2, &R::rec), QStringLiteral("1"));
+    EXPECT_EQ(cell(2, &R::date), QStringLiteral("05-05-2007"));
+    EXPECT_EQ(cell(2, &R::desc), QStringLiteral("Deposit"));
+    EXPECT_EQ(cell(2, &R::payments), QStringLiteral("1,23,456.00"));
+    EXPECT_EQ(cell(2, &R::balance), QStringLiteral("1,24,456.00"));
+    EXPECT_EQ(cell(3, &R::receipts), QStringLiteral("250.00"));
+    EXPECT_EQ(cell(4, &R::chDate), QStringLiteral("Total "));
+    EXPECT_EQ(cell(4, &R::balance), QStringLiteral("1,24,206.00"));
     EXPECT_EQ(rowKindOf(*g, 4), rowKind::total);
-    EXPECT_EQ(cell(4, &S::colRawBalance), QStringLiteral("124206"));
+    EXPECT_EQ(cell(4, &R::rawBalance), QStringLiteral("124206"));
     EXPECT_EQ(pane()->history().viewDepth(), 1);
     m_window->resize(1300, 600);
     saveShot(m_window.get(), QStringLiteral("ledger_window"));
@@ -131,9 +132,9 @@ TEST_F(LedgerWindow, ARowDrillsToItsDaysCashBookAndBack) {
     openLedger(QStringLiteral("B101"));
     FlexGrid* ledgerGrid = top();
     const S& s = gMain::state();
-    ledgerGrid->setCurrentCell(3, s.colDesc);
+    ledgerGrid->setCurrentCell(3, reports::roles().desc);
     QTest::mouseDClick(ledgerGrid->viewport(), Qt::LeftButton, {},
-                       ledgerGrid->cellRect(3, s.colDesc).center());
+                       ledgerGrid->cellRect(3, reports::roles().desc).center());
     ASSERT_EQ(cashBooks.size(), 1u) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(cashBooks[0].period, Period::Daily);
     EXPECT_EQ(cashBooks[0].fromDate, QDate(2007, 6, 10));
@@ -145,8 +146,8 @@ TEST_F(LedgerWindow, ARowDrillsToItsDaysCashBookAndBack) {
     EXPECT_EQ(s.reportLevel, 0);
     ASSERT_EQ(top(), ledgerGrid);
     EXPECT_EQ(ledgerGrid->row(), 3);
-    EXPECT_EQ(cell(3, &S::colDesc), QStringLiteral("Withdrawal"));
-    EXPECT_EQ(cell(4, &S::colBalance), QStringLiteral("1,24,206.00"));
+    EXPECT_EQ(cell(3, &R::desc), QStringLiteral("Withdrawal"));
+    EXPECT_EQ(cell(4, &R::balance), QStringLiteral("1,24,206.00"));
 }
 
 TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
@@ -154,39 +155,41 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     click(pane()->cbRecon);
     const S& s = gMain::state();
     ASSERT_TRUE(s.reconMode);
-    ASSERT_GT(s.colReceiptMark, 0);
+    ASSERT_GT(reports::roles().receiptMark, 0);
     EXPECT_EQ(pane()->cbRecon->Caption(), QStringLiteral("Print Filtered"));
     FlexGrid* g = top();
     ASSERT_EQ(g->rows(), 6);
     ASSERT_EQ(rowKindOf(*g, 5), rowKind::passBook);
-    EXPECT_EQ(g->textMatrix(5, s.colChDate - 1), QStringLiteral("Pass Book"));
+    EXPECT_EQ(g->textMatrix(5, reports::roles().chDate - 1), QStringLiteral("Pass Book"));
     // Nothing marked: 1,000 + 1,23,456 - 250.
-    EXPECT_EQ(cell(5, &S::colBalance), QStringLiteral("1,24,206.00"));
-    EXPECT_EQ(cell(5, &S::colReceipts), QStringLiteral("250.00"));
+    EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,206.00"));
+    EXPECT_EQ(cell(5, &R::receipts), QStringLiteral("250.00"));
 
     // A mark cell beside an empty amount gives no box.
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(2, s.colReceiptMark).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->cellRect(2, reports::roles().receiptMark).center());
     EXPECT_FALSE(pane()->ckRCon->isVisible());
 
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(3, s.colReceiptMark).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->cellRect(3, reports::roles().receiptMark).center());
     ASSERT_TRUE(pane()->ckRCon->isVisible());
     EXPECT_FALSE(pane()->ckRCon->isChecked());
     saveShot(m_window.get(), QStringLiteral("ledger_recon"));
     QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
-    EXPECT_EQ(g->textMatrix(3, s.colReceiptMark), QStringLiteral("X"));
+    EXPECT_EQ(g->textMatrix(3, reports::roles().receiptMark), QStringLiteral("X"));
     EXPECT_EQ(stored("RRCon", 3), QStringLiteral("X"));
     EXPECT_EQ(stored("PRCon", 3), QString());
-    EXPECT_EQ(cell(5, &S::colReceipts), QStringLiteral("0.00"));
-    EXPECT_EQ(cell(5, &S::colBalance), QStringLiteral("1,24,456.00"));
+    EXPECT_EQ(cell(5, &R::receipts), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,456.00"));
 
     // Unticked: the figures as before; a rebuild shows what was stored.
     QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
     EXPECT_EQ(stored("RRCon", 3), QString());
-    EXPECT_EQ(cell(5, &S::colBalance), QStringLiteral("1,24,206.00"));
+    EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,206.00"));
     QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
     MainDispatch::instance().run(mainHook::printOptionsOk);
-    EXPECT_EQ(top()->textMatrix(3, s.colReceiptMark), QStringLiteral("X"));
-    EXPECT_EQ(cell(5, &S::colBalance), QStringLiteral("1,24,456.00"));
+    EXPECT_EQ(top()->textMatrix(3, reports::roles().receiptMark), QStringLiteral("X"));
+    EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,456.00"));
 }
 
 TEST_F(LedgerWindow, ATickOnAnotherYearsLedgerIsStoredInThatYearsFile) {
@@ -199,7 +202,7 @@ TEST_F(LedgerWindow, ATickOnAnotherYearsLedgerIsStoredInThatYearsFile) {
     openLedger(QStringLiteral("B101"), 2006);
     EXPECT_TRUE(pane()->lblRSTitle->text().endsWith(QStringLiteral("2006-07")));
     click(pane()->cbRecon);
-    tick(3, &S::colReceiptMark);
+    tick(3, &R::receiptMark);
     EXPECT_EQ(stored("RRCon", 3, 2006), QStringLiteral("X"));
     EXPECT_EQ(stored("RRCon", 3, 2007), QString());
 }
@@ -220,7 +223,7 @@ TEST_F(LedgerWindow, AFailingReadLeavesNoRowsAndSaysWhy) {
     ASSERT_EQ(m_msgs.prompts().size(), 1);
     EXPECT_TRUE(m_msgs.prompts()[0].startsWith(QStringLiteral("The ledger could not be read")));
     for (int r = 1; r < top()->rows(); ++r)
-        EXPECT_TRUE(top()->textMatrix(r, gMain::state().colBalance).isEmpty()) << r;
+        EXPECT_TRUE(top()->textMatrix(r, reports::roles().balance).isEmpty()) << r;
     EXPECT_EQ(pane()->history().viewDepth(), 0);
 }
 
@@ -245,7 +248,7 @@ TEST_F(LedgerWindow, AnAnnualViewOfAFileWithoutMarksAddsThemAndAsksAgain) {
     // Asked again, the Annual View is built.
     click(w->cbOk);
     ASSERT_EQ(top()->rows(), 15) << m_msgs.prompts().join('|').toStdString();
-    EXPECT_EQ(top()->textMatrix(14, gMain::state().colChDate), QStringLiteral("Total "));
+    EXPECT_EQ(top()->textMatrix(14, reports::roles().chDate), QStringLiteral("Total "));
 }
 
 } // namespace

@@ -15,8 +15,8 @@ namespace {
 
 // The caption of the column each role points at; roles left unset are absent.
 QMap<QString, QString> roleCaptions(const ReportLayout& l) {
-    SessionState s;
-    s.colCode = 7; // a stale role must be cleared
+    ColumnRoles s;
+    s.code = 7; // a stale role must be cleared
     applyRoles(l, s);
     const QStringList caps = l.captions.split(QLatin1Char(','));
     QMap<QString, QString> out;
@@ -283,7 +283,7 @@ TEST(ReportLayouts, EachRolePointsAtItsCaption) {
         EXPECT_EQ(layout->widths.split(',').size(), n);
         EXPECT_EQ(layout->aligns.split(',').size(), n);
         EXPECT_EQ(roleCaptions(*layout), c.roles);
-        SessionState s;
+        ColumnRoles s;
         applyRoles(*layout, s);
         EXPECT_EQ(autoWidColumn(*layout, s), c.autoWid);
     }
@@ -370,9 +370,11 @@ TEST_F(DispatchTest, BuildLaysOutRunsTheBuilderAndRecordsTheEntry) {
     ASSERT_EQ(view.layouts.size(), 1u);
     EXPECT_EQ(view.layouts[0].autoWidCol, 4);
     EXPECT_TRUE(view.layouts[0].sub.isEmpty());
-    EXPECT_EQ(view.rolesAtLayout.colHead, 4) << "roles are set before the layout saves them";
+    EXPECT_EQ(view.rolesAtLayout.head, 4) << "roles are set before the grid is laid out";
     EXPECT_EQ(view.history().viewDepth(), 1);
     EXPECT_EQ(view.history().at(1).kind, kindCashBook);
+    EXPECT_EQ(view.history().at(1).roles, view.levelRoles(0)) << "the entry keeps its roles";
+    EXPECT_EQ(view.history().at(1).roles.receipts, 10);
     EXPECT_EQ(view.levelLoadedKind(0), kindCashBook);
     EXPECT_EQ(view.levelKind(0), kindCashBook);
     EXPECT_EQ(gMain::state().verifyMonth, 9);
@@ -391,13 +393,14 @@ TEST_F(DispatchTest, BankScheduleThenCashBookLeavesNoStaleRole) {
     const SessionState& s = gMain::state();
     EXPECT_TRUE(s.bankSchedule);
     EXPECT_TRUE(view.filtered);
-    EXPECT_EQ(s.colIFSC, 5);
+    EXPECT_EQ(reports::roles().ifsc, 5);
     ReportOptions cash = optionsOf(kindCashBook);
     dispatchReport(cash, true, view);
     EXPECT_FALSE(s.bankSchedule);
     EXPECT_FALSE(s.scheduleShown);
-    for (int role : {s.colOpening, s.colAcType, s.colIFSC, s.colAcNumber, s.colBranch, s.colPurpose,
-                     s.colBalance})
+    for (int role : {reports::roles().opening, reports::roles().acType, reports::roles().ifsc,
+                     reports::roles().acNumber, reports::roles().branch, reports::roles().purpose,
+                     reports::roles().balance})
         EXPECT_EQ(role, 0);
 }
 

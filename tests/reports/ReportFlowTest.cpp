@@ -42,17 +42,17 @@ protected:
             setBuilder(kind, [this, kind](const ReportOptions& o, ReportView& v) {
                 built.push_back({kind, o.codeFrom});
                 FlexGrid* g = v.topGrid();
-                const SessionState& s = gMain::state();
                 g->setRows(5);
-                g->setTextMatrix(1, s.colHead, kind == 1 ? "05-05-2007" : "Fees");
+                g->setTextMatrix(1, reports::roles().head, kind == 1 ? "05-05-2007" : "Fees");
                 setRowKind(*g, 1, rowKind::heading);
                 for (int r : {2, 3}) {
-                    g->setTextMatrix(r, s.colCode, "A001");
-                    g->setTextMatrix(r, s.colHead, "Fees");
-                    g->setTextMatrix(r, s.colDate, "05-05-2007");
-                    g->setTextMatrix(r, s.colReceipts, r == 2 ? "1,23,456.00" : "10.00");
+                    g->setTextMatrix(r, reports::roles().code, "A001");
+                    g->setTextMatrix(r, reports::roles().head, "Fees");
+                    g->setTextMatrix(r, reports::roles().date, "05-05-2007");
+                    g->setTextMatrix(r, reports::roles().receipts,
+                                     r == 2 ? "1,23,456.00" : "10.00");
                 }
-                g->setTextMatrix(4, s.colChDate, "Total ");
+                g->setTextMatrix(4, reports::roles().chDate, "Total ");
                 setRowKind(*g, 4, rowKind::total);
                 return true;
             });
@@ -90,13 +90,13 @@ TEST_F(ReportFlow, OkShowsTheReportADoubleClickDrillsAndEscComesBack) {
     FlexGrid* cashBook = top();
     const SessionState& s = gMain::state();
     EXPECT_EQ(s.reportLevel, 0);
-    EXPECT_EQ(cashBook->textMatrix(2, s.colReceipts), "1,23,456.00");
+    EXPECT_EQ(cashBook->textMatrix(2, reports::roles().receipts), "1,23,456.00");
     EXPECT_EQ(pane()->history().viewDepth(), 1);
 
     // The second entry's account: its ledger at the next level.
-    cashBook->setCurrentCell(3, s.colHead);
+    cashBook->setCurrentCell(3, reports::roles().head);
     QTest::mouseDClick(cashBook->viewport(), Qt::LeftButton, {},
-                       cashBook->cellRect(3, s.colHead).center());
+                       cashBook->cellRect(3, reports::roles().head).center());
     ASSERT_EQ(built.size(), 2u) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(built[1].kind, 4);
     EXPECT_EQ(built[1].codeFrom, "A001");
@@ -109,7 +109,7 @@ TEST_F(ReportFlow, OkShowsTheReportADoubleClickDrillsAndEscComesBack) {
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(top(), cashBook);
     EXPECT_EQ(cashBook->row(), 3);
-    EXPECT_EQ(cashBook->textMatrix(2, s.colReceipts), "1,23,456.00");
+    EXPECT_EQ(cashBook->textMatrix(2, reports::roles().receipts), "1,23,456.00");
     EXPECT_EQ(pane()->history().viewDepth(), 1);
     QTest::keyClick(top(), Qt::Key_Escape);
     EXPECT_FALSE(pane()->isShown());

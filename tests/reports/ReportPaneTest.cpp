@@ -88,15 +88,16 @@ TEST_F(ReportFit, EveryReportShowsTwelveDigitFiguresAndItsTotalsWholeAtEveryZoom
         open(c.key, QString::fromLatin1(c.code));
         if (HasFatalFailure()) return;
         if (!m_window->totalsShown) click(pane()->cbTotal);
-        const SessionState& s = gMain::state();
         FlexGrid* g = pane()->gridOnShow();
         ASSERT_TRUE(g);
         QList<int> amountCols;
-        for (int col : {s.colOpening, s.colReceipts, s.colPayments, s.colBalance, s.colPassBook})
+        for (int col :
+             {reports::roles().opening, reports::roles().receipts, reports::roles().payments,
+              reports::roles().balance, reports::roles().passBook})
             if (col > 0 && !g->colIsHidden(col)) amountCols << col;
         ASSERT_FALSE(amountCols.isEmpty());
         QList<int> wholeCols = amountCols;
-        for (int col : {s.colDate, s.colChDate})
+        for (int col : {reports::roles().date, reports::roles().chDate})
             if (col > 0 && !g->colIsHidden(col)) wholeCols << col;
         // A figure of twelve integer digits or more is on show.
         bool seen = false;

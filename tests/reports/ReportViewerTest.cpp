@@ -45,7 +45,7 @@ protected:
         reports::setDrillHandler([this](FlexGrid& grid, int row, int fromLevel) {
             drills << QStringLiteral("%1:%2").arg(fromLevel).arg(row);
             busyInDrill = gMain::state().gridBusy && reports::drill().drillActive;
-            stubReports::ledger(*pane(), grid.textMatrix(row, gMain::state().colCode),
+            stubReports::ledger(*pane(), grid.textMatrix(row, pane()->levelRoles(fromLevel).code),
                                 {300, 200000, 100});
         });
     }
@@ -134,8 +134,8 @@ TEST_F(ReportViewerTest, DoubleClickDrillsDownAndEscComesBackToTheSameRowsAndSel
     EXPECT_EQ(cashBook->topRow(), topRow);
     EXPECT_EQ(pane()->historyCount(), 1);
     EXPECT_EQ(gMain::state().reportKind, 1);
-    EXPECT_EQ(gMain::state().colHead, 4) << "the level's roles come back";
-    EXPECT_EQ(gMain::state().colReceipts, 10);
+    EXPECT_EQ(reports::roles().head, 4) << "the level's roles come back";
+    EXPECT_EQ(reports::roles().receipts, 10);
     EXPECT_EQ(pane()->lblRSTitle->text(), QStringLiteral("Stub 1"));
 
     // Back at level 0 with one entry leaves the report view.

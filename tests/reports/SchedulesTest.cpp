@@ -317,10 +317,10 @@ TEST(ScheduleRows, SortKeysAndRawTwins) {
 // The grid side: amounts formatted with the opening and balance keeping their zero, the
 // Total row marked, blue and bold, and only the layout's own columns written.
 TEST(ScheduleGrid, WritesByRoleWithZerosAsTheLayoutAsks) {
-    SessionState s;
-    s.colCode = 0, s.colSortKey = 1, s.colHead = 2, s.colOpening = 3, s.colReceipts = 4;
-    s.colPayments = 5, s.colBalance = 6, s.colRawOpening = 7, s.colRawReceipts = 8;
-    s.colRawPayments = 9, s.colRawBalance = 10;
+    reports::ColumnRoles s;
+    s.code = 0, s.sortKey = 1, s.head = 2, s.opening = 3, s.receipts = 4;
+    s.payments = 5, s.balance = 6, s.rawOpening = 7, s.rawReceipts = 8;
+    s.rawPayments = 9, s.rawBalance = 10;
     FlexGrid g;
     g.setCols(11);
     g.setRows(1);
@@ -374,8 +374,8 @@ TEST_F(ScheduleYear, ARebuildTakesItsOwnGroupsLayoutAndTitle) {
     ASSERT_EQ(dispatchReport(again, true, view).outcome, DispatchOutcome::Built);
     EXPECT_TRUE(view.layouts.back().captions.startsWith("Code,dummy,Bank,Branch"));
     EXPECT_EQ(gridTag(*view.topGrid()), "Schedules (Bank Accounts) -  April to March 2007-08");
-    EXPECT_EQ(view.topGrid()->textMatrix(1, gMain::state().colCode), "B1");
-    EXPECT_EQ(view.topGrid()->textMatrix(1, gMain::state().colBranch), "Main Road");
+    EXPECT_EQ(view.topGrid()->textMatrix(1, reports::roles().code), "B1");
+    EXPECT_EQ(view.topGrid()->textMatrix(1, reports::roles().branch), "Main Road");
     clearBuilders();
     gMain::resetState();
 }

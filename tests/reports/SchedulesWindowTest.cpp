@@ -55,7 +55,7 @@ protected:
         setBuilder(kindLedger, [this](const ReportOptions& o, ReportView& v) {
             ledgers.push_back(o);
             v.topGrid()->setRows(2);
-            v.topGrid()->setTextMatrix(1, gMain::state().colDesc, "ledger of " + o.codeFrom);
+            v.topGrid()->setTextMatrix(1, reports::roles().desc, "ledger of " + o.codeFrom);
             return true;
         });
     }
@@ -79,12 +79,12 @@ protected:
     }
     int rowOf(const QString& code) const {
         for (int r = 1; r < top()->rows(); ++r)
-            if (top()->textMatrix(r, gMain::state().colCode) == code) return r;
+            if (top()->textMatrix(r, reports::roles().code) == code) return r;
         return -1;
     }
     void doubleClick(int row) {
         FlexGrid* g = top();
-        const int col = gMain::state().colHead;
+        const int col = reports::roles().head;
         g->setCurrentCell(row, col);
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, col).center());
     }
@@ -117,17 +117,17 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     ASSERT_EQ(b1, 1);
     EXPECT_EQ(rowOf("B2"), 2);
     EXPECT_EQ(rowOf("B3"), -1) << "an account with nothing in it is left out";
-    EXPECT_EQ(g->textMatrix(b1, s.colHead), "State Bank of India");
-    EXPECT_EQ(g->textMatrix(b1, s.colBranch), "Main Branch");
-    EXPECT_EQ(g->textMatrix(b1, s.colAcNumber), "4455");
-    EXPECT_EQ(g->textMatrix(b1, s.colOpening), "1,000.00");
-    EXPECT_EQ(g->textMatrix(b1, s.colPayments), "1,23,456.00");
-    EXPECT_EQ(g->textMatrix(b1, s.colReceipts), "");
-    EXPECT_EQ(g->textMatrix(b1, s.colBalance), "1,24,456.00");
-    EXPECT_EQ(g->textMatrix(3, s.colHead), "Total ");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().head), "State Bank of India");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().branch), "Main Branch");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().acNumber), "4455");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().opening), "1,000.00");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().payments), "1,23,456.00");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().receipts), "");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().balance), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().head), "Total ");
     EXPECT_EQ(rowKindOf(*g, 3), rowKind::total);
-    EXPECT_EQ(g->textMatrix(3, s.colOpening), "1,250.00");
-    EXPECT_EQ(g->textMatrix(3, s.colBalance), "1,24,706.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().opening), "1,250.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().balance), "1,24,706.00");
     EXPECT_EQ(items(0), QStringList({"All", "Canara Bank", "State Bank of India"}));
     EXPECT_EQ(items(1), QStringList({"All", "Main Branch", "Town"}));
     EXPECT_EQ(items(4).value(0), "All");
@@ -141,7 +141,7 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     QTest::keyClick(top(), Qt::Key_Escape);
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(top(), g);
-    EXPECT_EQ(g->textMatrix(b1, s.colBalance), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(b1, reports::roles().balance), "1,24,456.00");
     EXPECT_EQ(pane()->lblRSTitle->text().left(26), "Schedules (Bank Accounts) ");
 }
 
@@ -159,14 +159,14 @@ TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers
     EXPECT_EQ(pane()->lblRSTitle->text(), "Schedules  -  April to March 2007-08");
     EXPECT_EQ(gridTag(*g), "Schedules  -  April to March 2007-08");
     ASSERT_EQ(g->rows(), 4) << "B1, B3 and the Total";
-    EXPECT_EQ(g->textMatrix(1, s.colCode), "B1");
-    EXPECT_EQ(g->textMatrix(1, s.colBalance), "1,24,456.00");
-    EXPECT_EQ(g->textMatrix(2, s.colCode), "B3");
-    EXPECT_EQ(g->textMatrix(2, s.colBalance), "0.00");
-    EXPECT_EQ(g->textMatrix(3, s.colHead), "Total ");
-    EXPECT_EQ(g->textMatrix(3, s.colBalance), "1,24,456.00");
-    EXPECT_EQ(g->colWidth(s.colReceipts), 0);
-    EXPECT_EQ(g->colWidth(s.colPayments), 0);
+    EXPECT_EQ(g->textMatrix(1, reports::roles().code), "B1");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().balance), "1,24,456.00");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().code), "B3");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().balance), "0.00");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().head), "Total ");
+    EXPECT_EQ(g->textMatrix(3, reports::roles().balance), "1,24,456.00");
+    EXPECT_EQ(g->colWidth(reports::roles().receipts), 0);
+    EXPECT_EQ(g->colWidth(reports::roles().payments), 0);
     EXPECT_EQ(g->row(), 1) << "the first account is selected";
     EXPECT_EQ(pane()->history().viewDepth(), 1);
     saveShot(m_window.get(), QStringLiteral("collection"));
@@ -177,7 +177,7 @@ TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers
     EXPECT_EQ(top(), g);
     EXPECT_TRUE(ledgers.empty());
     EXPECT_EQ(pane()->history().viewDepth(), 1);
-    EXPECT_EQ(g->textMatrix(1, s.colCode), "B1");
+    EXPECT_EQ(g->textMatrix(1, reports::roles().code), "B1");
 
     // An account's row: its ledger for the whole year, and Back to the same rows.
     doubleClick(1);
@@ -189,7 +189,7 @@ TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(top(), g);
     EXPECT_EQ(s.reportKind, kindCollection);
-    EXPECT_EQ(g->textMatrix(2, s.colCode), "B3");
+    EXPECT_EQ(g->textMatrix(2, reports::roles().code), "B3");
     EXPECT_EQ(g->row(), 1);
 }
 

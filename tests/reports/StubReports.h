@@ -21,10 +21,6 @@ struct Row {
     QStringList cells; // by column
 };
 
-inline void resetRoles() {
-    reports::ColumnRoles().toSession(gMain::state());
-}
-
 inline void fill(FlexGrid& g, const QList<Row>& rows) {
     g.setRows(g.fixedRows() + int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -57,6 +53,7 @@ inline void build(reports::ReportView& v, int kind, const QString& caps, const Q
         e.kind = static_cast<qint16>(kind);
         e.valid = true;
         e.codeFrom = codeFrom;
+        e.roles = v.roles();
         h.push(e);
     }
     v.showView();
@@ -72,12 +69,12 @@ inline QString raw(double a) {
 
 // A cash book of days, each: heading, O/B, entries (receipts), C/B, Total.
 inline void cashBook(reports::ReportView& v, const QList<QList<double>>& days) {
-    resetRoles();
-    SessionState& s = gMain::state();
-    s.colRec = 0, s.colSortKey = 1, s.colDate = 2, s.colCode = 3, s.colHead = 4, s.colDesc = 5;
-    s.colChNo = 6, s.colChDate = 7, s.colReceiptNo = 8, s.colVoucherNo = 9, s.colReceipts = 10;
-    s.colPayments = 11, s.colRawReceipts = 12, s.colRawPayments = 13, s.colRawDate = 14;
-    s.colRawChDate = 15;
+    reports::ColumnRoles& cr = v.roles();
+    cr = reports::ColumnRoles();
+    cr.rec = 0, cr.sortKey = 1, cr.date = 2, cr.code = 3, cr.head = 4, cr.desc = 5;
+    cr.chNo = 6, cr.chDate = 7, cr.receiptNo = 8, cr.voucherNo = 9, cr.receipts = 10;
+    cr.payments = 11, cr.rawReceipts = 12, cr.rawPayments = 13, cr.rawDate = 14;
+    cr.rawChDate = 15;
     QList<Row> rows;
     int rec = 1;
     for (int d = 0; d < days.size(); ++d) {
@@ -121,17 +118,18 @@ inline void cashBook(reports::ReportView& v, const QList<QList<double>>& days) {
           QStringLiteral("Rec,dummy,Date,Code,Head of A/c,Description,Ch.No.,Ch.Date,Rt.No,Vr.No,"
                          "Receipts,Payments,dReceipts,dPayments,dDate,dChDate"),
           QStringLiteral("600,0,0,550,2950,1800,1100,1100,525,525,1350,1350,0,0,0,0"),
-          QStringLiteral("4,1,1,1,1,1,1,1,1,1,7,7,0,0,0,0"), s.colHead, rows);
+          QStringLiteral("4,1,1,1,1,1,1,1,1,1,7,7,0,0,0,0"), cr.head, rows);
 }
 
 // A plain ledger of one account: O/B, entries, Total.
 inline void ledger(reports::ReportView& v, const QString& code, const QList<double>& receipts) {
-    resetRoles();
+    reports::ColumnRoles& cr = v.roles();
+    cr = reports::ColumnRoles();
     SessionState& s = gMain::state();
-    s.colRec = 0, s.colDate = 1, s.colSortKey = 2, s.colCode = 3, s.colHead = 4, s.colDesc = 5;
-    s.colChNo = 6, s.colChDate = 7, s.colReceipts = 8, s.colPayments = 9, s.colBalance = 10;
-    s.colRawReceipts = 11, s.colRawPayments = 12, s.colRawBalance = 13, s.colRawDate = 14;
-    s.colRawChDate = 15;
+    cr.rec = 0, cr.date = 1, cr.sortKey = 2, cr.code = 3, cr.head = 4, cr.desc = 5;
+    cr.chNo = 6, cr.chDate = 7, cr.receipts = 8, cr.payments = 9, cr.balance = 10;
+    cr.rawReceipts = 11, cr.rawPayments = 12, cr.rawBalance = 13, cr.rawDate = 14;
+    cr.rawChDate = 15;
     s.codeFrom = code;
     s.codeTo = code;
     QList<Row> rows;
@@ -162,7 +160,7 @@ inline void ledger(reports::ReportView& v, const QString& code, const QList<doub
           QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,Receipts,Payments,"
                          "Balance,dReceipts,dPayments,dBalance,dDate,dChDate"),
           QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,1550,1550,0,0,0,0,0"),
-          QStringLiteral("4,4,1,1,1,1,1,1,7,7,7,7,7,7,1,1"), s.colDesc, rows, code);
+          QStringLiteral("4,4,1,1,1,1,1,1,7,7,7,7,7,7,1,1"), cr.desc, rows, code);
 }
 
 struct Bank {
@@ -172,14 +170,14 @@ struct Bank {
 
 // A bank schedule: one row per bank account and the Total row.
 inline void bankSchedule(reports::ReportView& v, const QList<Bank>& banks) {
-    resetRoles();
-    SessionState& s = gMain::state();
+    reports::ColumnRoles& cr = v.roles();
+    cr = reports::ColumnRoles();
     gMain::state().bankSchedule = true;
     gMain::state().scheduleShown = true;
-    s.colCode = 0, s.colSortKey = 1, s.colHead = 2, s.colBranch = 3, s.colAcNumber = 4;
-    s.colIFSC = 5, s.colPurpose = 6, s.colAcType = 7, s.colOpening = 8, s.colReceipts = 9;
-    s.colPayments = 10, s.colBalance = 11, s.colRawOpening = 12, s.colRawReceipts = 13;
-    s.colRawPayments = 14, s.colRawBalance = 15;
+    cr.code = 0, cr.sortKey = 1, cr.head = 2, cr.branch = 3, cr.acNumber = 4;
+    cr.ifsc = 5, cr.purpose = 6, cr.acType = 7, cr.opening = 8, cr.receipts = 9;
+    cr.payments = 10, cr.balance = 11, cr.rawOpening = 12, cr.rawReceipts = 13;
+    cr.rawPayments = 14, cr.rawBalance = 15;
     QList<Row> rows;
     double sum = 0;
     int n = 1;
@@ -204,7 +202,7 @@ inline void bankSchedule(reports::ReportView& v, const QList<Bank>& banks) {
           QStringLiteral("Code,dummy,Bank,Branch,A/c Number,IFSC,Purpose,Type,O/B,Receipts,"
                          "Payments,Balance,dOB,dReceipts,dPayments,dBalance"),
           QStringLiteral("900,0,1800,1800,1000,1000,1000,1100,1500,1500,1500,1550,0,0,0,0"),
-          QStringLiteral("4,1,1,1,1,1,1,1,7,7,7,7,7,7,7,7"), s.colHead, rows, QStringLiteral("B"));
+          QStringLiteral("4,1,1,1,1,1,1,1,7,7,7,7,7,7,7,7"), cr.head, rows, QStringLiteral("B"));
 }
 
 } // namespace stubReports

@@ -72,19 +72,20 @@ protected:
             setBuilder(kind, [this, kind](const ReportOptions& o, ReportView& v) {
                 built.push_back(o);
                 FlexGrid* g = v.topGrid();
-                const SessionState& s = gMain::state();
                 g->setRows(1 + 2 * 4);
                 for (int day = 0; day < 2; ++day) {
                     const int r = 1 + day * 4;
-                    g->setTextMatrix(r, s.colChDate, QStringLiteral("O/B"));
-                    g->setTextMatrix(r + 1, s.colCode, QStringLiteral("A001"));
-                    g->setTextMatrix(r + 1, s.colHead, QStringLiteral("Fees"));
-                    g->setTextMatrix(r + 1, s.colDate, QStringLiteral("05-05-2007"));
-                    g->setTextMatrix(r + 1, s.colReceipts, QStringLiteral("1,23,456.00"));
-                    g->setTextMatrix(r + 2, s.colCode, QStringLiteral("B1"));
-                    g->setTextMatrix(r + 2, s.colHead, QStringLiteral("State Bank of India"));
-                    g->setTextMatrix(r + 2, s.colPayments, QStringLiteral("500.00"));
-                    g->setTextMatrix(r + 3, s.colChDate, QStringLiteral("Total "));
+                    g->setTextMatrix(r, reports::roles().chDate, QStringLiteral("O/B"));
+                    g->setTextMatrix(r + 1, reports::roles().code, QStringLiteral("A001"));
+                    g->setTextMatrix(r + 1, reports::roles().head, QStringLiteral("Fees"));
+                    g->setTextMatrix(r + 1, reports::roles().date, QStringLiteral("05-05-2007"));
+                    g->setTextMatrix(r + 1, reports::roles().receipts,
+                                     QStringLiteral("1,23,456.00"));
+                    g->setTextMatrix(r + 2, reports::roles().code, QStringLiteral("B1"));
+                    g->setTextMatrix(r + 2, reports::roles().head,
+                                     QStringLiteral("State Bank of India"));
+                    g->setTextMatrix(r + 2, reports::roles().payments, QStringLiteral("500.00"));
+                    g->setTextMatrix(r + 3, reports::roles().chDate, QStringLiteral("Total "));
                 }
                 Q_UNUSED(kind);
                 return true;
