@@ -9,28 +9,9 @@
 
 namespace bookPosting {
 
-cashPosting::Counters counters() {
-    const YearBook::Counters b = YearBook::instance().counters();
-    cashPosting::Counters c;
-    c.lastRec = b.lastRec;
-    c.lastReceiptNo = b.lastReceiptNo;
-    c.lastVoucherNo = b.lastVoucherNo;
-    c.lastDate = b.lastDate;
-    c.lockRec = b.lockRec;
-    c.newMonth = b.newMonth;
-    return c;
-}
+cashPosting::Counters counters() { return YearBook::instance().counters(); }
 
-void adopt(const cashPosting::Counters& a) {
-    YearBook::Counters b;
-    b.lastRec = a.lastRec;
-    b.lastReceiptNo = a.lastReceiptNo;
-    b.lastVoucherNo = a.lastVoucherNo;
-    b.lastDate = a.lastDate;
-    b.lockRec = a.lockRec;
-    b.newMonth = a.newMonth;
-    YearBook::instance().setCounters(b);
-}
+void adopt(const cashPosting::Counters& after) { YearBook::instance().setCounters(after); }
 
 void readCashBalance(db::Connection& conn) {
     YearBook& book = YearBook::instance();

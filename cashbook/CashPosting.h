@@ -4,6 +4,7 @@
 // on entering a new month, all in one transaction.
 
 #include "core/Result.h"
+#include "core/YearBook.h"
 
 #include <QDate>
 #include <QString>
@@ -29,15 +30,8 @@ struct PostingRow {
     QString cashId;     // col 12
 };
 
-// The session's counters before the post.
-struct Counters {
-    qint64 lastRec = 0;
-    qint64 lastReceiptNo = 0;
-    qint64 lastVoucherNo = 0;
-    QDate lastDate; // latest entry date of the file
-    qint64 lockRec = 0;
-    bool newMonth = false;
-};
+// The open year's counters before the post.
+using Counters = YearBook::Counters;
 
 struct PostResult {
     qint64 rec = 0;

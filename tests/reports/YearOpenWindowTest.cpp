@@ -38,6 +38,15 @@ protected:
         frmOpen::resetLastOpen();
         ReportWindowFixture::TearDown();
     }
+    // The institution's 2008 file: its title and a cash head of 500.
+    void makeNextYear() {
+        ASSERT_TRUE(m_year.createYear(2008).ok());
+        auto c = m_year.open(2008);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
+        addHead(*c, "C", "Cash", "D", 500.0);
+    }
     // A file of the institution through the open dialog, as Tools -> Open Cash Book does.
     void openThroughDialog(const QString& fileName) {
         frmOpen* d = frmOpen::showModeless(m_window.get());
@@ -87,14 +96,7 @@ TEST_F(YearOpenWindow, OpeningTheSameFileAgainRefillsTheDayBookPickLists) {
 // reason is told once, and the year that was open stays: session, day view and the
 // report on show.
 TEST_F(YearOpenWindow, AFileThatCannotBeReadKeepsTheYearThatWasOpen) {
-    ASSERT_TRUE(m_year.createYear(2008).ok());
-    {
-        auto c = m_year.open(2008);
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(
-            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
-        addHead(*c, "C", "Cash", "D", 500.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNextYear());
     const QByteArray good = fileBytes::readAll(m_year.pathFor(2008));
     ASSERT_GT(good.size(), 8192);
     QByteArray damaged = good;
@@ -160,14 +162,7 @@ TEST_F(YearOpenWindow, AFileThatCannotBeReadKeepsTheYearThatWasOpen) {
 // A good open closes every report level built from the file before: the day view of
 // the new year shows, and the next report is of the new year, at the first level.
 TEST_F(YearOpenWindow, AGoodOpenClosesTheReportLevelsOfTheFileBefore) {
-    ASSERT_TRUE(m_year.createYear(2008).ok());
-    {
-        auto c = m_year.open(2008);
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(
-            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Inst', 2008, 0)").ok());
-        addHead(*c, "C", "Cash", "D", 500.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNextYear());
     gMain::loadYearList();
     m_window->loadDataFile();
     SessionState& s = gMain::state();
