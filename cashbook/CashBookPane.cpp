@@ -233,11 +233,14 @@ void CashBookPane::arrangeGrid() {
     if (CashBookView* view = CashBookView::installed()) view->reArrangeGrid();
 }
 
-bool CashBookPane::loadOpenedYear() {
+bool CashBookPane::loadOpenedYear(bool& oldFormat) {
+    oldFormat = false;
     CashBookView* view = CashBookView::installed();
     if (!view) return true;
     QString day;
-    return view->loadCashBookDay(day).ok();
+    const bool ok = view->loadCashBookDay(day).ok();
+    oldFormat = !ok && view->oldFormatFile();
+    return ok;
 }
 
 void CashBookPane::placeCashLabel() {
@@ -391,7 +394,6 @@ void CashBookPane::selectCurrentRow() {
 
 void CashBookPane::gridKeyDown(FlexKey& key) {
     SessionState& s = gMain::state();
-    gMain::storeShift(key.shift);
     // Alt+D/P/C/T/F have been taken by the main window's own keys before the grid sees them.
     // A typed character starts an entry; with Ctrl or Alt it is a command, not text.
     const bool typed = !(key.shift & (2 | 4));

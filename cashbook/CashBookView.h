@@ -77,6 +77,9 @@ public:
 
     // The last first load met a file of the earlier format.
     bool oldFormatFile() const { return m_oldFormatFile; }
+    // The cash head's opening, and with its second figure, as the last load read them.
+    double cashOpening() const { return m_cashOpening; }
+    double cashOpeningAll() const { return m_cashOpeningAll; }
 
     // Tests: called after the Transactions row of a post is written.
     void setFailAfterInsert(std::function<Status()> fn) { m_failAfterInsert = std::move(fn); }
@@ -115,6 +118,8 @@ private:
     QPointer<FlexGrid> m_watched;
     std::unique_ptr<QObject> m_resizeWatch;
     bool m_oldFormatFile = false;
+    double m_cashOpening = 0.0;
+    double m_cashOpeningAll = 0.0;
     bool m_postingInPlace = false;
     std::function<Status()> m_failAfterInsert;
 };

@@ -49,9 +49,6 @@ struct SessionState {
     LoginScope loginScope;
     bool isCompiled = false;
     QString appTitle;
-    QString appProduct;
-    QString appVersion;
-    qint32 todayYm = 0;
 
     // Working day and cash book
     QString curDate;       // dd-mm-yyyy
@@ -69,11 +66,7 @@ struct SessionState {
     QString headList;      // ";code|name;code|name;"
     QString acTypeNames;
     QString acTypeAbbrs;
-    QStringList acTypeNameItems;
-    QStringList acTypeAbbrItems;
-    qint16 dayGridRows = 0;
     bool gridBusy = false;
-    bool oldFormatFile = false; // the cash book met a file of the earlier format
 
     // Day book and cash book flags (cash book subsystem)
     QString addDate;
@@ -84,8 +77,6 @@ struct SessionState {
     qint32 deletedCount = 0;
     bool editLoading = false;
     bool entryActive = false;
-    double cashOpening = 0.0;
-    double cashOpeningAll = 0.0;
 
     // Reports
     qint16 reportKind = 0;
@@ -144,14 +135,12 @@ struct SessionState {
     bool postingDone = false;
     bool silentPosting = false;
     bool modifyTitleMode = false;
-
-    // Scratch modifier flags of KeyDown handlers
-    bool keyShift = false;
-    bool keyAlt = false;
-    bool keyCtrl = false;
 };
 
 namespace gMain {
+
+// Rows an empty day or report grid is drawn with.
+inline constexpr int blankGridRows = 40;
 
 // The one session of this process.
 SessionState& state();
@@ -170,14 +159,6 @@ public:
 private:
     bool m_was;
 };
-
-// Every KeyDown handler first keeps the key's Shift bits (1 Shift, 2 Ctrl, 4 Alt).
-inline void storeShift(int shift) {
-    SessionState& s = state();
-    s.keyShift = shift & 1;
-    s.keyCtrl = shift & 2;
-    s.keyAlt = shift & 4;
-}
 
 // File-and-year derivations from a chosen file (name without folder).
 QString prefix(const QString& fileName);               // name less its last 8 characters

@@ -66,9 +66,6 @@ protected:
             conn->close();
         }
         m_session.openYear(m_year);
-        SessionState& s = gMain::state();
-        s.appProduct = QStringLiteral("Kovrin Accounting System");
-        s.appVersion = QStringLiteral("2.8.10");
         MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login),
                                            m_rec.action("login"));
     }
