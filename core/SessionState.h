@@ -33,7 +33,6 @@ struct SessionState {
     // Shared connections; statements run and let their results go.
     std::shared_ptr<db::Connection> conn;
     std::shared_ptr<db::Connection> conn2;
-    std::shared_ptr<db::Connection> conn3;
 
     // Session and login
     bool loggedIn = false;
@@ -55,7 +54,6 @@ struct SessionState {
     QString lastDate;      // dd-mm-yyyy
     QString lastDateIso;   // yyyy-mm-dd
     qint16 curMonth = 0;
-    qint16 verifyMonth = 0;
     qint32 lastRec = 0;
     qint32 lastReceiptNo = 0;
     qint32 lastVoucherNo = 0;
@@ -134,7 +132,6 @@ struct SessionState {
     QString postTargetConn;
     bool postingDone = false;
     bool silentPosting = false;
-    bool modifyTitleMode = false;
 };
 
 namespace gMain {

@@ -810,7 +810,7 @@ void frmMain::Form_Unload() {
             for (FlexGrid* g : pane->wheelGrids())
                 gMouseScroll::unhookWheel(g);
     // The file is closed before the program ends.
-    for (auto* c : {&s.conn, &s.conn2, &s.conn3}) {
+    for (auto* c : {&s.conn, &s.conn2}) {
         if (*c) (*c)->close();
         c->reset();
     }

@@ -160,7 +160,6 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     SessionState& s = gMain::state();
     auto frameLeftNothing = [&s](const QString& key) {
         EXPECT_EQ(s.reportKind, 0) << key.toStdString();
-        EXPECT_FALSE(s.modifyTitleMode) << key.toStdString();
         EXPECT_FALSE(s.oldImportMode) << key.toStdString();
         EXPECT_FALSE(s.importOnlyOpen) << key.toStdString();
     };
@@ -168,7 +167,7 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     for (int i = 0; i < mains.size() - 1; ++i) {
         const QStringList subs = mainMenu::subItems(i);
         s.reportKind = 0;
-        s.modifyTitleMode = s.oldImportMode = s.importOnlyOpen = false;
+        s.oldImportMode = s.importOnlyOpen = false;
         if (subs.isEmpty()) {
             m_rec.ran.clear();
             emit w->lstMain->Click(i);
