@@ -261,8 +261,10 @@ void CashBookPane::stepDay(int days) {
     const QDate day = shown->addDays(days);
     // The month view holds only the days of the financial year.
     if (day < pick->minimumDate() || day > pick->maximumDate()) return;
-    s.dayStepBack = days < 0;
-    s.dateChosen = false;
+    if (CashBookView* view = CashBookView::installed()) {
+        view->setDayStepBack(days < 0);
+        view->setDateChosen(false);
+    }
     pick->setSelectedDate(day);
     QString text = gMain::displayDate(day);
     lblDate[1]->setText(text);
@@ -278,7 +280,7 @@ void CashBookPane::reloadShownDay() {
     // The load hides the grid while it fills it; a day on show comes back into view.
     const bool onShow = pic_Viewport->isVisible() && gMain::state().loggedIn;
     // The day stays on show even when it has no rows left.
-    gMain::state().dateChosen = true;
+    if (CashBookView* view = CashBookView::installed()) view->setDateChosen(true);
     loadDay(shown);
     showBalances();
     if (onShow) fgData->show();
@@ -308,7 +310,7 @@ void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
             s.newMonth = true;
         }
     }
-    s.dateChosen = true;
+    if (CashBookView* view = CashBookView::installed()) view->setDateChosen(true);
     loadDay(text);
     pic_Viewport->show();
     fgData->show();

@@ -449,12 +449,12 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::success();
         }
         showStatus(QStringLiteral("No Records Found on ") + plainDate(d));
-        if (s.dateChosen) break;
-        const QDate next = s.dayStepBack ? d.addDays(-1) : d.addDays(1);
+        if (m_dateChosen) break;
+        const QDate next = m_dayStepBack ? d.addDays(-1) : d.addDays(1);
         if (next == d || !pickAccepts(next)) break;
         if (m_w.lblDate1) m_w.lblDate1->setText(plainDate(next));
         day = plainDate(next);
-        s.dateChosen = false;
+        m_dateChosen = false;
         d = next;
     }
 

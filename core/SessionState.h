@@ -70,8 +70,6 @@ struct SessionState {
     QString addDate;
     bool newDayPending = false;
     bool newDayStart = false;
-    bool dayStepBack = false;
-    bool dateChosen = false;
     qint32 deletedCount = 0;
     bool editLoading = false;
     bool entryActive = false;

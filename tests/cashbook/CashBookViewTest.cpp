@@ -265,7 +265,7 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     SessionState& s = gMain::state();
 
     // Previous from 05-05 over two empty days lands on 02-05.
-    s.dayStepBack = true;
+    view.setDayStepBack(true);
     QString day = "04-05-2007";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(day, "02-05-2007");
@@ -277,7 +277,7 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     EXPECT_EQ(msgs.count(), 0);
 
     // Next forward from 02-05 lands on 05-05.
-    s.dayStepBack = false;
+    view.setDayStepBack(false);
     status.clear();
     day = "03-05-2007";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
@@ -307,7 +307,7 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
 
     // A day picked in the month view stays even when empty.
     status.clear();
-    s.dateChosen = true;
+    view.setDateChosen(true);
     day = "2007-05-03";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(s.curDate, "03-05-2007");
@@ -315,8 +315,8 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     EXPECT_EQ(status, QStringList({"No Records Found on 03-05-2007"}));
 
     // Previous from the first day of the year stays there without a box.
-    s.dateChosen = false;
-    s.dayStepBack = true;
+    view.setDateChosen(false);
+    view.setDayStepBack(true);
     day = "01-04-2007";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(s.curDate, "01-04-2007");

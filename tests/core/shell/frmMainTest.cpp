@@ -1,4 +1,5 @@
 #include "core/AppControl.h"
+#include "cashbook/CashBookView.h"
 #include "tests/support/Panes.h"
 #include "core/AppSettings.h"
 #include "core/data/DataAccess.h"
@@ -458,7 +459,8 @@ TEST_F(MainWindowTest, DayStepsStayInTheYear) {
     QTest::keyClick(w->fgData, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(dayPane(w)->lblDate[1]->text(), QStringLiteral("01-04-2007")) << "no day before 1 April";
     QTest::keyClick(w->fgData, Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_FALSE(gMain::state().dayStepBack);
+    const CashBookView* view = CashBookView::installed();
+    EXPECT_TRUE(!view || !view->dayStepBack());
     EXPECT_EQ(dayPane(w)->lblDate[1]->text().isEmpty(), false);
 }
 
