@@ -499,7 +499,6 @@ void frmFDs::hideEditor() {
 }
 
 void frmFDs::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
-    gMain::storeShift(shift);
     switch (keyCode) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -759,7 +758,6 @@ void frmFDs::headerSort(int col) {
 }
 
 void frmFDs::fgData_KeyDown(int& keyCode, int shift, const QString& text) {
-    gMain::storeShift(shift);
     if (keyCode == Qt::Key_Escape) {
         keyCode = 0;
         hidePickList();

@@ -513,7 +513,6 @@ void frmGroups::headerSort(int col) {
 
 void frmGroups::fgData_KeyDown(FlexKey& k) {
     const int key = vbKey(k.key);
-    gMain::storeShift(k.shift);
     if (key == 27) {
         hidePickList();
         hideEditor();
@@ -737,7 +736,6 @@ bool frmGroups::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmGroups::tbCell_KeyDown(int& keyCode, int shift) {
-    gMain::storeShift(shift);
     if (!tbCell->isVisible() && keyCode != 113) return;
     switch (keyCode) {
     case 13:

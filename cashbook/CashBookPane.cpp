@@ -233,11 +233,14 @@ void CashBookPane::arrangeGrid() {
     if (CashBookView* view = CashBookView::installed()) view->reArrangeGrid();
 }
 
-bool CashBookPane::loadOpenedYear() {
+bool CashBookPane::loadOpenedYear(bool& oldFormat) {
+    oldFormat = false;
     CashBookView* view = CashBookView::installed();
     if (!view) return true;
     QString day;
-    return view->loadCashBookDay(day).ok();
+    const bool ok = view->loadCashBookDay(day).ok();
+    oldFormat = !ok && view->oldFormatFile();
+    return ok;
 }
 
 void CashBookPane::placeCashLabel() {
@@ -258,8 +261,10 @@ void CashBookPane::stepDay(int days) {
     const QDate day = shown->addDays(days);
     // The month view holds only the days of the financial year.
     if (day < pick->minimumDate() || day > pick->maximumDate()) return;
-    s.dayStepBack = days < 0;
-    s.dateChosen = false;
+    if (CashBookView* view = CashBookView::installed()) {
+        view->setDayStepBack(days < 0);
+        view->setDateChosen(false);
+    }
     pick->setSelectedDate(day);
     QString text = gMain::displayDate(day);
     lblDate[1]->setText(text);
@@ -275,7 +280,7 @@ void CashBookPane::reloadShownDay() {
     // The load hides the grid while it fills it; a day on show comes back into view.
     const bool onShow = pic_Viewport->isVisible() && gMain::state().loggedIn;
     // The day stays on show even when it has no rows left.
-    gMain::state().dateChosen = true;
+    if (CashBookView* view = CashBookView::installed()) view->setDateChosen(true);
     loadDay(shown);
     showBalances();
     if (onShow) fgData->show();
@@ -305,7 +310,7 @@ void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
             s.newMonth = true;
         }
     }
-    s.dateChosen = true;
+    if (CashBookView* view = CashBookView::installed()) view->setDateChosen(true);
     loadDay(text);
     pic_Viewport->show();
     fgData->show();
@@ -391,7 +396,6 @@ void CashBookPane::selectCurrentRow() {
 
 void CashBookPane::gridKeyDown(FlexKey& key) {
     SessionState& s = gMain::state();
-    gMain::storeShift(key.shift);
     // Alt+D/P/C/T/F have been taken by the main window's own keys before the grid sees them.
     // A typed character starts an entry; with Ctrl or Alt it is a command, not text.
     const bool typed = !(key.shift & (2 | 4));

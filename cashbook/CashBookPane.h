@@ -36,7 +36,7 @@ public:
     void showBalances() override;
     void placeCashLabel() override;
     void arrangeGrid() override;
-    bool loadOpenedYear() override;
+    bool loadOpenedYear(bool& oldFormat) override;
     void stepDay(int days) override;
     void showPickedDay(const QDate& day, bool newMonthCheck) override;
     void showTitleLinks() override;

@@ -163,7 +163,7 @@ void CashBookView::attach(const CashBookWidgets& widgets) {
 }
 
 int CashBookView::gridRowsSetting() const {
-    return S().dayGridRows > 0 ? S().dayGridRows : 40;
+    return gMain::blankGridRows;
 }
 
 db::Connection* CashBookView::connection(std::shared_ptr<db::Connection>& slot, QString* error) {
@@ -353,7 +353,6 @@ Status CashBookView::loadCashBookDay(QString& day) {
         auto counters = cashBookDay::readCounters(*conn, &failure);
         if (!counters.ok()) {
             m_oldFormatFile = failure.oldFormat;
-            s.oldFormatFile = failure.oldFormat;
             if (failure.oldFormat) {
                 gMain::beepMsg(QStringLiteral("Previous version data file. Import and open."),
                                msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
@@ -366,10 +365,9 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::fail(counters.error());
         }
         m_oldFormatFile = false;
-        s.oldFormatFile = false;
         // The opening figures of the file before are none of this one's.
-        s.cashOpening = 0;
-        s.cashOpeningAll = 0;
+        m_cashOpening = 0;
+        m_cashOpeningAll = 0;
         if (!counters->hasRows) {
             const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
             s.curDate = s.lastDate = plainDate(first);
@@ -451,12 +449,12 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::success();
         }
         showStatus(QStringLiteral("No Records Found on ") + plainDate(d));
-        if (s.dateChosen) break;
-        const QDate next = s.dayStepBack ? d.addDays(-1) : d.addDays(1);
+        if (m_dateChosen) break;
+        const QDate next = m_dayStepBack ? d.addDays(-1) : d.addDays(1);
         if (next == d || !pickAccepts(next)) break;
         if (m_w.lblDate1) m_w.lblDate1->setText(plainDate(next));
         day = plainDate(next);
-        s.dateChosen = false;
+        m_dateChosen = false;
         d = next;
     }
 
@@ -511,8 +509,8 @@ void CashBookView::loadCashOpening(QString& code) {
     if (!conn) return;
     auto o = headBalances::cashOpening(*conn);
     if (!o.ok()) return;
-    if (o->hasOpening) S().cashOpening = o->opening;
-    if (o->hasAll) S().cashOpeningAll = o->openingAll;
+    if (o->hasOpening) m_cashOpening = o->opening;
+    if (o->hasAll) m_cashOpeningAll = o->openingAll;
 }
 
 void CashBookView::setBalanceLabels(const HeadFigures& f) {

@@ -75,8 +75,18 @@ public:
     // A posting from the grid's own row is being told: the grid already shows it.
     bool postingInPlace() const { return m_postingInPlace; }
 
+    // How the next load treats an empty day: a step back goes on to earlier days, and a
+    // day picked by the user stays on show even without rows.
+    bool dayStepBack() const { return m_dayStepBack; }
+    void setDayStepBack(bool back) { m_dayStepBack = back; }
+    bool dateChosen() const { return m_dateChosen; }
+    void setDateChosen(bool chosen) { m_dateChosen = chosen; }
+
     // The last first load met a file of the earlier format.
     bool oldFormatFile() const { return m_oldFormatFile; }
+    // The cash head's opening, and with its second figure, as the last load read them.
+    double cashOpening() const { return m_cashOpening; }
+    double cashOpeningAll() const { return m_cashOpeningAll; }
 
     // Tests: called after the Transactions row of a post is written.
     void setFailAfterInsert(std::function<Status()> fn) { m_failAfterInsert = std::move(fn); }
@@ -115,6 +125,10 @@ private:
     QPointer<FlexGrid> m_watched;
     std::unique_ptr<QObject> m_resizeWatch;
     bool m_oldFormatFile = false;
+    bool m_dayStepBack = false;
+    bool m_dateChosen = false;
+    double m_cashOpening = 0.0;
+    double m_cashOpeningAll = 0.0;
     bool m_postingInPlace = false;
     std::function<Status()> m_failAfterInsert;
 };

@@ -37,7 +37,7 @@ frmNewDay::frmNewDay(frmMain& frame) : QDialog(&frame), m_frame(frame) {
     setWindowFlag(Qt::Tool); // not in the taskbar
     const QMargins m = ctrl_SkinableForm::contentMargins();
     resize(302, m.top() + 112 + m.bottom());
-    skinForm = ctrl_SkinableForm::dialogFrame(this, QStringLiteral("Select New Day"));
+    skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Select New Day"));
     // The caption whole: wider until the skin's caption piece holds it.
     if (auto* caption = skinForm->findChild<QLabel*>(QStringLiteral("lbl_Caption"))) {
         const int missing = caption->sizeHint().width() + 12 - caption->parentWidget()->width();

@@ -582,7 +582,6 @@ bool frmRP::eventFilter(QObject* watched, QEvent* event) {
 
 void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
     SessionState& s = S();
-    gMain::storeShift(shift);
     m_deletingKey = keyCode == Qt::Key_Backspace || keyCode == Qt::Key_Delete;
     const Cell cell = cellKind(curRow, curCol);
     const bool ctrl = shift & 2;
@@ -722,7 +721,6 @@ void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
 
 void frmRP::fgData_KeyDown(FlexKey& k) {
     SessionState& s = S();
-    gMain::storeShift(k.shift);
     curRow = fgData->row();
     curCol = fgData->col();
     if (k.key == Qt::Key_Escape) {

@@ -221,7 +221,6 @@ void frmRP::placeCodeBox(int col) {
 
 void frmRP::fgHeads_KeyDown(int index, FlexKey& k) {
     SessionState& s = S();
-    gMain::storeShift(k.shift);
     const QChar c = k.text.isEmpty() ? QChar() : k.text.at(0);
     if (k.key == Qt::Key_Escape) {
         k.key = 0;

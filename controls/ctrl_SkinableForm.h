@@ -41,10 +41,6 @@ public:
     // shaped without a region, then the caption. Returns the frame (a child of
     // window).
     static ctrl_SkinableForm* applyDialogSkin(QWidget* window, const QString& caption);
-    // The former name, while the New Day window still calls it.
-    static ctrl_SkinableForm* dialogFrame(QWidget* window, const QString& caption) {
-        return applyDialogSkin(window, caption);
-    }
 
     // Room the frame's pieces take on each side of the window, in pixels.
     static QMargins contentMargins();

@@ -33,7 +33,6 @@ struct SessionState {
     // Shared connections; statements run and let their results go.
     std::shared_ptr<db::Connection> conn;
     std::shared_ptr<db::Connection> conn2;
-    std::shared_ptr<db::Connection> conn3;
 
     // Session and login
     bool loggedIn = false;
@@ -49,16 +48,12 @@ struct SessionState {
     LoginScope loginScope;
     bool isCompiled = false;
     QString appTitle;
-    QString appProduct;
-    QString appVersion;
-    qint32 todayYm = 0;
 
     // Working day and cash book
     QString curDate;       // dd-mm-yyyy
     QString lastDate;      // dd-mm-yyyy
     QString lastDateIso;   // yyyy-mm-dd
     qint16 curMonth = 0;
-    qint16 verifyMonth = 0;
     qint32 lastRec = 0;
     qint32 lastReceiptNo = 0;
     qint32 lastVoucherNo = 0;
@@ -69,23 +64,15 @@ struct SessionState {
     QString headList;      // ";code|name;code|name;"
     QString acTypeNames;
     QString acTypeAbbrs;
-    QStringList acTypeNameItems;
-    QStringList acTypeAbbrItems;
-    qint16 dayGridRows = 0;
     bool gridBusy = false;
-    bool oldFormatFile = false; // the cash book met a file of the earlier format
 
     // Day book and cash book flags (cash book subsystem)
     QString addDate;
     bool newDayPending = false;
     bool newDayStart = false;
-    bool dayStepBack = false;
-    bool dateChosen = false;
     qint32 deletedCount = 0;
     bool editLoading = false;
     bool entryActive = false;
-    double cashOpening = 0.0;
-    double cashOpeningAll = 0.0;
 
     // Reports
     qint16 reportKind = 0;
@@ -111,15 +98,12 @@ struct SessionState {
     QString postTargetConn;
     bool postingDone = false;
     bool silentPosting = false;
-    bool modifyTitleMode = false;
-
-    // Scratch modifier flags of KeyDown handlers
-    bool keyShift = false;
-    bool keyAlt = false;
-    bool keyCtrl = false;
 };
 
 namespace gMain {
+
+// Rows an empty day or report grid is drawn with.
+inline constexpr int blankGridRows = 40;
 
 // The one session of this process.
 SessionState& state();
@@ -138,14 +122,6 @@ public:
 private:
     bool m_was;
 };
-
-// Every KeyDown handler first keeps the key's Shift bits (1 Shift, 2 Ctrl, 4 Alt).
-inline void storeShift(int shift) {
-    SessionState& s = state();
-    s.keyShift = shift & 1;
-    s.keyCtrl = shift & 2;
-    s.keyAlt = shift & 4;
-}
 
 // File-and-year derivations from a chosen file (name without folder).
 QString prefix(const QString& fileName);               // name less its last 8 characters

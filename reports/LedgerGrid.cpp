@@ -177,7 +177,7 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     Context cx;
     cx.instTitle = s.institution.title;
     cx.curMonth = s.curMonth;
-    cx.todayYm = s.todayYm ? s.todayYm : gMain::yearMonth(QDate::currentDate());
+    cx.todayYm = gMain::yearMonth(QDate::currentDate());
     cx.drillDesc = d.drillDesc;
     cx.drillHead = d.drillHead;
     cx.drillDate = d.drillDate;
@@ -194,7 +194,7 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     grid->setRedraw(false);
     const int fixed = grid->fixedRows();
     const int rows = int(rep->rows.size());
-    grid->setRows(fixed + (rows ? rows : (s.dayGridRows > 0 ? s.dayGridRows : 40)));
+    grid->setRows(fixed + (rows ? rows : gMain::blankGridRows));
     Writer w(*grid, view.roles());
     w.bankWise = rep->annual && o.bankWise;
     for (int i = 0; i < rows; ++i)

@@ -277,7 +277,6 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
         grid->setCols(2);
         grid->show();
     }
-    s.verifyMonth = static_cast<qint16>(gMain::val(s.lastDate.mid(3, 2)));
     view.roles() = ColumnRoles();
     s.bankSchedule = false;
     s.scheduleShown = false;

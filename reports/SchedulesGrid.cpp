@@ -132,8 +132,6 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
     grid->setRedraw(true);
     setTitles(view, *grid, report->title, report->subTitle);
     if (o.selectRow > 0) selectRestored(*grid, o.selectRow);
-    s.acTypeNameItems = report->typeNameItems;
-    s.acTypeAbbrItems = report->typeAbbrItems;
     if (auto* viewer = dynamic_cast<reports::ReportViewer*>(&view)) {
         if (report->bankLayout) {
             viewer->fillFilterList(0, report->banks);

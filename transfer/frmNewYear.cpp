@@ -48,7 +48,8 @@ void refuse(const QString& text, QWidget* field) {
 
 } // namespace
 
-frmNewYear::frmNewYear(QWidget* parent) : QDialog(parent) {
+frmNewYear::frmNewYear(QWidget* parent, bool modifyTitle)
+    : QDialog(parent), m_modifyTitle(modifyTitle) {
     setObjectName(QStringLiteral("frmNewYear"));
     setModal(false);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -155,7 +156,7 @@ void frmNewYear::Form_Load() {
     tbCompany->setReadOnly(true);
     tbYear->setReadOnly(true);
     tbPrefix->setReadOnly(true);
-    if (s.modifyTitleMode) loadModifyMode();
+    if (m_modifyTitle) loadModifyMode();
 }
 
 void frmNewYear::loadModifyMode() {
@@ -173,27 +174,25 @@ void frmNewYear::loadModifyMode() {
 }
 
 frmNewYear* frmNewYear::showNewYear(QWidget* parent) {
-    gMain::state().modifyTitleMode = false;
-    return showInMode(parent);
+    return showInMode(parent, false);
 }
 
 frmNewYear* frmNewYear::showModifyTitle(QWidget* parent) {
-    gMain::state().modifyTitleMode = true;
-    return showInMode(parent);
+    return showInMode(parent, true);
 }
 
-frmNewYear* frmNewYear::showInMode(QWidget* parent) {
+frmNewYear* frmNewYear::showInMode(QWidget* parent, bool modifyTitle) {
     // One dialog at a time, made in the mode it is opened for.
     if (frmNewYear* old = openDialog()) {
         old->hide();
         old->deleteLater();
     }
-    auto* dlg = new frmNewYear(parent);
+    auto* dlg = new frmNewYear(parent, modifyTitle);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     openDialog() = dlg;
     dlg->show();
     dlg->activateWindow();
-    if (gMain::state().modifyTitleMode)
+    if (modifyTitle)
         dlg->tbCompany->setFocus();
     else
         dlg->tbAddress->setFocus();
@@ -236,7 +235,7 @@ void frmNewYear::unload() {
 }
 
 void frmNewYear::cbOk_Click() {
-    if (gMain::state().modifyTitleMode)
+    if (m_modifyTitle)
         okModify();
     else
         okNewYear();

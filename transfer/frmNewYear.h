@@ -2,7 +2,7 @@
 // The New Year dialog and, opened by Modify Title, the title dialog of the open file.
 // New Year creates the next year's file beside the open one and fills it through the
 // year-end posting; Modify writes the institution's title, address, phone and e-mail
-// into the open file's first Titles row. The session's modifyTitleMode picks the job.
+// into the open file's first Titles row. The mode it is made in picks the job.
 
 #include "core/InstitutionHeader.h"
 #include "core/Result.h"
@@ -23,13 +23,15 @@ class ctrl_SkinableForm;
 class frmNewYear : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNewYear(QWidget* parent = nullptr);
+    explicit frmNewYear(QWidget* parent = nullptr, bool modifyTitle = false);
     ~frmNewYear() override;
 
-    // "Install New Year" (clears modifyTitleMode) and "Modify Title" (sets it): the one
+    // "Install New Year" and "Modify Title": the one
     // dialog, made afresh in the mode, shown modeless.
     static frmNewYear* showNewYear(QWidget* parent);
     static frmNewYear* showModifyTitle(QWidget* parent);
+    // Made by Modify Title: writes the open file's title row instead of a new year.
+    bool modifyTitleMode() const { return m_modifyTitle; }
     // The dialog on show; null when none.
     static frmNewYear* current();
 
@@ -57,10 +59,12 @@ protected:
     void reject() override;
 
 private:
-    static frmNewYear* showInMode(QWidget* parent);
+    static frmNewYear* showInMode(QWidget* parent, bool modifyTitle);
     void Form_Load();
     void loadModifyMode();
     void okNewYear();
     void okModify();
     void unload();
+
+    bool m_modifyTitle = false;
 };

@@ -34,10 +34,6 @@ Status openConnection2(const QString& connectionString) {
     return reopenConnection(state().conn2, connectionString);
 }
 
-Status openConnection3(const QString& connectionString) {
-    return reopenConnection(state().conn3, connectionString);
-}
-
 Status openOtherConnection() {
     return openConnection(connectionString(state().prevYearFile));
 }

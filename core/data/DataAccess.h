@@ -18,11 +18,10 @@ namespace gMain {
 QString connectionString(const QString& path);
 QString connectionString(const QString& path, const QString& password);
 
-// (Re)open a shared connection of the session on a connection-string text: conn, conn2, conn3.
+// (Re)open a shared connection of the session on a connection-string text: conn, conn2.
 // The connection object is made on first use and kept; holders of it see the reopen.
 Status openConnection(const QString& connectionString);
 Status openConnection2(const QString& connectionString);
-Status openConnection3(const QString& connectionString);
 // (Re)opens conn on the previous year's file (prevYearFile); the caller reopens conn on
 // connStr afterwards.
 Status openOtherConnection();

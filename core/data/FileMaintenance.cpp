@@ -43,7 +43,6 @@ bool CompactDB() {
     SessionState& st = gMain::state();
     const bool hadConn = closeIfOnFile(st.conn, st.dataFile);
     const bool hadConn2 = closeIfOnFile(st.conn2, st.dataFile);
-    const bool hadConn3 = closeIfOnFile(st.conn3, st.dataFile);
 
     Status s;
     {
@@ -53,7 +52,6 @@ bool CompactDB() {
     QCoreApplication::processEvents();
     if (hadConn) gMain::openConnection(st.connStr);
     if (hadConn2) gMain::openConnection2(st.connStr);
-    if (hadConn3) gMain::openConnection3(st.connStr);
     if (!s.ok()) {
         gMain::beepMsg(s.error(), msgCode::Information, QStringLiteral("Compact Error"));
         return false;

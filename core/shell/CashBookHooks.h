@@ -65,7 +65,7 @@ public:
     // gMain.headBalance(code): the head's figures. An empty code becomes "C".
     virtual HeadFigures headFigures(QString& code) = 0;
 
-    // gMain.loadCashOpening(code): cashOpening/cashOpeningAll for "C".
+    // gMain.loadCashOpening(code): the view's cash openings for "C".
     virtual void loadCashOpening(QString& code) = 0;
 
     // Entry into a grid row: a saved row shows its details and balances in

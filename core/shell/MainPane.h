@@ -50,8 +50,8 @@ public:
     // Lays the day grid out (first call) or refreshes its texts, colours and scroll.
     virtual void arrangeGrid() = 0;
     // Loads the last day of the year file just read. A failure has shown its message;
-    // the session's oldFormatFile says whether the file is of the earlier format.
-    virtual bool loadOpenedYear() = 0;
+    // oldFormat then says whether the file is of the earlier format.
+    virtual bool loadOpenedYear(bool& oldFormat) = 0;
     // "<" / ">" and Ctrl+PgUp/PgDn: the day before or after.
     virtual void stepDay(int days) = 0;
     // The month view's day picked (Enter, double click): shown and loaded. newMonthCheck

@@ -44,8 +44,6 @@ QString versionText(int major, int minor, int revision) {
 void setIdentityTexts() {
     SessionState& s = state();
     s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
-    s.appProduct = QStringLiteral("Kovrin Accounting System");
-    s.appVersion = versionText(versionMajor, versionMinor, versionRevision);
 }
 
 void setMainWindowFactory(std::function<void()> showMainWindow) { mainWindowFactory() = std::move(showMainWindow); }
@@ -66,12 +64,11 @@ StartResult Main(const StartupOptions& options) {
     // A copy restarted by the program waits for the ending one to let go.
     const int wait = qEnvironmentVariableIsSet(appControl::RestartedEnv) ? 10000 : 0;
     if (!acquireInstanceLock(options.lockDir, wait)) {
-        beepMsg(s.appProduct + QStringLiteral(" is already open"), msgCode::Information + msgCode::OkOnly,
+        beepMsg(appProduct() + QStringLiteral(" is already open"), msgCode::Information + msgCode::OkOnly,
                 s.appTitle);
         return StartResult::AlreadyOpen;
     }
 
-    s.todayYm = yearMonth(QDate::currentDate());
     s.dbPassword = appSettings::dbPassword();
 
     RegionalStore regional(options.regionalFile);

@@ -24,7 +24,10 @@ inline constexpr int versionRevision = 10;
 
 // major.minor.revision with the revision at least two digits (2.8.10).
 QString versionText(int major, int minor, int revision);
-// Sets appTitle, appProduct and appVersion.
+// The product's name and its version text, as the status strip and messages show them.
+inline QString appProduct() { return QStringLiteral("Kovrin Accounting System"); }
+inline QString appVersion() { return versionText(versionMajor, versionMinor, versionRevision); }
+// Sets the session's appTitle.
 void setIdentityTexts();
 
 // The main window the start-up shows when none is installed.

@@ -18,6 +18,7 @@
 #include "core/shell/GridZoom.h"
 #include "core/shell/MainLayout.h"
 #include "core/shell/MainPane.h"
+#include "core/shell/Startup.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gMouseScroll.h"
@@ -313,10 +314,9 @@ bool frmMain::Form_Load() {
     SessionState& s = gMain::state();
     // 1.
     s.gridBusy = true;
-    s.dayGridRows = 40;
     s.reportLevel = 0;
     // 2.
-    lbl_Statusbar->setText(s.appProduct + QStringLiteral(" version ") + s.appVersion +
+    lbl_Statusbar->setText(gMain::appProduct() + QStringLiteral(" version ") + gMain::appVersion() +
                            QStringLiteral("  -  ") + QString::fromLatin1(noticeText));
     // 3.
     lstMain->Clear();
@@ -484,8 +484,8 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
     // goes on with what was read, except for a file of the earlier format.
     if (d->day) {
         d->day->arrangeGrid();
-        s.oldFormatFile = false;
-        if (!d->day->loadOpenedYear() && s.oldFormatFile) {
+        bool oldFormat = false;
+        if (!d->day->loadOpenedYear(oldFormat) && oldFormat) {
             busy.reset();
             Form_Unload();
             return false;
@@ -810,7 +810,7 @@ void frmMain::Form_Unload() {
             for (FlexGrid* g : pane->wheelGrids())
                 gMouseScroll::unhookWheel(g);
     // The file is closed before the program ends.
-    for (auto* c : {&s.conn, &s.conn2, &s.conn3}) {
+    for (auto* c : {&s.conn, &s.conn2}) {
         if (*c) (*c)->close();
         c->reset();
     }

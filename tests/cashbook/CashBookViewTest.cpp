@@ -31,7 +31,6 @@ protected:
         appSettings::useFile(settingsDir.filePath("settings.ini"));
         gMain::resetState();
         fx.installInSession();
-        gMain::state().dayGridRows = 40;
         gMain::state().loggedIn = true;
         conn = fx.open();
         ASSERT_TRUE(conn);
@@ -239,8 +238,8 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     // Cash: opening 2,500 + payments (-500) - receipts 0.
     EXPECT_TRUE(YearBook::instance().cashBalanceKnown());
     EXPECT_EQ(YearBook::instance().cashBalancePaise(), 200000);
-    EXPECT_DOUBLE_EQ(s.cashOpening, 2000.0);
-    EXPECT_DOUBLE_EQ(s.cashOpeningAll, 2500.0);
+    EXPECT_DOUBLE_EQ(view.cashOpening(), 2000.0);
+    EXPECT_DOUBLE_EQ(view.cashOpeningAll(), 2500.0);
     EXPECT_EQ(msgs.count(), 0);
 
     // Entering a saved row fills the panel.
@@ -266,7 +265,7 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     SessionState& s = gMain::state();
 
     // Previous from 05-05 over two empty days lands on 02-05.
-    s.dayStepBack = true;
+    view.setDayStepBack(true);
     QString day = "04-05-2007";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(day, "02-05-2007");
@@ -278,7 +277,7 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     EXPECT_EQ(msgs.count(), 0);
 
     // Next forward from 02-05 lands on 05-05.
-    s.dayStepBack = false;
+    view.setDayStepBack(false);
     status.clear();
     day = "03-05-2007";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
@@ -308,7 +307,7 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
 
     // A day picked in the month view stays even when empty.
     status.clear();
-    s.dateChosen = true;
+    view.setDateChosen(true);
     day = "2007-05-03";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(s.curDate, "03-05-2007");
@@ -316,8 +315,8 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
     EXPECT_EQ(status, QStringList({"No Records Found on 03-05-2007"}));
 
     // Previous from the first day of the year stays there without a box.
-    s.dateChosen = false;
-    s.dayStepBack = true;
+    view.setDateChosen(false);
+    view.setDayStepBack(true);
     day = "01-04-2007";
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_EQ(s.curDate, "01-04-2007");
@@ -327,12 +326,10 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
 TEST_F(DayGrid, AnEmptyYearShowsItsFirstDay) {
     view.reArrangeGrid();
     SessionState& s = gMain::state();
-    s.cashOpening = 999; // figures of a file open before
-    s.cashOpeningAll = 999;
     QString day;
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
-    EXPECT_DOUBLE_EQ(s.cashOpening, 2000.0);
-    EXPECT_DOUBLE_EQ(s.cashOpeningAll, 2500.0);
+    EXPECT_DOUBLE_EQ(view.cashOpening(), 2000.0);
+    EXPECT_DOUBLE_EQ(view.cashOpeningAll(), 2500.0);
     EXPECT_EQ(s.curDate, "01-04-2007");
     EXPECT_EQ(s.lastDateIso, "2007-04-01");
     EXPECT_EQ(s.curMonth, 4);
@@ -342,12 +339,10 @@ TEST_F(DayGrid, AnEmptyYearShowsItsFirstDay) {
 
     // A cash head without opening figures leaves none of the file before.
     ASSERT_TRUE(conn->exec("UPDATE Heads SET OBalance = NULL, CBalance = NULL").ok());
-    s.cashOpening = 999;
-    s.cashOpeningAll = 999;
     day.clear();
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
-    EXPECT_DOUBLE_EQ(s.cashOpening, 0.0);
-    EXPECT_DOUBLE_EQ(s.cashOpeningAll, 0.0);
+    EXPECT_DOUBLE_EQ(view.cashOpening(), 0.0);
+    EXPECT_DOUBLE_EQ(view.cashOpeningAll(), 0.0);
 }
 
 TEST_F(DayGrid, OldFormatAndUnreadableFilesGetTheirOwnMessages) {

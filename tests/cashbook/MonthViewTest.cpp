@@ -4,6 +4,7 @@
 #include "tests/cashbook/DayWindowFixture.h"
 #include "tests/support/Panes.h"
 
+#include "cashbook/CashBookView.h"
 #include "controls/ctrl_Button.h"
 #include "core/widgets/FlexGrid.h"
 
@@ -36,7 +37,7 @@ TEST_F(MonthView, EnterLoadsThePickedDayAndANewMonthIsAnnounced) {
     EXPECT_FALSE(window->pbPick->isVisible());
     EXPECT_EQ(shown(), "02-05-2007");
     EXPECT_EQ(s.curDate, "02-05-2007");
-    EXPECT_TRUE(s.dateChosen);
+    EXPECT_TRUE(CashBookView::installed()->dateChosen());
     EXPECT_EQ(window->fgData->textMatrix(1, 0), "1");
     EXPECT_EQ(window->fgData->textMatrix(2, 0), "2");
     EXPECT_EQ(session.msgs.count(), 0) << session.msgs.prompts().join('|').toStdString();
@@ -88,7 +89,7 @@ TEST_F(MonthView, EscHidesThePickerAndModifiedKeysDoNothing) {
     EXPECT_FALSE(window->pbPick->isVisible());
     EXPECT_EQ(shown(), "05-05-2007");
     EXPECT_EQ(window->fgData->textMatrix(1, 0), "3");
-    EXPECT_FALSE(gMain::state().dateChosen);
+    EXPECT_FALSE(CashBookView::installed()->dateChosen());
 }
 
 TEST_F(MonthView, TheStepButtonsSayWhereTheyGo) {

@@ -377,7 +377,6 @@ TEST_F(DispatchTest, BuildLaysOutRunsTheBuilderAndRecordsTheEntry) {
     EXPECT_EQ(view.history().at(1).roles.receipts, 10);
     EXPECT_EQ(view.levelLoadedKind(0), kindCashBook);
     EXPECT_EQ(view.levelKind(0), kindCashBook);
-    EXPECT_EQ(gMain::state().verifyMonth, 9);
     EXPECT_TRUE(view.accountStrip);
     EXPECT_EQ(view.zooms, 1);
     EXPECT_FALSE(gMain::state().gridBusy);

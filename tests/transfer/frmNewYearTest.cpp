@@ -467,10 +467,10 @@ TEST_F(NewYearWindow, TextLimitsWarnAndCut) {
 
 TEST_F(NewYearWindow, ModifyThenInstallNewYearOpensInNewYearMode) {
     frmNewYear* d = openTools(itemModifyTitle);
-    ASSERT_TRUE(d && gMain::state().modifyTitleMode);
+    ASSERT_TRUE(d && d->modifyTitleMode());
     d = openTools(itemInstallNewYear);
     ASSERT_TRUE(d);
-    EXPECT_FALSE(gMain::state().modifyTitleMode);
+    EXPECT_FALSE(d->modifyTitleMode());
     EXPECT_EQ(d->skinForm->Caption(), "New Year Account");
     EXPECT_TRUE(d->tbYear->isEnabled());
     EXPECT_TRUE(d->tbCompany->isReadOnly());

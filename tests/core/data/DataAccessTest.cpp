@@ -140,9 +140,7 @@ TEST_F(DbAccess, SharedConnectionsOpenOnTheSessionsFiles) {
 
     ASSERT_TRUE(gMain::openConnection(s.connStr).ok());
     ASSERT_TRUE(gMain::openConnection2(s.connStr).ok());
-    ASSERT_TRUE(gMain::openConnection3(gMain::connectionString(fx.pathFor(2007))).ok());
     EXPECT_EQ(s.conn->path(), fx.path());
-    EXPECT_EQ(s.conn3->path(), fx.pathFor(2007));
     // Two connections on one file see each other's committed rows.
     ASSERT_TRUE(
         s.conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")})

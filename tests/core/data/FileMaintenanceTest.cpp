@@ -94,10 +94,9 @@ TEST_F(MaintenanceFile, CompactionClosesAndReopensEverySharedConnectionOnTheFile
     auto& st = gMain::state();
     ASSERT_TRUE(gMain::openConnection(st.connStr).ok());
     ASSERT_TRUE(gMain::openConnection2(st.connStr).ok());
-    ASSERT_TRUE(gMain::openConnection3(st.connStr).ok());
     EXPECT_TRUE(fileMaintenance::CompactDB())
         << (msgs.count() ? msgs.last().prompt.toStdString() : "");
-    for (const auto* c : {&st.conn, &st.conn2, &st.conn3}) {
+    for (const auto* c : {&st.conn, &st.conn2}) {
         ASSERT_TRUE(*c);
         EXPECT_TRUE((*c)->isOpen());
         EXPECT_EQ((*c)->scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions"))->toLongLong(),
@@ -107,9 +106,9 @@ TEST_F(MaintenanceFile, CompactionClosesAndReopensEverySharedConnectionOnTheFile
     // A connection on another file (the previous year) is not this file's: left open.
     ASSERT_TRUE(fx.createYear(2006).ok());
     ASSERT_TRUE(
-        gMain::openConnection3(db::makeConnectionString(fx.pathFor(2006), fx.password())).ok());
+        gMain::openConnection2(db::makeConnectionString(fx.pathFor(2006), fx.password())).ok());
     EXPECT_TRUE(fileMaintenance::CompactDB());
-    EXPECT_EQ(QFileInfo(st.conn3->path()).fileName(), QFileInfo(fx.pathFor(2006)).fileName());
+    EXPECT_EQ(QFileInfo(st.conn2->path()).fileName(), QFileInfo(fx.pathFor(2006)).fileName());
 }
 
 TEST_F(MaintenanceFile, CompactionFailureSaysSoAndKeepsTheFile) {

@@ -130,7 +130,7 @@ TEST_F(RegionalFormat, RestartOfferAnsweredYesStillEndsWithoutRestart) {
     EXPECT_TRUE(shown);
 }
 
-TEST_F(RegionalFormat, StartUpSetsIdentityMonthAndPassword) {
+TEST_F(RegionalFormat, StartUpSetsIdentityAndPassword) {
     StartupOptions options;
     options.lockDir = m_dir.path();
     options.regionalFile = regionalPath();
@@ -139,10 +139,8 @@ TEST_F(RegionalFormat, StartUpSetsIdentityMonthAndPassword) {
     ASSERT_EQ(gMain::Main(options), StartResult::MainWindowShown);
     const SessionState& s = gMain::state();
     EXPECT_EQ(s.appTitle, QStringLiteral("Kovrin Accounting System 2.8"));
-    EXPECT_EQ(s.appProduct, QStringLiteral("Kovrin Accounting System"));
-    EXPECT_EQ(s.appVersion, QStringLiteral("2.8.10"));
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(s.todayYm, today.year() * 100 + today.month());
+    EXPECT_EQ(gMain::appProduct(), QStringLiteral("Kovrin Accounting System"));
+    EXPECT_EQ(gMain::appVersion(), QStringLiteral("2.8.10"));
     EXPECT_FALSE(s.dbPassword.isEmpty());
     // The password comes from the settings store and stays the same on later starts.
     const QString first = s.dbPassword;

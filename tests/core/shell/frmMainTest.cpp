@@ -1,4 +1,5 @@
 #include "core/AppControl.h"
+#include "cashbook/CashBookView.h"
 #include "tests/support/Panes.h"
 #include "core/AppSettings.h"
 #include "core/data/DataAccess.h"
@@ -66,9 +67,6 @@ protected:
             conn->close();
         }
         m_session.openYear(m_year);
-        SessionState& s = gMain::state();
-        s.appProduct = QStringLiteral("Kovrin Accounting System");
-        s.appVersion = QStringLiteral("2.8.10");
         MainDispatch::instance().setAction(QString::fromLatin1(mainHook::login),
                                            m_rec.action("login"));
     }
@@ -163,7 +161,6 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     SessionState& s = gMain::state();
     auto frameLeftNothing = [&s](const QString& key) {
         EXPECT_EQ(s.reportKind, 0) << key.toStdString();
-        EXPECT_FALSE(s.modifyTitleMode) << key.toStdString();
         EXPECT_FALSE(s.oldImportMode) << key.toStdString();
         EXPECT_FALSE(s.importOnlyOpen) << key.toStdString();
     };
@@ -171,7 +168,7 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     for (int i = 0; i < mains.size() - 1; ++i) {
         const QStringList subs = mainMenu::subItems(i);
         s.reportKind = 0;
-        s.modifyTitleMode = s.oldImportMode = s.importOnlyOpen = false;
+        s.oldImportMode = s.importOnlyOpen = false;
         if (subs.isEmpty()) {
             m_rec.ran.clear();
             emit w->lstMain->Click(i);
@@ -462,7 +459,8 @@ TEST_F(MainWindowTest, DayStepsStayInTheYear) {
     QTest::keyClick(w->fgData, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(dayPane(w)->lblDate[1]->text(), QStringLiteral("01-04-2007")) << "no day before 1 April";
     QTest::keyClick(w->fgData, Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_FALSE(gMain::state().dayStepBack);
+    const CashBookView* view = CashBookView::installed();
+    EXPECT_TRUE(!view || !view->dayStepBack());
     EXPECT_EQ(dayPane(w)->lblDate[1]->text().isEmpty(), false);
 }
 
