@@ -5,6 +5,7 @@
 #include "cashbook/CashBookView.h"
 #include "cashbook/frmRP.h"
 #include "controls/ctrl_Button.h"
+#include "core/gMain.h"
 #include "core/shell/frmMain.h"
 #include "tests/cashbook/DayBookWindowFixture.h"
 #include "tests/support/WindowShot.h"
@@ -36,9 +37,18 @@ protected:
     bool listUp() const { return m_rp->pbPop->isVisible(); }
 };
 
+// What the status strip was told while a test ran.
+struct StatusLog {
+    QStringList lines;
+    StatusLog() { gMain::setStatusHook([this](const QString& t) { lines << t; }); }
+    ~StatusLog() { gMain::setStatusHook({}); }
+    QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
+};
+
 // A day of four groups without the mouse: Accept is enabled only while balanced and
 // posts them all.
 TEST_F(DayBookTyping, ADayTypedFromTheKeyboardIsAccepted) {
+    StatusLog status;
     open();
     // By code: two characters find A001; Enter in the search box takes it.
     keys("A0");
@@ -51,6 +61,8 @@ TEST_F(DayBookTyping, ADayTypedFromTheKeyboardIsAccepted) {
     EXPECT_EQ(cell(1, Column::colHead), "Fees");
     ASSERT_EQ(focus(), m_rp->tbCell);
     EXPECT_EQ(m_rp->fgData->row(), 2);
+    // Entering a cell whose start Space cycles says which words it cycles.
+    EXPECT_EQ(status.last(), "Space at the start: To, By");
     // Space gives "To" and the list for the counter-head; a letter searches it.
     key(Qt::Key_Space);
     EXPECT_EQ(m_rp->tbCell->text(), "To");
@@ -61,6 +73,7 @@ TEST_F(DayBookTyping, ADayTypedFromTheKeyboardIsAccepted) {
     key(Qt::Key_Return);
     // The instrument: Space cycles the words, Enter on "Ch" makes room for the number.
     EXPECT_EQ(m_rp->fgData->row(), 3);
+    EXPECT_EQ(status.last(), "Space at the start: Ch, MT, Cash, INT, FD, DD");
     key(Qt::Key_Space);
     key(Qt::Key_Space);
     EXPECT_EQ(m_rp->tbCell->text(), "MT");
