@@ -363,6 +363,18 @@ void BM_ReportOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The year as ledger's journal, with ledger to read it; empty (the run skipped with the
+// reason) when either is missing.
+QString ledgerJournal(benchmark::State& state, BenchYear& y, const QString& ledger) {
+    if (ledger.isEmpty()) {
+        state.SkipWithError("ledger is not installed");
+        return {};
+    }
+    const QString journal = y.journal();
+    if (journal.isEmpty()) state.SkipWithError("the journal could not be written");
+    return journal;
+}
+
 // Whole processes on the same year: ours (start, open, build, write every line) and
 // ledger's balance and register on the year as a journal.
 void BM_WholeProcess(benchmark::State& state) {
@@ -382,15 +394,8 @@ void BM_WholeProcess(benchmark::State& state) {
              QString::number(which == 0 ? reports::kindCashBook : reports::kindReceiptsPayments)}};
         state.SetLabel(which == 0 ? "ledvora Cash Book" : "ledvora Receipts and Payments");
     } else {
-        if (ledger.isEmpty()) {
-            state.SkipWithError("ledger is not installed");
-            return;
-        }
-        const QString journal = y->journal();
-        if (journal.isEmpty()) {
-            state.SkipWithError("the journal could not be written");
-            return;
-        }
+        const QString journal = ledgerJournal(state, *y, ledger);
+        if (journal.isEmpty()) return;
         program = ledger;
         const char* const commands[] = {"balance", "register", "print"};
         const char* const command = commands[std::min(which - 2, 2)];
@@ -425,15 +430,8 @@ void BM_WholeProcessPaired(benchmark::State& state) {
     BenchYear* y = yearOrSkip(state);
     if (!y) return;
     const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
-    if (ledger.isEmpty()) {
-        state.SkipWithError("ledger is not installed");
-        return;
-    }
-    const QString journal = y->journal();
-    if (journal.isEmpty()) {
-        state.SkipWithError("the journal could not be written");
-        return;
-    }
+    const QString journal = ledgerJournal(state, *y, ledger);
+    if (journal.isEmpty()) return;
     const bool cashBook = state.range(1) == 0;
     const QString records = y->dir.filePath(QStringLiteral("checked"));
     QDir().mkpath(records);
