@@ -110,10 +110,9 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     connect(fgData, &FlexGrid::gridClick, this, [this] { m_frame.resetViews(); });
     connect(fgData, &FlexGrid::gridDblClick, this, [this] { gridDblClick(); });
     connect(fgData, &FlexGrid::gridMouseMove, this,
-            [this](int, int, const QPoint& pos) { gridMouseMove(pos); });
-    connect(fgData, &FlexGrid::gridMouseUp, this, [](int button, int, const QPoint&) {
-        if (button == 2) MainDispatch::instance().run(mainHook::columnChooser);
-    });
+            [this](int, int, const QPoint& pos) { fgData_MouseMove(pos); });
+    connect(fgData, &FlexGrid::gridMouseUp, this,
+            [this](int button, int, const QPoint&) { fgData_MouseUp(button); });
     connect(fgData, &FlexGrid::enterCell, this, [this] {
         SessionState& st = gMain::state();
         // The grid's own layout lets go of gridBusy while a file loads; rows of
@@ -156,7 +155,7 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     cbEdit = makeButton(pbStat, QStringLiteral("cbEdit"), QStringLiteral("Edit"), 900);
     // Shown by the load once a file is open and someone has logged in.
     showFigures(false);
-    connect(cbAdd, &ctrl_Button::Click, this, [this] { m_frame.dayAddRecord(0); });
+    connect(cbAdd, &ctrl_Button::Click, this, &CashBookPane::cbAdd_Click);
     connect(cbEdit, &ctrl_Button::Click, this,
             [] { MainDispatch::instance().run(menuKey::editRecord); });
 
@@ -449,7 +448,12 @@ void CashBookPane::gridDblClick() {
     if (col < CashBookView::colDesc) fgData->setCol(CashBookView::colDesc);
 }
 
-void CashBookPane::gridMouseMove(const QPoint& pos) {
+void CashBookPane::fgData_MouseUp(int button) {
+    // The right button: the column chooser.
+    if (button == 2) MainDispatch::instance().run(mainHook::columnChooser);
+}
+
+void CashBookPane::fgData_MouseMove(const QPoint& pos) {
     Q_UNUSED(pos);
     const int row = fgData->mouseRow();
     const int col = fgData->mouseCol();
@@ -505,13 +509,26 @@ bool CashBookPane::eventFilter(QObject* watched, QEvent* event) {
             restLink(link, QColor(Qt::black));
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            restLink(link, QColor(Qt::black));
             if (link == lblRP)
-                m_frame.runSubItem(mainMenu::Print, 1);
+                lblRP_Click();
             else
-                MainDispatch::instance().run(mainHook::printDayCashBook);
+                lblPr_Click();
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CashBookPane::cbAdd_Click() {
+    m_frame.dayAddRecord(0);
+}
+
+void CashBookPane::lblRP_Click() {
+    restLink(lblRP, QColor(Qt::black));
+    m_frame.runSubItem(mainMenu::Print, 1);
+}
+
+void CashBookPane::lblPr_Click() {
+    restLink(lblPr, QColor(Qt::black));
+    MainDispatch::instance().run(mainHook::printDayCashBook);
 }

@@ -80,13 +80,19 @@ private:
     void reloadShownDay();
     void gridKeyDown(FlexKey& key);
     void gridDblClick();
-    void gridMouseMove(const QPoint& pos);
+    void fgData_MouseMove(const QPoint& pos);
+    void fgData_MouseUp(int button);
     // Highlights the whole current row, the current cell staying where it is.
     void selectCurrentRow();
     void setEntryBox(int index, const QString& text);
     // A title link: blue without underline well inside, black underlined near its edge.
     void hoverLink(QLabel* link, const QPoint& pos);
     void restLink(QLabel* link, const QColor& color);
+    void cbAdd_Click();
+    // The Receipts and Payments report, from its options.
+    void lblRP_Click();
+    // Prints the cash book of the day on show.
+    void lblPr_Click();
 
     frmMain& m_frame;
 };
