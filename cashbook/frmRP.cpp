@@ -3,6 +3,9 @@
 
 #include "cashbook/BookPosting.h"
 #include "cashbook/DayBookAccept.h"
+#include "cashbook/DayBookCalendar.h"
+#include "cashbook/DayBookCellKeys.h"
+#include "cashbook/DayBookHeadLists.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
@@ -17,6 +20,7 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/AccessKeys.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/GridCellEditor.h"
 #include "core/widgets/TextFit.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
@@ -77,13 +81,18 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     lblReceipts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPayments->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // The editor lies on the grid's viewport, so it scrolls with its cell.
-    tbCell = new QLineEdit(fgData->viewport());
-    tbCell->setObjectName(QStringLiteral("tbCell"));
-    tbCell->setFrame(false);
-    tbCell->setStyleSheet(QStringLiteral("background-color: #FFFFD0"));
-    tbCell->hide();
-    tbCell->installEventFilter(this);
+    // The cell editor and the head lists are the shared ones; the keys, the lists'
+    // handlers and the calendar are the window's parts.
+    GridCellEditorLook look;
+    look.headGrids = true;
+    m_editor = new GridCellEditor(this, *fgData, this, look, {});
+    m_editor->nameIn(*this);
+    m_keys = new DayBookCellKeys(*this);
+    m_lists = new DayBookHeadLists(*this, *m_editor);
+    m_calendar = new DayBookCalendar(*this);
+    pbPick = m_calendar->pbPick;
+    tbDt = m_calendar->tbDt;
+    mvPick = m_calendar->mvPick;
 
     cbAccept = gMain::makeButton(this, QStringLiteral("cbAccept"), QStringLiteral("&Accept"), 1100);
     cbClear = gMain::makeButton(this, QStringLiteral("cbClear"), QStringLiteral("&Clear"), 1100);
@@ -111,23 +120,8 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     connect(fgData, &FlexGrid::gridClick, this, &frmRP::fgData_Click);
     connect(fgData, &FlexGrid::enterCell, this, &frmRP::fgData_EnterCell);
     connect(fgData, &FlexGrid::gridDblClick, this, &frmRP::fgData_DblClick);
-    connect(fgData, &FlexGrid::keyDown, this, &frmRP::fgData_KeyDown);
-    connect(fgData, &FlexGrid::scrolled, this, &frmRP::placeEditor);
-    connect(tbCell, &QLineEdit::textChanged, this, &frmRP::tbCell_Change);
-    connect(tbCell, &QLineEdit::textEdited, this, [this] {
-        // Completion of earlier narrations, on what the operator types only.
-        if (cellKind(curRow, curCol) != dayBookKeys::Cell::Narration || calendarCommit) return;
-        const QString t = tbCell->text();
-        if (t.startsWith(QLatin1String("To")) || t.startsWith(QLatin1String("By"))) return;
-        if (m_deletingKey || !m_narrations || t.isEmpty()) return;
-        const auto found = cls_AutoComplete::findCompletion(m_narrations->values(), t);
-        if (!found || found->size() <= t.size()) return;
-        const QSignalBlocker block(tbCell);
-        tbCell->setText(t + found->mid(t.size()));
-        tbCell->setSelection(int(t.size()), int(found->size() - t.size()));
-    });
-    buildPanels();
-
+    connect(fgData, &FlexGrid::keyDown, m_keys, &DayBookCellKeys::fgData_KeyDown);
+    connect(fgData, &FlexGrid::scrolled, m_keys, &DayBookCellKeys::placeEditor);
     layoutGrid();
     hide();
 }
@@ -138,6 +132,32 @@ frmRP::~frmRP() {
 
 frmRP* frmRP::instance() {
     return dayBookSlot();
+}
+
+void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
+    m_keys->tbCell_KeyDown(keyCode, shift, text);
+}
+
+FlexGrid* frmRP::visibleList() const {
+    return m_lists->visibleList();
+}
+
+void frmRP::placePanels() {
+    if (!m_calendar) return; // still being built
+    m_lists->place();
+    m_calendar->place();
+}
+
+void frmRP::hidePanels() {
+    m_lists->hide();
+    m_calendar->collapseCalendar();
+}
+
+bool frmRP::eventFilter(QObject* watched, QEvent* event) {
+    if (m_keys->editorEvent(watched, event)) return true;
+    if (watched == tbCode && event->type() == QEvent::KeyPress)
+        return m_lists->tbCode_KeyDown(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
 }
 
 bool frmRP::showForDay(const QString& day) {
@@ -155,7 +175,7 @@ bool frmRP::showGroups(const QString& day, const QList<dayBook::Group>& groups,
                        const QList<dayBookEdit::GroupRole>& roles) {
     frmRP* w = instance();
     if (!w || !showForDay(day)) return false;
-    w->hideEditor();
+    w->m_keys->hideEditor();
     w->showRows(dayBook::DayBookGrid::fromGroups(groups, dayBook::Origin::Edit));
     w->markReadOnly(roles);
     w->updateTotal(true);
@@ -185,7 +205,7 @@ void frmRP::place(const mainLayout::LayoutResult& r) {
 void frmRP::Form_Load() {
     SessionState& s = S();
     GridBusy busy;
-    hideEditor();
+    m_keys->hideEditor();
     curRow = curCol = 0;
     groupCount = 0;
     m_readOnly.clear();
@@ -200,8 +220,8 @@ void frmRP::Form_Load() {
     raise();
     Form_Resize();
     layoutGrid();
-    loadPickLists();
-    loadNarrations();
+    m_lists->loadPickLists();
+    m_keys->loadNarrations();
     dayOpen();
     cbImport->setVisible(s.officerLogin);
     QCoreApplication::processEvents();
@@ -385,7 +405,7 @@ void frmRP::startEmptyGroup() {
         fgData->setTextMatrix(1, Column::colMark, QStringLiteral("[-]"));
         rowGroupHeader(1, true);
     }
-    openEditor(1, Column::colCode, true, false);
+    m_keys->openEditor(1, Column::colCode, true, false);
 }
 
 bool frmRP::daySave() {
@@ -459,7 +479,7 @@ bool frmRP::deleteSelectedGroup() {
         adoptRecall(stored->narration, stored->cheque, stored->chequeDate, stored->receipt,
                     stored->payment);
     }
-    hideEditor();
+    m_keys->hideEditor();
     showRows(grid);
     updateTotal(false);
     return true;
@@ -478,7 +498,7 @@ void frmRP::dayClear() {
         }
     }
     m_storeUnreadable = false;
-    hideEditor();
+    m_keys->hideEditor();
     {
         GridBusy busy;
         fgData->setRows(1);
@@ -601,31 +621,25 @@ void frmRP::showTotals(const dayBook::Totals& t) {
 
 void frmRP::setAllExpanded(bool expanded) {
     fgData->setRedraw(false);
-    for (int r = 1; r < fgData->rows(); ++r) {
-        if (rowType(r) != kHeader) continue;
-        const int number = groupOf(r);
-        for (int d = r + 1; d < fgData->rows(); ++d) {
-            if (rowType(d) == kHeader) continue;
-            if (groupOf(d) != number) break;
-            fgData->setRowHeight(d, expanded ? 280 : 0);
-        }
-        fgData->setTextMatrix(r, Column::colMark,
-                              expanded ? QStringLiteral("[-]") : QStringLiteral("[+]"));
-    }
+    for (int r = 1; r < fgData->rows(); ++r)
+        if (rowType(r) == kHeader) setGroupExpanded(r, expanded);
     fgData->setRedraw(true);
 }
 
 void frmRP::toggleGroup(int headerRow) {
-    const bool wasCollapsed =
-        fgData->textMatrix(headerRow, Column::colMark) == QLatin1String("[+]");
+    setGroupExpanded(headerRow,
+                     fgData->textMatrix(headerRow, Column::colMark) == QLatin1String("[+]"));
+}
+
+void frmRP::setGroupExpanded(int headerRow, bool expanded) {
     const int number = groupOf(headerRow);
     for (int d = headerRow + 1; d < fgData->rows(); ++d) {
         if (rowType(d) == kHeader) continue;
         if (groupOf(d) != number) break;
-        fgData->setRowHeight(d, wasCollapsed ? 280 : 0);
+        fgData->setRowHeight(d, expanded ? 280 : 0);
     }
     fgData->setTextMatrix(headerRow, Column::colMark,
-                          wasCollapsed ? QStringLiteral("[-]") : QStringLiteral("[+]"));
+                          expanded ? QStringLiteral("[-]") : QStringLiteral("[+]"));
 }
 
 // ---------------------------------------------------------------- grid events
@@ -633,7 +647,7 @@ void frmRP::toggleGroup(int headerRow) {
 void frmRP::fgData_Click() {
     // The fold mark lies in the fixed column, which never becomes the current cell.
     if (fgData->mouseCol() == Column::colMark && fgData->mouseRow() >= 1) {
-        hideEditor();
+        m_keys->hideEditor();
         const int row = fgData->mouseRow();
         if (rowType(row) == kHeader && groupOf(row) != 0) toggleGroup(row);
         return;
@@ -642,12 +656,12 @@ void frmRP::fgData_Click() {
     curCol = fgData->col();
     if (!tbCell->isVisible()) return;
     if (rowType(curRow) == kLocked) {
-        hideEditor();
+        m_keys->hideEditor();
         return;
     }
     const QString typed = tbCell->text();
     if (!typed.startsWith(QLatin1String("To")) && !typed.startsWith(QLatin1String("By")))
-        openEditor(curRow, curCol, !typed.contains(QLatin1String("Date")));
+        m_keys->openEditor(curRow, curCol, !typed.contains(QLatin1String("Date")));
 }
 
 void frmRP::fgData_EnterCell() {
@@ -665,9 +679,9 @@ void frmRP::fgData_EnterCell() {
 void frmRP::fgData_DblClick() {
     curRow = fgData->row();
     curCol = fgData->col();
-    if (curCol >= Column::colCode && curCol <= Column::colPayments) openEditor(curRow, curCol);
+    if (curCol >= Column::colCode && curCol <= Column::colPayments)
+        m_keys->openEditor(curRow, curCol);
 }
-
 
 QString frmRP::getLink(const QString& cCod) {
     db::Connection* conn = connection();
@@ -688,7 +702,7 @@ QString frmRP::getLink(const QString& cCod) {
 // ---------------------------------------------------------------- buttons
 
 void frmRP::cbAccept_Click() {
-    hideEditor();
+    m_keys->hideEditor();
     GridBusy busy;
     cbAccept->setEnabled(false); // one Accept at a time
     db::Connection* conn = connection();
@@ -738,7 +752,7 @@ void frmRP::cbClear_Click() {
 }
 
 void frmRP::Form_Unload() {
-    hideEditor();
+    m_keys->hideEditor();
     if (fgData->rows() > 4 && !fgData->textMatrix(1, Column::colCode).trimmed().isEmpty()) {
         const int answer =
             gMain::beepMsg(keepPrompt(), msgCode::Question, msgCode::YesNo, QString());
@@ -769,7 +783,7 @@ void frmRP::cbImport_Click() {
 
 void frmRP::pasteDayBook(const QString& text) {
     if (!S().officerLogin) return;
-    hideEditor();
+    m_keys->hideEditor();
     ImportHooks* imports = importHooks::get();
     if (!imports || !imports->pasteDayBook(this, text))
         gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,

@@ -3,26 +3,27 @@
 // five-row entry groups before Accept posts them into the cash book. A pane of
 // the main window laid over its content panel, hidden until a day is shown in
 // it (showForDay). The groups live in the grid's cells; the store and Accept
-// read them back as dayBook::Group through DayBookGrid.
+// read them back as dayBook::Group through DayBookGrid. The window holds the
+// grid, the totals, the store and the buttons; the shared cell editor, its keys
+// (DayBookCellKeys), the head lists (DayBookHeadLists) and the calendar
+// (DayBookCalendar) are its parts.
 
 #include "cashbook/DayBookEdit.h"
 #include "cashbook/DayBookGroups.h"
-#include "cashbook/DayBookKeys.h"
-#include "cashbook/DayBookPickList.h"
 #include "core/shell/MainPane.h"
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <optional>
 
+class DayBookCalendar;
+class DayBookCellKeys;
+class DayBookHeadLists;
+class GridCellEditor;
 class QCalendarWidget;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class cls_AutoComplete;
-struct FlexKey;
 class ctrl_Button;
 class frmMain;
 
@@ -114,30 +115,30 @@ public:
     static QString clearPrompt() { return QStringLiteral("Are you sure to clear the entries."); }
 
     // The controls.
-    QLabel* lblCaption = nullptr;
-    QWidget* frCBook = nullptr;
-    FlexGrid* fgData = nullptr;
-    QWidget* pbCBook = nullptr;
-    QLabel* lblTotal = nullptr;
-    QLabel* lblReceipts = nullptr;
-    QLabel* lblPayments = nullptr;
-    QLineEdit* tbCell = nullptr;
-    ctrl_Button* cbAccept = nullptr;
-    ctrl_Button* cbClear = nullptr;
-    ctrl_Button* cbExpand = nullptr;
-    ctrl_Button* cbCollapse = nullptr;
-    ctrl_Button* cbImport = nullptr;
-    ctrl_Button* cbClose = nullptr;
-    QLabel* lblCB = nullptr;
-    QLabel* lblCashBal = nullptr;
+    QLabel* lblCaption{};
+    QWidget* frCBook{};
+    FlexGrid* fgData{};
+    QWidget* pbCBook{};
+    QLabel* lblTotal{};
+    QLabel* lblReceipts{};
+    QLabel* lblPayments{};
+    QLineEdit* tbCell{};
+    ctrl_Button* cbAccept{};
+    ctrl_Button* cbClear{};
+    ctrl_Button* cbExpand{};
+    ctrl_Button* cbCollapse{};
+    ctrl_Button* cbImport{};
+    ctrl_Button* cbClose{};
+    QLabel* lblCB{};
+    QLabel* lblCashBal{};
     // The pick lists of heads (0 by code, 1 by name) with their search box.
-    QWidget* pbPop = nullptr;
+    QWidget* pbPop{};
     std::array<FlexGrid*, 2> fgHeads{};
-    QLineEdit* tbCode = nullptr;
-    // The calendar panel of the cheque date.
-    QWidget* pbPick = nullptr;
-    QLineEdit* tbDt = nullptr;
-    QCalendarWidget* mvPick = nullptr;
+    QLineEdit* tbCode{};
+    // The calendar panel of the cheque date (DayBookCalendar's).
+    QWidget* pbPick{};
+    QLineEdit* tbDt{};
+    QCalendarWidget* mvPick{};
 
     // The window's variables.
     int curRow = 0;
@@ -148,7 +149,7 @@ public:
     QString lastChequeDate;
     QString lastReceipt;
     QString lastPayment;
-    bool narrationPick = false;  // the pick list appends a counter-head to the narration
+    bool narrationPick = false; // the pick list appends a counter-head to the narration
     bool bigListFont = false;
     bool calendarCommit = false; // the calendar is writing the editor
     bool prefixCycling = false;  // Space is cycling the narration's prefix
@@ -163,6 +164,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class DayBookCalendar;
+    friend class DayBookCellKeys;
+    friend class DayBookHeadLists;
+
     void Form_Load();
     void Form_Resize();
     void layoutGrid();
@@ -173,70 +178,25 @@ private:
     db::Connection* connection();
     void setAllExpanded(bool expanded);
     void toggleGroup(int headerRow);
+    // The group's detail rows shown or folded, its mark "[-]" or "[+]".
+    void setGroupExpanded(int headerRow, bool expanded);
     void fgData_Click();
     void fgData_EnterCell();
     void fgData_DblClick();
     QString rowType(int row) const;
     int groupOf(int row) const;
-
-    // The cell editor.
-    void openEditor(int row, int col, bool takeText = true, bool withPick = true);
-    void hideEditor();
-    void hidePanels();
-    void commitCell(int row, int col);
-    dayBookKeys::Cell cellKind(int row, int col) const;
-    void enterOnCell();
-    // Left/Right, Tab/Shift+Tab: the cell is written by Enter's rules, then the column moves.
-    void moveColumn(int step);
-    bool commitByRules(); // false when the editor must stay (refused)
-    bool commitAmount();  // other side, cash check, save, balance line
-    bool withinLimit(int limit, const QString& field);
-    int headerOf(int row) const;
-    void nextHeader(int header);
-    void cancelGroup();
-    void contraCopy();
-    void moveEditorRow(int toRow);
-    void spaceKey(int& keyCode);
-    void tbCell_Change();
-    void fgData_KeyDown(FlexKey& k);
-    void placeEditor();
-    // A head for the header row curRow: a new group, or a new head for its group.
-    bool chooseHead(const QString& code, const QString& head);
-    void writeBalanceLine(int headerRow, bool withDayBook);
-    qint64 dayBookSum(const QString& code, int col) const;
-    std::optional<QString> cashCheckFails(int header);
-    int nextGroupNumber() const;
-
-    // The pick lists, the search box and the calendar.
-    void buildPanels();
-    void loadPickLists();
+    // The head lists and the calendar beside the grid; hidePanels hides both.
     void placePanels();
-    void showPickList();
-    void focusVisibleList();
-    void showList(int index);
-    void fgHeads_KeyDown(int index, FlexKey& k);
-    void chooseListRow(int index);
-    void tbCode_Change();
-    bool tbCode_KeyDown(QKeyEvent* e);
-    void placeCodeBox(int col);
-    void openCalendar();
-    void collapseCalendar();
-    bool tbDt_KeyDown(QKeyEvent* e);
-    void mvPick_Enter();
-    void loadNarrations();
+    void hidePanels();
 
     void markReadOnly(const QList<dayBookEdit::GroupRole>& roles);
 
     frmMain& m_frame;
+    GridCellEditor* m_editor = nullptr;
+    DayBookCellKeys* m_keys = nullptr;
+    DayBookHeadLists* m_lists = nullptr;
+    DayBookCalendar* m_calendar = nullptr;
     QString m_day;                  // the day the Day Book was opened for
-    QString m_editorTag;            // "date" while the cheque date is being chosen
-    bool m_dateDeclined = false;    // the date box was left empty: no cheque date
-    bool m_deletingKey = false;     // the last key in the editor deleted text
-    QList<dayBookPick::Row> m_codeRows;
-    QList<dayBookPick::Row> m_nameRows;
-    cls_AutoComplete* m_narrations = nullptr;
-    int m_narrationLimit = 100; // the columns the texts are posted to
-    int m_chequeLimit = 60;
     QList<int> m_readOnly;          // numbers of the groups shown read-only
     bool m_noStore = false;         // no table to keep the groups in: they are not kept
     bool m_storeUnreadable = false; // the stored groups could not be read: never saved over

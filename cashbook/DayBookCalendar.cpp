@@ -1,0 +1,141 @@
+#include "cashbook/DayBookCalendar.h"
+
+#include "cashbook/DayBookCellKeys.h"
+#include "cashbook/DayBookKeys.h"
+#include "cashbook/frmRP.h"
+#include "controls/ctrl_Twips.h"
+#include "core/MsgService.h"
+#include "core/gMain.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+constexpr int kCalendarWidth = 3015;
+constexpr int kCalendarHeight = 2745;
+constexpr int kCalendarCollapsed = 260;
+
+} // namespace
+
+DayBookCalendar::DayBookCalendar(frmRP& rp) : QObject(&rp), m_rp(rp), tbCell(rp.tbCell) {
+    pbPick = new QWidget(&rp);
+    pbPick->setObjectName(QStringLiteral("pbPick"));
+    pbPick->setAutoFillBackground(true);
+    tbDt = new QLineEdit(pbPick);
+    tbDt->setObjectName(QStringLiteral("tbDt"));
+    tbDt->installEventFilter(this);
+    mvPick = new QCalendarWidget(pbPick);
+    mvPick->setObjectName(QStringLiteral("mvPick"));
+    mvPick->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    mvPick->installEventFilter(this);
+    if (auto* view = mvPick->findChild<QTableView*>()) view->installEventFilter(this);
+    connect(mvPick, &QCalendarWidget::clicked, this,
+            [this](const QDate& d) { tbDt->setText(gMain::displayDate(d)); });
+    connect(mvPick, &QCalendarWidget::activated, this, [this] { mvPick_Enter(); });
+    // Never narrower or lower than the month needs: the day names stay whole.
+    const QSize month = mvPick->sizeHint();
+    const int calendarWidth = qMax(twips::toPx(kCalendarWidth, &rp), month.width());
+    const int monthHeight =
+        qMax(twips::toPx(kCalendarHeight - kCalendarCollapsed, &rp), month.height());
+    tbDt->setGeometry(0, 0, calendarWidth, twips::toPx(kCalendarCollapsed, &rp));
+    mvPick->setGeometry(0, twips::toPx(kCalendarCollapsed, &rp), calendarWidth, monthHeight);
+    pbPick->resize(calendarWidth, twips::toPx(kCalendarCollapsed, &rp));
+    pbPick->hide();
+}
+
+void DayBookCalendar::place() {
+    if (!pbPick->isVisible() || !tbCell->isVisible()) return;
+    const QPoint at = tbCell->mapTo(&m_rp, QPoint(0, 0));
+    int top = at.y();
+    if (top + pbPick->height() > m_rp.height()) top -= pbPick->height();
+    pbPick->move(at.x() + twips::toPx(2000, &m_rp), qMax(0, top));
+    pbPick->raise();
+}
+
+void DayBookCalendar::hide() {
+    pbPick->hide();
+}
+
+void DayBookCalendar::openCalendar() {
+    pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
+    tbDt->clear();
+    mvPick->setSelectedDate(QDate::currentDate());
+    pbPick->show();
+    m_rp.placePanels();
+    pbPick->raise();
+    tbDt->setFocus();
+}
+
+void DayBookCalendar::collapseCalendar() {
+    pbPick->hide();
+    pbPick->resize(mvPick->width(), twips::toPx(kCalendarCollapsed, &m_rp));
+}
+
+bool DayBookCalendar::tbDt_KeyDown(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Down) {
+        if (pbPick->height() < twips::toPx(350, &m_rp))
+            pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
+        mvPick->setFocus();
+        return true;
+    }
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    const QString typed = tbDt->text().trimmed();
+    if (!typed.isEmpty()) {
+        const QString date = dayBookKeys::completeDate(typed);
+        if (date.isEmpty()) {
+            // No date: the box keeps the text to be mended.
+            gMain::beepMsg(QString(), 0, 0);
+            tbDt->selectAll();
+            return true;
+        }
+        tbCell->setText(date);
+    }
+    collapseCalendar();
+    tbCell->show();
+    tbCell->raise();
+    tbCell->setFocus();
+    if (typed.isEmpty() && tbCell->text().trimmed().isEmpty()) {
+        // An empty date box: the group has no cheque date.
+        m_rp.m_keys->declineDate();
+    }
+    return true;
+}
+
+void DayBookCalendar::mvPick_Enter() {
+    m_rp.calendarCommit = true;
+    tbCell->setText(gMain::displayDate(mvPick->selectedDate()));
+    tbCell->show();
+    tbCell->raise();
+    QCoreApplication::processEvents();
+    collapseCalendar();
+    tbCell->setFocus();
+    tbCell->end(false);
+    m_rp.calendarCommit = false;
+}
+
+void DayBookCalendar::tbDt_Click() {
+    // A collapsed panel opens again, its box emptied.
+    if (pbPick->height() < twips::toPx(350, pbPick)) {
+        pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
+        tbDt->clear();
+    }
+}
+
+bool DayBookCalendar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == tbDt) return tbDt_KeyDown(key);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            mvPick_Enter();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == tbDt) {
+        tbDt_Click();
+    }
+    return QObject::eventFilter(watched, event);
+}

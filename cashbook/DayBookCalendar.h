@@ -1,0 +1,40 @@
+#pragma once
+// The Day Book's calendar panel for a cheque date: a date box over a month,
+// collapsed to the box while closed, laid beside the cell editor.
+
+#include <QObject>
+
+class QCalendarWidget;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+class frmRP;
+
+class DayBookCalendar : public QObject {
+public:
+    explicit DayBookCalendar(frmRP& rp);
+
+    QWidget* pbPick = nullptr;
+    QLineEdit* tbDt = nullptr;
+    QCalendarWidget* mvPick = nullptr;
+
+    // Open, empty, on today, the focus in the date box.
+    void openCalendar();
+    // Hidden and collapsed to the date box.
+    void collapseCalendar();
+    void hide();
+    // Beside the cell editor while both are shown.
+    void place();
+
+    // True when the key was taken.
+    bool tbDt_KeyDown(QKeyEvent* e);
+    void tbDt_Click();
+    void mvPick_Enter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmRP& m_rp;
+    QLineEdit* tbCell;
+};
