@@ -2,10 +2,10 @@
 
 #include "cashbook/DayBookCalendar.h"
 #include "cashbook/DayBookHeadLists.h"
+#include "cashbook/DayBookRowTypes.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
 #include "cashbook/frmRP.h"
-#include "cashbook/frmRPPrivate.h"
 #include "core/MsgService.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -22,7 +22,7 @@
 
 using dayBook::Column;
 using dayBookKeys::Cell;
-using namespace frmRPInternal;
+using namespace dayBookRowTypes;
 
 namespace {
 

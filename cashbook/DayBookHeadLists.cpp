@@ -1,8 +1,8 @@
 #include "cashbook/DayBookHeadLists.h"
 
 #include "cashbook/DayBookCellKeys.h"
+#include "cashbook/DayBookRowTypes.h"
 #include "cashbook/frmRP.h"
-#include "cashbook/frmRPPrivate.h"
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
 #include "core/shell/frmMain.h"
@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-using namespace frmRPInternal;
+using namespace dayBookRowTypes;
 
 namespace {
 

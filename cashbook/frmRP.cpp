@@ -1,5 +1,5 @@
 #include "cashbook/frmRP.h"
-#include "cashbook/frmRPPrivate.h"
+#include "cashbook/DayBookRowTypes.h"
 
 #include "cashbook/BookPosting.h"
 #include "cashbook/DayBookAccept.h"
@@ -38,7 +38,7 @@
 #include <QStyle>
 
 using dayBook::Column;
-using namespace frmRPInternal;
+using namespace dayBookRowTypes;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
-// What the Day Book's source files share: the session, the busy flag held for
-// a scope, the row types.
+// What the Day Book window's classes share: the session, the busy flag held for
+// a scope, and the types of the grid's rows (column colType).
 
 #include "core/SessionState.h"
 
 #include <QString>
 
-namespace frmRPInternal {
+namespace dayBookRowTypes {
 
 inline SessionState& S() {
     return gMain::state();
@@ -20,4 +20,4 @@ inline const QString kInstrument = QStringLiteral("2");
 inline const QString kLocked = QStringLiteral("3");
 inline const QString kBalance = QStringLiteral("4");
 
-} // namespace frmRPInternal
+} // namespace dayBookRowTypes
