@@ -138,8 +138,8 @@ void ReportPane::finalIncomeExpenditure() {
         // What the report area showed, to give it back as it was.
         m_ieBelow.wasShown = isShown();
         m_ieBelow.kind = s.reportKind;
-        m_ieBelow.roles = roles();
-        m_ieBelow.subTitle = lblRSTitle->text();
+        noteShown();
+        m_ieBelow.shown = shown();
         m_ieBelow.accountStrip = !pbRSTitle->isHidden();
         m_ieBelow.buttons = !cbPrint->isHidden();
     }
@@ -182,8 +182,8 @@ void ReportPane::closeIncomeExpenditure() {
     fgBS[1]->hide();
     pbIE->hide();
     s.reportKind = m_ieBelow.kind;
-    roles() = m_ieBelow.roles;
-    lblRSTitle->setText(m_ieBelow.subTitle);
+    shown() = m_ieBelow.shown;
+    lblRSTitle->setText(shown().titles.subTitle);
     if (m_ieBelow.buttons)
         for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal})
             b->show();

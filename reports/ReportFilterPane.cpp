@@ -121,8 +121,8 @@ void ReportPane::filterReports() {
     FlexGrid* g = gridOnShow();
     if (!g) return;
     reportFilter::Input in;
-    in.bankSchedule = gMain::state().bankSchedule;
-    in.scheduleShown = gMain::state().scheduleShown;
+    in.bankSchedule = shown().layout.bankSchedule;
+    in.scheduleShown = shown().layout.scheduleShown;
     for (int l = 0; l < 5; ++l)
         for (int i = 0; i < lstFilter[l]->count(); ++i) {
             in.lists[l].items << lstFilter[l]->item(i)->text().trimmed();

@@ -137,7 +137,7 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
         }
         // A report menu acts on the grid on show when it is of that family.
         if (family != levelFamily()) return t;
-        const Level& l = level(gMain::state().reportLevel);
+        const reports::ReportShown::Layout& l = shown().layout;
         t.grid = gridOnShow();
         t.aligns = l.aligns;
         const bool ledger = family == reportLayout::Family::ledger ||
@@ -209,7 +209,7 @@ reportViewLayout::Input ReportPane::measureView() const {
     in.lblDateCWidth = twips::fromPx(lblDateC->width(), lblDateC);
     in.lblTotalsWidth = twips::fromPx(lblTotals->width(), lblTotals);
     in.accountStripVisible = !pbRSTitle->isHidden();
-    in.bankSchedule = gMain::state().bankSchedule;
+    in.bankSchedule = shown().layout.bankSchedule;
     in.descriptionVisible = !lblRDesc->isHidden();
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
@@ -247,6 +247,7 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
     placeWidget(pbIE, r.pbIE);
     growTitleStrip();
     pbTotals->hide();
+    std::array<QString, 4> totals;
     lblTotalAmt[0]->hide();
     for (QLabel* l : lblTotalAmt)
         l->resize(0, l->height());
@@ -266,6 +267,7 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
                 report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : QString();
             l->setText(text);
             l->setToolTip(text);
+            totals[i] = text;
             l->setGeometry(px(r.amounts[i].left), 0, px(r.amounts[i].width), pbTotals->height());
             // Under its column, and never narrower than its figure in its own font (the
             // strip's font does not zoom with the grid).
@@ -289,8 +291,32 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
         lblTotals->move(totalsLeft, (pbTotals->height() - lblTotals->height()) / 2);
         lblTotals->setVisible(r.totalsCols.any());
     }
-    if (m_ieShown) pbTotals->hide(); // the strip sums a report grid
+    if (m_ieShown) {
+        pbTotals->hide(); // the strip sums a report grid
+    } else {
+        noteShown();
+        shown().titles.totals = totals;
+    }
     placeWidget(pbClose, r.pbClose);
+}
+
+void ReportPane::noteShown() {
+    reports::ReportShown& r = shown();
+    r.grid = gridOnShow();
+    reports::ReportShown::Titles& t = r.titles;
+    t.title = lblRTitle->text();
+    // The sub-title its builder gave the grid, else the one the strip shows.
+    const QString tag = r.grid ? reports::gridTag(*r.grid) : QString();
+    t.subTitle = tag.isEmpty() ? lblRSTitle->text() : tag;
+    t.dateLine = lblDateC->text();
+    for (int i = 0; i < 4; ++i)
+        t.totals[i] = lblTotalAmt[i]->isHidden() ? QString() : lblTotalAmt[i]->text();
+}
+
+void ReportPane::showTitles(const reports::ReportShown::Titles& titles) {
+    lblRTitle->setText(titles.title);
+    lblRSTitle->setText(titles.subTitle);
+    lblDateC->setText(titles.dateLine);
 }
 
 void ReportPane::growTitleStrip() {
@@ -460,25 +486,27 @@ std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) cons
     FlexGrid* grid = gridOnShow();
     if (!grid) return std::nullopt;
     const SessionState& s = gMain::state();
+    const reports::ReportShown& shown = this->shown();
     printHandOver::Source out;
     out.grid = grid;
-    out.title = lblRTitle->text();
-    out.subTitle = lblRSTitle->text();
-    out.reportKind = s.reportKind;
-    out.bankWise = reports::flags().bankWiseLedger;
-    out.reconciliation = !cashBook && s.reconPrint && s.reconMode;
-    const reports::ColumnRoles& r = levelRoles(s.reportLevel);
+    out.title = shown.titles.title;
+    out.subTitle = shown.titles.subTitle;
+    out.reportKind = shown.layout.kind;
+    out.bankWise = shown.layout.bankWise;
+    out.reconciliation = !cashBook && s.reconPrint && shown.layout.recon;
+    const reports::ColumnRoles& r = shown.roles;
     out.roles = {r.date,     r.desc,     r.head,        r.chDate,
                  r.receipts, r.payments, r.receiptMark, r.paymentMark};
     const QString stripCode = lblRCode[1]->text().trimmed();
     const QString stripHead = lblRHead->text().trimmed();
-    if (!cashBook && s.reportKind == reports::kindLedger && s.codeFrom == s.codeTo) {
+    if (!cashBook && shown.oneCodeLedger()) {
         out.oneCodeLedger = true;
         // The ledger's own code and head: the strip's when it shows them, else the head list's.
         QString code = stripCode;
         QString head = stripHead;
-        if (code.isEmpty() || code.compare(s.codeFrom, Qt::CaseInsensitive) != 0) {
-            code = s.codeFrom;
+        const QString& ledgerCode = shown.options.codeFrom;
+        if (code.isEmpty() || code.compare(ledgerCode, Qt::CaseInsensitive) != 0) {
+            code = ledgerCode;
             head = headOfCode(s.headList, code);
         }
         out.codeLine = lblRCode[0]->text() + QLatin1Char(' ') + code;

@@ -10,6 +10,7 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportState.h"
 #include "reports/ReportOptions.h"
+#include "reports/ReportShown.h"
 #include "reports/ReportView.h"
 #include "reports/ReportViewLayout.h"
 #include "reports/ReportViewChrome.h"
@@ -61,12 +62,10 @@ public:
     FlexGrid* topGrid() const override { return gridOnShow(); }
     void showView() override;
     reports::ViewHistory& history() override { return m_history; }
-    void setLevelKind(int level, int kind) override;
-    int levelKind(int level) const override;
-    void setLevelLoadedKind(int level, int kind) override;
-    int levelLoadedKind(int level) const override;
-    reports::ColumnRoles& roles() override;
-    const reports::ColumnRoles& levelRoles(int level) const override;
+    reports::ReportShown& shownAt(int level) override;
+    const reports::ReportShown& shownAt(int level) const override;
+    int levelOnShow() const override;
+    void noteShown() override;
 
     // reports::ReportViewChrome
     void prepareForBuild() override;
@@ -119,21 +118,17 @@ public:
     void calcPassBookBalance();
     QCheckBox* ckRCon = nullptr;
 
-    // The report grids' levels beside the session's reportLevel.
+    // The report grids' levels beside the session's reportLevel: the report each
+    // shows, and where its own history entries start.
     struct Level {
-        int kind = 0;       // asked for
-        int loadedKind = 0; // built
-        reports::ColumnRoles roles;
+        reports::ReportShown shown;
         int historyDepth = 0; // entries below the level's own
-        bool recon = false;   // built in reconciliation mode
-        reportLayout::Family family = reportLayout::Family::none;
-        QStringList aligns;
-        QStringList defaults; // the layout's own widths
-        int autoWidCol = -1;
     };
     const Level& level(int i) const;
     // The title strip's height for its lines; what lies under it moves down.
     void growTitleStrip();
+    // The title strip shows a level's titles (Back).
+    void showTitles(const reports::ReportShown::Titles& titles);
     // The titles and the totals strip emptied, for the next report.
     void clearTitles();
     // Another file was opened: its levels close and the day view shows.
@@ -222,8 +217,7 @@ private:
     struct Below {
         bool wasShown = false;
         int kind = 0;
-        reports::ColumnRoles roles;
-        QString subTitle;
+        reports::ReportShown shown;
         bool accountStrip = false;
         bool buttons = false;
     } m_ieBelow;

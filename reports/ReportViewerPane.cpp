@@ -56,25 +56,16 @@ const ReportPane::Level& ReportPane::level(int i) const {
     return m_levels[clampLevel(i)];
 }
 
-reports::ColumnRoles& ReportPane::roles() {
-    return m_levels[clampLevel(S().reportLevel)].roles;
+reports::ReportShown& ReportPane::shownAt(int level) {
+    return m_levels[clampLevel(level)].shown;
 }
 
-const reports::ColumnRoles& ReportPane::levelRoles(int level) const {
-    return m_levels[clampLevel(level)].roles;
+const reports::ReportShown& ReportPane::shownAt(int level) const {
+    return m_levels[clampLevel(level)].shown;
 }
 
-void ReportPane::setLevelKind(int level, int kind) {
-    m_levels[clampLevel(level)].kind = kind;
-}
-int ReportPane::levelKind(int level) const {
-    return m_levels[clampLevel(level)].kind;
-}
-void ReportPane::setLevelLoadedKind(int level, int kind) {
-    m_levels[clampLevel(level)].loadedKind = kind;
-}
-int ReportPane::levelLoadedKind(int level) const {
-    return m_levels[clampLevel(level)].loadedKind;
+int ReportPane::levelOnShow() const {
+    return clampLevel(S().reportLevel);
 }
 
 bool ReportPane::showPreviousView() {
@@ -147,11 +138,14 @@ bool ReportPane::openNewLevel() {
         m_frame.updateFGZoom(fgReport.last());
     }
     FlexGrid* below = gridOnShow();
+    // The level below keeps what it showed, for Back.
+    noteShown();
     s.reportLevel = static_cast<qint16>(s.reportLevel + 1);
     if (below) below->hide();
     Level& l = m_levels[s.reportLevel];
     l = Level();
-    l.kind = s.reportKind;
+    l.shown.kind = s.reportKind;
+    l.shown.grid = gridOnShow();
     l.historyDepth = m_history.viewDepth();
     if (FlexGrid* g = gridOnShow()) {
         g->clear();
@@ -173,12 +167,13 @@ void ReportPane::selectRow(int row) {
 // ---------------------------------------------------------------- layout
 
 reportLayout::Family ReportPane::familyFor(int kind) const {
-    return reportLayout::familyOf(gMain::state().bankSchedule, kind, S().codeFrom,
-                                  reports::flags().bankWiseLedger);
+    const reports::ReportShown& r = shown();
+    return reportLayout::familyOf(r.layout.bankSchedule, kind, r.options.codeFrom,
+                                  r.layout.bankWise);
 }
 
 reportLayout::Family ReportPane::levelFamily() const {
-    return m_levels[clampLevel(S().reportLevel)].family;
+    return shown().layout.family;
 }
 
 void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdrWid,
@@ -275,12 +270,14 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     s.gridBusy = wasBusy;
     QCoreApplication::processEvents();
 
-    Level& l = m_levels[clampLevel(s.reportLevel)];
+    reports::ReportShown::Layout& l = shown().layout;
+    l.kind = s.reportKind;
     l.family = family;
     l.aligns = aligns;
     l.defaults = defaults;
     l.autoWidCol = autoWidCol;
     l.recon = s.reconMode;
+    shown().grid = g;
     QApplication::restoreOverrideCursor();
 }
 
@@ -322,7 +319,7 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
     FlexGrid* grid = fgReport[index];
     const int row = grid->row();
     const int col = grid->col();
-    const reports::ColumnRoles roles = m_levels[index].roles;
+    const reports::ColumnRoles roles = m_levels[index].shown.roles;
     if (s.reconMode && col > 0 && (col == roles.receiptMark || col == roles.paymentMark)) return;
     if (row < grid->fixedRows() || grid->rows() < 2) return;
     if (!byKey && grid->mouseRow() < grid->fixedRows()) return;
@@ -346,7 +343,7 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
     const int fromLevel = s.reportLevel;
     openNewLevel();
     // What a reconciliation ledger leads to is no reconciliation; Back brings it back.
-    m_levels[fromLevel].recon = recon;
+    m_levels[fromLevel].shown.layout.recon = recon;
     s.reconMode = false;
     cbRecon->hide();
     if (const reports::DrillHandler& handler = reports::drillHandler())
@@ -377,11 +374,11 @@ void ReportPane::pbClose_Click() {
         FlexGrid* shown = gridOnShow();
         shown->show();
         shown->raise();
-        lblRSTitle->setText(reports::gridTag(*shown));
-        const Level& l = m_levels[s.reportLevel];
+        const reports::ReportShown& l = m_levels[s.reportLevel].shown;
+        showTitles(l.titles);
         s.reportKind = static_cast<qint16>(l.loadedKind != 0 ? l.loadedKind : l.kind);
-        s.reconMode = l.recon;
-        cbRecon->setVisible(l.recon);
+        s.reconMode = l.layout.recon;
+        cbRecon->setVisible(l.layout.recon);
         m_frame.Form_Resize();
         shown->setFocus();
         return;
@@ -416,7 +413,7 @@ void ReportPane::fgReport_Click(int index) {
     if (g->mouseRow() == 0 && g->rows() > g->fixedRows() + 1 && g->mouseCol() >= 0) {
         BusyHold hold;
         sortToggle = reportSort::nextToggle(sortToggle);
-        reportSort::sortGrid(*g, g->mouseCol(), m_levels[index].roles, sortToggle == 1);
+        reportSort::sortGrid(*g, g->mouseCol(), m_levels[index].shown.roles, sortToggle == 1);
         g->setTopRow(g->fixedRows());
     }
     if (filterOpen()) pbUp_Click();
@@ -490,11 +487,12 @@ void ReportPane::fgReport_MouseMove(int index) {
         amountFilterCol = roles().balance;
     }
     // Only a schedule's filter lists have something to offer.
-    const bool lists = gMain::state().bankSchedule || gMain::state().scheduleShown;
+    const reports::ReportShown::Layout& layout = shown().layout;
+    const bool lists = layout.bankSchedule || layout.scheduleShown;
     for (int i = 0; i < 4; ++i)
         if (i != filter) pbDown[i]->hide();
     if (!lists || filter < 0 || filter > 3 || frFilter[filter]->isVisible()) return;
-    if (!gMain::state().bankSchedule && filter != 3) return;
+    if (!layout.bankSchedule && filter != 3) return;
     int left = 0;
     for (int k = 0; k <= c; ++k)
         left += g->shownColWidth(k);
@@ -510,14 +508,14 @@ void ReportPane::fgReport_MouseMove(int index) {
 // ---------------------------------------------------------------- print and chooser
 
 void ReportPane::printCurrentReport() {
-    MainDispatch::instance().run(
-        S().reportKind == 1 ? mainHook::reportsPrintCB : mainHook::reportsPrint, 0);
+    const bool cashBook = shown().layout.kind == reports::kindCashBook;
+    MainDispatch::instance().run(cashBook ? mainHook::reportsPrintCB : mainHook::reportsPrint, 0);
 }
 
 void ReportPane::previewCurrentReport() {
-    MainDispatch::instance().run(S().reportKind == 1 ? reports::reportHook::previewPrintCB
-                                                     : reports::reportHook::previewPrint,
-                                 1);
+    const bool cashBook = shown().layout.kind == reports::kindCashBook;
+    MainDispatch::instance().run(
+        cashBook ? reports::reportHook::previewPrintCB : reports::reportHook::previewPrint, 1);
 }
 
 void ReportPane::popDayChooser() {

@@ -33,7 +33,6 @@ protected:
     void seed(db::Connection&) override {}
     void SetUp() override {
         CashBookWindowFixture::SetUp();
-        reports::flags() = {};
         registerReports(MainDispatch::instance());
         MainDispatch::instance().setAction(mainHook::reportsPrint, record("print"));
         MainDispatch::instance().setAction(mainHook::reportsPrintCB, record("printCB"));
@@ -51,7 +50,6 @@ protected:
     }
     void TearDown() override {
         reports::setDrillHandler({});
-        reports::flags() = {};
         CashBookWindowFixture::TearDown();
     }
     MainDispatch::Action record(const QString& name) {
@@ -124,6 +122,10 @@ TEST_F(ReportViewerTest, DoubleClickDrillsDownAndEscComesBackToTheSameRowsAndSel
     EXPECT_EQ(pane()->historyCount(), 2);
     EXPECT_EQ(pane()->history().at(1).selRow, row) << "a rebuild reselects the drilled row";
     saveShot(m_window.get(), QStringLiteral("report-drilled-ledger"));
+    // What prints is the level on show, by that level's roles.
+    ASSERT_TRUE(pane()->printSource(false));
+    EXPECT_EQ(pane()->printSource(false)->reportKind, reports::kindLedger);
+    EXPECT_EQ(pane()->printSource(false)->roles.desc, pane()->levelRoles(1).desc);
 
     QTest::keyClick(top(), Qt::Key_Escape);
     EXPECT_EQ(gMain::state().reportLevel, 0);
@@ -137,6 +139,14 @@ TEST_F(ReportViewerTest, DoubleClickDrillsDownAndEscComesBackToTheSameRowsAndSel
     EXPECT_EQ(reports::roles().head, 4) << "the level's roles come back";
     EXPECT_EQ(reports::roles().receipts, 10);
     EXPECT_EQ(pane()->lblRSTitle->text(), QStringLiteral("Stub 1"));
+    {
+        const auto source = pane()->printSource(false);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->reportKind, reports::kindCashBook) << "the level below prints again";
+        EXPECT_EQ(source->subTitle, QStringLiteral("Stub 1"));
+        EXPECT_EQ(source->roles.head, 4);
+        EXPECT_EQ(source->grid, cashBook);
+    }
 
     // Back at level 0 with one entry leaves the report view.
     QTest::keyClick(top(), Qt::Key_Escape);

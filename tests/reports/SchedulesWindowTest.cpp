@@ -106,7 +106,7 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     clickOk(w);
     ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
     const SessionState& s = gMain::state();
-    EXPECT_TRUE(s.bankSchedule);
+    EXPECT_TRUE(pane()->shown().layout.bankSchedule);
     EXPECT_EQ(pane()->lblRTitle->text(), "Inst");
     EXPECT_TRUE(pane()->lblRSTitle->text().startsWith("Schedules (Bank Accounts) -  April to "))
         << pane()->lblRSTitle->text().toStdString();
