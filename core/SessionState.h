@@ -80,7 +80,6 @@ struct SessionState {
     QString codeFrom;
     QString codeTo;
     bool reconMode = false;
-    bool reconPrint = false;
     bool previewGroups = false; // the preview shows the chart of accounts
     bool previewFDs = false;    // the preview shows the deposit register
     bool codeChanged = false;

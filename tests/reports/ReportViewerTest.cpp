@@ -8,6 +8,7 @@
 #include "core/MainDispatch.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/DrillContext.h"
+#include "reports/ReportFilterStrip.h"
 #include "reports/ReportRegistration.h"
 #include "reports/frmPop.h"
 #include "tests/reports/StubReports.h"
@@ -208,27 +209,27 @@ TEST_F(ReportViewerTest, AmountFilterHidesRowsAndRecomputesTheTotal) {
 
     // The amount arrow over Balance opens the tests; " >= " edited to 1000.
     moveOverHeader(g, 11);
-    ASSERT_TRUE(p->pbDown[3]->isVisible());
-    EXPECT_EQ(p->amountFilterCol, 11);
-    QTest::mouseClick(p->pbDown[3], Qt::LeftButton);
-    ASSERT_TRUE(p->frFilter[3]->isVisible());
-    QListWidget* tests = p->lstFilter[4];
+    ASSERT_TRUE(p->filterStrip().pbDown[3]->isVisible());
+    EXPECT_EQ(p->filterStrip().amountFilterCol, 11);
+    QTest::mouseClick(p->filterStrip().pbDown[3], Qt::LeftButton);
+    ASSERT_TRUE(p->filterStrip().frFilter[3]->isVisible());
+    QListWidget* tests = p->filterStrip().lstFilter[4];
     QTest::mouseClick(tests->viewport(), Qt::LeftButton, {},
                       tests->visualItemRect(tests->item(5)).center());
-    ASSERT_TRUE(p->tbLstEdit->isVisible());
-    p->tbLstEdit->end(false);
-    QTest::keyClicks(p->tbLstEdit, QStringLiteral("1000"));
+    ASSERT_TRUE(p->filterStrip().tbLstEdit->isVisible());
+    p->filterStrip().tbLstEdit->end(false);
+    QTest::keyClicks(p->filterStrip().tbLstEdit, QStringLiteral("1000"));
     EXPECT_EQ(tests->item(5)->text(), QStringLiteral(" >= 1000"));
     saveShot(m_window.get(), QStringLiteral("report-filter-open"));
-    QTest::keyClick(p->tbLstEdit, Qt::Key_Return);
-    EXPECT_FALSE(p->tbLstEdit->isVisible());
+    QTest::keyClick(p->filterStrip().tbLstEdit, Qt::Key_Return);
+    EXPECT_FALSE(p->filterStrip().tbLstEdit->isVisible());
     EXPECT_EQ(shownColumn(g, 2), (QStringList{"Canara", "SBI", "Total"}));
     EXPECT_EQ(g->textMatrix(4, 11), QStringLiteral("1,25,456.78"));
     EXPECT_EQ(p->lblFiltered->text(), QStringLiteral("Filtered"));
 
     // Esc closes the drop-down only.
     QTest::keyClick(top(), Qt::Key_Escape);
-    EXPECT_FALSE(p->frFilter[3]->isVisible());
+    EXPECT_FALSE(p->filterStrip().frFilter[3]->isVisible());
     EXPECT_TRUE(p->isShown());
 
     // The link shows everything, then puts the choice back.
@@ -240,12 +241,12 @@ TEST_F(ReportViewerTest, AmountFilterHidesRowsAndRecomputesTheTotal) {
     EXPECT_EQ(shownColumn(g, 2), (QStringList{"Canara", "SBI", "Total"}));
 
     // "All" unchecked in the banks hides every row, the Total too.
-    p->lstFilter[0]->item(0)->setCheckState(Qt::Unchecked);
+    p->filterStrip().lstFilter[0]->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(shownColumn(g, 2).isEmpty());
     EXPECT_EQ(p->lblFiltered->text(), QStringLiteral("Filtered"));
     // A type checked in one type list is checked in its mirror.
-    p->lstFilter[3]->item(2)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(p->lstFilter[2]->item(2)->checkState(), Qt::Unchecked);
+    p->filterStrip().lstFilter[3]->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(p->filterStrip().lstFilter[2]->item(2)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(ReportViewerTest, RightClicksPopTheChooserOrAskForANewLevel) {
