@@ -326,9 +326,7 @@ void ReportPane::noteShown() {
     r.grid = gridOnShow();
     reports::ReportShown::Titles& t = r.titles;
     t.title = lblRTitle->text();
-    // The sub-title its builder gave the grid, else the one the strip shows.
-    const QString tag = r.grid ? reports::gridTag(*r.grid) : QString();
-    t.subTitle = tag.isEmpty() ? lblRSTitle->text() : tag;
+    t.subTitle = lblRSTitle->text();
     t.dateLine = lblDateC->text();
     for (int i = 0; i < 4; ++i)
         t.totals[i] = lblTotalAmt[i]->isHidden() ? QString() : lblTotalAmt[i]->text();
@@ -820,6 +818,8 @@ void ReportPane::pbClose_Click() {
         shown->raise();
         const reports::ReportShown& l = m_levels.at(s.reportLevel).shown;
         showTitles(l.titles);
+        // The sub-title its builder gave the grid is the one Back shows.
+        if (const QString tag = reports::gridTag(*shown); !tag.isEmpty()) lblRSTitle->setText(tag);
         s.reportKind = static_cast<qint16>(l.loadedKind != 0 ? l.loadedKind : l.kind);
         s.reconMode = l.layout.recon;
         cbRecon->setVisible(l.layout.recon);

@@ -132,6 +132,8 @@ inline void ledger(reports::ReportView& v, const QString& code, const QList<doub
     cr.rawChDate = 15;
     s.codeFrom = code;
     s.codeTo = code;
+    v.shown().options.codeFrom = code;
+    v.shown().options.codeTo = code;
     QList<Row> rows;
     QStringList blank(16);
     QStringList ob = blank;
