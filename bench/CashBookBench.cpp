@@ -265,17 +265,14 @@ public:
     FlexGrid* topGrid() const override { return &grid; }
     void showView() override {}
     reports::ViewHistory& history() override { return m_history; }
-    void setLevelKind(int, int) override {}
-    int levelKind(int) const override { return 0; }
-    void setLevelLoadedKind(int, int) override {}
-    int levelLoadedKind(int) const override { return 0; }
-    reports::ColumnRoles& roles() override { return m_roles; }
-    const reports::ColumnRoles& levelRoles(int) const override { return m_roles; }
+    reports::ReportShown& shownAt(int) override { return m_shown; }
+    const reports::ReportShown& shownAt(int) const override { return m_shown; }
+    int levelOnShow() const override { return 0; }
     mutable FlexGrid grid;
 
 private:
     reports::ViewHistory m_history;
-    reports::ColumnRoles m_roles;
+    reports::ReportShown m_shown;
 };
 
 // A report on screen: the build written into a report grid by the registered adapter,

@@ -80,14 +80,12 @@ struct SessionState {
     QString codeFrom;
     QString codeTo;
     bool reconMode = false;
-    bool reconPrint = false;
     bool previewGroups = false; // the preview shows the chart of accounts
     bool previewFDs = false;    // the preview shows the deposit register
     bool codeChanged = false;
     QString mismatchCodes;
     qint16 zoomStep = 0;
-    bool bankSchedule = false;   // the report on show is a bank or deposit schedule
-    bool scheduleShown = false;  // the report on show is a schedule
+    bool scheduleShown = false;  // the report being built is a schedule (its grid filters)
     bool newGridRequest = false; // the next OK builds into a new report level
 
     // Year end and import

@@ -20,8 +20,8 @@ void PassBook::add(const Entry& e) {
     }
 }
 
-Status saveMark(const QString& path, const QString& password, const QString& code,
-                const QString& rec, bool receiptMarked, bool paymentMarked) {
+Status saveReconMark(const QString& path, const QString& password, const QString& code,
+                     const QString& rec, bool receiptMarked, bool paymentMarked) {
     if (code.trimmed().isEmpty() || rec.trimmed().isEmpty()) return Status::success();
     db::Connection conn;
     if (Status st = conn.open(path, password); !st.ok()) return st;

@@ -35,7 +35,7 @@ private:
 // Writes the marks of the entry (code, rec) into the year file at path: RRCon and
 // PRCon get "X" on the marked side and an empty text on the other. An entry that
 // is not there changes nothing.
-Status saveMark(const QString& path, const QString& password, const QString& code,
-                const QString& rec, bool receiptMarked, bool paymentMarked);
+Status saveReconMark(const QString& path, const QString& password, const QString& code,
+                     const QString& rec, bool receiptMarked, bool paymentMarked);
 
 } // namespace recon

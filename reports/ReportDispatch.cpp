@@ -6,7 +6,6 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportView.h"
 #include "reports/ReportViewChrome.h"
-#include "reports/ReportState.h"
 
 #include <QCoreApplication>
 
@@ -266,7 +265,8 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
 
     s.reportKind = static_cast<qint16>(o.kind);
     o.pageIndex = o.kind - 1;
-    view.setLevelKind(s.reportLevel, o.kind);
+    const int level = view.levelOnShow();
+    view.setLevelKind(level, o.kind);
     s.gridBusy = true;
 
     ReportViewChrome* chrome = chromeOf(view);
@@ -277,8 +277,15 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
         grid->setCols(2);
         grid->show();
     }
-    view.roles() = ColumnRoles();
-    s.bankSchedule = false;
+    {
+        // What the level showed before is none of this build's.
+        ReportShown& shown = view.shown();
+        shown.roles = ColumnRoles();
+        shown.layout = ReportShown::Layout();
+        shown.titles = ReportShown::Titles();
+        shown.options = o;
+        shown.grid = view.topGrid();
+    }
     s.scheduleShown = false;
 
     const std::optional<ReportLayout> layout = layoutFor(o);
@@ -304,9 +311,13 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     }
 
     o.reportName = layout->reportName;
-    s.bankSchedule = layout->bankSchedule;
+    ReportShown& shown = view.shown();
+    shown.options = o;
+    shown.layout.bankSchedule = layout->bankSchedule;
+    shown.layout.scheduleShown = layout->scheduleShown;
+    shown.layout.bankWise = o.kind == kindLedger && o.bankWise;
+    // The schedules' grid adapter asks the session whether to filter.
     s.scheduleShown = layout->scheduleShown;
-    reports::flags().bankWiseLedger = o.kind == kindLedger && o.bankWise;
     applyRoles(*layout, view.roles());
     if (chrome) {
         chrome->setAccountStrip(layout->accountStrip);
@@ -322,13 +333,15 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     if (const Builder build = builder(o.kind)) {
         if (build(o, view)) {
             result.outcome = DispatchOutcome::Built;
-            view.setLevelLoadedKind(s.reportLevel, o.kind);
+            view.setLevelLoadedKind(level, o.kind);
+            view.noteShown();
             if (restore) {
                 // The entry rebuilt is on top again.
                 history.pop();
             } else {
                 ViewEntry entry = toViewEntry(o);
-                entry.roles = view.roles();
+                entry.shown = view.shown();
+                entry.shown.grid = nullptr;
                 history.push(entry);
             }
             if (FlexGrid* grid = view.topGrid();

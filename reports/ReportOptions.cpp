@@ -1,5 +1,7 @@
 #include "reports/ReportOptions.h"
 
+#include "reports/ViewHistory.h"
+
 #include "core/gMain.h"
 
 namespace reports {

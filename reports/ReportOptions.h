@@ -3,12 +3,12 @@
 // it (or a rebuild from the view history does), the dispatch chooses the
 // layout from it and the builders read it. Builders never read the window.
 
-#include "reports/ViewHistory.h"
-
 #include <QDate>
 #include <QString>
 
 namespace reports {
+
+struct ViewEntry;
 
 enum ReportKind : int {
     kindNone = 0,

@@ -1,25 +1,58 @@
+// The report view of the main window: its controls and their layout, the
+// levels of stacked grids with their layout and chooser menus, drill-down and
+// Back, the header sort, the detail strips, what prints, and the Income and
+// Expenditure view opened over it. The filter and reconciliation strips and
+// the side grids are parts of their own.
+
 #include "reports/ReportPane.h"
 
+#include "core/AppSettings.h"
 #include "core/MainDispatch.h"
+#include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/gMain.h"
+#include "core/shell/CashBookHooks.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/FlexGridModel.h"
 #include "core/widgets/TextFit.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "reports/DrillContext.h"
+#include "reports/IncomeExpenditure.h"
+#include "reports/IncomeExpenditureView.h"
+#include "reports/ReconStrip.h"
+#include "reports/ReportFilterStrip.h"
+#include "reports/ReportSort.h"
+#include "reports/RowKinds.h"
 #include "reports/frmPop.h"
 
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
+#include <QHash>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QRegularExpressionValidator>
+#include <QMenu>
+#include <QToolTip>
 #include <algorithm>
+#include <cmath>
+
+namespace {
+SessionState& S() {
+    return gMain::state();
+}
+
+// Holds gridBusy for a scope and puts back what was there.
+struct BusyHold {
+    bool was;
+    BusyHold() : was(S().gridBusy) { S().gridBusy = true; }
+    ~BusyHold() { S().gridBusy = was; }
+};
+} // namespace
 
 using gMain::makeButton;
 using gMain::makeLabel;
@@ -94,35 +127,16 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
         lblTotalAmt[i] = makeLabel(pbTotals, QStringLiteral("lblTotalAmt%1").arg(i));
         lblTotalAmt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    for (int i = 0; i < 2; ++i) {
-        fgBS[i] = new FlexGrid(pic_Report);
-        fgBS[i]->setObjectName(QStringLiteral("fgBS%1").arg(i));
-        fgBS[i]->hide();
-        // Esc has been acted on by the main window: it goes no further up.
-        connect(fgBS[i], &FlexGrid::keyDown, this, [](FlexKey& k) {
-            if (k.key == Qt::Key_Escape) k.key = 0;
-        });
-    }
-    pbIE = makeStrip(pic_Report, QStringLiteral("pbIE"), gMain::vbColor(0xEEEEEE));
-    pbIE->hide();
-    lblAmt[0] = makeLabel(pbIE, QStringLiteral("lblAmt0"), QStringLiteral("Amount  :"));
-    lblAmt[1] = makeLabel(pbIE, QStringLiteral("lblAmt1"));
-    {
-        QFont f = lblAmt[1]->font();
-        f.setBold(true);
-        lblAmt[1]->setFont(f);
-    }
-    lblAmt[0]->move(twips::toPx(240, pbIE), twips::toPx(120, pbIE));
+    m_ie = new IncomeExpenditureView(pic_Report, this);
     pbClose = makeLabel(&frame, QStringLiteral("pbClose"), QStringLiteral("\u2715"));
     pbClose->setAlignment(Qt::AlignCenter);
     pbClose->setToolTip(QStringLiteral("Close"));
     pbClose->setCursor(Qt::PointingHandCursor);
     pbClose->hide();
     pbClose->installEventFilter(this);
-    tbLstEdit = new QLineEdit(&frame);
-    tbLstEdit->setObjectName(QStringLiteral("tbLstEdit"));
-    tbLstEdit->hide();
-    buildFilterUi();
+    m_filter = new ReportFilterStrip(pic_Report, lblFiltered, &frame, *this, this);
+    m_filter->relayout = [this] { m_frame.Form_Resize(); };
+    m_recon = new ReconStrip(pic_Report, cbRecon, *this, fgReport, this);
 
     m_pop = new frmPop(this);
     m_pop->targetOf = [this](reportLayout::Family family) {
@@ -137,7 +151,7 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
         }
         // A report menu acts on the grid on show when it is of that family.
         if (family != levelFamily()) return t;
-        const Level& l = level(gMain::state().reportLevel);
+        const reports::ReportShown::Layout& l = shown().layout;
         t.grid = gridOnShow();
         t.aligns = l.aligns;
         const bool ledger = family == reportLayout::Family::ledger ||
@@ -188,12 +202,19 @@ QList<FlexGrid*> ReportPane::wheelGrids() const {
 }
 
 void ReportPane::resetListEditor() {
-    tbLstEdit->clear();
-    tbLstEdit->hide();
-    tbLstEdit->setFrame(false);
-    tbLstEdit->raise();
-    tbLstEdit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[ <>=]*[0-9]*")), tbLstEdit));
+    m_filter->resetListEditor();
+}
+
+void ReportPane::prepareRecon(bool on) {
+    m_recon->prepareRecon(on);
+}
+
+void ReportPane::fillFilterList(int list, const QStringList& items) {
+    m_filter->fillFilterList(list, items);
+}
+
+void ReportPane::filterReports() {
+    m_filter->filterReports();
 }
 
 reportViewLayout::Input ReportPane::measureView() const {
@@ -209,7 +230,7 @@ reportViewLayout::Input ReportPane::measureView() const {
     in.lblDateCWidth = twips::fromPx(lblDateC->width(), lblDateC);
     in.lblTotalsWidth = twips::fromPx(lblTotals->width(), lblTotals);
     in.accountStripVisible = !pbRSTitle->isHidden();
-    in.bankSchedule = gMain::state().bankSchedule;
+    in.bankSchedule = shown().layout.bankSchedule;
     in.descriptionVisible = !lblRDesc->isHidden();
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
@@ -242,11 +263,12 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
     lblFiltered->move(px(r.cbRecon.right() + 120), px(r.lblFilteredTop));
     for (FlexGrid* g : fgReport)
         placeWidget(g, r.fgReport);
-    placeWidget(fgBS[0], r.fgBS[0]);
-    placeWidget(fgBS[1], r.fgBS[1]);
-    placeWidget(pbIE, r.pbIE);
+    placeWidget(m_ie->fgBS[0], r.fgBS[0]);
+    placeWidget(m_ie->fgBS[1], r.fgBS[1]);
+    placeWidget(m_ie->pbIE, r.pbIE);
     growTitleStrip();
     pbTotals->hide();
+    std::array<QString, 4> totals;
     lblTotalAmt[0]->hide();
     for (QLabel* l : lblTotalAmt)
         l->resize(0, l->height());
@@ -266,6 +288,7 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
                 report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : QString();
             l->setText(text);
             l->setToolTip(text);
+            totals[i] = text;
             l->setGeometry(px(r.amounts[i].left), 0, px(r.amounts[i].width), pbTotals->height());
             // Under its column, and never narrower than its figure in its own font (the
             // strip's font does not zoom with the grid).
@@ -289,8 +312,30 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
         lblTotals->move(totalsLeft, (pbTotals->height() - lblTotals->height()) / 2);
         lblTotals->setVisible(r.totalsCols.any());
     }
-    if (m_ieShown) pbTotals->hide(); // the strip sums a report grid
+    if (m_ieShown) {
+        pbTotals->hide(); // the strip sums a report grid
+    } else {
+        noteShown();
+        shown().titles.totals = totals;
+    }
     placeWidget(pbClose, r.pbClose);
+}
+
+void ReportPane::noteShown() {
+    reports::ReportShown& r = shown();
+    r.grid = gridOnShow();
+    reports::ReportShown::Titles& t = r.titles;
+    t.title = lblRTitle->text();
+    t.subTitle = lblRSTitle->text();
+    t.dateLine = lblDateC->text();
+    for (int i = 0; i < 4; ++i)
+        t.totals[i] = lblTotalAmt[i]->isHidden() ? QString() : lblTotalAmt[i]->text();
+}
+
+void ReportPane::showTitles(const reports::ReportShown::Titles& titles) {
+    lblRTitle->setText(titles.title);
+    lblRSTitle->setText(titles.subTitle);
+    lblDateC->setText(titles.dateLine);
 }
 
 void ReportPane::growTitleStrip() {
@@ -302,7 +347,7 @@ void ReportPane::growTitleStrip() {
     if (extra <= 0) return;
     const int stripBottom = pbRTitle->geometry().bottom();
     pbRTitle->resize(pbRTitle->width(), need);
-    QList<QWidget*> below{pbRSTitle, pbFTitle, pbIE, fgBS[0], fgBS[1]};
+    QList<QWidget*> below{pbRSTitle, pbFTitle, m_ie->pbIE, m_ie->fgBS[0], m_ie->fgBS[1]};
     for (FlexGrid* g : fgReport)
         below << g;
     for (QWidget* w : below) {
@@ -321,33 +366,6 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
         if (!MainDispatch::instance().run(mainHook::reportClose)) m_frame.showCashBookView();
         return true;
     }
-    if (watched == lblFiltered && release) {
-        lblFiltered_Click();
-        return true;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (watched == pbDown[i] && release) {
-            pbDown_Click(i);
-            return true;
-        }
-        if (watched == pbUp[i] && release) {
-            pbUp_Click();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int shift = key->modifiers() & Qt::ShiftModifier ? 1 : 0;
-        if (watched == tbLstEdit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            tbLstEdit_KeyDown(key->key(), shift);
-            return true;
-        }
-        for (QListWidget* l : lstFilter)
-            if (watched == l && key->key() == Qt::Key_Escape) {
-                pbUp_Click();
-                return true;
-            }
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -365,7 +383,7 @@ void ReportPane::clearTitles() {
 }
 
 void ReportPane::closeForNewYear() {
-    SessionState& s = S();
+    SessionState& s = gMain::state();
     if (m_ieShown) {
         m_ieBelow.wasShown = false;
         closeIncomeExpenditure();
@@ -375,8 +393,7 @@ void ReportPane::closeForNewYear() {
         gone->hide();
         gone->deleteLater();
     }
-    m_levels.fill(Level());
-    m_history.clear();
+    m_levels.reset();
     s.reportLevel = 0;
     s.reconMode = false;
     cbRecon->hide();
@@ -388,7 +405,7 @@ void ReportPane::closeForNewYear() {
     if (!isShown()) return;
     hideView();
     // Another institution's book stays hidden until its login.
-    if (S().loggedIn)
+    if (s.loggedIn)
         m_frame.showCashBookView();
     else if (DayViewPane* day = m_frame.dayPane())
         day->widget()->show();
@@ -397,9 +414,7 @@ void ReportPane::closeForNewYear() {
 void ReportPane::prepareForBuild() {
     // Titles and totals of the report before are none of this one's.
     clearTitles();
-    for (FlexGrid* g : fgBS)
-        g->hide();
-    pbIE->hide();
+    m_ie->hide();
     lblFiltered->hide();
     cbRecon->hide();
     lblRDesc->show();
@@ -460,25 +475,27 @@ std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) cons
     FlexGrid* grid = gridOnShow();
     if (!grid) return std::nullopt;
     const SessionState& s = gMain::state();
+    const reports::ReportShown& shown = this->shown();
     printHandOver::Source out;
     out.grid = grid;
-    out.title = lblRTitle->text();
-    out.subTitle = lblRSTitle->text();
-    out.reportKind = s.reportKind;
-    out.bankWise = reports::flags().bankWiseLedger;
-    out.reconciliation = !cashBook && s.reconPrint && s.reconMode;
-    const reports::ColumnRoles& r = levelRoles(s.reportLevel);
+    out.title = shown.titles.title;
+    out.subTitle = shown.titles.subTitle;
+    out.reportKind = shown.layout.kind;
+    out.bankWise = shown.layout.bankWise;
+    out.reconciliation = !cashBook && m_recon->printingStatement() && shown.layout.recon;
+    const reports::ColumnRoles& r = shown.roles;
     out.roles = {r.date,     r.desc,     r.head,        r.chDate,
                  r.receipts, r.payments, r.receiptMark, r.paymentMark};
     const QString stripCode = lblRCode[1]->text().trimmed();
     const QString stripHead = lblRHead->text().trimmed();
-    if (!cashBook && s.reportKind == reports::kindLedger && s.codeFrom == s.codeTo) {
+    if (!cashBook && shown.oneCodeLedger()) {
         out.oneCodeLedger = true;
         // The ledger's own code and head: the strip's when it shows them, else the head list's.
         QString code = stripCode;
         QString head = stripHead;
-        if (code.isEmpty() || code.compare(s.codeFrom, Qt::CaseInsensitive) != 0) {
-            code = s.codeFrom;
+        const QString& ledgerCode = shown.options.codeFrom;
+        if (code.isEmpty() || code.compare(ledgerCode, Qt::CaseInsensitive) != 0) {
+            code = ledgerCode;
             head = headOfCode(s.headList, code);
         }
         out.codeLine = lblRCode[0]->text() + QLatin1Char(' ') + code;
@@ -489,4 +506,502 @@ std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) cons
         out.exportCodeLine =
             QStringLiteral("Code: ") + stripCode + QStringLiteral("   Head: ") + stripHead;
     return out;
+}
+
+reports::ReportShown& ReportPane::shownAt(int level) {
+    return m_levels.at(level).shown;
+}
+
+const reports::ReportShown& ReportPane::shownAt(int level) const {
+    return m_levels.at(level).shown;
+}
+
+int ReportPane::levelOnShow() const {
+    return ReportLevels::clamp(S().reportLevel);
+}
+
+bool ReportPane::showPreviousView() {
+    reports::ViewHistory& history = m_levels.history();
+    if (history.viewDepth() < 2) return false;
+    const int kind = history.restoreEntry().kind;
+    history.viewRestore = true;
+    history.restoreRow = history.restoreEntry().selRow;
+    S().reportKind = static_cast<qint16>(kind);
+    // The chart rebuilt this way is what a later year switch reopens.
+    m_frame.setChartCurrent(kind == reports::kindChart);
+    MainDispatch& table = MainDispatch::instance();
+    if (kind == reports::kindChart)
+        table.run(menuKey::chartOfAccounts);
+    else if (kind == reports::kindVerifyLedger)
+        table.run(mainHook::verifyLedgerOk);
+    else
+        table.run(mainHook::printOptionsOk);
+    return true;
+}
+
+bool ReportPane::busy() const {
+    return S().gridBusy;
+}
+
+int ReportPane::indexOf(const FlexGrid* grid) const {
+    return int(fgReport.indexOf(const_cast<FlexGrid*>(grid)));
+}
+
+FlexGrid* ReportPane::makeReportGrid(int level) {
+    auto* g = new FlexGrid(pic_Report);
+    g->setObjectName(QStringLiteral("fgReport%1").arg(level));
+    if (!fgReport.isEmpty()) g->setGeometry(fgReport.first()->geometry());
+    connectGrid(g);
+    return g;
+}
+
+void ReportPane::connectGrid(FlexGrid* g) {
+    connect(g, &FlexGrid::gridDblClick, this, [this, g] { fgReport_DblClick(indexOf(g)); });
+    connect(g, &FlexGrid::gridClick, this, [this, g] { fgReport_Click(indexOf(g)); });
+    connect(g, &FlexGrid::gridMouseDown, this, [this, g](int button, int shift, const QPoint&) {
+        fgReport_MouseDown(indexOf(g), button, shift);
+    });
+    connect(g, &FlexGrid::gridMouseMove, this,
+            [this, g](int, int, const QPoint&) { fgReport_MouseMove(indexOf(g)); });
+    connect(g, &FlexGrid::enterCell, this, [this, g] { fgReport_EnterCell(indexOf(g)); });
+    connect(g, &FlexGrid::keyDown, this,
+            [this, g](FlexKey& k) { fgReport_KeyDown(indexOf(g), k); });
+}
+
+// ---------------------------------------------------------------- view
+
+void ReportPane::showView() {
+    if (QWidget* day = m_frame.dayPane() ? m_frame.dayPane()->widget() : nullptr) day->hide();
+    if (m_frame.fgData) m_frame.fgData->hide();
+    pic_Report->show();
+    pic_Report->raise();
+    pbClose->show();
+    pbClose->raise();
+    if (FlexGrid* g = gridOnShow()) {
+        g->show();
+        g->raise();
+    }
+}
+
+bool ReportPane::openNewLevel() {
+    SessionState& s = S();
+    if (s.reportLevel >= reports::maxLevel) return false;
+    if (fgReport.size() == s.reportLevel + 1) {
+        fgReport << makeReportGrid(s.reportLevel + 1);
+        m_frame.updateFGZoom(fgReport.last());
+    }
+    FlexGrid* below = gridOnShow();
+    // The level below keeps what it showed, for Back.
+    noteShown();
+    s.reportLevel = static_cast<qint16>(s.reportLevel + 1);
+    if (below) below->hide();
+    m_levels.open(s.reportLevel, s.reportKind);
+    m_levels.at(s.reportLevel).shown.grid = gridOnShow();
+    if (FlexGrid* g = gridOnShow()) {
+        g->clear();
+        g->setRows(1);
+        g->show();
+        g->raise();
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void ReportPane::selectRow(int row) {
+    FlexGrid* g = gridOnShow();
+    if (!g || row < g->fixedRows() || row >= g->rows()) return;
+    g->setCurrentCell(row, std::max(g->fixedCols(), g->col()));
+    g->scrollTo(g->gridModel()->index(row, 0));
+}
+
+// ---------------------------------------------------------------- layout
+
+reportLayout::Family ReportPane::familyFor(int kind) const {
+    const reports::ReportShown& r = shown();
+    return reportLayout::familyOf(r.layout.bankSchedule, kind, r.options.codeFrom,
+                                  r.layout.bankWise);
+}
+
+reportLayout::Family ReportPane::levelFamily() const {
+    return shown().layout.family;
+}
+
+void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdrWid,
+                                     const QString& rHdrAlign, int autoWidCol,
+                                     const QString& rSubHdrDat) {
+    SessionState& s = S();
+    FlexGrid* g = gridOnShow();
+    if (!g) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList caps = rHdrDat.split(QLatin1Char(','));
+    const QStringList aligns = rHdrAlign.split(QLatin1Char(','));
+    const QStringList defaults = rHdrWid.split(QLatin1Char(','));
+    const QStringList subCaps =
+        rSubHdrDat.isEmpty() ? QStringList() : rSubHdrDat.split(QLatin1Char(','));
+
+    // Verify Ledger keeps the kind the level had; it has no key of its own.
+    const int kind = s.reportKind == 7 ? 7 : levelKind(s.reportLevel);
+    const reportLayout::Family family = familyFor(kind);
+    const QString key = reportLayout::widthKey(family);
+    const QStringList widths =
+        key.isEmpty() ? defaults : reportLayout::resolveWidths(key, rHdrWid, int(caps.size()));
+
+    const bool wasBusy = s.gridBusy;
+    s.gridBusy = true;
+    g->setRedraw(false);
+    g->clear();
+    g->setMergeCells(false);
+    for (int r = 0; r < g->rows(); ++r)
+        g->setRowData(r, 0);
+    if (g->rows() <= 1) {
+        g->setRows(5);
+        g->setVisible(true);
+    }
+    if (g->cols() < caps.size()) g->setCols(int(caps.size()));
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    int sum = 0;
+    for (int i = 0; i < caps.size(); ++i) {
+        const int w = int(std::lround(widths.value(i).trimmed().toDouble()));
+        g->setTextMatrix(0, i, caps[i].trimmed());
+        g->setCellFontBold(0, i, true);
+        g->setColWidth(i, std::max(0, w));
+        g->setColAlignment(i, aligns.value(i).trimmed().toInt());
+        sum += std::max(0, w);
+    }
+    // Columns a wider layout left behind are not shown.
+    for (int i = int(caps.size()); i < g->cols(); ++i)
+        g->setColWidth(i, 0);
+    // Amount columns show any total whole, counters and dates their widest text, whatever
+    // width was saved for them; every caption is kept whole too.
+    {
+        // Column 0 holds the Rec numbers or the codes; a role left at 0 has no column.
+        QHash<int, QString> samples{{0, QStringLiteral("9999999")}};
+        for (int c : {roles().receiptNo, roles().voucherNo})
+            if (c > 0) samples[c] = QStringLiteral("9999999"); // a 2,000,000-row year's
+        for (int c : {roles().date, roles().chDate})
+            if (c > 0) samples[c] = QStringLiteral("99-99-9999");
+        for (int c : {roles().opening, roles().receipts, roles().payments, roles().balance,
+                      roles().passBook})
+            if (c > 0) samples[c] = gMain::widestAmountText();
+        for (int i = 0; i < g->cols(); ++i)
+            g->setColMinText(i, samples.value(i));
+        // Codes and cheque numbers vary in length: a column whose width was never saved
+        // takes the room its longest text needs once the rows are in.
+        for (int i = 0; i < g->cols(); ++i)
+            g->setColFitContent(i, false);
+        for (int c : {roles().code, roles().chNo})
+            if (c >= 0 && c < caps.size())
+                g->setColFitContent(c, widths.value(c).trimmed() == defaults.value(c).trimmed());
+        // Room the columns hold beyond their widths comes out of the auto-width column.
+        for (int i = 0; i < int(caps.size()) && i < g->cols(); ++i)
+            if (i != autoWidCol) sum += g->shownColWidth(i) - g->colWidth(i);
+    }
+    if (!key.isEmpty()) fillChooserItems(family, caps, widths, defaults);
+    if (!subCaps.isEmpty()) {
+        if (g->rows() <= 2) g->setRows(5);
+        g->setFixedRows(2);
+        for (int i = 0; i < subCaps.size() && i < g->cols(); ++i) {
+            g->setTextMatrix(1, i, subCaps[i].trimmed());
+            g->setCellFontBold(1, i, true);
+            g->setCellAlignment(1, i, aligns.value(i).trimmed().toInt());
+            g->setCellAlignment(0, i, flexAlign::CenterCenter);
+        }
+        g->setMergeCells(true);
+        for (int i = 0; i < g->cols(); ++i)
+            g->setMergeCol(i, true);
+        g->setMergeRow(0, true);
+        g->setMergeRow(1, true);
+    }
+    if (autoWidCol >= 0 && autoWidCol < g->cols())
+        g->setColWidth(autoWidCol, reportLayout::autoWidth(g->colWidth(autoWidCol), sum,
+                                                           twips::fromPx(g->width(), g)));
+    g->setRedraw(true);
+    s.gridBusy = wasBusy;
+    QCoreApplication::processEvents();
+
+    reports::ReportShown::Layout& l = shown().layout;
+    l.kind = s.reportKind;
+    l.family = family;
+    l.aligns = aligns;
+    l.defaults = defaults;
+    l.autoWidCol = autoWidCol;
+    l.recon = s.reconMode;
+    shown().grid = g;
+    QApplication::restoreOverrideCursor();
+}
+
+void ReportPane::fillChooserItems(reportLayout::Family family, const QStringList& caps,
+                                  const QStringList& widths, const QStringList& defaults) {
+    for (int i = 0; i < caps.size(); ++i) {
+        const QString cap = caps[i].trimmed();
+        const int w = widths.value(i).trimmed().toInt();
+        const int d = defaults.value(i).trimmed().toInt();
+        // Hidden helper columns (lower-case captions) are never offered.
+        const bool helper = d < 10 && !cap.isEmpty() && cap.at(0).unicode() > 96;
+        m_pop->setItem(family, i, cap, w > 10, !helper);
+    }
+    m_pop->setColumnCount(family, int(caps.size()));
+}
+
+void ReportPane::updateFGZoom() {
+    m_frame.updateFGZoom();
+}
+
+// ---------------------------------------------------------------- drill-down and Back
+
+void ReportPane::fgReport_KeyDown(int index, FlexKey& key) {
+    // The main window runs Back on Esc; the grid keeps it from going round again.
+    if (key.key == Qt::Key_Escape) {
+        key.key = 0;
+        return;
+    }
+    if (busy()) return;
+    if ((key.key == Qt::Key_Return || key.key == Qt::Key_Enter) && !(key.shift & 1)) {
+        key.key = 0;
+        fgReport_DblClick(index, true);
+    }
+}
+
+void ReportPane::fgReport_DblClick(int index, bool byKey) {
+    SessionState& s = S();
+    if (busy() || index < 0 || index >= fgReport.size() || index != s.reportLevel) return;
+    FlexGrid* grid = fgReport[index];
+    const int row = grid->row();
+    const int col = grid->col();
+    const reports::ColumnRoles roles = m_levels.at(index).shown.roles;
+    if (s.reconMode && col > 0 && (col == roles.receiptMark || col == roles.paymentMark)) return;
+    if (row < grid->fixedRows() || grid->rows() < 2) return;
+    if (!byKey && grid->mouseRow() < grid->fixedRows()) return;
+    if (s.reportLevel >= reports::maxLevel) {
+        gMain::beepMsg(QString());
+        return;
+    }
+    // The drilled row's entry is the one a rebuild reselects it in.
+    m_levels.noteDrilledRow(index, row);
+    const bool recon = s.reconMode;
+    s.gridBusy = true;
+    reports::drill().drillActive = true;
+    m_ie->hide();
+    const int fromLevel = s.reportLevel;
+    openNewLevel();
+    // What a reconciliation ledger leads to is no reconciliation; Back brings it back.
+    m_levels.at(fromLevel).shown.layout.recon = recon;
+    s.reconMode = false;
+    cbRecon->hide();
+    if (const reports::DrillHandler& handler = reports::drillHandler())
+        handler(*grid, row, fromLevel);
+    reports::drill().drillActive = false;
+    s.gridBusy = false;
+}
+
+void ReportPane::pbClose_Click() {
+    SessionState& s = S();
+    if (m_ieShown) {
+        closeIncomeExpenditure();
+        return;
+    }
+    if (s.reportKind != 6 && s.reportKind != 7 && m_filter->filterOpen()) {
+        m_filter->pbUp_Click();
+        return;
+    }
+    if (s.reportLevel > 0 && s.reportKind != 6 && s.reportKind != 7) {
+        const int top = s.reportLevel;
+        FlexGrid* gone = fgReport.takeAt(top);
+        gone->hide();
+        gone->deleteLater();
+        // Entries the level pushed go with it; never below the level's start.
+        m_levels.close(top);
+        s.reportLevel = static_cast<qint16>(top - 1);
+        FlexGrid* shown = gridOnShow();
+        shown->show();
+        shown->raise();
+        const reports::ReportShown& l = m_levels.at(s.reportLevel).shown;
+        showTitles(l.titles);
+        // The sub-title its builder gave the grid is the one Back shows.
+        if (const QString tag = reports::gridTag(*shown); !tag.isEmpty()) lblRSTitle->setText(tag);
+        s.reportKind = static_cast<qint16>(l.loadedKind != 0 ? l.loadedKind : l.kind);
+        s.reconMode = l.layout.recon;
+        cbRecon->setVisible(l.layout.recon);
+        m_frame.Form_Resize();
+        shown->setFocus();
+        return;
+    }
+    cbRecon->hide();
+    s.reconMode = false;
+    m_frame.resetViews();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void ReportPane::fgReport_MouseDown(int index, int button, int shift) {
+    if (busy() || index != S().reportLevel || button != 2 || (shift & 1)) return;
+    FlexGrid* g = fgReport[index];
+    if (g->mouseRow() < 0) return;
+    if (g->mouseRow() >= g->fixedRows()) {
+        if (S().reportLevel >= reports::maxLevel) {
+            gMain::beepMsg(QString());
+            return;
+        }
+        gMain::state().newGridRequest = true;
+        MainDispatch::instance().run(reports::reportHook::showOptions);
+        return;
+    }
+    if (QMenu* menu = m_pop->menu(levelFamily())) menu->popup(QCursor::pos());
+    m_frame.Form_Resize();
+}
+
+void ReportPane::fgReport_Click(int index) {
+    if (busy() || index != S().reportLevel) return;
+    FlexGrid* g = fgReport[index];
+    if (g->mouseRow() == 0 && g->rows() > g->fixedRows() + 1 && g->mouseCol() >= 0) {
+        BusyHold hold;
+        sortToggle = reportSort::nextToggle(sortToggle);
+        reportSort::sortGrid(*g, g->mouseCol(), m_levels.at(index).shown.roles, sortToggle == 1);
+        g->setTopRow(g->fixedRows());
+    }
+    if (m_filter->filterOpen()) m_filter->pbUp_Click();
+}
+
+void ReportPane::fgReport_EnterCell(int index) {
+    if (busy() || index != S().reportLevel) return;
+    if (pbRSTitle->isHidden() && pbFTitle->isHidden()) return;
+    FlexGrid* g = fgReport[index];
+    const int r = g->row();
+    auto cell = [&](int c) { return c > 0 || c == 0 ? g->textMatrix(r, c) : QString(); };
+    const QString code = roles().code > 0 ? cell(roles().code) : QString();
+    const QString head = roles().head > 0 ? cell(roles().head) : QString();
+    QString desc = roles().desc > 0 ? cell(roles().desc) : QString();
+    desc.replace(QLatin1String("&"), QLatin1String("&&"));
+    lblCodeF->setText(code);
+    lblHeadF->setText(head);
+    if (!code.isEmpty()) lblRCode[1]->setText(code);
+    if (!head.isEmpty()) lblRHead->setText(head);
+    lblRDesc->setText(desc);
+    lblDescF->setText(desc);
+    lblDateC->setText(roles().date > 0 ? cell(roles().date) : QString());
+    if (!pbFTitle->isHidden()) {
+        QString c = code;
+        if (CashBookHooks* hooks = cashBook::hooks()) {
+            const HeadFigures f = hooks->headFigures(c);
+            lblCreditF->setText(QStringLiteral("Cr.  ") + f.receipts);
+            lblDebitF->setText(QStringLiteral("Dr.  ") + f.payments);
+            lblBalF->setText(QStringLiteral("Bal.  ") + f.balance);
+        }
+        const YearBook& book = YearBook::instance();
+        lblCashBalF->setText(
+            QStringLiteral("Cash: ") +
+            (book.cashBalanceKnown()
+                 ? gMain::formatAmount(gMain::fromPaise(book.cashBalancePaise()), false, true)
+                 : QStringLiteral("Error")));
+        lblCashBalF->adjustSize();
+        lblCashBalF->move(pbFTitle->width() - lblCashBalF->width() - twips::toPx(160, pbFTitle),
+                          lblCashBalF->y());
+    }
+}
+
+void ReportPane::fgReport_MouseMove(int index) {
+    if (index != S().reportLevel) return;
+    FlexGrid* g = fgReport[index];
+    const int r = g->mouseRow();
+    const int c = g->mouseCol();
+    if (r < 0 || c < 0) return;
+    // Long texts of the description and head columns show whole as a tooltip.
+    QString tip;
+    if ((roles().desc > 0 && c == roles().desc) || (roles().head > 0 && c == roles().head)) {
+        const QString text = g->textMatrix(r, c);
+        const int textTwips = twips::fromPx(QFontMetrics(g->font()).horizontalAdvance(text), g);
+        if (textTwips > g->colWidth(c) - 80) tip = text;
+    }
+    g->setToolTip(tip);
+    if (r >= g->fixedRows())
+        m_filter->hideArrows();
+    else
+        m_filter->showArrowFor(*g, c);
+}
+
+// ---------------------------------------------------------------- print and chooser
+
+void ReportPane::printCurrentReport() {
+    const bool cashBook = shown().layout.kind == reports::kindCashBook;
+    MainDispatch::instance().run(cashBook ? mainHook::reportsPrintCB : mainHook::reportsPrint, 0);
+}
+
+void ReportPane::previewCurrentReport() {
+    const bool cashBook = shown().layout.kind == reports::kindCashBook;
+    MainDispatch::instance().run(
+        cashBook ? reports::reportHook::previewPrintCB : reports::reportHook::previewPrint, 1);
+}
+
+void ReportPane::popDayChooser() {
+    if (!m_frame.fgData) return;
+    m_pop->fillDayMenu(*m_frame.fgData);
+    m_pop->menu(reportLayout::Family::dayGrid)->popup(QCursor::pos());
+}
+
+// ---------------------------------------------------------------- income and expenditure
+
+void ReportPane::finalIncomeExpenditure() {
+    SessionState& s = gMain::state();
+    if (!m_ieShown) {
+        // What the report area showed, to give it back as it was.
+        m_ieBelow.wasShown = isShown();
+        m_ieBelow.kind = s.reportKind;
+        noteShown();
+        m_ieBelow.shown = shown();
+        m_ieBelow.accountStrip = !pbRSTitle->isHidden();
+        m_ieBelow.buttons = !cbPrint->isHidden();
+    }
+    m_ieShown = true;
+    roles().code = 0;
+    roles().sortKey = 1;
+    roles().head = 2;
+    roles().receipts = 3;
+    s.reportKind = reports::kindIncomeExpenditure;
+    pbRSTitle->hide();
+    showView();
+    for (FlexGrid* g : fgReport)
+        g->hide();
+    // Print, Preview, Export and the totals strip act on a report grid: none is on show.
+    for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal, cbRecon})
+        b->hide();
+    lblFiltered->hide();
+    m_ie->show();
+    m_frame.Form_Resize();
+    m_ie->reArrangeBSGrid(0, QStringLiteral(",,Expenditure,"), QStringLiteral("900,0,2500,1550"),
+                          QStringLiteral("4,1,1,7"), roles().head, QString());
+    m_ie->reArrangeBSGrid(1, QStringLiteral(",,Income,"), QStringLiteral("900,0,2500,1550"),
+                          QStringLiteral("4,1,1,7"), roles().head, QString());
+    m_ie->totalIncomeExpenditure();
+    lblRSTitle->setText(incomeExpenditure::subTitle(s.finYear, s.curMonth));
+    lblRSTitle->adjustSize();
+    m_ie->fgBS[0]->raise();
+    m_ie->fgBS[1]->raise();
+    m_ie->pbIE->raise();
+    m_ie->fgBS[0]->setFocus();
+}
+
+void ReportPane::closeIncomeExpenditure() {
+    if (!m_ieShown) return;
+    m_ieShown = false;
+    SessionState& s = gMain::state();
+    m_ie->hide();
+    s.reportKind = m_ieBelow.kind;
+    shown() = m_ieBelow.shown;
+    lblRSTitle->setText(shown().titles.subTitle);
+    if (m_ieBelow.buttons)
+        for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal})
+            b->show();
+    cbRecon->setVisible(s.reconMode);
+    if (!m_ieBelow.wasShown) {
+        m_frame.showCashBookView();
+        return;
+    }
+    pbRSTitle->setVisible(m_ieBelow.accountStrip);
+    if (FlexGrid* g = gridOnShow()) {
+        g->show();
+        g->raise();
+        g->setFocus();
+    }
+    m_frame.Form_Resize();
 }

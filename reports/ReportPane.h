@@ -1,15 +1,18 @@
 #pragma once
 // The report view of the main window: the title strip with Export,
 // Reconciliation, S(ubtotals), Preview and Print, the account strip, the
-// filter strip, the stacked report grids fgReport(0..), the totals strip, the
-// final-accounts grids fgBS and the income-and-expenditure panel, the close
-// box, and the history of views shown. The report windows fill it.
+// stacked report grids fgReport(0..) with their levels and history
+// (ReportLevels), the totals strip and the close box. It composes the filter
+// strip (ReportFilterStrip), the reconciliation strip (ReconStrip) and the
+// Income and Expenditure view (IncomeExpenditureView). The report windows fill it.
 
 #include "core/shell/MainPane.h"
 #include "core/shell/PrintHandOver.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportLevels.h"
 #include "reports/ReportState.h"
 #include "reports/ReportOptions.h"
+#include "reports/ReportShown.h"
 #include "reports/ReportView.h"
 #include "reports/ReportViewLayout.h"
 #include "reports/ReportViewChrome.h"
@@ -18,11 +21,10 @@
 #include <QStringList>
 #include <array>
 
-class QCheckBox;
-class QFrame;
+class IncomeExpenditureView;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class ReconStrip;
+class ReportFilterStrip;
 class ctrl_Button;
 class frmMain;
 class frmPop;
@@ -49,8 +51,8 @@ public:
     FlexGrid* gridOnShow() const override;
     void resetListEditor() override;
 
-    int historyCount() const override { return m_history.viewDepth(); }
-    void clearHistory() override { m_history.clear(); }
+    int historyCount() const override { return m_levels.history().viewDepth(); }
+    void clearHistory() override { m_levels.history().clear(); }
     bool showPreviousView() override;
 
     // reports::ReportView
@@ -60,13 +62,11 @@ public:
     void updateFGZoom() override;
     FlexGrid* topGrid() const override { return gridOnShow(); }
     void showView() override;
-    reports::ViewHistory& history() override { return m_history; }
-    void setLevelKind(int level, int kind) override;
-    int levelKind(int level) const override;
-    void setLevelLoadedKind(int level, int kind) override;
-    int levelLoadedKind(int level) const override;
-    reports::ColumnRoles& roles() override;
-    const reports::ColumnRoles& levelRoles(int level) const override;
+    reports::ViewHistory& history() override { return m_levels.history(); }
+    reports::ReportShown& shownAt(int level) override;
+    const reports::ReportShown& shownAt(int level) const override;
+    int levelOnShow() const override;
+    void noteShown() override;
 
     // reports::ReportViewChrome
     void prepareForBuild() override;
@@ -102,38 +102,18 @@ public:
     // The chooser menu of the level on show (none for kinds without one).
     reportLayout::Family levelFamily() const;
     frmPop* chooser() const { return m_pop; }
-    // Filter drop-downs: open arrow i, close them all, whether one is open.
-    void pbDown_Click(int i);
-    void pbUp_Click();
-    bool filterOpen() const;
-    void lstFilter_ItemCheck(int list, int item);
-    void lstFilter_Click(int list);
-    void tbLstEdit_KeyDown(int key, int shift);
-    void lblFiltered_Click();
-    // Reconciliation marks (ReconPane.cpp): set up before a ledger build, the
-    // Reconciliation button, the mark cells' tick box and the pass-book rows.
+    // The parts the pane is made of.
+    ReportFilterStrip& filterStrip() const { return *m_filter; }
+    ReconStrip& reconStrip() const { return *m_recon; }
+    IncomeExpenditureView& incomeExpenditure() const { return *m_ie; }
+    // Reconciliation marks, set up before a ledger build.
     void prepareRecon(bool on);
-    void cbReCon_Click();
-    void fgReport_MouseUp(int index);
-    void ckRCon_Click();
-    void calcPassBookBalance();
-    QCheckBox* ckRCon = nullptr;
 
-    // The report grids' levels beside the session's reportLevel.
-    struct Level {
-        int kind = 0;       // asked for
-        int loadedKind = 0; // built
-        reports::ColumnRoles roles;
-        int historyDepth = 0; // entries below the level's own
-        bool recon = false;   // built in reconciliation mode
-        reportLayout::Family family = reportLayout::Family::none;
-        QStringList aligns;
-        QStringList defaults; // the layout's own widths
-        int autoWidCol = -1;
-    };
-    const Level& level(int i) const;
+    const ReportLevels::Level& level(int i) const { return m_levels.at(i); }
     // The title strip's height for its lines; what lies under it moves down.
     void growTitleStrip();
+    // The title strip shows a level's titles (Back).
+    void showTitles(const reports::ReportShown::Titles& titles);
     // The titles and the totals strip emptied, for the next report.
     void clearTitles();
     // Another file was opened: its levels close and the day view shows.
@@ -150,7 +130,7 @@ public:
     ctrl_Button* cbTotal = nullptr;
     ctrl_Button* cbPreview = nullptr;
     ctrl_Button* cbPrint = nullptr;
-    QLabel* lblFiltered = nullptr;
+    QLabel* lblFiltered = nullptr; // the filter strip's link
     QWidget* pbRSTitle = nullptr;
     std::array<QLabel*, 2> lblRCode{}; // code, head and description of the account strip
     QLabel* lblRHead = nullptr;
@@ -165,31 +145,15 @@ public:
     QLabel* lblDebitF = nullptr;
     QLabel* lblBalF = nullptr;
     QLabel* lblCashBalF = nullptr;
-    // Filter drop-downs over the header: frames, lists 0..4, open and close arrows.
-    std::array<QFrame*, 4> frFilter{};
-    std::array<QListWidget*, 5> lstFilter{};
-    std::array<QLabel*, 4> pbDown{};
-    std::array<QLabel*, 4> pbUp{};
-    int amountFilterCol = 0;
-    int editList = -1;
-    int editItem = -1;
-    std::array<QString, 4> savedFilter; // lists 0, 1, 2 and 4
     int sortToggle = 0;
     QList<FlexGrid*> fgReport; // stacked report grids, level 0 first
     QWidget* pbTotals = nullptr;
     QLabel* lblTotals = nullptr;
     std::array<QLabel*, 4> lblTotalAmt{}; // opening, receipts, payments, balance
-    std::array<FlexGrid*, 2> fgBS{};
-    QWidget* pbIE = nullptr;
-    std::array<QLabel*, 2> lblAmt{}; // the larger side and the difference
     QLabel* pbClose = nullptr; // on the frame, over the view's top right
-    QLineEdit* tbLstEdit = nullptr;
 
     // The Income and Expenditure view over the report area.
     void finalIncomeExpenditure();
-    void reArrangeBSGrid(int gIndex, const QString& rHdrDat, const QString& rHdrWid,
-                         const QString& rHdrAlign, int autoWidCol, const QString& rSubHdrDat);
-    void totalIncomeExpenditure();
     // Gives the report area back as it was before the view opened (the day when it was shut).
     void closeIncomeExpenditure();
     bool incomeExpenditureShown() const { return m_ieShown; }
@@ -209,24 +173,21 @@ private:
     void fillChooserItems(reportLayout::Family family, const QStringList& caps,
                           const QStringList& widths, const QStringList& defaults);
     reportLayout::Family familyFor(int levelKind) const;
-    void buildFilterUi();
-    void checkAll(QListWidget* list, bool on);
-    void mirrorTypes(int from);
 
     frmMain& m_frame;
     frmPop* m_pop = nullptr;
-    reports::ViewHistory m_history;
-    std::array<Level, reports::maxLevel + 1> m_levels;
+    ReportLevels m_levels;
+    ReportFilterStrip* m_filter = nullptr;
+    ReconStrip* m_recon = nullptr;
+    IncomeExpenditureView* m_ie = nullptr;
     QLabel* m_headCaption = nullptr; // "Head of A/c :" of the account strip
     bool m_ieShown = false;
+    // What the report area showed under the Income and Expenditure view.
     struct Below {
         bool wasShown = false;
         int kind = 0;
-        reports::ColumnRoles roles;
-        QString subTitle;
+        reports::ReportShown shown;
         bool accountStrip = false;
         bool buttons = false;
     } m_ieBelow;
-    bool m_reconHooked = false;
-    bool m_ckValue = false;
 };

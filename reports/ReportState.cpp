@@ -7,11 +7,6 @@
 
 namespace reports {
 
-ReportFlags& flags() {
-    static ReportFlags f;
-    return f;
-}
-
 namespace {
 const char* const tagProp = "reportTag";
 ReportViewer* g_viewer = nullptr;

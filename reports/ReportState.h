@@ -1,8 +1,7 @@
 #pragma once
 // What the report viewer shares with the options window and the builders
-// beyond the session state: the layout flags of the report being built, the
-// column roles as one value (kept per level), the seams of the printing
-// side, and the viewer's operations a builder or the options call.
+// beyond the session state: the grids' sub-title tags, the seams of the
+// printing side, and the viewer's operations a builder or the options call.
 
 #include "reports/ColumnRoles.h"
 
@@ -14,14 +13,6 @@ class FlexGrid;
 struct SessionState;
 
 namespace reports {
-
-// Set by the dispatch before it lays a report out; read by the layout (the
-// session state holds the other layout flags: bankSchedule, scheduleShown,
-// newGridRequest).
-struct ReportFlags {
-    bool bankWiseLedger = false; // "Select Bank Wise" ticked on the Ledger page
-};
-ReportFlags& flags();
 
 // A grid's sub-title (the original's Tag), written by the builders; Back puts
 // it back into the title strip.

@@ -1,9 +1,11 @@
 #pragma once
 // What the report options, the dispatch and the builders need of the report
 // view: the grid on top of the stack laid out from comma lists, the zoom of a
-// new grid, the view history and the levels. The report pane implements it.
+// new grid, the view history and the report value of each level. The report
+// pane implements it.
 
 #include "reports/ColumnRoles.h"
+#include "reports/ReportShown.h"
 #include "reports/ViewHistory.h"
 
 #include <QString>
@@ -37,15 +39,24 @@ public:
     virtual void showView() = 0;
 
     virtual ViewHistory& history() = 0;
-    // Report kind asked for and built at each level 0..maxLevel.
-    virtual void setLevelKind(int level, int kind) = 0;
-    virtual int levelKind(int level) const = 0;
-    virtual void setLevelLoadedKind(int level, int kind) = 0;
-    virtual int levelLoadedKind(int level) const = 0;
+    // The report value of each level 0..maxLevel, and the level on show.
+    virtual ReportShown& shownAt(int level) = 0;
+    virtual const ReportShown& shownAt(int level) const = 0;
+    virtual int levelOnShow() const = 0;
+    // After a build: the titles the builder put over the grid go into the value.
+    virtual void noteShown() {}
+
+    ReportShown& shown() { return shownAt(levelOnShow()); }
+    const ReportShown& shown() const { return shownAt(levelOnShow()); }
+    // Report kind asked for and built at each level.
+    void setLevelKind(int level, int kind) { shownAt(level).kind = kind; }
+    int levelKind(int level) const { return shownAt(level).kind; }
+    void setLevelLoadedKind(int level, int kind) { shownAt(level).loadedKind = kind; }
+    int levelLoadedKind(int level) const { return shownAt(level).loadedKind; }
     // The column roles of the level on show (set by its layout, read by all
-    // that reads the grid by meaning) and of any level 0..maxLevel.
-    virtual ColumnRoles& roles() = 0;
-    virtual const ColumnRoles& levelRoles(int level) const = 0;
+    // that reads the grid by meaning) and of any level.
+    ColumnRoles& roles() { return shown().roles; }
+    const ColumnRoles& levelRoles(int level) const { return shownAt(level).roles; }
 };
 
 // The roles of the level on show of the report view; with no view, a blank

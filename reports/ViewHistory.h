@@ -3,7 +3,7 @@
 // build an earlier report again exactly as it was shown. Bounded: at most
 // `capacity` entries; the depth never goes below 0 or past the capacity.
 
-#include "reports/ColumnRoles.h"
+#include "reports/ReportShown.h"
 
 #include <QDate>
 #include <QList>
@@ -43,8 +43,8 @@ struct ViewEntry {
     QString reportYear;
     QString reportYearFile;
     QString reportConnStr;
-    // The column roles the entry's grid was laid out with.
-    ColumnRoles roles;
+    // The report as it was shown: its roles, layout and titles (no grid).
+    ReportShown shown;
 };
 
 class ViewHistory {

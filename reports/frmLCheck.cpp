@@ -390,7 +390,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     s.reportKind = reports::kindVerifyLedger;
     view->setLevelKind(s.reportLevel, reports::kindVerifyLedger);
     view->setLevelLoadedKind(s.reportLevel, reports::kindVerifyLedger);
-    s.bankSchedule = false;
+    view->shown().layout = reports::ReportShown::Layout();
     s.scheduleShown = false;
     view->roles() = reports::ColumnRoles();
     reports::roles().code = verify::colCode;

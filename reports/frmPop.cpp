@@ -71,7 +71,10 @@ void frmPop::setItem(Family family, int i, const QString& caption, bool ticked, 
         connect(a, &QAction::triggered, this, [this, a, family, index](bool checked) {
             // The menu flips the tick before it tells; the toggle reads the tick it had.
             a->setChecked(!checked);
-            itemClick(family, index);
+            if (family == Family::receiptsPayments)
+                mRRPTitle_Click(index);
+            else
+                itemClick(family, index);
         });
     }
     QAction* a = m->actions().at(i);

@@ -62,8 +62,10 @@ public:
 
     std::function<Target(Family)> targetOf;
 
-    // Click of item `index` of a menu: the toggle.
+    // Click of item `index` of a menu: the toggle. The seven menus' handlers are this
+    // one operation; the Receipts and Payments menu's has a name of its own.
     void itemClick(Family family, int index);
+    void mRRPTitle_Click(int index) { itemClick(Family::receiptsPayments, index); }
 
 private:
     struct Menu {

@@ -41,15 +41,16 @@ public:
         const int level = gMain::state().reportLevel;
         return m_grids[size_t(qBound(0, level, int(m_grids.size()) - 1))].get();
     }
-    void showView() override { shown = true; }
+    void showView() override { viewShown = true; }
     reports::ViewHistory& history() override { return m_history; }
-    void setLevelKind(int level, int kind) override { m_kind[size_t(level)] = kind; }
-    int levelKind(int level) const override { return m_kind[size_t(level)]; }
-    void setLevelLoadedKind(int level, int kind) override { m_loaded[size_t(level)] = kind; }
-    int levelLoadedKind(int level) const override { return m_loaded[size_t(level)]; }
-    reports::ColumnRoles& roles() override { return m_roles[size_t(levelOnShow())]; }
-    const reports::ColumnRoles& levelRoles(int level) const override {
-        return m_roles[size_t(qBound(0, level, reports::maxLevel))];
+    reports::ReportShown& shownAt(int level) override {
+        return m_shown[size_t(qBound(0, level, reports::maxLevel))];
+    }
+    const reports::ReportShown& shownAt(int level) const override {
+        return m_shown[size_t(qBound(0, level, reports::maxLevel))];
+    }
+    int levelOnShow() const override {
+        return qBound(0, int(gMain::state().reportLevel), reports::maxLevel);
     }
 
     void prepareForBuild() override {
@@ -78,7 +79,7 @@ public:
     std::vector<Layout> layouts;
     reports::ColumnRoles rolesAtLayout;
     int zooms = 0;
-    bool shown = false;
+    bool viewShown = false;
     bool accountStrip = false;
     bool reconButton = false;
     QString reconCaption;
@@ -88,10 +89,5 @@ public:
 private:
     std::vector<std::unique_ptr<FlexGrid>> m_grids;
     reports::ViewHistory m_history;
-    std::array<int, reports::maxLevel + 1> m_kind{};
-    std::array<int, reports::maxLevel + 1> m_loaded{};
-    std::array<reports::ColumnRoles, reports::maxLevel + 1> m_roles{};
-    static int levelOnShow() {
-        return qBound(0, int(gMain::state().reportLevel), reports::maxLevel);
-    }
+    std::array<reports::ReportShown, reports::maxLevel + 1> m_shown{};
 };

@@ -5,6 +5,7 @@
 #include "controls/ctrl_Button.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportBuilders.h"
+#include "reports/IncomeExpenditureView.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
 #include "reports/RowKinds.h"
@@ -116,11 +117,11 @@ TEST_F(IncomeExpenditureView, TheMenuItemShowsBothSidesAndEscGivesBackTheDay) {
     MainDispatch::instance().run(menuKey::finalIncomeAndExpenditure);
     ReportPane* p = pane();
     ASSERT_TRUE(p->isShown());
-    ASSERT_TRUE(p->fgBS[0]->isVisible());
-    ASSERT_TRUE(p->fgBS[1]->isVisible());
+    ASSERT_TRUE(p->incomeExpenditure().fgBS[0]->isVisible());
+    ASSERT_TRUE(p->incomeExpenditure().fgBS[1]->isVisible());
     EXPECT_FALSE(p->cbPrint->isVisible()) << "nothing to print from a report grid";
-    FlexGrid* exp = p->fgBS[0];
-    FlexGrid* inc = p->fgBS[1];
+    FlexGrid* exp = p->incomeExpenditure().fgBS[0];
+    FlexGrid* inc = p->incomeExpenditure().fgBS[1];
     EXPECT_EQ(exp->textMatrix(0, 2), "Expenditure");
     EXPECT_EQ(inc->textMatrix(0, 2), "Income");
     ASSERT_EQ(exp->rows(), 5);
@@ -130,18 +131,18 @@ TEST_F(IncomeExpenditureView, TheMenuItemShowsBothSidesAndEscGivesBackTheDay) {
     EXPECT_EQ(exp->textMatrix(4, 1), "9999999999");
     EXPECT_EQ(exp->textMatrix(4, 3), "1,565.00");
     EXPECT_EQ(inc->textMatrix(3, 3), "2,250.00");
-    EXPECT_EQ(p->lblAmt[0]->text(), "Income :");
-    EXPECT_EQ(p->lblAmt[1]->text(), "Rs. 685.00");
+    EXPECT_EQ(p->incomeExpenditure().lblAmt[0]->text(), "Income :");
+    EXPECT_EQ(p->incomeExpenditure().lblAmt[1]->text(), "Rs. 685.00");
     EXPECT_EQ(p->lblRSTitle->text(), "Income and Expenditure  -  April to May 2007-08");
     EXPECT_GE(exp->colWidth(2), 2500);
     saveShot(m_window.get(), "incomeExpenditure");
 
     // "Assets and Liabilities" changes nothing; Esc gives back the day.
     MainDispatch::instance().run(menuKey::finalAssetsAndLiabilities);
-    EXPECT_TRUE(p->fgBS[0]->isVisible());
+    EXPECT_TRUE(p->incomeExpenditure().fgBS[0]->isVisible());
     QTest::keyClick(exp, Qt::Key_Escape);
     EXPECT_FALSE(p->isShown());
-    EXPECT_FALSE(p->fgBS[0]->isVisible());
+    EXPECT_FALSE(p->incomeExpenditure().fgBS[0]->isVisible());
     EXPECT_TRUE(m_window->fgData->isVisible());
 }
 
@@ -172,10 +173,10 @@ TEST_F(IncomeExpenditureView, EscShowsTheReportBelowUnchanged) {
     MainDispatch::instance().run(menuKey::finalIncomeAndExpenditure);
     EXPECT_FALSE(report->isVisible());
     EXPECT_EQ(reports::roles().head, 2);
-    QTest::keyClick(p->fgBS[1], Qt::Key_Escape);
+    QTest::keyClick(p->incomeExpenditure().fgBS[1], Qt::Key_Escape);
     EXPECT_TRUE(p->isShown());
     EXPECT_TRUE(report->isVisible());
-    EXPECT_FALSE(p->fgBS[1]->isVisible());
+    EXPECT_FALSE(p->incomeExpenditure().fgBS[1]->isVisible());
     EXPECT_EQ(s.reportKind, kind);
     EXPECT_EQ(reports::roles().head, headCol);
     EXPECT_EQ(s.reportLevel, 0);

@@ -384,8 +384,8 @@ TEST_F(LedgerBuild, BankWiseViewFromTheYearsOwnChart) {
 }
 
 TEST_F(LedgerBuild, PassBookRowsCountOnlyUnmarkedEntriesOfTheirAccount) {
-    ASSERT_TRUE(recon::saveMark(fx.path(), fx.password(), "B101", "10", false, true).ok());
-    ASSERT_TRUE(recon::saveMark(fx.path(), fx.password(), "B101", "999", true, false).ok());
+    ASSERT_TRUE(recon::saveReconMark(fx.path(), fx.password(), "B101", "10", false, true).ok());
+    ASSERT_TRUE(recon::saveReconMark(fx.path(), fx.password(), "B101", "999", true, false).ok());
     auto marks = conn->query("SELECT Rec, RRCon, PRCon FROM Transactions WHERE Code = 'B101' "
                              "ORDER BY Rec");
     ASSERT_TRUE(marks.ok());

@@ -7,6 +7,7 @@
 #include "reports/DrillContext.h"
 #include "reports/LedgerBuild.h"
 #include "reports/ReportBuilders.h"
+#include "reports/ReconStrip.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
 #include "reports/RowKinds.h"
@@ -92,8 +93,8 @@ protected:
         FlexGrid* g = top();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
                           g->cellRect(row, reports::roles().*markRole).center());
-        ASSERT_TRUE(pane()->ckRCon->isVisible());
-        QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
+        ASSERT_TRUE(pane()->reconStrip().ckRCon->isVisible());
+        QTest::mouseClick(pane()->reconStrip().ckRCon, Qt::LeftButton);
     }
 
     std::vector<ReportOptions> cashBooks;
@@ -168,14 +169,14 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     // A mark cell beside an empty amount gives no box.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
                       g->cellRect(2, reports::roles().receiptMark).center());
-    EXPECT_FALSE(pane()->ckRCon->isVisible());
+    EXPECT_FALSE(pane()->reconStrip().ckRCon->isVisible());
 
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
                       g->cellRect(3, reports::roles().receiptMark).center());
-    ASSERT_TRUE(pane()->ckRCon->isVisible());
-    EXPECT_FALSE(pane()->ckRCon->isChecked());
+    ASSERT_TRUE(pane()->reconStrip().ckRCon->isVisible());
+    EXPECT_FALSE(pane()->reconStrip().ckRCon->isChecked());
     saveShot(m_window.get(), QStringLiteral("ledger_recon"));
-    QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
+    QTest::mouseClick(pane()->reconStrip().ckRCon, Qt::LeftButton);
     EXPECT_EQ(g->textMatrix(3, reports::roles().receiptMark), QStringLiteral("X"));
     EXPECT_EQ(stored("RRCon", 3), QStringLiteral("X"));
     EXPECT_EQ(stored("PRCon", 3), QString());
@@ -183,10 +184,10 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,456.00"));
 
     // Unticked: the figures as before; a rebuild shows what was stored.
-    QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
+    QTest::mouseClick(pane()->reconStrip().ckRCon, Qt::LeftButton);
     EXPECT_EQ(stored("RRCon", 3), QString());
     EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,206.00"));
-    QTest::mouseClick(pane()->ckRCon, Qt::LeftButton);
+    QTest::mouseClick(pane()->reconStrip().ckRCon, Qt::LeftButton);
     MainDispatch::instance().run(mainHook::printOptionsOk);
     EXPECT_EQ(top()->textMatrix(3, reports::roles().receiptMark), QStringLiteral("X"));
     EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,456.00"));

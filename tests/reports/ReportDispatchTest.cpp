@@ -373,8 +373,8 @@ TEST_F(DispatchTest, BuildLaysOutRunsTheBuilderAndRecordsTheEntry) {
     EXPECT_EQ(view.rolesAtLayout.head, 4) << "roles are set before the grid is laid out";
     EXPECT_EQ(view.history().viewDepth(), 1);
     EXPECT_EQ(view.history().at(1).kind, kindCashBook);
-    EXPECT_EQ(view.history().at(1).roles, view.levelRoles(0)) << "the entry keeps its roles";
-    EXPECT_EQ(view.history().at(1).roles.receipts, 10);
+    EXPECT_EQ(view.history().at(1).shown.roles, view.levelRoles(0)) << "the entry keeps its roles";
+    EXPECT_EQ(view.history().at(1).shown.roles.receipts, 10);
     EXPECT_EQ(view.levelLoadedKind(0), kindCashBook);
     EXPECT_EQ(view.levelKind(0), kindCashBook);
     EXPECT_TRUE(view.accountStrip);
@@ -390,12 +390,13 @@ TEST_F(DispatchTest, BankScheduleThenCashBookLeavesNoStaleRole) {
     bank.generalAc = QStringLiteral("B - Bank Accounts");
     dispatchReport(bank, true, view);
     const SessionState& s = gMain::state();
-    EXPECT_TRUE(s.bankSchedule);
+    EXPECT_TRUE(view.shown().layout.bankSchedule);
     EXPECT_TRUE(view.filtered);
     EXPECT_EQ(reports::roles().ifsc, 5);
     ReportOptions cash = optionsOf(kindCashBook);
     dispatchReport(cash, true, view);
-    EXPECT_FALSE(s.bankSchedule);
+    EXPECT_FALSE(view.shown().layout.bankSchedule);
+    EXPECT_FALSE(view.shown().layout.scheduleShown);
     EXPECT_FALSE(s.scheduleShown);
     for (int role : {reports::roles().opening, reports::roles().acType, reports::roles().ifsc,
                      reports::roles().acNumber, reports::roles().branch, reports::roles().purpose,

@@ -1,6 +1,7 @@
 // The month checks of the options window and the period a build covers.
 
 #include "reports/ReportOptions.h"
+#include "reports/ViewHistory.h"
 
 #include <gtest/gtest.h>
 

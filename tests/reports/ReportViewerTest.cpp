@@ -8,6 +8,7 @@
 #include "core/MainDispatch.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/DrillContext.h"
+#include "reports/ReportFilterStrip.h"
 #include "reports/ReportRegistration.h"
 #include "reports/frmPop.h"
 #include "tests/reports/StubReports.h"
@@ -33,7 +34,6 @@ protected:
     void seed(db::Connection&) override {}
     void SetUp() override {
         CashBookWindowFixture::SetUp();
-        reports::flags() = {};
         registerReports(MainDispatch::instance());
         MainDispatch::instance().setAction(mainHook::reportsPrint, record("print"));
         MainDispatch::instance().setAction(mainHook::reportsPrintCB, record("printCB"));
@@ -51,7 +51,6 @@ protected:
     }
     void TearDown() override {
         reports::setDrillHandler({});
-        reports::flags() = {};
         CashBookWindowFixture::TearDown();
     }
     MainDispatch::Action record(const QString& name) {
@@ -124,6 +123,10 @@ TEST_F(ReportViewerTest, DoubleClickDrillsDownAndEscComesBackToTheSameRowsAndSel
     EXPECT_EQ(pane()->historyCount(), 2);
     EXPECT_EQ(pane()->history().at(1).selRow, row) << "a rebuild reselects the drilled row";
     saveShot(m_window.get(), QStringLiteral("report-drilled-ledger"));
+    // What prints is the level on show, by that level's roles.
+    ASSERT_TRUE(pane()->printSource(false));
+    EXPECT_EQ(pane()->printSource(false)->reportKind, reports::kindLedger);
+    EXPECT_EQ(pane()->printSource(false)->roles.desc, pane()->levelRoles(1).desc);
 
     QTest::keyClick(top(), Qt::Key_Escape);
     EXPECT_EQ(gMain::state().reportLevel, 0);
@@ -137,6 +140,14 @@ TEST_F(ReportViewerTest, DoubleClickDrillsDownAndEscComesBackToTheSameRowsAndSel
     EXPECT_EQ(reports::roles().head, 4) << "the level's roles come back";
     EXPECT_EQ(reports::roles().receipts, 10);
     EXPECT_EQ(pane()->lblRSTitle->text(), QStringLiteral("Stub 1"));
+    {
+        const auto source = pane()->printSource(false);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->reportKind, reports::kindCashBook) << "the level below prints again";
+        EXPECT_EQ(source->subTitle, QStringLiteral("Stub 1"));
+        EXPECT_EQ(source->roles.head, 4);
+        EXPECT_EQ(source->grid, cashBook);
+    }
 
     // Back at level 0 with one entry leaves the report view.
     QTest::keyClick(top(), Qt::Key_Escape);
@@ -198,27 +209,27 @@ TEST_F(ReportViewerTest, AmountFilterHidesRowsAndRecomputesTheTotal) {
 
     // The amount arrow over Balance opens the tests; " >= " edited to 1000.
     moveOverHeader(g, 11);
-    ASSERT_TRUE(p->pbDown[3]->isVisible());
-    EXPECT_EQ(p->amountFilterCol, 11);
-    QTest::mouseClick(p->pbDown[3], Qt::LeftButton);
-    ASSERT_TRUE(p->frFilter[3]->isVisible());
-    QListWidget* tests = p->lstFilter[4];
+    ASSERT_TRUE(p->filterStrip().pbDown[3]->isVisible());
+    EXPECT_EQ(p->filterStrip().amountFilterCol, 11);
+    QTest::mouseClick(p->filterStrip().pbDown[3], Qt::LeftButton);
+    ASSERT_TRUE(p->filterStrip().frFilter[3]->isVisible());
+    QListWidget* tests = p->filterStrip().lstFilter[4];
     QTest::mouseClick(tests->viewport(), Qt::LeftButton, {},
                       tests->visualItemRect(tests->item(5)).center());
-    ASSERT_TRUE(p->tbLstEdit->isVisible());
-    p->tbLstEdit->end(false);
-    QTest::keyClicks(p->tbLstEdit, QStringLiteral("1000"));
+    ASSERT_TRUE(p->filterStrip().tbLstEdit->isVisible());
+    p->filterStrip().tbLstEdit->end(false);
+    QTest::keyClicks(p->filterStrip().tbLstEdit, QStringLiteral("1000"));
     EXPECT_EQ(tests->item(5)->text(), QStringLiteral(" >= 1000"));
     saveShot(m_window.get(), QStringLiteral("report-filter-open"));
-    QTest::keyClick(p->tbLstEdit, Qt::Key_Return);
-    EXPECT_FALSE(p->tbLstEdit->isVisible());
+    QTest::keyClick(p->filterStrip().tbLstEdit, Qt::Key_Return);
+    EXPECT_FALSE(p->filterStrip().tbLstEdit->isVisible());
     EXPECT_EQ(shownColumn(g, 2), (QStringList{"Canara", "SBI", "Total"}));
     EXPECT_EQ(g->textMatrix(4, 11), QStringLiteral("1,25,456.78"));
     EXPECT_EQ(p->lblFiltered->text(), QStringLiteral("Filtered"));
 
     // Esc closes the drop-down only.
     QTest::keyClick(top(), Qt::Key_Escape);
-    EXPECT_FALSE(p->frFilter[3]->isVisible());
+    EXPECT_FALSE(p->filterStrip().frFilter[3]->isVisible());
     EXPECT_TRUE(p->isShown());
 
     // The link shows everything, then puts the choice back.
@@ -230,12 +241,12 @@ TEST_F(ReportViewerTest, AmountFilterHidesRowsAndRecomputesTheTotal) {
     EXPECT_EQ(shownColumn(g, 2), (QStringList{"Canara", "SBI", "Total"}));
 
     // "All" unchecked in the banks hides every row, the Total too.
-    p->lstFilter[0]->item(0)->setCheckState(Qt::Unchecked);
+    p->filterStrip().lstFilter[0]->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(shownColumn(g, 2).isEmpty());
     EXPECT_EQ(p->lblFiltered->text(), QStringLiteral("Filtered"));
     // A type checked in one type list is checked in its mirror.
-    p->lstFilter[3]->item(2)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(p->lstFilter[2]->item(2)->checkState(), Qt::Unchecked);
+    p->filterStrip().lstFilter[3]->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(p->filterStrip().lstFilter[2]->item(2)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(ReportViewerTest, RightClicksPopTheChooserOrAskForANewLevel) {

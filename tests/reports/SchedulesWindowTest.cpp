@@ -5,6 +5,7 @@
 #include "controls/ctrl_SkinableButton.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportBuilders.h"
+#include "reports/ReportFilterStrip.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
 #include "reports/RowKinds.h"
@@ -90,8 +91,8 @@ protected:
     }
     QStringList items(int list) const {
         QStringList out;
-        for (int i = 0; i < pane()->lstFilter[list]->count(); ++i)
-            out << pane()->lstFilter[list]->item(i)->text();
+        for (int i = 0; i < pane()->filterStrip().lstFilter[list]->count(); ++i)
+            out << pane()->filterStrip().lstFilter[list]->item(i)->text();
         return out;
     }
 
@@ -106,7 +107,7 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     clickOk(w);
     ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
     const SessionState& s = gMain::state();
-    EXPECT_TRUE(s.bankSchedule);
+    EXPECT_TRUE(pane()->shown().layout.bankSchedule);
     EXPECT_EQ(pane()->lblRTitle->text(), "Inst");
     EXPECT_TRUE(pane()->lblRSTitle->text().startsWith("Schedules (Bank Accounts) -  April to "))
         << pane()->lblRSTitle->text().toStdString();

@@ -53,7 +53,7 @@ inline void build(reports::ReportView& v, int kind, const QString& caps, const Q
         e.kind = static_cast<qint16>(kind);
         e.valid = true;
         e.codeFrom = codeFrom;
-        e.roles = v.roles();
+        e.shown = v.shown();
         h.push(e);
     }
     v.showView();
@@ -132,6 +132,8 @@ inline void ledger(reports::ReportView& v, const QString& code, const QList<doub
     cr.rawChDate = 15;
     s.codeFrom = code;
     s.codeTo = code;
+    v.shown().options.codeFrom = code;
+    v.shown().options.codeTo = code;
     QList<Row> rows;
     QStringList blank(16);
     QStringList ob = blank;
@@ -172,8 +174,8 @@ struct Bank {
 inline void bankSchedule(reports::ReportView& v, const QList<Bank>& banks) {
     reports::ColumnRoles& cr = v.roles();
     cr = reports::ColumnRoles();
-    gMain::state().bankSchedule = true;
-    gMain::state().scheduleShown = true;
+    v.shown().layout.bankSchedule = true;
+    v.shown().layout.scheduleShown = true;
     cr.code = 0, cr.sortKey = 1, cr.head = 2, cr.branch = 3, cr.acNumber = 4;
     cr.ifsc = 5, cr.purpose = 6, cr.acType = 7, cr.opening = 8, cr.receipts = 9;
     cr.payments = 10, cr.balance = 11, cr.rawOpening = 12, cr.rawReceipts = 13;

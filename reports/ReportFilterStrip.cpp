@@ -1,32 +1,28 @@
-// The report pane's filter drop-downs: the lists a schedule fills, their
-// checks, the in-place edit of the amount tests and the Filtered link.
-
-#include "reports/ReportPane.h"
+#include "reports/ReportFilterStrip.h"
 
 #include "core/SessionState.h"
-#include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "reports/ReportFilter.h"
+#include "reports/ReportView.h"
 
 #include "controls/ctrl_Twips.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
-SessionState& S() {
-    return gMain::state();
-}
-struct BusyHold {
+struct FilterBusyHold {
     bool was;
-    BusyHold() : was(S().gridBusy) { S().gridBusy = true; }
-    ~BusyHold() { S().gridBusy = was; }
+    FilterBusyHold() : was(gMain::state().gridBusy) { gMain::state().gridBusy = true; }
+    ~FilterBusyHold() { gMain::state().gridBusy = was; }
 };
 bool isChecked(const QListWidgetItem* item) {
     return item && item->checkState() == Qt::Checked;
@@ -37,10 +33,15 @@ int listOfFrame(int frame) {
 }
 } // namespace
 
-void ReportPane::buildFilterUi() {
+ReportFilterStrip::ReportFilterStrip(QWidget* area, QLabel* link, QWidget* editorParent,
+                                     reports::ReportView& view, QObject* parent)
+    : QObject(parent), lblFiltered(link), m_area(area), m_editorParent(editorParent), m_view(view) {
+    tbLstEdit = new QLineEdit(editorParent);
+    tbLstEdit->setObjectName(QStringLiteral("tbLstEdit"));
+    tbLstEdit->hide();
     static const char* const titles[] = {"Banks", "", "", "Select Option"};
     for (int i = 0; i < 4; ++i) {
-        frFilter[i] = new QFrame(pic_Report);
+        frFilter[i] = new QFrame(m_area);
         frFilter[i]->setObjectName(QStringLiteral("frFilter%1").arg(i));
         frFilter[i]->setFrameShape(QFrame::Box);
         frFilter[i]->setAutoFillBackground(true);
@@ -48,10 +49,10 @@ void ReportPane::buildFilterUi() {
         layout->setContentsMargins(2, 2, 2, 2);
         if (*titles[i]) layout->addWidget(new QLabel(QString::fromLatin1(titles[i]), frFilter[i]));
         frFilter[i]->hide();
-        pbDown[i] = gMain::makeLabel(pic_Report, QStringLiteral("pbDown%1").arg(i),
-                                     QStringLiteral("\u25BE"));
+        pbDown[i] =
+            gMain::makeLabel(m_area, QStringLiteral("pbDown%1").arg(i), QStringLiteral("\u25BE"));
         pbUp[i] =
-            gMain::makeLabel(pic_Report, QStringLiteral("pbUp%1").arg(i), QStringLiteral("\u25B4"));
+            gMain::makeLabel(m_area, QStringLiteral("pbUp%1").arg(i), QStringLiteral("\u25B4"));
         for (QLabel* a : {pbDown[i], pbUp[i]}) {
             a->setAlignment(Qt::AlignCenter);
             a->setFixedSize(twips::toPx(240, a), twips::toPx(240, a));
@@ -83,7 +84,7 @@ void ReportPane::buildFilterUi() {
         // Every change goes into the item under edit at once.
         if (!tbLstEdit->isVisible() || text.isEmpty() || editList < 0 || editItem < 0) return;
         if (QListWidgetItem* item = lstFilter[editList]->item(editItem)) {
-            BusyHold hold;
+            FilterBusyHold hold;
             item->setText(text);
         }
     });
@@ -95,9 +96,9 @@ void ReportPane::buildFilterUi() {
     lblFiltered->installEventFilter(this);
 }
 
-void ReportPane::fillFilterList(int list, const QStringList& items) {
+void ReportFilterStrip::fillFilterList(int list, const QStringList& items) {
     if (list < 0 || list > 4) return;
-    BusyHold hold;
+    FilterBusyHold hold;
     QListWidget* lst = lstFilter[list];
     lst->clear();
     QStringList all{QStringLiteral("All")};
@@ -111,51 +112,52 @@ void ReportPane::fillFilterList(int list, const QStringList& items) {
     lst->setCurrentRow(0);
 }
 
-bool ReportPane::filterOpen() const {
+bool ReportFilterStrip::filterOpen() const {
     for (QFrame* f : frFilter)
         if (f && f->isVisible()) return true;
     return false;
 }
 
-void ReportPane::filterReports() {
-    FlexGrid* g = gridOnShow();
+void ReportFilterStrip::filterReports() {
+    FlexGrid* g = m_view.topGrid();
     if (!g) return;
+    const reports::ReportShown& shown = m_view.shown();
     reportFilter::Input in;
-    in.bankSchedule = gMain::state().bankSchedule;
-    in.scheduleShown = gMain::state().scheduleShown;
+    in.bankSchedule = shown.layout.bankSchedule;
+    in.scheduleShown = shown.layout.scheduleShown;
     for (int l = 0; l < 5; ++l)
         for (int i = 0; i < lstFilter[l]->count(); ++i) {
             in.lists[l].items << lstFilter[l]->item(i)->text().trimmed();
             in.lists[l].checked << isChecked(lstFilter[l]->item(i));
         }
-    in.amountCol = amountFilterCol > 0 ? amountFilterCol : roles().balance;
-    const bool filtered = reportFilter::filterReports(*g, in, roles());
+    in.amountCol = amountFilterCol > 0 ? amountFilterCol : shown.roles.balance;
+    const bool filtered = reportFilter::filterReports(*g, in, shown.roles);
     lblFiltered->setText(filtered ? QStringLiteral("Filtered") : QStringLiteral("Unfiltered"));
     lblFiltered->adjustSize();
-    m_frame.Form_Resize();
+    if (relayout) relayout();
 }
 
-void ReportPane::checkAll(QListWidget* list, bool on) {
-    BusyHold hold;
+void ReportFilterStrip::checkAll(QListWidget* list, bool on) {
+    FilterBusyHold hold;
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void ReportPane::mirrorTypes(int from) {
+void ReportFilterStrip::mirrorTypes(int from) {
     // Lists 2 and 3 are one choice shown in two drop-downs.
     QListWidget* src = lstFilter[from];
     QListWidget* dst = lstFilter[from == 2 ? 3 : 2];
-    BusyHold hold;
+    FilterBusyHold hold;
     for (int i = 0; i < src->count() && i < dst->count(); ++i)
         dst->item(i)->setCheckState(src->item(i)->checkState());
 }
 
-void ReportPane::lstFilter_ItemCheck(int list, int item) {
-    if (S().gridBusy || list < 0 || list > 4 || item < 0) return;
+void ReportFilterStrip::lstFilter_ItemCheck(int list, int item) {
+    if (gMain::state().gridBusy || list < 0 || list > 4 || item < 0) return;
     QListWidget* lst = lstFilter[list];
     if (list == 4) {
         // One amount test at a time.
-        BusyHold hold;
+        FilterBusyHold hold;
         for (int i = 0; i < lst->count(); ++i)
             if (i != item) lst->item(i)->setCheckState(Qt::Unchecked);
         if (!isChecked(lst->item(item))) lst->item(item)->setCheckState(Qt::Checked);
@@ -166,8 +168,8 @@ void ReportPane::lstFilter_ItemCheck(int list, int item) {
     filterReports();
 }
 
-void ReportPane::lstFilter_Click(int list) {
-    if (S().gridBusy) return;
+void ReportFilterStrip::lstFilter_Click(int list) {
+    if (gMain::state().gridBusy) return;
     editList = list;
     QListWidget* lst = lstFilter[list];
     if (list != 4 || lst->count() <= 4) return;
@@ -178,12 +180,12 @@ void ReportPane::lstFilter_Click(int list) {
     }
     if (tbLstEdit->isVisible() && !tbLstEdit->text().isEmpty() && editItem >= 0)
         if (QListWidgetItem* was = lst->item(editItem)) {
-            BusyHold hold;
+            FilterBusyHold hold;
             was->setText(tbLstEdit->text());
         }
     editItem = clicked;
     const QRect cell = lst->visualItemRect(lst->item(clicked));
-    const QPoint at = lst->viewport()->mapTo(&m_frame, cell.topLeft());
+    const QPoint at = lst->viewport()->mapTo(m_editorParent, cell.topLeft());
     const int scroll =
         lst->verticalScrollBar()->isVisible() ? lst->verticalScrollBar()->width() : 0;
     tbLstEdit->setGeometry(at.x() + 3 + twips::toPx(200, lst), at.y() + 1,
@@ -196,7 +198,7 @@ void ReportPane::lstFilter_Click(int list) {
     tbLstEdit->setCursorPosition(std::min(3, int(tbLstEdit->text().size())));
 }
 
-void ReportPane::tbLstEdit_KeyDown(int key, int shift) {
+void ReportFilterStrip::tbLstEdit_KeyDown(int key, int shift) {
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (shift & 1)) return;
     if (!tbLstEdit->isVisible() || tbLstEdit->text().isEmpty() || editList < 0 || editItem < 0)
         return;
@@ -204,18 +206,18 @@ void ReportPane::tbLstEdit_KeyDown(int key, int shift) {
     QListWidgetItem* item = lst->item(editItem);
     if (!item) return;
     {
-        BusyHold hold;
+        FilterBusyHold hold;
         item->setText(tbLstEdit->text());
     }
     tbLstEdit->hide();
     if (editList == 4) {
-        BusyHold hold;
+        FilterBusyHold hold;
         item->setCheckState(Qt::Unchecked);
     }
     if (editList == 4) item->setCheckState(Qt::Checked); // the one test; filters
 }
 
-void ReportPane::pbDown_Click(int i) {
+void ReportFilterStrip::pbDown_Click(int i) {
     if (i < 0 || i > 3) return;
     pbUp_Click();
     QLabel* arrow = pbDown[i];
@@ -224,8 +226,8 @@ void ReportPane::pbDown_Click(int i) {
     QFrame* f = frFilter[i];
     f->resize(twips::toPx(3000, f), twips::toPx(i == 0 ? 4200 : 2400, f));
     // Kept inside the report view when the arrow sits at its right edge.
-    const int x = std::clamp(arrow->x() - twips::toPx(400, f), 0,
-                             std::max(0, pic_Report->width() - f->width()));
+    const int x =
+        std::clamp(arrow->x() - twips::toPx(400, f), 0, std::max(0, m_area->width() - f->width()));
     f->move(x, arrow->geometry().bottom() + 1 + twips::toPx(60, f));
     f->raise();
     f->show();
@@ -235,7 +237,7 @@ void ReportPane::pbDown_Click(int i) {
     pbUp[i]->raise();
 }
 
-void ReportPane::pbUp_Click() {
+void ReportFilterStrip::pbUp_Click() {
     for (QLabel* a : pbUp)
         a->hide();
     for (QFrame* f : frFilter)
@@ -243,9 +245,9 @@ void ReportPane::pbUp_Click() {
     tbLstEdit->hide();
 }
 
-void ReportPane::lblFiltered_Click() {
+void ReportFilterStrip::lblFiltered_Click() {
     {
-        BusyHold hold;
+        FilterBusyHold hold;
         if (lblFiltered->text() == QLatin1String("Unfiltered")) {
             // Put back the choice the link saved.
             const int lists[] = {0, 1, 2, 4};
@@ -285,4 +287,82 @@ void ReportPane::lblFiltered_Click() {
             if (l->count() > 0) l->setCurrentRow(0);
     }
     filterReports();
+}
+
+void ReportFilterStrip::resetListEditor() {
+    tbLstEdit->clear();
+    tbLstEdit->hide();
+    tbLstEdit->setFrame(false);
+    tbLstEdit->raise();
+    tbLstEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[ <>=]*[0-9]*")), tbLstEdit));
+}
+
+void ReportFilterStrip::hideArrows() {
+    for (QLabel* a : pbDown)
+        a->hide();
+}
+
+void ReportFilterStrip::showArrowFor(FlexGrid& g, int c) {
+    const reports::ReportShown& shown = m_view.shown();
+    const reports::ColumnRoles& roles = shown.roles;
+    int filter = -1;
+    if (c > 0 && (c == roles.head || c == roles.branch)) filter = c - 2;
+    if (c > 0 && c == roles.acType) filter = c - 5;
+    const bool amountCol =
+        c > 0 && (c == roles.receipts || c == roles.payments || c == roles.balance);
+    if (amountCol) {
+        filter = 3;
+        amountFilterCol = c;
+    } else if (filter >= 0) {
+        amountFilterCol = roles.balance;
+    }
+    // Only a schedule's filter lists have something to offer.
+    const bool lists = shown.layout.bankSchedule || shown.layout.scheduleShown;
+    for (int i = 0; i < 4; ++i)
+        if (i != filter) pbDown[i]->hide();
+    if (!lists || filter < 0 || filter > 3 || frFilter[filter]->isVisible()) return;
+    if (!shown.layout.bankSchedule && filter != 3) return;
+    int left = 0;
+    for (int k = 0; k <= c; ++k)
+        left += g.shownColWidth(k);
+    left -= twips::fromPx(pbDown[filter]->width(), &g);
+    if (filter == 3) left -= 1200;
+    QLabel* arrow = pbDown[filter];
+    const QPoint at = g.mapTo(m_area, QPoint(twips::toPx(left, &g), twips::toPx(50, &g)));
+    arrow->move(at);
+    arrow->show();
+    arrow->raise();
+}
+
+bool ReportFilterStrip::eventFilter(QObject* watched, QEvent* event) {
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (watched == lblFiltered && release) {
+        lblFiltered_Click();
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (watched == pbDown[i] && release) {
+            pbDown_Click(i);
+            return true;
+        }
+        if (watched == pbUp[i] && release) {
+            pbUp_Click();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int shift = key->modifiers() & Qt::ShiftModifier ? 1 : 0;
+        if (watched == tbLstEdit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            tbLstEdit_KeyDown(key->key(), shift);
+            return true;
+        }
+        for (QListWidget* l : lstFilter)
+            if (watched == l && key->key() == Qt::Key_Escape) {
+                pbUp_Click();
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,7 +1,6 @@
-// The report view's side of reconciliation marks: the Reconciliation button,
-// the tick box laid over a mark cell, storing the mark and the pass-book rows
-// recomputed with the same sum the build uses.
+#include "reports/ReconStrip.h"
 
+#include "controls/ctrl_Button.h"
 #include "core/MainDispatch.h"
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
@@ -12,10 +11,8 @@
 #include "core/widgets/WidgetHelpers.h"
 #include "reports/LedgerBuild.h"
 #include "reports/Recon.h"
-#include "reports/ReportPane.h"
+#include "reports/ReportView.h"
 #include "reports/RowKinds.h"
-
-#include "controls/ctrl_Button.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,11 +25,15 @@ QString passBookAmount(qint64 paise) {
 
 } // namespace
 
-void ReportPane::prepareRecon(bool on) {
-    if (!m_reconHooked) {
-        m_reconHooked = true;
-        connect(cbRecon, &ctrl_Button::Click, this, [this] { cbReCon_Click(); });
-        ckRCon = new QCheckBox(QStringLiteral("X"), pic_Report);
+ReconStrip::ReconStrip(QWidget* area, ctrl_Button* cbRecon, reports::ReportView& view,
+                       const QList<FlexGrid*>& grids, QObject* parent)
+    : QObject(parent), m_area(area), m_button(cbRecon), m_view(view), m_grids(grids) {}
+
+void ReconStrip::prepareRecon(bool on) {
+    if (!m_hooked) {
+        m_hooked = true;
+        connect(m_button, &ctrl_Button::Click, this, [this] { cbReCon_Click(); });
+        ckRCon = new QCheckBox(QStringLiteral("X"), m_area);
         ckRCon->setObjectName(QStringLiteral("ckRCon"));
         QFont f(QStringLiteral("Verdana"));
         f.setPointSizeF(8.25);
@@ -43,27 +44,28 @@ void ReportPane::prepareRecon(bool on) {
         connect(ckRCon, &QCheckBox::clicked, this, [this] { ckRCon_Click(); });
     }
     // Every grid built so far hears its mouse; a level opened later is hooked by its first build.
-    for (FlexGrid* g : std::as_const(fgReport)) {
+    for (FlexGrid* g : m_grids) {
         if (g->property("reconHooked").toBool()) continue;
         g->setProperty("reconHooked", true);
         connect(g, &FlexGrid::gridMouseUp, this,
-                [this, g](int, int, const QPoint&) { fgReport_MouseUp(int(fgReport.indexOf(g))); });
+                [this, g](int, int, const QPoint&) { fgReport_MouseUp(int(m_grids.indexOf(g))); });
     }
     ckRCon->hide();
     if (on) ckRCon->raise();
 }
 
-void ReportPane::cbReCon_Click() {
+void ReconStrip::cbReCon_Click() {
     SessionState& s = gMain::state();
     if (s.reconMode) {
         // The statement: the print leaves out the unmarked entries.
-        s.reconPrint = true;
+        m_statement = true;
         MainDispatch::instance().run(mainHook::reportsPrint, 0);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        s.reconPrint = false;
+        m_statement = false;
     } else {
         // The marks live in the file of the ledger on show: it gets its columns first.
-        const QString shownFile = m_history.at(m_history.viewDepth()).reportYearFile;
+        const reports::ViewHistory& history = m_view.history();
+        const QString shownFile = history.at(history.viewDepth()).reportYearFile;
         const QString file = shownFile.isEmpty() ? s.dataFile : shownFile;
         db::Connection conn;
         Status st = conn.open(file, s.dbPassword);
@@ -79,20 +81,20 @@ void ReportPane::cbReCon_Click() {
     MainDispatch::instance().run(mainHook::printOptionsOk);
 }
 
-void ReportPane::fgReport_MouseUp(int index) {
+void ReconStrip::fgReport_MouseUp(int index) {
     const SessionState& s = gMain::state();
-    if (!s.reconMode || !ckRCon || index < 0 || index != s.reportLevel) return;
-    FlexGrid* g = fgReport.value(index);
+    if (!s.reconMode || !ckRCon || index < 0 || index != m_view.levelOnShow()) return;
+    FlexGrid* g = m_grids.value(index);
     if (!g) return;
     const int row = g->rowSel();
     const int col = g->colSel();
     ckRCon->hide();
     if (row < g->fixedRows() || col <= 0) return;
-    if (col != roles().receiptMark && col != roles().paymentMark) return;
+    if (col != m_view.roles().receiptMark && col != m_view.roles().paymentMark) return;
     // Only an entry of a transaction ledger, next to an amount.
     if (!g->property("reconEntries").toBool()) return;
     if (reports::rowKindOf(*g, row) != reports::rowKind::entry) return;
-    if (g->textMatrix(row, roles().rec).trimmed().isEmpty()) return;
+    if (g->textMatrix(row, m_view.roles().rec).trimmed().isEmpty()) return;
     if (gMain::readPaise(g->textMatrix(row, col - 1)) == 0) return;
     const QRect cell = g->cellRect(row, col);
     ckRCon->setParent(g->viewport());
@@ -110,13 +112,13 @@ void ReportPane::fgReport_MouseUp(int index) {
     g->viewport()->update();
 }
 
-void ReportPane::ckRCon_Click() {
+void ReconStrip::ckRCon_Click() {
     SessionState& s = gMain::state();
     if (!ckRCon) return;
     const bool value = ckRCon->isChecked();
     if (value == m_ckValue) return;
     m_ckValue = value;
-    FlexGrid* g = gridOnShow();
+    FlexGrid* g = m_view.topGrid();
     const QStringList tag = ckRCon->property("tag").toString().split(QLatin1Char(','));
     if (!g || tag.size() != 2) return;
     const int row = tag[0].toInt();
@@ -133,49 +135,51 @@ void ReportPane::ckRCon_Click() {
     ckRCon->setText(value ? QStringLiteral("X") : QString());
     s.gridBusy = wasBusy;
     // Both sides as the row shows them: a mark on the other side stays.
-    const bool receipt =
-        roles().receiptMark > 0 && recon::isMark(g->textMatrix(row, roles().receiptMark));
-    const bool payment =
-        roles().paymentMark > 0 && recon::isMark(g->textMatrix(row, roles().paymentMark));
+    const bool receipt = m_view.roles().receiptMark > 0 &&
+                         recon::isMark(g->textMatrix(row, m_view.roles().receiptMark));
+    const bool payment = m_view.roles().paymentMark > 0 &&
+                         recon::isMark(g->textMatrix(row, m_view.roles().paymentMark));
+    // Stored in the file the rows on show were read from, which may be another year's.
     const QString file = g->property("ledgerFile").toString();
-    const Status st = recon::saveMark(file, s.dbPassword, g->textMatrix(row, roles().code),
-                                      g->textMatrix(row, roles().rec), receipt, payment);
+    const Status st =
+        recon::saveReconMark(file, s.dbPassword, g->textMatrix(row, m_view.roles().code),
+                             g->textMatrix(row, m_view.roles().rec), receipt, payment);
     if (!st.ok())
         gMain::beepMsg(QStringLiteral("The mark could not be saved: ") + st.error(),
                        msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Reconciliation"));
     calcPassBookBalance();
 }
 
-void ReportPane::calcPassBookBalance() {
-    FlexGrid* g = gridOnShow();
+void ReconStrip::calcPassBookBalance() {
+    FlexGrid* g = m_view.topGrid();
     if (!g || g->rows() <= g->fixedRows()) return;
     QList<recon::Entry> entries;
     qint64 allReceipts = 0, allPayments = 0, allBalance = 0;
     auto write = [&](int r, qint64 receipts, qint64 payments, qint64 balance) {
         const QColor c = gMain::vbColor(192);
-        for (auto [col, paise] :
-             {std::pair{roles().receiptMark - 1, receipts},
-              std::pair{roles().paymentMark - 1, payments}, std::pair{roles().balance, balance}}) {
+        for (auto [col, paise] : {std::pair{m_view.roles().receiptMark - 1, receipts},
+                                  std::pair{m_view.roles().paymentMark - 1, payments},
+                                  std::pair{m_view.roles().balance, balance}}) {
             if (col <= 0) continue;
             g->setTextMatrix(r, col, passBookAmount(paise));
             g->setCellForeColor(r, col, c);
         }
-        if (roles().rawReceipts > 0)
-            g->setTextMatrix(r, roles().rawReceipts, ledger::plainAmount(receipts));
-        if (roles().rawPayments > 0)
-            g->setTextMatrix(r, roles().rawPayments, ledger::plainAmount(payments));
-        if (roles().rawBalance > 0)
-            g->setTextMatrix(r, roles().rawBalance, ledger::plainAmount(balance));
+        if (m_view.roles().rawReceipts > 0)
+            g->setTextMatrix(r, m_view.roles().rawReceipts, ledger::plainAmount(receipts));
+        if (m_view.roles().rawPayments > 0)
+            g->setTextMatrix(r, m_view.roles().rawPayments, ledger::plainAmount(payments));
+        if (m_view.roles().rawBalance > 0)
+            g->setTextMatrix(r, m_view.roles().rawBalance, ledger::plainAmount(balance));
     };
     for (int r = g->fixedRows(); r < g->rows(); ++r) {
         const int k = reports::rowKindOf(*g, r);
         if (k == reports::rowKind::entry) {
-            if (g->textMatrix(r, roles().rec).trimmed().isEmpty()) continue;
+            if (g->textMatrix(r, m_view.roles().rec).trimmed().isEmpty()) continue;
             recon::Entry e;
-            e.receipts = gMain::readPaise(g->textMatrix(r, roles().rawReceipts));
-            e.payments = gMain::readPaise(g->textMatrix(r, roles().rawPayments));
-            e.receiptMarked = recon::isMark(g->textMatrix(r, roles().receiptMark));
-            e.paymentMarked = recon::isMark(g->textMatrix(r, roles().paymentMark));
+            e.receipts = gMain::readPaise(g->textMatrix(r, m_view.roles().rawReceipts));
+            e.payments = gMain::readPaise(g->textMatrix(r, m_view.roles().rawPayments));
+            e.receiptMarked = recon::isMark(g->textMatrix(r, m_view.roles().receiptMark));
+            e.paymentMarked = recon::isMark(g->textMatrix(r, m_view.roles().paymentMark));
             entries << e;
         } else if (k == reports::rowKind::passBook) {
             const bool grand =
@@ -185,8 +189,8 @@ void ReportPane::calcPassBookBalance() {
                 continue;
             }
             // The build wrote the account's opening beside its pass-book row.
-            recon::PassBook pb(roles().rawPassBook > 0
-                                   ? gMain::readPaise(g->textMatrix(r, roles().rawPassBook))
+            recon::PassBook pb(m_view.roles().rawPassBook > 0
+                                   ? gMain::readPaise(g->textMatrix(r, m_view.roles().rawPassBook))
                                    : 0);
             for (const recon::Entry& e : std::as_const(entries))
                 pb.add(e);

@@ -1,19 +1,14 @@
-// The Income and Expenditure view of the report pane: expenditure and income side by
-// side, each closed by its Total row, and the strip naming the larger side. It lies over
-// whatever the report area showed and gives it back as it was when it closes.
+#include "reports/IncomeExpenditureView.h"
 
-#include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
-#include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridModel.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "reports/IncomeExpenditure.h"
-#include "reports/ReportPane.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,9 +19,43 @@ const QString kTotalSortKey = QStringLiteral("9999999999");
 
 } // namespace
 
-void ReportPane::reArrangeBSGrid(int gIndex, const QString& rHdrDat, const QString& rHdrWid,
-                                 const QString& rHdrAlign, int autoWidCol,
-                                 const QString& rSubHdrDat) {
+IncomeExpenditureView::IncomeExpenditureView(QWidget* area, QObject* parent) : QObject(parent) {
+    for (int i = 0; i < 2; ++i) {
+        fgBS[i] = new FlexGrid(area);
+        fgBS[i]->setObjectName(QStringLiteral("fgBS%1").arg(i));
+        fgBS[i]->hide();
+        // Esc has been acted on by the main window: it goes no further up.
+        connect(fgBS[i], &FlexGrid::keyDown, this, [](FlexKey& k) {
+            if (k.key == Qt::Key_Escape) k.key = 0;
+        });
+    }
+    pbIE = gMain::makeStrip(area, QStringLiteral("pbIE"), gMain::vbColor(0xEEEEEE));
+    pbIE->hide();
+    lblAmt[0] = gMain::makeLabel(pbIE, QStringLiteral("lblAmt0"), QStringLiteral("Amount  :"));
+    lblAmt[1] = gMain::makeLabel(pbIE, QStringLiteral("lblAmt1"));
+    {
+        QFont f = lblAmt[1]->font();
+        f.setBold(true);
+        lblAmt[1]->setFont(f);
+    }
+    lblAmt[0]->move(twips::toPx(240, pbIE), twips::toPx(120, pbIE));
+}
+
+void IncomeExpenditureView::show() {
+    fgBS[0]->show();
+    fgBS[1]->show();
+    pbIE->show();
+}
+
+void IncomeExpenditureView::hide() {
+    fgBS[0]->hide();
+    fgBS[1]->hide();
+    pbIE->hide();
+}
+
+void IncomeExpenditureView::reArrangeBSGrid(int gIndex, const QString& rHdrDat,
+                                            const QString& rHdrWid, const QString& rHdrAlign,
+                                            int autoWidCol, const QString& rSubHdrDat) {
     if (gIndex < 0 || gIndex > 1) return;
     FlexGrid* g = fgBS[size_t(gIndex)];
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -82,7 +111,7 @@ void ReportPane::reArrangeBSGrid(int gIndex, const QString& rHdrDat, const QStri
     QApplication::restoreOverrideCursor();
 }
 
-void ReportPane::totalIncomeExpenditure() {
+void IncomeExpenditureView::totalIncomeExpenditure() {
     SessionState& s = gMain::state();
     incomeExpenditure::Statement st;
     db::Connection conn;
@@ -130,73 +159,4 @@ void ReportPane::totalIncomeExpenditure() {
     lblAmt[0]->adjustSize();
     lblAmt[1]->adjustSize();
     lblAmt[1]->move(lblAmt[0]->x() + lblAmt[0]->width() + twips::toPx(120, pbIE), lblAmt[0]->y());
-}
-
-void ReportPane::finalIncomeExpenditure() {
-    SessionState& s = gMain::state();
-    if (!m_ieShown) {
-        // What the report area showed, to give it back as it was.
-        m_ieBelow.wasShown = isShown();
-        m_ieBelow.kind = s.reportKind;
-        m_ieBelow.roles = roles();
-        m_ieBelow.subTitle = lblRSTitle->text();
-        m_ieBelow.accountStrip = !pbRSTitle->isHidden();
-        m_ieBelow.buttons = !cbPrint->isHidden();
-    }
-    m_ieShown = true;
-    roles().code = 0;
-    roles().sortKey = 1;
-    roles().head = 2;
-    roles().receipts = 3;
-    s.reportKind = reports::kindIncomeExpenditure;
-    pbRSTitle->hide();
-    showView();
-    for (FlexGrid* g : fgReport)
-        g->hide();
-    // Print, Preview, Export and the totals strip act on a report grid: none is on show.
-    for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal, cbRecon})
-        b->hide();
-    lblFiltered->hide();
-    fgBS[0]->show();
-    fgBS[1]->show();
-    pbIE->show();
-    m_frame.Form_Resize();
-    reArrangeBSGrid(0, QStringLiteral(",,Expenditure,"), QStringLiteral("900,0,2500,1550"),
-                    QStringLiteral("4,1,1,7"), roles().head, QString());
-    reArrangeBSGrid(1, QStringLiteral(",,Income,"), QStringLiteral("900,0,2500,1550"),
-                    QStringLiteral("4,1,1,7"), roles().head, QString());
-    totalIncomeExpenditure();
-    lblRSTitle->setText(incomeExpenditure::subTitle(s.finYear, s.curMonth));
-    lblRSTitle->adjustSize();
-    fgBS[0]->raise();
-    fgBS[1]->raise();
-    pbIE->raise();
-    fgBS[0]->setFocus();
-}
-
-void ReportPane::closeIncomeExpenditure() {
-    if (!m_ieShown) return;
-    m_ieShown = false;
-    SessionState& s = gMain::state();
-    fgBS[0]->hide();
-    fgBS[1]->hide();
-    pbIE->hide();
-    s.reportKind = m_ieBelow.kind;
-    roles() = m_ieBelow.roles;
-    lblRSTitle->setText(m_ieBelow.subTitle);
-    if (m_ieBelow.buttons)
-        for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal})
-            b->show();
-    cbRecon->setVisible(s.reconMode);
-    if (!m_ieBelow.wasShown) {
-        m_frame.showCashBookView();
-        return;
-    }
-    pbRSTitle->setVisible(m_ieBelow.accountStrip);
-    if (FlexGrid* g = gridOnShow()) {
-        g->show();
-        g->raise();
-        g->setFocus();
-    }
-    m_frame.Form_Resize();
 }
