@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,23 @@ reports::ReportOptions options(const QString& from, const QString& to,
     return o;
 }
 
+// One build on a connection of its own, as the report opens it; none (the run skipped
+// with the reason) when the open or the build fails.
+std::optional<ledger::Report> buildOnce(benchmark::State& state, LedgerYear& y,
+                                        const reports::ReportOptions& o) {
+    db::Connection conn;
+    if (!conn.open(y.year.path, ledgerKey).ok()) {
+        state.SkipWithError("open failed");
+        return std::nullopt;
+    }
+    auto r = ledger::build(o, conn, {});
+    if (!r) {
+        state.SkipWithError(r.error().toUtf8().constData());
+        return std::nullopt;
+    }
+    return std::move(*r);
+}
+
 // Builds each options value once per iteration; counts the rows made.
 void run(benchmark::State& state, const QList<reports::ReportOptions>& all) {
     LedgerYear& y = ledgerYear();
@@ -59,16 +77,8 @@ void run(benchmark::State& state, const QList<reports::ReportOptions>& all) {
     for (auto _ : state) {
         rows = 0;
         for (const reports::ReportOptions& o : all) {
-            db::Connection conn;
-            if (!conn.open(y.year.path, ledgerKey).ok()) {
-                state.SkipWithError("open failed");
-                return;
-            }
-            auto r = ledger::build(o, conn, {});
-            if (!r) {
-                state.SkipWithError(r.error().toUtf8().constData());
-                return;
-            }
+            const auto r = buildOnce(state, y, o);
+            if (!r) return;
             rows += r->rows.size();
         }
         benchmark::DoNotOptimize(rows);
@@ -129,16 +139,8 @@ void BM_LedgerOnScreen(benchmark::State& state) {
         grid.setRows(1);
         grid.setFixedRows(1);
         grid.setLayout(layout->captions, layout->widths, layout->aligns);
-        db::Connection conn;
-        if (!conn.open(y.year.path, ledgerKey).ok()) {
-            state.SkipWithError("open failed");
-            return;
-        }
-        auto r = ledger::build(o, conn, {});
-        if (!r) {
-            state.SkipWithError(r.error().toUtf8().constData());
-            return;
-        }
+        const auto r = buildOnce(state, y, o);
+        if (!r) return;
         grid.setRedraw(false);
         if (written)
             ledger::writeRows(grid, r->rows, roles, false);
