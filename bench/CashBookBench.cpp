@@ -10,23 +10,24 @@
 #include "bench/SyntheticYear.h"
 #include "core/SessionState.h"
 #include "core/data/Db.h"
+#include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/CashBookGrid.h"
 #include "reports/CashBookReport.h"
 #include "reports/LedgerGrid.h"
-#include "reports/SchedulesGrid.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportView.h"
 #include "reports/RowKinds.h"
+#include "reports/SchedulesGrid.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,11 +36,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include <memory>
 
 namespace reportBench {
 
@@ -143,8 +144,8 @@ double runProcess(const QString& program, const QStringList& args,
     const bool timed = peakKb && QFileInfo(timer).isExecutable() && peakDir.isValid();
     std::vector<QByteArray> argBytes, envBytes;
     if (timed)
-        for (const QString& a : {timer, QStringLiteral("-f"), QStringLiteral("%M"),
-                                 QStringLiteral("-o"), peakFile})
+        for (const QString& a :
+             {timer, QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), peakFile})
             argBytes.push_back(QFile::encodeName(a));
     argBytes.push_back(QFile::encodeName(program));
     for (const QString& a : args)
@@ -171,8 +172,7 @@ double runProcess(const QString& program, const QStringList& args,
     struct rusage use {};
     if (pid < 0 || ::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
-        if (failure)
-            *failure = program + QStringLiteral(": failed (status %1)").arg(status);
+        if (failure) *failure = program + QStringLiteral(": failed (status %1)").arg(status);
         return -1;
     }
     const double seconds = t.nsecsElapsed() / 1e9;
@@ -181,7 +181,8 @@ double runProcess(const QString& program, const QStringList& args,
         QFile f(peakFile);
         if (timed && f.open(QIODevice::ReadOnly)) {
             bool ok = false;
-            const long kb = QString::fromLatin1(f.readAll()).trimmed().split('\n').last().toLong(&ok);
+            const long kb =
+                QString::fromLatin1(f.readAll()).trimmed().split('\n').last().toLong(&ok);
             if (ok) *peakKb = kb;
         }
     }
@@ -198,7 +199,8 @@ double peakMb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
 
@@ -276,17 +278,23 @@ private:
 };
 
 // A report on screen: the build written into a report grid by the registered adapter,
-// and the grid shown. (The Ledger and Schedules take options of their own here: their
-// figures are in LedgerBench and SchedulesBench.)
+// and the grid shown. The Ledger is every account of one letter (a twentieth of the
+// year's entries), the Schedules the bank accounts' for the year.
 void BM_ReportGridFill(benchmark::State& state) {
     BenchYear* y = yearOrSkip(state);
     if (!y) return;
     const int kind = int(state.range(1));
     reports::ReportOptions o = y->optionsFor(kind);
     if (kind == reports::kindLedger) {
-        o.codeFrom = o.codeTo = y->year.ledgers.value(0);
+        o.codeFrom = QStringLiteral("A1");
+        o.codeTo = QStringLiteral("A999999");
         o.reportName = QStringLiteral("Ledger");
+    } else if (kind == reports::kindSchedules) {
+        o.reportName = QStringLiteral("Schedules");
+        o.generalAc = QStringLiteral("B - Bank Accounts");
     }
+    // The Ledger and the Schedules open the year with the session's password.
+    gMain::state().dbPassword = key;
     registerCashBookBuilders();
     ledger::registerLedgerBuilders();
     schedules::registerScheduleBuilders();
@@ -313,7 +321,9 @@ void BM_ReportGridFill(benchmark::State& state) {
     state.counters["file MB"] = double(QFileInfo(y->year.path).size()) / 1e6;
 }
 BENCHMARK(BM_ReportGridFill)
-    ->ArgsProduct({{20000, 200000, 2000000}, {reports::kindCashBook, reports::kindReceiptsPayments}})
+    ->ArgsProduct({{20000, 200000, 2000000},
+                   {reports::kindCashBook, reports::kindReceiptsPayments, reports::kindLedger,
+                    reports::kindSchedules}})
     ->ArgNames({"rows", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -446,7 +456,8 @@ void BM_WholeProcessPaired(benchmark::State& state) {
     for (auto _ : state) {
         QString failure;
         long kb = 0;
-        const double s1 = runProcess(QCoreApplication::applicationFilePath(), ours, env, &failure, &kb);
+        const double s1 =
+            runProcess(QCoreApplication::applicationFilePath(), ours, env, &failure, &kb);
         peakA = std::max(peakA, kb);
         const double s2 = runProcess(ledger, theirs, {}, &failure, &kb);
         peakB = std::max(peakB, kb);

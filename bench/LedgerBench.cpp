@@ -5,10 +5,15 @@
 
 #include "bench/SyntheticYear.h"
 #include "core/data/Db.h"
+#include "core/widgets/FlexGrid.h"
 #include "reports/LedgerBuild.h"
+#include "reports/LedgerGrid.h"
+#include "reports/ReportDispatch.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -44,6 +49,23 @@ reports::ReportOptions options(const QString& from, const QString& to,
     return o;
 }
 
+// One build on a connection of its own, as the report opens it; none (the run skipped
+// with the reason) when the open or the build fails.
+std::optional<ledger::Report> buildOnce(benchmark::State& state, LedgerYear& y,
+                                        const reports::ReportOptions& o) {
+    db::Connection conn;
+    if (!conn.open(y.year.path, ledgerKey).ok()) {
+        state.SkipWithError("open failed");
+        return std::nullopt;
+    }
+    auto r = ledger::build(o, conn, {});
+    if (!r) {
+        state.SkipWithError(r.error().toUtf8().constData());
+        return std::nullopt;
+    }
+    return std::move(*r);
+}
+
 // Builds each options value once per iteration; counts the rows made.
 void run(benchmark::State& state, const QList<reports::ReportOptions>& all) {
     LedgerYear& y = ledgerYear();
@@ -55,16 +77,8 @@ void run(benchmark::State& state, const QList<reports::ReportOptions>& all) {
     for (auto _ : state) {
         rows = 0;
         for (const reports::ReportOptions& o : all) {
-            db::Connection conn;
-            if (!conn.open(y.year.path, ledgerKey).ok()) {
-                state.SkipWithError("open failed");
-                return;
-            }
-            auto r = ledger::build(o, conn, {});
-            if (!r) {
-                state.SkipWithError(r.error().toUtf8().constData());
-                return;
-            }
+            const auto r = buildOnce(state, y, o);
+            if (!r) return;
             rows += r->rows.size();
         }
         benchmark::DoNotOptimize(rows);
@@ -102,6 +116,44 @@ void BM_LedgerAnnualGroup(benchmark::State& state) {
     run(state, {options(QStringLiteral("A"), QStringLiteral("A"), reports::Period::Annual)});
 }
 BENCHMARK(BM_LedgerAnnualGroup)->Unit(benchmark::kMillisecond);
+
+// One letter's ledger on screen: the build, its rows in a report grid laid out as the
+// dispatch lays it out, shown through the grid's model (0) or written cell by cell (1),
+// and the first screen drawn.
+void BM_LedgerOnScreen(benchmark::State& state) {
+    LedgerYear& y = ledgerYear();
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    const bool written = state.range(0) != 0;
+    const reports::ReportOptions o = options(QStringLiteral("A1"), QStringLiteral("A999999"));
+    const auto layout = reports::layoutFor(o);
+    reports::ColumnRoles roles;
+    reports::applyRoles(*layout, roles);
+    FlexGrid grid;
+    grid.resize(1000, 700);
+    grid.show();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        grid.setRows(1);
+        grid.setFixedRows(1);
+        grid.setLayout(layout->captions, layout->widths, layout->aligns);
+        const auto r = buildOnce(state, y, o);
+        if (!r) return;
+        grid.setRedraw(false);
+        if (written)
+            ledger::writeRows(grid, r->rows, roles, false);
+        else
+            ledger::showRows(grid, r->rows, roles, false);
+        grid.setRedraw(true);
+        QApplication::processEvents();
+        rows = grid.rows();
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(written ? "written cell by cell" : "shown through the model");
+}
+BENCHMARK(BM_LedgerOnScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of a range's build: one read of the whole table in its own order.
 void BM_LedgerTableRead(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The Receipts and Payments of a whole year and of a late month on the synthetic
-// 200,000- and 2,000,000-row years, with the engine's access path in the label.
+// 200,000- and 2,000,000-row years, read in one part or in stretches of the codes on as
+// many threads as the machine runs, with the engine's access path in the label.
 
 #include "bench/CashBookBench.h"
 
@@ -21,6 +22,13 @@ void BM_ReceiptsPayments(benchmark::State& state) {
         o.period = reports::Period::Monthly;
         o.fromMonth = o.toMonth = 2;
     }
+    // parts 1: one read, as before the stretches.
+    struct Split {
+        explicit Split(bool one) {
+            if (one) reports::receiptsPayments::setReadSplit({1, 1});
+        }
+        ~Split() { reports::receiptsPayments::setReadSplit({100000, 0}); }
+    } split(state.range(2) == 1);
     qint64 lines = 0;
     for (auto _ : state) {
         auto r = reports::receiptsPayments::build(o);
@@ -37,8 +45,9 @@ void BM_ReceiptsPayments(benchmark::State& state) {
     state.SetLabel(accessLabel(reports::receiptsPayments::accessPath(conn, o), o).toStdString());
 }
 BENCHMARK(BM_ReceiptsPayments)
-    ->ArgsProduct({{200000, 2000000}, {0, 1}})
-    ->ArgNames({"rows", "february"})
+    ->ArgsProduct({{200000, 2000000}, {0, 1}, {0, 1}})
+    ->ArgNames({"rows", "february", "parts"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 

@@ -1,7 +1,7 @@
 // The Schedules and Collection of A/c builders on the synthetic 200,000-row year
 // (and, with LEDVORA_BENCH_BIG set, on a 2,000,000-row year): each iteration opens the
-// report year's file on its own connection, reads one grouped query and writes the
-// rows into a report grid, as a build from the options does.
+// report year's file on its own connection, reads one grouped query and shows the
+// rows in a report grid, as a build from the options does.
 
 #include "bench/SyntheticYear.h"
 #include "core/SessionState.h"
@@ -67,7 +67,7 @@ reports::ReportOptions optionsFor(const ScheduleYear& y, int kind, reports::Peri
     return o;
 }
 
-// Lays the grid out as the dispatch does and writes the rows by role.
+// Lays the grid out as the dispatch does and shows the rows by role.
 void writeGrid(FlexGrid& grid, const reports::ReportOptions& o, const QList<schedules::Row>& rows,
                bool bank) {
     const auto layout = reports::layoutFor(o);
@@ -76,7 +76,7 @@ void writeGrid(FlexGrid& grid, const reports::ReportOptions& o, const QList<sche
     grid.setLayout(layout->captions, layout->widths, layout->aligns);
     grid.setRows(1);
     grid.setFixedRows(1);
-    schedules::writeRows(grid, rows, roles, bank, false);
+    schedules::showRows(grid, rows, roles, bank, false);
 }
 
 void scheduleBench(benchmark::State& state, reports::Period period) {

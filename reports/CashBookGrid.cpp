@@ -4,6 +4,7 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/FlexGridLines.h"
 #include "reports/CashBookReport.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportBuilders.h"
@@ -23,41 +24,22 @@ const QColor blue(0, 0, 255);
 const QColor cashRed(150, 0, 0);
 const QColor red(255, 0, 0);
 
-// One cell of a line: the line's looks are written in the same steps for every column,
-// and only the steps on the asked column are kept, so a column two roles share shows
-// what the later step wrote. Texts are made only for the asked column.
-struct CellOf {
-    int want;
-    int cols;
-    FlexCell& out;
+// An amount: red when negative, else in the given colour.
+template <typename Make>
+void amountOf(FlexCellPick& c, int col, Make make, const QColor& colour = QColor()) {
+    if (!c.wants(col)) return;
+    const QString text = make();
+    c.text(col, text);
+    if (text.startsWith(QLatin1Char('-')))
+        c.fore(col, red);
+    else if (colour.isValid())
+        c.fore(col, colour);
+}
 
-    template <typename Make> void text(int col, Make make) {
-        if (col == want) out.text = make();
-    }
-    void fore(int col, const QColor& c) {
-        if (col != want) return;
-        out.hasFore = true;
-        out.fore = c.rgb();
-    }
-    void bold(int col) {
-        if (col == want) out.bold = true;
-    }
-    void align(int col, int code) {
-        if (col == want) out.align = qint8(code);
-    }
-    // An amount: red when negative, else in the given colour.
-    template <typename Make> void amount(int col, Make make, const QColor& colour = QColor()) {
-        if (col != want) return;
-        out.text = make();
-        if (out.text.startsWith(QLatin1Char('-')))
-            fore(col, red);
-        else if (colour.isValid())
-            fore(col, colour);
-    }
-    void colourRun(int from, int to, const QColor& c) {
-        if (want >= from && want <= to && want < cols) fore(want, c);
-    }
-};
+void colourRun(FlexCellPick& c, int from, int to, const QColor& colour) {
+    for (int col = std::max(0, from); col <= to; ++col)
+        c.fore(col, colour);
+}
 
 // The Cash Book's lines as the grid's rows.
 class CashBookRows : public FlexRowSource {
@@ -74,42 +56,42 @@ public:
     void cell(int line, int col, FlexCell& out) const override {
         using cashBook::Field;
         const cashBook::Line& l = m_report.lines[line];
-        CellOf c{col, m_cols, out};
+        FlexCellPick c(col, m_cols, out);
         auto field = [&l](Field f) { return [&l, f] { return cellText(l, f); }; };
-        c.text(m_date, field(Field::Date));
+        c.textOf(m_date, field(Field::Date));
         if (l.kind == rowKind::heading) {
-            c.text(m_desc, field(Field::Desc));
+            c.textOf(m_desc, field(Field::Desc));
             c.align(m_desc, 4);
             c.bold(m_desc);
             c.fore(m_desc, blue);
             return;
         }
         if (l.kind == rowKind::entry) {
-            c.text(m_rec, field(Field::Rec));
-            c.text(m_code, [&l] { return l.code(); });
-            c.text(m_head, [&l] { return l.head(); });
-            c.text(m_desc, [&l] { return l.narration.toString(); });
-            c.text(m_chNo, [&l] { return l.cheque.toString(); });
-            c.text(m_chDate, field(Field::ChDate));
-            c.text(m_receiptNo, field(Field::ReceiptNo));
-            c.text(m_voucherNo, field(Field::VoucherNo));
-            c.amount(m_receipts, field(Field::Receipts));
-            c.amount(m_payments, field(Field::Payments));
+            c.textOf(m_rec, field(Field::Rec));
+            c.textOf(m_code, [&l] { return l.code(); });
+            c.textOf(m_head, [&l] { return l.head(); });
+            c.textOf(m_desc, [&l] { return l.narration.toString(); });
+            c.textOf(m_chNo, [&l] { return l.cheque.toString(); });
+            c.textOf(m_chDate, field(Field::ChDate));
+            c.textOf(m_receiptNo, field(Field::ReceiptNo));
+            c.textOf(m_voucherNo, field(Field::VoucherNo));
+            amountOf(c, m_receipts, field(Field::Receipts));
+            amountOf(c, m_payments, field(Field::Payments));
         } else {
-            c.text(m_chDate, field(Field::ChDate));
+            c.textOf(m_chDate, field(Field::ChDate));
             c.align(m_chDate, 7);
             if (l.kind == rowKind::total) {
                 c.bold(m_chDate);
                 c.fore(m_chDate, blue);
-                c.colourRun(m_receipts - 1, m_payments, blue);
+                colourRun(c, m_receipts - 1, m_payments, blue);
             } else {
-                c.colourRun(m_chDate, m_payments, cashRed);
+                colourRun(c, m_chDate, m_payments, cashRed);
             }
-            c.amount(m_receipts, field(Field::Receipts));
-            c.amount(m_payments, field(Field::Payments));
+            amountOf(c, m_receipts, field(Field::Receipts));
+            amountOf(c, m_payments, field(Field::Payments));
         }
-        c.text(m_rawReceipts, field(Field::RawReceipts));
-        c.text(m_rawPayments, field(Field::RawPayments));
+        c.textOf(m_rawReceipts, field(Field::RawReceipts));
+        c.textOf(m_rawPayments, field(Field::RawPayments));
     }
 
     // The texts of the codes and cheques vary in length; the other columns have samples.
@@ -143,9 +125,9 @@ private:
 // The Receipts and Payments lines as the grid's rows.
 class ReceiptsPaymentsRows : public FlexRowSource {
 public:
-    ReceiptsPaymentsRows(QList<receiptsPayments::Line> lines, const ColumnRoles& r)
-        : m_lines(std::move(lines)), m_code(r.code), m_sortKey(r.sortKey), m_head(r.head),
-          m_receipts(r.receipts), m_payments(r.payments), m_balance(r.balance),
+    ReceiptsPaymentsRows(QList<receiptsPayments::Line> lines, const ColumnRoles& r, int cols)
+        : m_lines(std::move(lines)), m_cols(cols), m_code(r.code), m_sortKey(r.sortKey),
+          m_head(r.head), m_receipts(r.receipts), m_payments(r.payments), m_balance(r.balance),
           m_rawReceipts(r.rawReceipts), m_rawPayments(r.rawPayments), m_rawBalance(r.rawBalance) {}
 
     int lineCount() const override { return int(m_lines.size()); }
@@ -154,11 +136,11 @@ public:
     void cell(int line, int col, FlexCell& out) const override {
         using receiptsPayments::Field;
         const receiptsPayments::Line& l = m_lines[line];
-        CellOf c{col, 0, out};
+        FlexCellPick c(col, m_cols, out);
         auto field = [&l](Field f) { return [&l, f] { return cellText(l, f); }; };
-        c.text(m_code, [&l] { return l.code; });
-        c.text(m_sortKey, [&l] { return l.sortKey; });
-        c.text(m_head, [&l] { return l.head; });
+        c.textOf(m_code, [&l] { return l.code; });
+        c.textOf(m_sortKey, [&l] { return l.sortKey; });
+        c.textOf(m_head, [&l] { return l.head; });
         QColor fore;
         if (l.kind != rowKind::entry) {
             c.bold(m_head);
@@ -166,12 +148,12 @@ public:
             fore = l.kind == rowKind::total ? blue : cashRed;
             c.fore(m_head, fore);
         }
-        c.amount(m_receipts, field(Field::Receipts), fore);
-        c.amount(m_payments, field(Field::Payments), fore);
-        c.amount(m_balance, field(Field::Balance), fore);
-        c.text(m_rawReceipts, field(Field::RawReceipts));
-        c.text(m_rawPayments, field(Field::RawPayments));
-        c.text(m_rawBalance, field(Field::RawBalance));
+        amountOf(c, m_receipts, field(Field::Receipts), fore);
+        amountOf(c, m_payments, field(Field::Payments), fore);
+        amountOf(c, m_balance, field(Field::Balance), fore);
+        c.textOf(m_rawReceipts, field(Field::RawReceipts));
+        c.textOf(m_rawPayments, field(Field::RawPayments));
+        c.textOf(m_rawBalance, field(Field::RawBalance));
     }
 
     QString longestText(int col) const override {
@@ -184,8 +166,9 @@ public:
 
 private:
     QList<receiptsPayments::Line> m_lines;
-    int m_code, m_sortKey, m_head, m_receipts, m_payments, m_balance, m_rawReceipts,
-        m_rawPayments, m_rawBalance;
+    int m_cols;
+    int m_code, m_sortKey, m_head, m_receipts, m_payments, m_balance, m_rawReceipts, m_rawPayments,
+        m_rawBalance;
 };
 
 void selectLine(FlexGrid& g, int row) {
@@ -226,8 +209,8 @@ bool loadGridRP(const ReportOptions& o, ReportView& view) {
     FlexGrid* grid = view.topGrid();
     if (!grid) return false;
     FlexGrid& g = *grid;
-    g.setRowSource(g.fixedRows(),
-                   std::make_shared<ReceiptsPaymentsRows>(std::move(report->lines), view.roles()));
+    g.setRowSource(g.fixedRows(), std::make_shared<ReceiptsPaymentsRows>(std::move(report->lines),
+                                                                         view.roles(), g.cols()));
     setGridTag(g, report->subTitle);
     showReportTitles(view, report->title, report->subTitle);
     if (!drill().drillActive) clearDrillContext();

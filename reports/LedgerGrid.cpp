@@ -10,6 +10,7 @@
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/FlexGridLines.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "reports/DrillContext.h"
 #include "reports/LedgerBuild.h"
@@ -21,6 +22,8 @@
 #include "reports/RowKinds.h"
 
 #include <QLabel>
+
+#include <type_traits>
 
 namespace ledger {
 
@@ -34,119 +37,127 @@ QString amount(qint64 paise, bool keepZero) {
     return gMain::formatAmount(gMain::fromPaise(paise), false, keepZero);
 }
 
-class Writer {
-public:
-    Writer(FlexGrid& g, const reports::ColumnRoles& roles) : g(g), roles(roles) {}
-
-    void cell(int row, int col, const QString& text) {
-        if (col < 0 || col >= g.cols() || text.isEmpty()) return;
-        g.setTextMatrix(row, col, text);
-        if (text.startsWith(QLatin1Char('-'))) g.setCellForeColor(row, col, Qt::red);
-    }
-    // A role a layout leaves at 0 besides colRec is not in it.
-    void opt(int row, int col, const QString& text) {
-        if (col > 0) cell(row, col, text);
-    }
-    void caption(int row, int col, const QString& text) {
-        if (col < 0 || col >= g.cols()) return;
-        g.setTextMatrix(row, col, text);
-        g.setCellFontBold(row, col, true);
-        g.setCellAlignment(row, col, 7);
-    }
-    void paint(int row, int from, int to, const QColor& fore) {
-        const QColor back = g.palette().color(QPalette::Window);
-        for (int c = qMax(1, from); c <= to && c < g.cols(); ++c) {
-            g.setCellForeColor(row, c, fore);
-            g.setCellBackColor(row, c, back);
-        }
-    }
-
-    void write(int r, const Row& row) {
-        reports::setRowKind(g, r, row.kind);
-        switch (row.kind) {
-        case reports::rowKind::heading:
-            if (!row.desc.isEmpty()) {
-                caption(r, roles.desc, row.desc);
-                opt(r, roles.code, row.code);
-                opt(r, roles.head, row.head);
-            }
-            return;
-        case reports::rowKind::opening:
-            cell(r, roles.chDate, row.chDate);
-            cell(r, roles.date, row.date);
-            opt(r, roles.code, row.code);
-            opt(r, roles.head, row.head);
-            cell(r, roles.balance, amount(row.balance, true));
-            opt(r, roles.rawReceipts, QStringLiteral("0"));
-            opt(r, roles.rawPayments, QStringLiteral("0"));
-            opt(r, roles.rawBalance, plainAmount(row.balance));
-            if (!bankWise) paint(r, 1, roles.balance, blue());
-            return;
-        case reports::rowKind::total:
-        case reports::rowKind::grandTotal:
-            caption(r, roles.chDate, row.chDate);
-            if (row.kind == reports::rowKind::total) {
-                opt(r, roles.code, row.code);
-                opt(r, roles.head, row.head);
-            }
-            amounts(r, row, false);
-            if (row.hasOpening) {
-                opt(r, roles.opening, amount(row.opening, false));
-                opt(r, roles.rawOpening, plainAmount(row.opening));
-            }
-            paint(r, 1, row.kind == reports::rowKind::total ? g.cols() - 1 : roles.balance, blue());
-            return;
-        case reports::rowKind::passBook:
-            caption(r, roles.chDate - 1, row.passBookCaption);
-            caption(r, roles.chDate, row.chDate);
-            amounts(r, row, true);
-            opt(r, roles.rawPassBook, plainAmount(row.passBookOpening));
-            paint(r, 1, roles.balance, gMain::vbColor(192));
-            return;
-        default:
-            break;
-        }
-        cell(r, roles.rec, row.rec);
-        cell(r, roles.date, row.date);
-        cell(r, roles.desc, row.desc);
-        opt(r, roles.code, row.code);
-        opt(r, roles.head, row.head);
-        cell(r, roles.chNo, row.chNo);
-        if (!row.chDate.isEmpty()) cell(r, roles.chDate, row.chDate);
-        opt(r, roles.rawDate, row.rawDate);
-        opt(r, roles.rawChDate, row.rawChDate);
-        if (row.hasOpening) {
-            opt(r, roles.opening, amount(row.opening, false));
-            opt(r, roles.rawOpening, plainAmount(row.opening));
-        }
-        if (row.amounts) amounts(r, row, false);
-        if (row.receiptMarked && roles.receiptMark > 0) {
-            g.setTextMatrix(r, roles.receiptMark, QStringLiteral("X"));
-            g.setCellForeColor(r, roles.receiptMark, Qt::red);
-            g.setCellForeColor(r, roles.receipts, Qt::red);
-        }
-        if (row.paymentMarked && roles.paymentMark > 0) {
-            g.setTextMatrix(r, roles.paymentMark, QStringLiteral("X"));
-            g.setCellForeColor(r, roles.paymentMark, Qt::red);
-            g.setCellForeColor(r, roles.payments, Qt::red);
-        }
-    }
-
-    void amounts(int r, const Row& row, bool keepZero) {
-        opt(r, roles.receipts, amount(row.receipts, keepZero));
-        opt(r, roles.payments, amount(row.payments, keepZero));
-        opt(r, roles.balance, amount(row.balance, true));
-        opt(r, roles.rawReceipts, plainAmount(row.receipts));
-        opt(r, roles.rawPayments, plainAmount(row.payments));
-        opt(r, roles.rawBalance, plainAmount(row.balance));
-    }
-
+// The steps of one row, the same for a cell made on demand and a row written into a grid.
+struct Looks {
+    reports::ColumnRoles roles;
     bool bankWise = false;
-
-private:
-    FlexGrid& g;
-    const reports::ColumnRoles& roles;
+    int cols = 0;
+    QColor window; // the grid's own back, put under a painted run
 };
+
+// A text, or what makes it (an amount is formatted only for the column asked).
+template <typename Cells, typename Text> void cell(Cells& c, int col, const Text& made) {
+    if (!c.wants(col)) return;
+    QString text;
+    if constexpr (std::is_invocable_v<Text>)
+        text = made();
+    else
+        text = made;
+    if (text.isEmpty()) return;
+    c.text(col, text);
+    if (text.startsWith(QLatin1Char('-'))) c.fore(col, Qt::red);
+}
+// A role a layout leaves at 0 besides colRec is not in it.
+template <typename Cells, typename Text> void opt(Cells& c, int col, const Text& text) {
+    if (col > 0) cell(c, col, text);
+}
+template <typename Cells> void caption(Cells& c, int col, const QString& text) {
+    c.text(col, text);
+    c.bold(col);
+    c.align(col, 7);
+}
+template <typename Cells>
+void paint(Cells& c, const Looks& k, int from, int to, const QColor& fore) {
+    for (int col = qMax(1, from); col <= to && col < k.cols; ++col) {
+        c.fore(col, fore);
+        c.back(col, k.window);
+    }
+}
+
+template <typename Cells>
+void amounts(Cells& c, const reports::ColumnRoles& roles, const Row& row, bool keepZero) {
+    opt(c, roles.receipts, [&] { return amount(row.receipts, keepZero); });
+    opt(c, roles.payments, [&] { return amount(row.payments, keepZero); });
+    opt(c, roles.balance, [&] { return amount(row.balance, true); });
+    opt(c, roles.rawReceipts, [&] { return plainAmount(row.receipts); });
+    opt(c, roles.rawPayments, [&] { return plainAmount(row.payments); });
+    opt(c, roles.rawBalance, [&] { return plainAmount(row.balance); });
+}
+
+template <typename Cells> void paintRow(const Row& row, Cells& c, const Looks& k) {
+    const reports::ColumnRoles& roles = k.roles;
+    switch (row.kind) {
+    case reports::rowKind::heading:
+        if (!row.desc.isEmpty()) {
+            caption(c, roles.desc, row.desc);
+            opt(c, roles.code, row.code);
+            opt(c, roles.head, row.head);
+        }
+        return;
+    case reports::rowKind::opening:
+        cell(c, roles.chDate, row.chDate);
+        cell(c, roles.date, row.date);
+        opt(c, roles.code, row.code);
+        opt(c, roles.head, row.head);
+        cell(c, roles.balance, [&] { return amount(row.balance, true); });
+        opt(c, roles.rawReceipts, QStringLiteral("0"));
+        opt(c, roles.rawPayments, QStringLiteral("0"));
+        opt(c, roles.rawBalance, [&] { return plainAmount(row.balance); });
+        if (!k.bankWise) paint(c, k, 1, roles.balance, blue());
+        return;
+    case reports::rowKind::total:
+    case reports::rowKind::grandTotal:
+        caption(c, roles.chDate, row.chDate);
+        if (row.kind == reports::rowKind::total) {
+            opt(c, roles.code, row.code);
+            opt(c, roles.head, row.head);
+        }
+        amounts(c, roles, row, false);
+        if (row.hasOpening) {
+            opt(c, roles.opening, [&] { return amount(row.opening, false); });
+            opt(c, roles.rawOpening, [&] { return plainAmount(row.opening); });
+        }
+        paint(c, k, 1, row.kind == reports::rowKind::total ? k.cols - 1 : roles.balance, blue());
+        return;
+    case reports::rowKind::passBook:
+        caption(c, roles.chDate - 1, row.passBookCaption);
+        caption(c, roles.chDate, row.chDate);
+        amounts(c, roles, row, true);
+        opt(c, roles.rawPassBook, [&] { return plainAmount(row.passBookOpening); });
+        paint(c, k, 1, roles.balance, gMain::vbColor(192));
+        return;
+    default:
+        break;
+    }
+    cell(c, roles.rec, row.rec);
+    cell(c, roles.date, row.date);
+    cell(c, roles.desc, row.desc);
+    opt(c, roles.code, row.code);
+    opt(c, roles.head, row.head);
+    cell(c, roles.chNo, row.chNo);
+    if (!row.chDate.isEmpty()) cell(c, roles.chDate, row.chDate);
+    opt(c, roles.rawDate, row.rawDate);
+    opt(c, roles.rawChDate, row.rawChDate);
+    if (row.hasOpening) {
+        opt(c, roles.opening, [&] { return amount(row.opening, false); });
+        opt(c, roles.rawOpening, [&] { return plainAmount(row.opening); });
+    }
+    if (row.amounts) amounts(c, roles, row, false);
+    if (row.receiptMarked && roles.receiptMark > 0) {
+        c.text(roles.receiptMark, QStringLiteral("X"));
+        c.fore(roles.receiptMark, Qt::red);
+        c.fore(roles.receipts, Qt::red);
+    }
+    if (row.paymentMarked && roles.paymentMark > 0) {
+        c.text(roles.paymentMark, QStringLiteral("X"));
+        c.fore(roles.paymentMark, Qt::red);
+        c.fore(roles.payments, Qt::red);
+    }
+}
+
+Looks looksOf(const FlexGrid& g, const reports::ColumnRoles& roles, bool bankWise) {
+    return {roles, bankWise, g.cols(), g.palette().color(QPalette::Window)};
+}
 
 bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     SessionState& s = gMain::state();
@@ -193,12 +204,9 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
 
     grid->setRedraw(false);
     const int fixed = grid->fixedRows();
-    const int rows = int(rep->rows.size());
-    grid->setRows(fixed + (rows ? rows : gMain::blankGridRows));
-    Writer w(*grid, view.roles());
-    w.bankWise = rep->annual && o.bankWise;
-    for (int i = 0; i < rows; ++i)
-        w.write(fixed + i, rep->rows[i]);
+    const bool none = rep->rows.isEmpty();
+    showRows(*grid, rep->rows, view.roles(), rep->annual && o.bankWise);
+    if (none) grid->setRows(fixed + gMain::blankGridRows);
     reports::setGridTag(*grid, rep->subTitle);
     // What a tick needs later: the file the rows came from and whether they carry marks.
     grid->setProperty("ledgerFile", file);
@@ -222,6 +230,18 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
 }
 
 } // namespace
+
+void writeRows(FlexGrid& grid, const QList<Row>& rows, const reports::ColumnRoles& roles,
+               bool bankWise) {
+    const Looks k = looksOf(grid, roles, bankWise);
+    flexLines::write(grid, rows, [&k](const Row& r, auto& c) { paintRow(r, c, k); });
+}
+
+void showRows(FlexGrid& grid, QList<Row> rows, const reports::ColumnRoles& roles, bool bankWise) {
+    flexLines::show(
+        grid, std::move(rows),
+        [k = looksOf(grid, roles, bankWise)](const Row& r, auto& c) { paintRow(r, c, k); });
+}
 
 void registerLedgerBuilders() {
     reports::setBuilder(reports::kindLedger, &loadGridL);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace reports::receiptsPayments {
 
@@ -19,9 +21,11 @@ using namespace reports::data;
 namespace {
 
 // clang-format off
+// Each read takes a stretch of the codes (?4 to before ?5, in the order of the code's
+// index): a stretch is a run of the index, and a code's rows are all in one stretch.
 const char* const kYear =
     "SELECT Code, 0, 0, SUM(" LEDVORA_PAISE("Receipts") "), SUM(" LEDVORA_PAISE("Payments") ")"
-    " FROM Transactions WHERE TRIM(Code) <> '' GROUP BY Code";
+    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND TRIM(Code) <> '' GROUP BY Code";
 // Rows from the first day of the financial year: those before the period and those in it.
 // Read in code order from the code's index, which holds the date too, so the sums need
 // no sort: the date index is kept out of it ("+RDate").
@@ -31,8 +35,8 @@ const char* const kPeriod =
     " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END),"
     " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
     " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END)"
-    " FROM Transactions WHERE +RDate >= ?2 AND +RDate <= ?3 AND TRIM(Code) <> ''"
-    " GROUP BY Code";
+    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND +RDate >= ?2 AND +RDate <= ?3"
+    " AND TRIM(Code) <> '' GROUP BY Code";
 // clang-format on
 
 // Numeric accounts first at a number, then the group whose letter has that number,
@@ -101,6 +105,57 @@ QString periodTitle(const ReportOptions& o) {
     return QStringLiteral("April to ") + monthName(last) + QLatin1Char(' ') + fy;
 }
 
+db::Connection::PartSplit& rpSplit() {
+    static db::Connection::PartSplit split{100000, 0};
+    return split;
+}
+
+// Every text is at or after the empty one and before any blob: the open ends of the
+// first and the last stretch.
+const QVariant lowestCode = QString(QLatin1String(""));
+const QVariant pastAllCodes = QByteArray(1, '\0');
+
+// The stretches of the codes the sums are read in, as the params of each read: a year of
+// many rows in as many stretches as the machine runs at once (each about as many heads),
+// a small one in one. The bounds are codes of the chart, in the same order.
+Result<std::vector<QVariantList>> codeStretches(db::Connection& conn, const QVariantList& params) {
+    std::vector<QVariantList> runs;
+    const auto stretch = [&](const QVariant& from, const QVariant& to) {
+        QVariantList p = params;
+        while (p.size() < 3)
+            p << QVariant(0); // the year's read names ?4 and ?5 only
+        p << from << to;
+        runs.push_back(std::move(p));
+    };
+    const db::Connection::PartSplit& split = rpSplit();
+    auto last = conn.scalar(QStringLiteral("SELECT max(rowid) FROM Transactions"));
+    if (!last) return Result<std::vector<QVariantList>>::fail(last.error());
+    const int machine = std::max(1, int(std::thread::hardware_concurrency()));
+    const int most = split.maxParts > 0 ? split.maxParts : machine;
+    int parts = int(
+        std::clamp<qint64>(last->toLongLong() / std::max<qint64>(1, split.rowsPerPart), 1, most));
+    QStringList codes;
+    if (parts > 1) {
+        const Status read = conn.scan(
+            QStringLiteral("SELECT DISTINCT Code COLLATE NOCASE FROM Heads WHERE Code IS NOT NULL "
+                           "ORDER BY 1"),
+            {}, [&codes](const db::Cursor& c) {
+                codes << c.text(0);
+                return true;
+            });
+        if (!read) return Result<std::vector<QVariantList>>::fail(read.error());
+        parts = std::min(parts, int(codes.size()));
+    }
+    QVariant from = lowestCode;
+    for (int k = 1; k < parts; ++k) {
+        const QVariant to = codes[qsizetype(codes.size()) * k / parts];
+        stretch(from, to);
+        from = to;
+    }
+    stretch(from, pastAllCodes);
+    return runs;
+}
+
 } // namespace
 
 QString sortKeyOf(const QString& code, bool numeric, qint64 slot) {
@@ -141,10 +196,14 @@ QString cellText(const Line& l, Field f) {
 
 QString accessPath(db::Connection& conn, const ReportOptions& o) {
     if (o.period == reports::Period::Yearly || o.period == reports::Period::Annual)
-        return queryPlan(conn, QString::fromLatin1(kYear), {});
+        return queryPlan(conn, QString::fromLatin1(kYear), {0, 0, 0, lowestCode, pastAllCodes});
     const QDate from = o.periodFrom();
     return queryPlan(conn, QString::fromLatin1(kPeriod),
-                     {from, QDate(finYearOf(from), 4, 1), o.periodTo()});
+                     {from, QDate(finYearOf(from), 4, 1), o.periodTo(), lowestCode, pastAllCodes});
+}
+
+void setReadSplit(const db::Connection::PartSplit& split) {
+    rpSplit() = split;
 }
 
 Result<Report> build(const ReportOptions& options) {
@@ -213,21 +272,35 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
     const QString sql = QString::fromLatin1(whole ? kYear : kPeriod);
     const QVariantList params =
         whole ? QVariantList{} : QVariantList{from, QDate(finYearOf(from), 4, 1), to};
-    const Status read = conn.forEach(sql, params, [&](const db::Row& r) {
-        const QString code = r.value(0).toString().trimmed();
-        const qint64 rb = r.value(1).toLongLong(), pb = r.value(2).toLongLong();
-        const qint64 rp = r.value(3).toLongLong(), pp = r.value(4).toLongLong();
-        if (isCash(code)) {
-            cashInBefore += rb, cashOutBefore += pb, cashIn += rp, cashOut += pp;
-            return true;
-        }
-        const SlotKey key = slotOf(code);
-        Slot& s = table[key];
-        if (s.code.isEmpty())
-            s.code = code.size() > 1 && key.letter && key.ledger.isEmpty() ? code.left(1) : code;
-        s.receiptsBefore += rb, s.paymentsBefore += pb, s.receipts += rp, s.payments += pp;
+    const auto runs = codeStretches(conn, params);
+    if (!runs) return fail(runs.error());
+    // Each stretch's sums on its own thread; taken in code order after, as one read gives them.
+    struct Sums {
+        QString code;
+        qint64 receiptsBefore, paymentsBefore, receipts, payments;
+    };
+    std::vector<std::vector<Sums>> sums(runs->size());
+    Status read = conn.scanEach(sql, *runs, [&sums](int k, const db::Cursor& r) {
+        sums[size_t(k)].push_back(
+            {r.text(0).trimmed(), r.integer(1), r.integer(2), r.integer(3), r.integer(4)});
         return true;
     });
+    for (const std::vector<Sums>& part : sums)
+        for (const Sums& g : part) {
+            const QString& code = g.code;
+            const qint64 rb = g.receiptsBefore, pb = g.paymentsBefore;
+            const qint64 rp = g.receipts, pp = g.payments;
+            if (isCash(code)) {
+                cashInBefore += rb, cashOutBefore += pb, cashIn += rp, cashOut += pp;
+                continue;
+            }
+            const SlotKey key = slotOf(code);
+            Slot& s = table[key];
+            if (s.code.isEmpty())
+                s.code =
+                    code.size() > 1 && key.letter && key.ledger.isEmpty() ? code.left(1) : code;
+            s.receiptsBefore += rb, s.paymentsBefore += pb, s.receipts += rp, s.payments += pp;
+        }
     if (!read) return fail(read.error());
 
     // Cash comes in on the cash account's payments side.

@@ -12,9 +12,7 @@
 #include <QList>
 #include <QString>
 
-namespace db {
-class Connection;
-}
+#include "core/data/Db.h"
 
 namespace reports::receiptsPayments {
 
@@ -50,6 +48,10 @@ Result<Report> build(db::Connection& conn, const ReportOptions& options);
 
 // How the period's sums are read (the engine's plan), for the benchmarks.
 QString accessPath(db::Connection& conn, const ReportOptions& options);
+// How many stretches of the codes the sums are read in at once: one per rowsPerPart rows
+// of the year, at most maxParts (0: as many as the machine runs). For the tests and the
+// benchmarks; the default is one per 100,000 rows.
+void setReadSplit(const db::Connection::PartSplit& split);
 
 // The sort key of a shown code (numeric codes, group letters and the codes under the
 // cash letter).

@@ -4,6 +4,7 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/FlexGridLines.h"
 #include "core/widgets/FlexGridModel.h"
 #include "reports/Collection.h"
 #include "reports/DrillContext.h"
@@ -67,46 +68,62 @@ QString rawText(qint64 paise) {
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// The steps of one row, the same for a cell made on demand and a row written into a grid.
+struct Looks {
+    reports::ColumnRoles roles;
+    bool bankLayout = false;
+    bool typed = false;
+    int cols = 0;
+};
+
+template <typename Cells> void paintRow(const Row& r, Cells& c, const Looks& k) {
+    const reports::ColumnRoles& roles = k.roles;
+    const bool hasOpening = roles.opening > 0;
+    c.text(roles.sortKey, r.sortKey);
+    if (r.kind == reports::rowKind::entry) c.text(roles.code, r.code);
+    c.text(roles.head, r.head);
+    if (k.bankLayout) {
+        c.text(roles.branch, r.branch);
+        c.text(roles.acNumber, r.acNumber);
+        c.text(roles.ifsc, r.ifsc);
+        c.text(roles.purpose, r.purpose);
+    }
+    if (k.bankLayout || k.typed) c.text(roles.acType, r.acType);
+    if (hasOpening) {
+        c.textOf(roles.opening, [&r] { return amount(r.opening, true); });
+        c.textOf(roles.rawOpening, [&r] { return rawText(r.opening); });
+    }
+    c.textOf(roles.receipts, [&r] { return amount(r.receipts, false); });
+    c.textOf(roles.payments, [&r] { return amount(r.payments, false); });
+    c.textOf(roles.balance, [&r] { return amount(r.balance, true); });
+    c.textOf(roles.rawReceipts, [&r] { return rawText(r.receipts); });
+    c.textOf(roles.rawPayments, [&r] { return rawText(r.payments); });
+    c.textOf(roles.rawBalance, [&r] { return rawText(r.balance); });
+    if (r.kind == reports::rowKind::total) {
+        c.align(roles.head, flexAlign::RightCenter);
+        c.bold(roles.head);
+        const int from = hasOpening ? roles.opening : roles.receipts;
+        for (int col = from; col <= roles.balance && col < k.cols; ++col)
+            c.fore(col, QColor(0, 0, 255));
+    }
+}
+
+} // namespace
+
 void writeRows(FlexGrid& g, const QList<Row>& rows, const reports::ColumnRoles& roles,
                bool bankLayout, bool typed) {
-    const int first = g.fixedRows();
-    g.setRows(first + int(rows.size()));
-    const auto put = [&g](int row, int col, const QString& text) {
-        if (col >= 0 && col < g.cols()) g.setTextMatrix(row, col, text);
-    };
-    const bool hasOpening = roles.opening > 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        const int row = first + i;
-        put(row, roles.sortKey, r.sortKey);
-        if (r.kind == reports::rowKind::entry) put(row, roles.code, r.code);
-        put(row, roles.head, r.head);
-        if (bankLayout) {
-            put(row, roles.branch, r.branch);
-            put(row, roles.acNumber, r.acNumber);
-            put(row, roles.ifsc, r.ifsc);
-            put(row, roles.purpose, r.purpose);
-        }
-        if (bankLayout || typed) put(row, roles.acType, r.acType);
-        if (hasOpening) {
-            put(row, roles.opening, amount(r.opening, true));
-            put(row, roles.rawOpening, rawText(r.opening));
-        }
-        put(row, roles.receipts, amount(r.receipts, false));
-        put(row, roles.payments, amount(r.payments, false));
-        put(row, roles.balance, amount(r.balance, true));
-        put(row, roles.rawReceipts, rawText(r.receipts));
-        put(row, roles.rawPayments, rawText(r.payments));
-        put(row, roles.rawBalance, rawText(r.balance));
-        reports::setRowKind(g, row, r.kind);
-        if (r.kind == reports::rowKind::total) {
-            g.setCellAlignment(row, roles.head, flexAlign::RightCenter);
-            g.setCellFontBold(row, roles.head, true);
-            const int from = hasOpening ? roles.opening : roles.receipts;
-            for (int c = from; c <= roles.balance && c < g.cols(); ++c)
-                g.setCellForeColor(row, c, QColor(0, 0, 255));
-        }
-    }
+    const Looks k{roles, bankLayout, typed, g.cols()};
+    flexLines::write(g, rows, [&k](const Row& r, auto& c) { paintRow(r, c, k); });
+}
+
+void showRows(FlexGrid& g, QList<Row> rows, const reports::ColumnRoles& roles, bool bankLayout,
+              bool typed) {
+    flexLines::show(g, std::move(rows),
+                    [k = Looks{roles, bankLayout, typed, g.cols()}](const Row& r, auto& c) {
+                        paintRow(r, c, k);
+                    });
 }
 
 bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
@@ -127,8 +144,8 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
         return false;
     }
     grid->setRedraw(false);
-    writeRows(*grid, report->rows, view.roles(), report->bankLayout,
-              !report->bankLayout && layoutHasRole(o, &reports::ColumnRoles::acType));
+    showRows(*grid, report->rows, view.roles(), report->bankLayout,
+             !report->bankLayout && layoutHasRole(o, &reports::ColumnRoles::acType));
     grid->setRedraw(true);
     setTitles(view, *grid, report->title, report->subTitle);
     if (o.selectRow > 0) selectRestored(*grid, o.selectRow);
@@ -162,7 +179,7 @@ bool loadGridC(const reports::ReportOptions& o, reports::ReportView& view) {
         return false;
     }
     grid->setRedraw(false);
-    writeRows(*grid, report->rows, view.roles(), false, false);
+    showRows(*grid, report->rows, view.roles(), false, false);
     grid->setRedraw(true);
     setTitles(view, *grid, report->title, report->subTitle);
     grid->setTopRow(grid->fixedRows());

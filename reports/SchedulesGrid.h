@@ -14,9 +14,12 @@ class ReportView;
 
 namespace schedules {
 
-// Writes rows into the grid below its fixed rows, each cell by the given column
-// roles; only the roles the layout uses are written (bank: branch, number, IFSC,
-// purpose, type; typed: type).
+// Rows below the grid's fixed rows, each cell by the given column roles; only the
+// roles the layout uses are written (bank: branch, number, IFSC, purpose, type; typed:
+// type). Shown through the grid's model (cells made as they are drawn or read), or
+// written cell by cell; both give the same cells.
+void showRows(FlexGrid& grid, QList<Row> rows, const reports::ColumnRoles& roles, bool bankLayout,
+              bool typed);
 void writeRows(FlexGrid& grid, const QList<Row>& rows, const reports::ColumnRoles& roles,
                bool bankLayout, bool typed);
 

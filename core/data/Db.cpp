@@ -5,14 +5,14 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <QMutex>
 #include <algorithm>
@@ -227,7 +227,8 @@ QString recordPath(const QString& file) {
 
 QByteArray recordBody(const QString& file, const QString& path, const CheckedFile& st) {
     const qint64 pages = st.size / QByteArray(kCipherPageSize).toInt();
-    const QByteArray lastTag = cipherPages::pageTag(path, pages, QByteArray(kCipherPageSize).toInt());
+    const QByteArray lastTag =
+        cipherPages::pageTag(path, pages, QByteArray(kCipherPageSize).toInt());
     if (st.size <= 0 || lastTag.isEmpty()) return {};
     return QByteArray("1 ") + QByteArray::number(st.size) + ' ' + QByteArray::number(st.modified) +
            ' ' + QByteArray::number(st.changed) + ' ' + QByteArray::number(st.inode) + ' ' +
@@ -241,7 +242,8 @@ QByteArray recordSeal(const QByteArray& key, const QByteArray& body) {
 
 void writeRecord(const QString& file, const QString& path, const CheckedFile& st) {
     const QString at = recordPath(file);
-    const QByteArray body = at.isEmpty() || st.key.isEmpty() ? QByteArray() : recordBody(file, path, st);
+    const QByteArray body =
+        at.isEmpty() || st.key.isEmpty() ? QByteArray() : recordBody(file, path, st);
     if (body.isEmpty()) return;
     QSaveFile f(at);
     if (!f.open(QIODevice::WriteOnly)) return;
@@ -1164,11 +1166,12 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
     const int most = split.maxParts > 0 ? split.maxParts : machine;
     const int parts =
         alone ? 1 : int(std::clamp<qint64>(rows / std::max<qint64>(1, split.rowsPerPart), 1, most));
-    const auto bounds = [&](int k) {
+    std::vector<QVariantList> runs;
+    for (int k = 0; k < parts; ++k) {
         QVariantList p = params;
         p << lo + rows * k / parts << (k + 1 == parts ? hi + 1 : lo + rows * (k + 1) / parts);
-        return p;
-    };
+        runs.push_back(std::move(p));
+    }
     if (planned) {
         std::vector<qint64> starts;
         for (int k = 0; k < parts; ++k)
@@ -1176,13 +1179,36 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
         starts.push_back(hi + 1);
         planned(starts);
     }
-    if (parts == 1) return scan(sql, bounds(0), [&](const Cursor& c) { return fn(0, c); });
+    return scanRuns(sql, runs, alone, fn);
+}
+
+Status Connection::scanEach(const QString& sql, const std::vector<QVariantList>& runs,
+                            const std::function<bool(int, const Cursor&)>& fn) {
+    const bool alone = inTransaction();
+    Transaction hold(*this);
+    if (!hold.ok()) return hold.status();
+    // The hold takes the file at its first read: before any reader starts.
+    if (auto first = scalar(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")); !first)
+        return Status::fail(first.error());
+    return scanRuns(sql, runs, alone, fn);
+}
+
+Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>& runs, bool alone,
+                            const std::function<bool(int, const Cursor&)>& fn) {
+    const int parts = int(runs.size());
+    if (parts == 0) return Status::success();
+    if (alone || parts == 1) {
+        for (int k = 0; k < parts; ++k)
+            if (const Status s = scan(sql, runs[k], [&](const Cursor& c) { return fn(k, c); }); !s)
+                return s;
+        return Status::success();
+    }
 
     std::vector<Status> results(parts, Status::success());
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};
     const auto part = [&](int k, Connection& conn) {
-        results[k] = conn.scan(sql, bounds(k), [&](const Cursor& c) {
+        results[k] = conn.scan(sql, runs[k], [&](const Cursor& c) {
             if (stop.load(std::memory_order_relaxed)) return false;
             if (fn(k, c)) return true;
             stop = true;

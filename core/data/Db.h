@@ -19,8 +19,8 @@
 #include <QVariantList>
 
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -164,6 +164,13 @@ public:
     Status scanInParts(const QString& table, const QString& sql, const QVariantList& params,
                        const PartSplit& split, const std::function<bool(int, const Cursor&)>& fn,
                        const std::function<void(const std::vector<qint64>& bounds)>& planned = {});
+    // Runs sql once for each set of params, each run on a reader and a thread of its own,
+    // within one read transaction of this connection, so that every run sees the file in
+    // one state. fn(run, row) is called on the run's thread. A failing run, or fn returning
+    // false, stops them all; the first failure is returned. Inside a transaction already
+    // open on this connection the runs go one after the other on it.
+    Status scanEach(const QString& sql, const std::vector<QVariantList>& runs,
+                    const std::function<bool(int, const Cursor&)>& fn);
     // First column of the first row; a null QVariant when there is no row.
     Result<QVariant> scalar(const QString& sql, const QVariantList& params = {});
 
@@ -191,6 +198,9 @@ private:
     Status finish(sqlite3_stmt* stmt, int rc); // the end of a statement's steps
     Status fail(const QString& what);
     void clearCache();
+    // The runs of scanEach, the read transaction already held.
+    Status scanRuns(const QString& sql, const std::vector<QVariantList>& runs, bool alone,
+                    const std::function<bool(int, const Cursor&)>& fn);
 
     sqlite3* m_db = nullptr;
     QString m_path;

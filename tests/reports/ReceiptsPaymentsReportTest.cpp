@@ -218,3 +218,40 @@ TEST_F(ReceiptsPaymentsReport, AnEmptyChartGivesOnlyTheCashRowsAndAFailingReadAR
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().contains(QStringLiteral("Heads"))) << failed.error().toStdString();
 }
+
+// The sums read in stretches of the codes on several threads are the sums of one read: the
+// same rows in the same order, whatever the stretches, the case of a code or a code the
+// chart lacks, for the year and for a period.
+TEST_F(ReceiptsPaymentsReport, ReadInStretchesOfTheCodesAsInOneRead) {
+    y.head("C", "Cash", "D", 1000.0);
+    y.head("a", "Admission", "D");
+    y.head("A001", "Term fee", "D", 300.0, QVariant(), "A");
+    y.head("b", "Books", "C");
+    y.head("B7", "Library", "C", 20.0, QVariant(), "B");
+    y.head("101", "Grant", "D", 500.0);
+    y.head("0101", "Old grant", "C");
+    y.head("E", "Establishment", "");
+    y.head("E001", "Salary", "", 40.0, QVariant(), "E");
+    y.head("Z9", "Last", "C");
+    y.batch("2007-04-10", {{"101", 5000, 0}, {"0101", 100, 0}, {"a001", 0, 200}, {"A001", 25, 0}});
+    y.batch("2007-06-10", {{"B7", 30, 0}, {"b7", 0, 5}, {"E001", 0, 400}, {"777", 11, 0}});
+    y.batch("2008-01-10", {{"Z9", 1, 0}, {"e001", 2, 0}, {"A", 3, 0}, {"zz", 0, 4}});
+    const auto shown = [](const Report& r) {
+        QList<Shown> out;
+        for (const Line& l : r.lines)
+            out.append(
+                {l.code + QString::number(l.kind), l.head, l.receipts, l.payments, l.balance});
+        return out;
+    };
+    const ReportOptions base = y.options(kindReceiptsPayments);
+    for (const ReportOptions& o : {base, Year::months(base, 6, 12)}) {
+        setReadSplit({1000000, 1});
+        const Report one = run(o);
+        ASSERT_GE(entries(one).size(), 5);
+        for (int parts : {2, 3, 7, 64}) {
+            setReadSplit({1, parts});
+            EXPECT_EQ(shown(run(o)), shown(one)) << parts << " stretches";
+        }
+    }
+    setReadSplit({100000, 0});
+}

@@ -2,6 +2,7 @@
 // cell by cell: every accessor of every cell is compared with a grid filled by hand.
 
 #include "core/widgets/FlexGrid.h"
+#include "tests/support/GridDifferences.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontMetricsF>
@@ -24,7 +25,8 @@ void lineCell(int line, int col, FlexCell& out) {
         out.text = QString::number((line * 7) % kLines + 1);
         break;
     case 1:
-        out.text = heading ? QStringLiteral("Day %1").arg(line) : QStringLiteral("Entry %1").arg(line);
+        out.text =
+            heading ? QStringLiteral("Day %1").arg(line) : QStringLiteral("Entry %1").arg(line);
         if (heading) {
             out.bold = true;
             out.hasFore = true;
@@ -99,32 +101,6 @@ std::unique_ptr<FlexGrid> shownFromSource() {
     return g;
 }
 
-QString differences(const FlexGrid& a, const FlexGrid& b) {
-    if (a.rows() != b.rows()) return QStringLiteral("rows %1 against %2").arg(a.rows()).arg(b.rows());
-    if (a.cols() != b.cols()) return QStringLiteral("cols %1 against %2").arg(a.cols()).arg(b.cols());
-    QStringList out;
-    for (int r = 0; r < a.rows(); ++r) {
-        if (a.rowData(r) != b.rowData(r)) out << QStringLiteral("row data of %1").arg(r);
-        for (int c = 0; c < a.cols(); ++c) {
-            const auto at = QStringLiteral("%1,%2").arg(r).arg(c);
-            if (a.textMatrix(r, c) != b.textMatrix(r, c))
-                out << at + QStringLiteral(" text \"%1\" against \"%2\"")
-                                .arg(a.textMatrix(r, c), b.textMatrix(r, c));
-            if (a.cellForeColor(r, c) != b.cellForeColor(r, c)) out << at + QStringLiteral(" fore");
-            if (a.cellBackColor(r, c) != b.cellBackColor(r, c)) out << at + QStringLiteral(" back");
-            if (a.cellFontBold(r, c) != b.cellFontBold(r, c)) out << at + QStringLiteral(" bold");
-            if (a.cellAlignment(r, c) != b.cellAlignment(r, c)) out << at + QStringLiteral(" align");
-            for (int role : {int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::FontRole),
-                             int(Qt::TextAlignmentRole), int(Qt::BackgroundRole)}) {
-                const QModelIndex ia = a.gridModel()->index(r, c), ib = b.gridModel()->index(r, c);
-                if (a.gridModel()->data(ia, role) != b.gridModel()->data(ib, role))
-                    out << at + QStringLiteral(" role %1").arg(role);
-            }
-        }
-    }
-    return out.join(QStringLiteral("; "));
-}
-
 struct Step {
     const char* what;
     std::function<void(FlexGrid&)> apply;
@@ -139,7 +115,7 @@ TEST_P(FlexGridRowSource, ReadsAndChangesAsRowsWrittenCellByCell) {
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     GetParam().apply(*byHand);
     GetParam().apply(*fromSource);
-    EXPECT_EQ(differences(*byHand, *fromSource).toStdString(), "") << GetParam().what;
+    EXPECT_EQ(gridDifferences(*byHand, *fromSource).toStdString(), "") << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,8 +214,8 @@ TEST(FlexGridFit, ALongerTextWrittenLaterWidensTheColumnWhenTheFillEnds) {
     g->setRedraw(false);
     g->setTextMatrix(5, 3, QStringLiteral("CH 1000123456789"));
     g->setRedraw(true);
-    const int need = int(std::ceil(
-        QFontMetricsF(g->font()).horizontalAdvance(QStringLiteral("CH 1000123456789"))));
+    const int need = int(
+        std::ceil(QFontMetricsF(g->font()).horizontalAdvance(QStringLiteral("CH 1000123456789"))));
     EXPECT_GT(g->columnWidth(3), before);
     EXPECT_GE(g->columnWidth(3), need);
 }
