@@ -2,7 +2,10 @@
 # Ours against ledger(1), whole process against whole process, on the synthetic years
 # (each also written as a journal for ledger) in paired rounds, then the in-process
 # figures: open and load (whole process and in process), the Cash Book year with its peak
-# memory, each report on screen (build and grid) with its peak memory, Accept.
+# memory, each report on screen (build and grid) with its peak memory, Accept. The open to
+# the login is timed three ways: the open and load alone, the program's start with its
+# windows (when the open dialog and the login showed, from the program's own start-up),
+# and a run that ends at once, the floor under both.
 # One process per size, so each year is made once; each peak is measured from the
 # memory held when its benchmark starts.
 #

@@ -8,6 +8,27 @@
 #include "core/data/SchemaUpgrade.h"
 #include "core/data/YearLoader.h"
 
+#include "accounts/AccountsRegistration.h"
+#include "cashbook/CashBookRegistration.h"
+#include "cashbook/CashBookView.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/MainDispatch.h"
+#include "core/shell/CoreRegistration.h"
+#include "core/shell/Startup.h"
+#include "core/shell/frmMain.h"
+#include "core/widgets/MessageBoxService.h"
+#include "core/windows/frmLogin.h"
+#include "core/windows/frmOpen.h"
+#include "printing/PrintingRegistration.h"
+#include "reports/ReportRegistration.h"
+#include "transfer/TransferRegistration.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -169,8 +190,90 @@ BENCHMARK(BM_OpenAndLoad)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Since the program's own code began (static start-up), for the phases of one start.
+QElapsedTimer& sinceStart() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+const bool startNoted = (sinceStart(), true);
+
+// Plays the user of one start: picks the file in the open dialog as soon as it shows,
+// and ends the run when the login shows, noting when each came up.
+class StartUser : public QObject {
+public:
+    explicit StartUser(QString fileName) : m_fileName(std::move(fileName)) {}
+    qint64 dialogMs = -1;
+    qint64 loginMs = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        if (auto* open = qobject_cast<frmOpen*>(watched); open && dialogMs < 0) {
+            dialogMs = sinceStart().elapsed();
+            QTimer::singleShot(0, open, [this, open] {
+                open->tbPath->setText(m_fileName);
+                open->cbOk_Click();
+            });
+        } else if (auto* login = qobject_cast<frmLogin*>(watched); login && loginMs < 0) {
+            loginMs = sinceStart().elapsed();
+            QTimer::singleShot(0, login, [login] {
+                appControl::quit(0);
+                login->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    QString m_fileName;
+};
+
+// The program's start as main() runs it, up to its login, on the year at path; the
+// settings, lock and regional store in a folder of the run's own.
+bool startToLogin(const QString& path) {
+    QTemporaryDir run;
+    const QFileInfo file(path);
+    appSettings::useFile(run.filePath(QStringLiteral("settings.ini")));
+    appSettings::set(QStringLiteral("Security"), QStringLiteral("DatabasePassword"), openKey);
+    appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), file.absolutePath());
+    widgetServices::install();
+    MainDispatch& dispatch = MainDispatch::instance();
+    CashBookView cashBookView;
+    registerCore(dispatch);
+    registerCashBook(dispatch, &cashBookView);
+    registerReports(dispatch);
+    registerAccounts(dispatch);
+    registerTransfer(dispatch);
+    registerPrinting(dispatch);
+    StartUser user(file.fileName());
+    qApp->installEventFilter(&user);
+    std::unique_ptr<frmMain> mainWindow;
+    StartupOptions o;
+    o.lockDir = run.path();
+    o.regionalFile = run.filePath(QStringLiteral("regional.ini"));
+    o.showMainWindow = [&mainWindow] {
+        mainWindow = std::make_unique<frmMain>();
+        mainWindow->Form_Load();
+    };
+    gMain::Main(o);
+    qApp->removeEventFilter(&user);
+    if (const QString times = qEnvironmentVariable("LEDVORA_OPEN_TIMES"); !times.isEmpty()) {
+        QFile out(times);
+        if (out.open(QIODevice::Append))
+            out.write(QByteArray::number(user.dialogMs) + ' ' + QByteArray::number(user.loginMs) +
+                      ' ' + QByteArray::number(db::wholeFileChecks()) + '\n');
+    }
+    return user.loginMs >= 0;
+}
+
 // One whole process opening a year up to the login, run by BM_OpenToLoginProcess with
-// the file in the environment; skipped otherwise.
+// the file in the environment; skipped otherwise. LEDVORA_OPEN_MODE: "window", the
+// program's start with its windows; "nothing", an end at once (the floor of a start);
+// else the open and load alone.
 void BM_OpenOnce(benchmark::State& state) {
     const QString path = qEnvironmentVariable("LEDVORA_OPEN_FILE");
     if (path.isEmpty()) {
@@ -179,13 +282,26 @@ void BM_OpenOnce(benchmark::State& state) {
     }
     if (const QString records = qEnvironmentVariable("LEDVORA_CHECK_RECORDS"); !records.isEmpty())
         db::setCheckRecordFolder(records);
-    for (auto _ : state)
-        if (!openAndLoad(state, path)) std::exit(2);
+    const QString mode = qEnvironmentVariable("LEDVORA_OPEN_MODE");
+    for (auto _ : state) {
+        if (mode == QLatin1String("nothing")) continue;
+        const bool ok = mode == QLatin1String("window") ? startToLogin(path) : openAndLoad(state, path);
+        if (!ok) std::exit(2);
+    }
 }
 BENCHMARK(BM_OpenOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // Start, open and load to the login, whole process against whole process: the first
 // run of a file (every page checked) and a later run (its check recorded). Medians.
+// Argument start: 0, the open and load alone; 1, the program's start with its windows,
+// the open dialog and the login (and when each showed, counted from the program's own
+// start-up); 2, a run that ends at once, the floor under both.
 void BM_OpenToLoginProcess(benchmark::State& state) {
     PristineYear& y = pristineYear(int(state.range(0)));
     if (!y.ok) {
@@ -193,13 +309,18 @@ void BM_OpenToLoginProcess(benchmark::State& state) {
         return;
     }
     const bool recorded = state.range(1) == 1;
+    const int start = int(state.range(2));
     const QString copy = y.dir.filePath(QStringLiteral("PROCESS2007.MDB"));
     QFile::remove(copy);
     QFile::copy(y.path, copy);
     QTemporaryDir records;
+    const QString times = records.filePath(QStringLiteral("times"));
     const QMap<QString, QString> env = {
         {QStringLiteral("LEDVORA_OPEN_FILE"), copy},
-        {QStringLiteral("LEDVORA_CHECK_RECORDS"), recorded ? records.path() : QString()}};
+        {QStringLiteral("LEDVORA_CHECK_RECORDS"), recorded ? records.path() : QString()},
+        {QStringLiteral("LEDVORA_OPEN_MODE"),
+         start == 1 ? QStringLiteral("window") : start == 2 ? QStringLiteral("nothing") : QString()},
+        {QStringLiteral("LEDVORA_OPEN_TIMES"), times}};
     const QStringList args = {QStringLiteral("--benchmark_filter=^BM_OpenOnce/")};
     QString failure;
     if (recorded &&
@@ -207,7 +328,8 @@ void BM_OpenToLoginProcess(benchmark::State& state) {
         state.SkipWithError(failure.toUtf8().constData());
         return;
     }
-    std::vector<double> times;
+    QFile::remove(times);
+    std::vector<double> runs;
     long peak = 0;
     for (auto _ : state) {
         long kb = 0;
@@ -218,17 +340,31 @@ void BM_OpenToLoginProcess(benchmark::State& state) {
             return;
         }
         peak = std::max(peak, kb);
-        times.push_back(s);
+        runs.push_back(s);
         state.SetIterationTime(s);
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median ms"] = times.empty() ? 0 : times[times.size() / 2] * 1000;
+    std::vector<double> dialog, login;
+    double checks = 0;
+    QFile phases(times);
+    if (phases.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : phases.readAll().split('\n'))
+            if (const QList<QByteArray> f = line.split(' '); f.size() == 3) {
+                dialog.push_back(f[0].toDouble());
+                login.push_back(f[1].toDouble());
+                checks = std::max(checks, f[2].toDouble());
+            }
+    state.counters["median ms"] = median(runs) * 1000;
+    if (!login.empty()) {
+        state.counters["dialog ms"] = median(dialog);
+        state.counters["login ms"] = median(login);
+        state.counters["whole checks"] = checks; // the most one run made
+    }
     state.counters["peak MB"] = double(peak) / 1024;
     state.counters["file MB"] = double(QFileInfo(copy).size()) / 1e6;
 }
 BENCHMARK(BM_OpenToLoginProcess)
-    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1}})
-    ->ArgNames({"rows", "recorded"})
+    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1}, {0, 1, 2}})
+    ->ArgNames({"rows", "recorded", "start"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

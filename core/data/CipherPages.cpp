@@ -107,20 +107,30 @@ public:
                             hmacKey.size(), params) == 1;
     }
     bool ok() const { return m_ok; }
-    bool good(const unsigned char* page, qint64 pgno, int pageSize) const {
-        const int skip = pgno == 1 ? saltSize : 0;
-        const int covered = pageSize - reserveSize + ivSize - skip;
-        const unsigned char number[4] = {uchar(pgno), uchar(pgno >> 8), uchar(pgno >> 16),
-                                         uchar(pgno >> 24)};
-        unsigned char computed[EVP_MAX_MD_SIZE];
-        size_t length = 0;
-        std::unique_ptr<EVP_MAC_CTX, MacDeleter> c(EVP_MAC_CTX_dup(m_keyed.get()));
-        return c && EVP_MAC_update(c.get(), page + skip, covered) == 1 &&
-               EVP_MAC_update(c.get(), number, sizeof number) == 1 &&
-               EVP_MAC_final(c.get(), computed, &length, sizeof computed) == 1 &&
-               length >= size_t(hmacSize) &&
-               std::memcmp(computed, page + skip + covered, hmacSize) == 0;
-    }
+    // One thread's copy of the keyed state; each page starts it afresh from the key.
+    class Checker {
+    public:
+        explicit Checker(const PageMac& mac)
+            : m_ctx(mac.m_ok ? EVP_MAC_CTX_dup(mac.m_keyed.get()) : nullptr) {}
+        bool good(const unsigned char* page, qint64 pgno, int pageSize) {
+            const int skip = pgno == 1 ? saltSize : 0;
+            const int covered = pageSize - reserveSize + ivSize - skip;
+            const unsigned char number[4] = {uchar(pgno), uchar(pgno >> 8), uchar(pgno >> 16),
+                                             uchar(pgno >> 24)};
+            unsigned char computed[EVP_MAX_MD_SIZE];
+            size_t length = 0;
+            // A null key keeps the key set before: no copy of the keyed state per page.
+            return m_ctx && EVP_MAC_init(m_ctx.get(), nullptr, 0, nullptr) == 1 &&
+                   EVP_MAC_update(m_ctx.get(), page + skip, covered) == 1 &&
+                   EVP_MAC_update(m_ctx.get(), number, sizeof number) == 1 &&
+                   EVP_MAC_final(m_ctx.get(), computed, &length, sizeof computed) == 1 &&
+                   length >= size_t(hmacSize) &&
+                   std::memcmp(computed, page + skip + covered, hmacSize) == 0;
+        }
+
+    private:
+        std::unique_ptr<EVP_MAC_CTX, MacDeleter> m_ctx;
+    };
 
 private:
     std::unique_ptr<EVP_MAC, MacDeleter> m_mac;
@@ -138,6 +148,7 @@ void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, 
     }
     constexpr int pagesPerRead = 256;
     QByteArray buffer;
+    PageMac::Checker checker(mac);
     qint64 pgno = first - 1;
     while (pgno < last) {
         buffer = f.read(qint64(pageSize) * qMin<qint64>(pagesPerRead, last - pgno));
@@ -148,7 +159,7 @@ void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, 
         for (qsizetype at = 0; at < buffer.size(); at += pageSize) {
             ++pgno;
             const auto* page = reinterpret_cast<const unsigned char*>(buffer.constData() + at);
-            if (mac.good(page, pgno, pageSize)) {
+            if (checker.good(page, pgno, pageSize)) {
                 ++out.goodPages;
                 if (pgno == 1) {
                     out.page1Good = true;
