@@ -85,7 +85,6 @@ struct SessionState {
     bool codeChanged = false;
     QString mismatchCodes;
     qint16 zoomStep = 0;
-    bool scheduleShown = false;  // the report being built is a schedule (its grid filters)
     bool newGridRequest = false; // the next OK builds into a new report level
 
     // Year end and import

@@ -8,7 +8,6 @@
 #include "reports/CashBookReport.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportBuilders.h"
-#include "reports/ReportPane.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
 #include "reports/ReportWork.h"
@@ -194,7 +193,7 @@ bool loadGridCB(const ReportOptions& o, ReportView& view) {
     g.setRowSource(g.fixedRows(),
                    std::make_shared<CashBookRows>(std::move(*report), view.roles(), g.cols()));
     setGridTag(g, subTitle);
-    showReportTitles(view, title, subTitle, dateCaption.isEmpty() ? nullptr : &dateCaption);
+    view.setTitles(title, subTitle, dateCaption);
     if (selected >= 0) selectLine(g, g.fixedRows() + selected);
     if (!drill().drillActive) clearDrillContext();
     return true;
@@ -212,19 +211,9 @@ bool loadGridRP(const ReportOptions& o, ReportView& view) {
     g.setRowSource(g.fixedRows(), std::make_shared<ReceiptsPaymentsRows>(std::move(report->lines),
                                                                          view.roles(), g.cols()));
     setGridTag(g, report->subTitle);
-    showReportTitles(view, report->title, report->subTitle);
+    view.setTitles(report->title, report->subTitle);
     if (!drill().drillActive) clearDrillContext();
     return true;
-}
-
-void showReportTitles(ReportView& view, const QString& title, const QString& subTitle,
-                      const QString* dateCaption) {
-    auto* pane = dynamic_cast<ReportPane*>(&view);
-    if (!pane) return;
-    if (pane->lblRTitle) pane->lblRTitle->setText(title);
-    if (pane->lblRSTitle) pane->lblRSTitle->setText(subTitle);
-    // A report without a date line shows none, not the line of the report before.
-    if (pane->lblDateC) pane->lblDateC->setText(dateCaption ? *dateCaption : QString());
 }
 
 } // namespace reports

@@ -14,10 +14,6 @@ struct ReportOptions;
 bool loadGridCB(const ReportOptions& options, ReportView& view);
 bool loadGridRP(const ReportOptions& options, ReportView& view);
 
-// The title strip of the report pane (nothing when the view has none).
-void showReportTitles(ReportView& view, const QString& title, const QString& subTitle,
-                      const QString* dateCaption = nullptr);
-
 } // namespace reports
 
 // Registers the Cash Book and the Receipts and Payments builders.

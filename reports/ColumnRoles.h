@@ -17,4 +17,10 @@ struct ColumnRoles {
     bool operator==(const ColumnRoles&) const = default;
 };
 
+// Before every build: every role back to none, so no report reads the columns of
+// the one built before it.
+inline void resetReportColumns(ColumnRoles& roles) {
+    roles = ColumnRoles();
+}
+
 } // namespace reports

@@ -213,9 +213,8 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     grid->setProperty("reconEntries", rep->reconEntries);
     grid->setRedraw(true);
 
+    view.setTitles(rep->title, rep->subTitle);
     if (auto* pane = dynamic_cast<ReportPane*>(&view)) {
-        pane->lblRTitle->setText(rep->title);
-        pane->lblRSTitle->setText(rep->subTitle);
         pane->lblRCode[1]->setText(rep->codeShown);
         pane->lblRHead->setText(rep->headShown);
         pane->prepareRecon(o.reconMode);

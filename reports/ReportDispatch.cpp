@@ -50,7 +50,7 @@ const QList<RoleSlot>& roleSlots() {
 }
 
 void applyRoles(const ReportLayout& layout, ColumnRoles& roles) {
-    roles = ColumnRoles();
+    resetReportColumns(roles);
     for (const RoleAt& r : layout.roles)
         roles.*(r.member) = r.column;
 }
@@ -280,13 +280,12 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     {
         // What the level showed before is none of this build's.
         ReportShown& shown = view.shown();
-        shown.roles = ColumnRoles();
+        resetReportColumns(shown.roles);
         shown.layout = ReportShown::Layout();
         shown.titles = ReportShown::Titles();
         shown.options = o;
         shown.grid = view.topGrid();
     }
-    s.scheduleShown = false;
 
     const std::optional<ReportLayout> layout = layoutFor(o);
     if (!layout) {
@@ -316,8 +315,6 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
     shown.layout.bankSchedule = layout->bankSchedule;
     shown.layout.scheduleShown = layout->scheduleShown;
     shown.layout.bankWise = o.kind == kindLedger && o.bankWise;
-    // The schedules' grid adapter asks the session whether to filter.
-    s.scheduleShown = layout->scheduleShown;
     applyRoles(*layout, view.roles());
     if (chrome) {
         chrome->setAccountStrip(layout->accountStrip);
@@ -334,7 +331,6 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
         if (build(o, view)) {
             result.outcome = DispatchOutcome::Built;
             view.setLevelLoadedKind(level, o.kind);
-            view.noteShown();
             if (restore) {
                 // The entry rebuilt is on top again.
                 history.pop();

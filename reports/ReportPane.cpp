@@ -312,30 +312,18 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
         lblTotals->move(totalsLeft, (pbTotals->height() - lblTotals->height()) / 2);
         lblTotals->setVisible(r.totalsCols.any());
     }
-    if (m_ieShown) {
+    if (m_ieShown)
         pbTotals->hide(); // the strip sums a report grid
-    } else {
-        noteShown();
+    else
         shown().titles.totals = totals;
-    }
     placeWidget(pbClose, r.pbClose);
 }
 
-void ReportPane::noteShown() {
-    reports::ReportShown& r = shown();
-    r.grid = gridOnShow();
-    reports::ReportShown::Titles& t = r.titles;
-    t.title = lblRTitle->text();
-    t.subTitle = lblRSTitle->text();
-    t.dateLine = lblDateC->text();
-    for (int i = 0; i < 4; ++i)
-        t.totals[i] = lblTotalAmt[i]->isHidden() ? QString() : lblTotalAmt[i]->text();
-}
-
-void ReportPane::showTitles(const reports::ReportShown::Titles& titles) {
-    lblRTitle->setText(titles.title);
-    lblRSTitle->setText(titles.subTitle);
-    lblDateC->setText(titles.dateLine);
+void ReportPane::drawTitles() {
+    const reports::ReportShown::Titles& t = shown().titles;
+    lblRTitle->setText(t.title);
+    lblRSTitle->setText(t.subTitle);
+    lblDateC->setText(t.dateLine);
 }
 
 void ReportPane::growTitleStrip() {
@@ -372,8 +360,8 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- what the dispatch sets
 
 void ReportPane::clearTitles() {
-    for (QLabel* l : {lblRTitle, lblRSTitle, lblDateC})
-        l->clear();
+    shown().titles = reports::ReportShown::Titles();
+    drawTitles();
     for (QLabel* l : lblTotalAmt) {
         l->clear();
         l->setToolTip(QString());
@@ -591,8 +579,6 @@ bool ReportPane::openNewLevel() {
         m_frame.updateFGZoom(fgReport.last());
     }
     FlexGrid* below = gridOnShow();
-    // The level below keeps what it showed, for Back.
-    noteShown();
     s.reportLevel = static_cast<qint16>(s.reportLevel + 1);
     if (below) below->hide();
     m_levels.open(s.reportLevel, s.reportKind);
@@ -816,10 +802,10 @@ void ReportPane::pbClose_Click() {
         FlexGrid* shown = gridOnShow();
         shown->show();
         shown->raise();
-        const reports::ReportShown& l = m_levels.at(s.reportLevel).shown;
-        showTitles(l.titles);
+        reports::ReportShown& l = m_levels.at(s.reportLevel).shown;
         // The sub-title its builder gave the grid is the one Back shows.
-        if (const QString tag = reports::gridTag(*shown); !tag.isEmpty()) lblRSTitle->setText(tag);
+        if (const QString tag = reports::gridTag(*shown); !tag.isEmpty()) l.titles.subTitle = tag;
+        drawTitles();
         s.reportKind = static_cast<qint16>(l.loadedKind != 0 ? l.loadedKind : l.kind);
         s.reconMode = l.layout.recon;
         cbRecon->setVisible(l.layout.recon);
@@ -879,7 +865,9 @@ void ReportPane::fgReport_EnterCell(int index) {
     if (!head.isEmpty()) lblRHead->setText(head);
     lblRDesc->setText(desc);
     lblDescF->setText(desc);
-    lblDateC->setText(roles().date > 0 ? cell(roles().date) : QString());
+    // The date line follows the row.
+    shown().titles.dateLine = roles().date > 0 ? cell(roles().date) : QString();
+    drawTitles();
     if (!pbFTitle->isHidden()) {
         QString c = code;
         if (CashBookHooks* hooks = cashBook::hooks()) {
@@ -947,13 +935,12 @@ void ReportPane::finalIncomeExpenditure() {
         // What the report area showed, to give it back as it was.
         m_ieBelow.wasShown = isShown();
         m_ieBelow.kind = s.reportKind;
-        noteShown();
         m_ieBelow.shown = shown();
         m_ieBelow.accountStrip = !pbRSTitle->isHidden();
         m_ieBelow.buttons = !cbPrint->isHidden();
     }
     m_ieShown = true;
-    roles().code = 0;
+    reports::resetReportColumns(roles());
     roles().sortKey = 1;
     roles().head = 2;
     roles().receipts = 3;
@@ -973,7 +960,8 @@ void ReportPane::finalIncomeExpenditure() {
     m_ie->reArrangeBSGrid(1, QStringLiteral(",,Income,"), QStringLiteral("900,0,2500,1550"),
                           QStringLiteral("4,1,1,7"), roles().head, QString());
     m_ie->totalIncomeExpenditure();
-    lblRSTitle->setText(incomeExpenditure::subTitle(s.finYear, s.curMonth));
+    shown().titles.subTitle = incomeExpenditure::subTitle(s.finYear, s.curMonth);
+    drawTitles();
     lblRSTitle->adjustSize();
     m_ie->fgBS[0]->raise();
     m_ie->fgBS[1]->raise();
@@ -988,7 +976,7 @@ void ReportPane::closeIncomeExpenditure() {
     m_ie->hide();
     s.reportKind = m_ieBelow.kind;
     shown() = m_ieBelow.shown;
-    lblRSTitle->setText(shown().titles.subTitle);
+    drawTitles();
     if (m_ieBelow.buttons)
         for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal})
             b->show();

@@ -66,7 +66,7 @@ public:
     reports::ReportShown& shownAt(int level) override;
     const reports::ReportShown& shownAt(int level) const override;
     int levelOnShow() const override;
-    void noteShown() override;
+    void drawTitles() override;
 
     // reports::ReportViewChrome
     void prepareForBuild() override;
@@ -112,9 +112,7 @@ public:
     const ReportLevels::Level& level(int i) const { return m_levels.at(i); }
     // The title strip's height for its lines; what lies under it moves down.
     void growTitleStrip();
-    // The title strip shows a level's titles (Back).
-    void showTitles(const reports::ReportShown::Titles& titles);
-    // The titles and the totals strip emptied, for the next report.
+    // The titles and the totals strip emptied, value and labels, for the next report.
     void clearTitles();
     // Another file was opened: its levels close and the day view shows.
     void closeForNewYear();

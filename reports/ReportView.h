@@ -43,8 +43,8 @@ public:
     virtual ReportShown& shownAt(int level) = 0;
     virtual const ReportShown& shownAt(int level) const = 0;
     virtual int levelOnShow() const = 0;
-    // After a build: the titles the builder put over the grid go into the value.
-    virtual void noteShown() {}
+    // Draws the title strip from the titles of the level on show.
+    virtual void drawTitles() {}
 
     ReportShown& shown() { return shownAt(levelOnShow()); }
     const ReportShown& shown() const { return shownAt(levelOnShow()); }
@@ -53,6 +53,16 @@ public:
     int levelKind(int level) const { return shownAt(level).kind; }
     void setLevelLoadedKind(int level, int kind) { shownAt(level).loadedKind = kind; }
     int levelLoadedKind(int level) const { return shownAt(level).loadedKind; }
+    // The titles over the level on show: the value takes them, then the view draws
+    // them. A report without a date line shows none, not the line of the one before.
+    void setTitles(const QString& title, const QString& subTitle,
+                   const QString& dateLine = QString()) {
+        ReportShown::Titles& t = shown().titles;
+        t.title = title;
+        t.subTitle = subTitle;
+        t.dateLine = dateLine;
+        drawTitles();
+    }
     // The column roles of the level on show (set by its layout, read by all
     // that reads the grid by meaning) and of any level.
     ColumnRoles& roles() { return shown().roles; }

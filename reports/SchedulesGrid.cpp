@@ -10,7 +10,7 @@
 #include "reports/DrillContext.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportDispatch.h"
-#include "reports/ReportPane.h"
+#include "reports/ReportState.h"
 #include "reports/ReportState.h"
 #include "reports/ReportView.h"
 #include "reports/ReportWork.h"
@@ -25,13 +25,10 @@ QString amount(qint64 paise, bool keepZero) {
     return gMain::formatAmount(gMain::fromPaise(paise), false, keepZero);
 }
 
-void setTitles(reports::ReportView& view, FlexGrid& grid, const QString& title,
+void putTitles(reports::ReportView& view, FlexGrid& grid, const QString& title,
                const QString& subTitle) {
     reports::setGridTag(grid, subTitle);
-    if (auto* pane = dynamic_cast<ReportPane*>(&view)) {
-        pane->lblRTitle->setText(title);
-        pane->lblRSTitle->setText(subTitle);
-    }
+    view.setTitles(title, subTitle);
 }
 
 void fail(const QString& why) {
@@ -147,7 +144,7 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
     showRows(*grid, report->rows, view.roles(), report->bankLayout,
              !report->bankLayout && layoutHasRole(o, &reports::ColumnRoles::acType));
     grid->setRedraw(true);
-    setTitles(view, *grid, report->title, report->subTitle);
+    putTitles(view, *grid, report->title, report->subTitle);
     if (o.selectRow > 0) selectRestored(*grid, o.selectRow);
     if (auto* viewer = dynamic_cast<reports::ReportViewer*>(&view)) {
         if (report->bankLayout) {
@@ -157,7 +154,7 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
             viewer->fillFilterList(3, report->typeNames);
         }
         viewer->fillFilterList(4, report->amountTests);
-        if (s.scheduleShown) viewer->filterReports();
+        if (view.shown().layout.scheduleShown) viewer->filterReports();
     }
     finishBuild();
     return true;
@@ -181,7 +178,7 @@ bool loadGridC(const reports::ReportOptions& o, reports::ReportView& view) {
     grid->setRedraw(false);
     showRows(*grid, report->rows, view.roles(), false, false);
     grid->setRedraw(true);
-    setTitles(view, *grid, report->title, report->subTitle);
+    putTitles(view, *grid, report->title, report->subTitle);
     grid->setTopRow(grid->fixedRows());
     // A fresh build selects its first account; a rebuild the row it recorded.
     if (o.selectRow > 0)

@@ -391,8 +391,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     view->setLevelKind(s.reportLevel, reports::kindVerifyLedger);
     view->setLevelLoadedKind(s.reportLevel, reports::kindVerifyLedger);
     view->shown().layout = reports::ReportShown::Layout();
-    s.scheduleShown = false;
-    view->roles() = reports::ColumnRoles();
+    reports::resetReportColumns(view->roles());
     reports::roles().code = verify::colCode;
     reports::roles().head = verify::colHead;
     FlexGrid* grid = view->topGrid();
@@ -441,9 +440,8 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     }
     const QString sub = verify::subTitle(s.curMonth, s.institution.year);
     reports::setGridTag(*grid, sub);
+    view->setTitles(s.institution.title, sub);
     if (auto* pane = dynamic_cast<ReportPane*>(view)) {
-        pane->lblRTitle->setText(s.institution.title);
-        pane->lblRSTitle->setText(sub);
         pane->lblRCode[1]->setText(firstCode);
         pane->lblRHead->setText(firstHead);
     }

@@ -173,6 +173,7 @@ TEST_F(IncomeExpenditureView, EscShowsTheReportBelowUnchanged) {
     MainDispatch::instance().run(menuKey::finalIncomeAndExpenditure);
     EXPECT_FALSE(report->isVisible());
     EXPECT_EQ(reports::roles().head, 2);
+    EXPECT_EQ(reports::roles().chDate, 0) << "no column of the report below";
     QTest::keyClick(p->incomeExpenditure().fgBS[1], Qt::Key_Escape);
     EXPECT_TRUE(p->isShown());
     EXPECT_TRUE(report->isVisible());

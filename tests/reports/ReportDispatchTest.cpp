@@ -389,7 +389,6 @@ TEST_F(DispatchTest, BankScheduleThenCashBookLeavesNoStaleRole) {
     ReportOptions bank = optionsOf(kindSchedules);
     bank.generalAc = QStringLiteral("B - Bank Accounts");
     dispatchReport(bank, true, view);
-    const SessionState& s = gMain::state();
     EXPECT_TRUE(view.shown().layout.bankSchedule);
     EXPECT_TRUE(view.filtered);
     EXPECT_EQ(reports::roles().ifsc, 5);
@@ -397,7 +396,6 @@ TEST_F(DispatchTest, BankScheduleThenCashBookLeavesNoStaleRole) {
     dispatchReport(cash, true, view);
     EXPECT_FALSE(view.shown().layout.bankSchedule);
     EXPECT_FALSE(view.shown().layout.scheduleShown);
-    EXPECT_FALSE(s.scheduleShown);
     for (int role : {reports::roles().opening, reports::roles().acType, reports::roles().ifsc,
                      reports::roles().acNumber, reports::roles().branch, reports::roles().purpose,
                      reports::roles().balance})

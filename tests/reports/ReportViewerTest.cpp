@@ -155,6 +155,41 @@ TEST_F(ReportViewerTest, DoubleClickDrillsDownAndEscComesBackToTheSameRowsAndSel
     EXPECT_TRUE(m_window->fgData->isVisible());
 }
 
+TEST_F(ReportViewerTest, TitlesGoIntoTheLevelsValueAndTheStripIsDrawnFromIt) {
+    auto strip = [this] {
+        return QStringList{pane()->lblRTitle->text(), pane()->lblRSTitle->text(),
+                           pane()->lblDateC->text()};
+    };
+    auto valueOf = [this](int level) {
+        const reports::ReportShown::Titles& t = pane()->level(level).shown.titles;
+        return QStringList{t.title, t.subTitle, t.dateLine};
+    };
+    stubReports::cashBook(*pane(), {{500, 600}});
+    pane()->setTitles(QStringLiteral("Kovrin Trust"), QStringLiteral("Stub 1"),
+                      QStringLiteral("01-04-2007"));
+    const QStringList cashBook{"Kovrin Trust", "Stub 1", "01-04-2007"};
+    EXPECT_EQ(valueOf(0), cashBook);
+    EXPECT_EQ(strip(), cashBook);
+
+    doubleClick(top(), 3, 4);
+    ASSERT_EQ(gMain::state().reportLevel, 1);
+    pane()->setTitles(QStringLiteral("Kovrin Trust"), QStringLiteral("Ledger"));
+    EXPECT_EQ(strip(), (QStringList{"Kovrin Trust", "Ledger", ""})) << "no date line kept";
+    EXPECT_EQ(valueOf(1), strip());
+    EXPECT_EQ(valueOf(0), cashBook) << "the level below keeps its own";
+
+    QTest::keyClick(top(), Qt::Key_Escape);
+    ASSERT_EQ(gMain::state().reportLevel, 0);
+    EXPECT_EQ(strip(), valueOf(0));
+    EXPECT_EQ(strip().first(), QStringLiteral("Kovrin Trust"));
+    EXPECT_EQ(pane()->printSource(false)->subTitle, pane()->lblRSTitle->text());
+
+    // The next build starts from an empty strip, in the value and on screen.
+    pane()->prepareForBuild();
+    EXPECT_EQ(valueOf(0), (QStringList{"", "", ""}));
+    EXPECT_EQ(strip(), valueOf(0));
+}
+
 TEST_F(ReportViewerTest, DrillsStopAtTheTopLevelAndTheHeaderNeverDrills) {
     stubReports::cashBook(*pane(), {{500, 600}});
     QTest::mouseDClick(header(top()), Qt::LeftButton, {}, headerPoint(top(), 4));

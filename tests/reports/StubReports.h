@@ -70,7 +70,7 @@ inline QString raw(double a) {
 // A cash book of days, each: heading, O/B, entries (receipts), C/B, Total.
 inline void cashBook(reports::ReportView& v, const QList<QList<double>>& days) {
     reports::ColumnRoles& cr = v.roles();
-    cr = reports::ColumnRoles();
+    reports::resetReportColumns(cr);
     cr.rec = 0, cr.sortKey = 1, cr.date = 2, cr.code = 3, cr.head = 4, cr.desc = 5;
     cr.chNo = 6, cr.chDate = 7, cr.receiptNo = 8, cr.voucherNo = 9, cr.receipts = 10;
     cr.payments = 11, cr.rawReceipts = 12, cr.rawPayments = 13, cr.rawDate = 14;
@@ -124,7 +124,7 @@ inline void cashBook(reports::ReportView& v, const QList<QList<double>>& days) {
 // A plain ledger of one account: O/B, entries, Total.
 inline void ledger(reports::ReportView& v, const QString& code, const QList<double>& receipts) {
     reports::ColumnRoles& cr = v.roles();
-    cr = reports::ColumnRoles();
+    reports::resetReportColumns(cr);
     SessionState& s = gMain::state();
     cr.rec = 0, cr.date = 1, cr.sortKey = 2, cr.code = 3, cr.head = 4, cr.desc = 5;
     cr.chNo = 6, cr.chDate = 7, cr.receipts = 8, cr.payments = 9, cr.balance = 10;
@@ -173,7 +173,7 @@ struct Bank {
 // A bank schedule: one row per bank account and the Total row.
 inline void bankSchedule(reports::ReportView& v, const QList<Bank>& banks) {
     reports::ColumnRoles& cr = v.roles();
-    cr = reports::ColumnRoles();
+    reports::resetReportColumns(cr);
     v.shown().layout.bankSchedule = true;
     v.shown().layout.scheduleShown = true;
     cr.code = 0, cr.sortKey = 1, cr.head = 2, cr.branch = 3, cr.acNumber = 4;
