@@ -17,6 +17,9 @@
 #include "core/shell/CoreRegistration.h"
 #include "core/shell/Startup.h"
 #include "core/shell/frmMain.h"
+#include "core/SessionState.h"
+#include "core/gMain.h"
+#include "core/widgets/FlexGrid.h"
 #include "core/widgets/MessageBoxService.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmOpen.h"
@@ -188,6 +191,62 @@ BENCHMARK(BM_OpenAndLoad)
     ->ArgsProduct({{20000, 200000, 2000000}, {0, 1, 2}})
     ->ArgNames({"rows", "open"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The day grid's first load before the login: the session's connections opened on the
+// year, the last day's rows read and filled, and the grid laid out over them.
+void BM_DayGridLoad(benchmark::State& state) {
+    PristineYear& y = pristineYear(int(state.range(0)));
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return;
+    }
+    const QString copy = y.dir.filePath(QStringLiteral("DAY2007.MDB"));
+    QFile::remove(copy);
+    QFile::copy(y.path, copy);
+    SessionState& s = gMain::state();
+    gMain::resetState();
+    const QFileInfo file(copy);
+    YearLoader::applyFile(
+        YearLoader::fileFor(file.absolutePath(), file.fileName(), {QStringLiteral("2007")}, openKey),
+        s);
+    const auto loaded = YearLoader::load(YearLoader::requestFromSession(s));
+    if (!loaded) {
+        state.SkipWithError(loaded.error().toUtf8().constData());
+        return;
+    }
+    YearLoader::applyToSession(*loaded, s);
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    grid->setGeometry(0, 0, 1000, 500);
+    CashBookWidgets w;
+    w.fgData = grid;
+    w.showStatus = [](const QString&) {};
+    CashBookView view;
+    view.attach(w);
+    view.reArrangeGrid();
+    int rows = 0;
+    for (auto _ : state) {
+        s.conn.reset(); // as the start finds them: none open yet
+        s.conn2.reset();
+        QString day;
+        if (!view.loadCashBookDay(day).ok()) {
+            state.SkipWithError("the day did not load");
+            return;
+        }
+        view.reArrangeGrid();
+        rows = grid->rows();
+    }
+    state.counters["grid rows"] = rows;
+    gMain::resetState();
+}
+BENCHMARK(BM_DayGridLoad)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Arg(2000000)
+    ->ArgName("rows")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
     ->UseRealTime();
 
 // Since the program's own code began (static start-up), for the phases of one start.

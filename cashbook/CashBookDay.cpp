@@ -76,20 +76,21 @@ Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
         "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipt_No, Voucher_No, Receipts,"
         " Payments, DBookID FROM Transactions WHERE RDate = ? ORDER BY Rec, rowid");
     QList<DayRow> out;
-    st = conn.forEach(sql, {iso}, [&](const db::Row& r) {
+    // Read by column number in place: nothing per row is looked up by name.
+    st = conn.scan(sql, {iso}, [&](const db::Cursor& c) {
         DayRow d;
-        d.rec = static_cast<qint64>(r.number(QStringLiteral("Rec")));
-        d.date = r.date(QStringLiteral("RDate"));
-        d.code = r.text(QStringLiteral("Code"));
+        d.rec = static_cast<qint64>(c.number(0));
+        d.date = c.date(1);
+        d.code = c.text(2);
         d.head = heads.value(d.code.toUpper());
-        d.narration = r.text(QStringLiteral("Narration"));
-        d.cheque = r.text(QStringLiteral("Cheque"));
-        d.chequeDate = r.date(QStringLiteral("Ch_Date"));
-        d.receiptNo = r.integer(QStringLiteral("Receipt_No"));
-        d.voucherNo = r.integer(QStringLiteral("Voucher_No"));
-        d.receipts = r.number(QStringLiteral("Receipts"));
-        d.payments = r.number(QStringLiteral("Payments"));
-        d.dBookId = r.text(QStringLiteral("DBookID"));
+        d.narration = c.text(3);
+        d.cheque = c.text(4);
+        d.chequeDate = c.date(5);
+        d.receiptNo = c.integer(6);
+        d.voucherNo = c.integer(7);
+        d.receipts = c.number(8);
+        d.payments = c.number(9);
+        d.dBookId = c.text(10);
         if (d.dBookId.isEmpty()) d.dBookId = QStringLiteral("0");
         out.append(std::move(d));
         return true;

@@ -50,6 +50,14 @@ struct DayRow {
     QString dBookId; // "0" when absent
 };
 
+} // namespace cashBookDay
+
+// Its members move as bytes, so a day of many thousand rows grows its list without
+// copying each row again.
+Q_DECLARE_TYPEINFO(cashBookDay::DayRow, Q_RELOCATABLE_TYPE);
+
+namespace cashBookDay {
+
 // The rows of one day in Rec order.
 Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day);
 

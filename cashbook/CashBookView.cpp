@@ -80,6 +80,79 @@ void writeAmountCell(FlexGrid* g, int row, int col, const QString& text) {
                         text.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
 }
 
+// Whether text is already what formatting its amount again gives: a sign, Indian
+// grouped digits with no leading zero, two decimals, not zero, at most 13 whole
+// digits (so its double reads back to the same figure).
+bool dayAmountIsFormatted(QStringView t) {
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == QLatin1Char('-')) ++i;
+    const qsizetype point = t.lastIndexOf(QLatin1Char('.'));
+    if (point < i + 1 || n - point != 3) return false;
+    auto digit = [&](qsizetype at) { return t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9'); };
+    if (!digit(point + 1) || !digit(point + 2)) return false;
+    // Whole part, read from the right: three digits, then pairs, each run after a comma.
+    int digits = 0;
+    int run = 0;
+    int runMax = 3;
+    for (qsizetype k = point - 1; k >= i; --k) {
+        if (t[k] == QLatin1Char(',')) {
+            if (run != runMax || k == i) return false;
+            run = 0;
+            runMax = 2;
+            continue;
+        }
+        if (!digit(k) || ++run > runMax) return false;
+        ++digits;
+    }
+    if (digits > 13) return false;
+    const bool zeroWhole = digits == 1 && t[i] == QLatin1Char('0');
+    if (digits > 1 && t[i] == QLatin1Char('0')) return false;
+    return !(zeroWhole && t[point + 1] == QLatin1Char('0') && t[point + 2] == QLatin1Char('0'));
+}
+
+// An amount cell as writeAmountCell leaves it.
+FlexCell amountCell(const QString& text) {
+    FlexCell c;
+    c.text = text;
+    c.hasFore = true;
+    c.fore = text.startsWith(QLatin1Char('-')) ? QColor(Qt::red).rgb() : QColor(Qt::black).rgb();
+    return c;
+}
+
+// The day's rows from grid row 1 on, each row's cells made in one go; the day's
+// date text is made once, not for every row.
+void fillDayRows(FlexGrid* g, const QList<cashBookDay::DayRow>& rows) {
+    QDate shownDate;
+    QString shownText;
+    auto dateText = [&](const QDate& d) {
+        if (d != shownDate) {
+            shownDate = d;
+            shownText = plainDate(d);
+        }
+        return shownText;
+    };
+    int r = 1;
+    QVector<FlexCell> cells;
+    for (const cashBookDay::DayRow& x : rows) {
+        cells.resize(CashBookView::columnCount);
+        cells[CashBookView::colSl].text = QString::number(x.rec);
+        cells[CashBookView::colRDate].text = dateText(x.date);
+        cells[CashBookView::colCode].text = x.code;
+        cells[CashBookView::colHead].text = x.head;
+        cells[CashBookView::colDesc].text = x.narration;
+        cells[CashBookView::colChNo].text = x.cheque;
+        if (x.chequeDate.isValid()) cells[CashBookView::colChDate].text = plainDate(x.chequeDate);
+        if (x.receiptNo > 0) cells[CashBookView::colRptNo].text = QString::number(x.receiptNo);
+        if (x.voucherNo > 0) cells[CashBookView::colVrNo].text = QString::number(x.voucherNo);
+        cells[CashBookView::colReceipts] = amountCell(gMain::formatAmount(x.receipts));
+        cells[CashBookView::colPayments] = amountCell(gMain::formatAmount(x.payments));
+        cells[CashBookView::colDBookId].text = x.dBookId;
+        g->setRowCells(r++, std::move(cells));
+        cells = QVector<FlexCell>();
+    }
+}
+
 // The width (twips) a column needs to show its bold caption whole, with the
 // grid's cell margins.
 int captionTwips(FlexGrid* g, const QString& caption) {
@@ -180,8 +253,16 @@ db::Connection* CashBookView::mainConnection(QString* error) {
 }
 
 db::Connection* CashBookView::balanceConnection(QString* error) {
-    // The balances read the open file (connStr2 may still name an earlier one).
-    return connection(S().conn2, error);
+    // The balances read the open file (connStr2 may still name an earlier one). The
+    // session's connection serves when it is on that file: opening it again would
+    // cost a key check and a schema read for nothing.
+    SessionState& s = S();
+    if (s.conn && s.conn->isOpen() && !s.connStr.isEmpty()) {
+        const auto parts = db::parseConnectionString(s.connStr);
+        if (parts.ok() && QDir::cleanPath(parts->dataSource) == QDir::cleanPath(s.conn->path()))
+            return s.conn.get();
+    }
+    return connection(s.conn2, error);
 }
 
 void CashBookView::showStatus(const QString& text) {
@@ -296,7 +377,13 @@ void CashBookView::reArrangeGrid() {
         GridBusy busy;
         for (int r = g->rows() - 1; r >= 1; --r) {
             for (int c : {int(colReceipts), int(colPayments)}) {
-                const QString t = g->textMatrix(r, c).trimmed();
+                const QString shown = g->textMatrix(r, c);
+                // The load's rows are formatted already: only their colour is checked.
+                if (dayAmountIsFormatted(shown) &&
+                    g->cellForeColor(r, c) ==
+                        (shown.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black)))
+                    continue;
+                const QString t = shown.trimmed();
                 if (t.isEmpty() || t == QLatin1String("0")) continue;
                 writeAmountCell(g, r, c, gMain::formatAmount(gMain::readAmount(t)));
             }
@@ -416,25 +503,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
             if (g) {
                 g->setRedraw(false);
                 g->setRows(gridRowsSetting() + rows->size());
-                int r = 1;
-                for (const cashBookDay::DayRow& x : *rows) {
-                    g->setTextMatrix(r, colSl, QString::number(x.rec));
-                    g->setTextMatrix(r, colRDate, plainDate(x.date));
-                    g->setTextMatrix(r, colCode, x.code);
-                    g->setTextMatrix(r, colHead, x.head);
-                    g->setTextMatrix(r, colDesc, x.narration);
-                    g->setTextMatrix(r, colChNo, x.cheque);
-                    g->setTextMatrix(r, colChDate,
-                                     x.chequeDate.isValid() ? plainDate(x.chequeDate) : QString());
-                    g->setTextMatrix(r, colRptNo,
-                                     x.receiptNo > 0 ? QString::number(x.receiptNo) : QString());
-                    g->setTextMatrix(r, colVrNo,
-                                     x.voucherNo > 0 ? QString::number(x.voucherNo) : QString());
-                    writeAmountCell(g, r, colReceipts, gMain::formatAmount(x.receipts));
-                    writeAmountCell(g, r, colPayments, gMain::formatAmount(x.payments));
-                    g->setTextMatrix(r, colDBookId, x.dBookId);
-                    ++r;
-                }
+                fillDayRows(g, *rows);
                 g->setRedraw(true);
             }
             break;

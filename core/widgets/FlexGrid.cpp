@@ -135,6 +135,10 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
     m_model->setText(row, col, text);
 }
 
+void FlexGrid::setRowCells(int row, QVector<FlexCell> cells) {
+    m_model->setRowCells(row, std::move(cells));
+}
+
 QString FlexGrid::text() const {
     return m_model->text(m_row, m_col);
 }

@@ -44,6 +44,8 @@ public:
 
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // Every cell of a row at once, for a fill of many rows (see FlexGridModel).
+    void setRowCells(int row, QVector<FlexCell> cells);
     // Text of the current cell.
     QString text() const;
     void setText(const QString& text);

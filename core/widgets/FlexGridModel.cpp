@@ -250,6 +250,19 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
     cellChanged(row, col);
 }
 
+void FlexGridModel::setRowCells(int row, QVector<FlexCell> cells) {
+    if (row < 0 || row >= m_rows.size()) {
+        qWarning("FlexGrid: row %d out of range", row);
+        return;
+    }
+    Row& r = m_rows[row];
+    cells.resize(m_cols);
+    r.cells = std::move(cells);
+    r.line = -1;
+    if (m_redraw && m_cols > 0) emit dataChanged(index(row, 0), index(row, m_cols - 1));
+    if (row < m_fixedRows) emit fixedTextChanged(row);
+}
+
 int FlexGridModel::colAlignment(int col) const {
     return col >= 0 && col < m_colAlign.size() ? m_colAlign[col] : flexAlign::General;
 }

@@ -78,6 +78,9 @@ public:
 
     QString text(int row, int col) const;
     void setText(int row, int col, const QString& text);
+    // A whole row's cells in one write (cells past the columns are dropped, missing
+    // ones are blank); one change signal for the row.
+    void setRowCells(int row, QVector<FlexCell> cells);
 
     int colAlignment(int col) const;
     void setColAlignment(int col, int code);

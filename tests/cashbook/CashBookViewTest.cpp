@@ -252,10 +252,54 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(lblBal->text(), "Bal.  12,35,067.50");
     view.showRowDetails(2); // the cash account also shows in the cash label
     EXPECT_EQ(lblCashBal->text(), "Cash: 2,000.00");
+    EXPECT_FALSE(s.conn2 && s.conn2->isOpen()) << "balances read on the session's connection";
     view.showRowDetails(10);
     EXPECT_EQ(lblCode1->text(), "");
     EXPECT_EQ(lblCredit->text(), "Cr. ");
     EXPECT_EQ(lblBal->text(), "Bal. ");
+}
+
+// The layout writes every amount of the grid as the formatter gives it, in red when
+// negative; the texts it leaves alone (formatted already) must come out the same.
+TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
+    addTx(*conn, {1, "2007-05-02", "A001", 500, 0, 1, 0});
+    layOutAndLoadFirst();
+    const QStringList texts = {"1500",          "1,500.00",      "1500.5",
+                               "12,34,567.50",  "1,234,567.50",  "0.50",
+                               "-0.50",         "-500.00",       "0,500.00",
+                               "01.00",         "1,23.00",       ".5",
+                               " 1,500.00",     "1,500.00 ",     "12,34,56,78,90,123.45",
+                               "1,23,45,67,89,01,234.56", "-0.00", "0.00",
+                               "abc",           "1,500.0",       "-1,00,000.01",
+                               "0",             "",              "9,99,99,99,99,999.99"};
+    ASSERT_GT(grid->rows(), int(texts.size()) + 1);
+    const QColor blue(Qt::blue);
+    for (int i = 0; i < texts.size(); ++i) {
+        const int r = i + 2;
+        grid->setTextMatrix(r, 0, QString::number(100 + i));
+        for (int c : {9, 10}) {
+            grid->setTextMatrix(r, c, texts[i]);
+            // A wrong colour on one column, the formatter's own on the other.
+            grid->setCellForeColor(r, c,
+                                   c == 9 ? blue
+                                          : (texts[i].startsWith('-') ? QColor(Qt::red)
+                                                                      : QColor(Qt::black)));
+        }
+    }
+    view.reArrangeGrid();
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString t = texts[i].trimmed();
+        const bool untouched = t.isEmpty() || t == "0";
+        const QString want = untouched ? texts[i] : gMain::formatAmount(gMain::readAmount(t));
+        for (int c : {9, 10}) {
+            const QColor wantColour = untouched && c == 9 ? blue
+                                      : want.startsWith('-') ? QColor(Qt::red)
+                                                             : QColor(Qt::black);
+            EXPECT_EQ(cell(i + 2, c), want) << texts[i].toStdString() << " column " << c;
+            EXPECT_EQ(grid->cellForeColor(i + 2, c), wantColour)
+                << texts[i].toStdString() << " column " << c;
+        }
+    }
 }
 
 TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {

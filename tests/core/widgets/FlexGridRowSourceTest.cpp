@@ -101,6 +101,20 @@ std::unique_ptr<FlexGrid> shownFromSource() {
     return g;
 }
 
+// The same lines written a whole row at a time over the source's rows; the first row
+// is given a cell too many and the others one too few (the blank last column).
+std::unique_ptr<FlexGrid> filledByRows() {
+    auto g = shownFromSource();
+    for (int i = 0; i < kLines; ++i) {
+        QVector<FlexCell> cells(i == 0 ? kCols + 1 : kCols - 1);
+        for (int c = 0; c < kCols - 1; ++c)
+            lineCell(i, c, cells[c]);
+        if (i == 0) cells[kCols].text = QStringLiteral("dropped");
+        g->setRowCells(1 + i, std::move(cells));
+    }
+    return g;
+}
+
 struct Step {
     const char* what;
     std::function<void(FlexGrid&)> apply;
@@ -116,6 +130,16 @@ TEST_P(FlexGridRowSource, ReadsAndChangesAsRowsWrittenCellByCell) {
     GetParam().apply(*byHand);
     GetParam().apply(*fromSource);
     EXPECT_EQ(gridDifferences(*byHand, *fromSource).toStdString(), "") << GetParam().what;
+}
+
+TEST_P(FlexGridRowSource, WholeRowWritesReadAndChangeAsRowsWrittenCellByCell) {
+    auto byHand = filledByHand();
+    auto byRows = filledByRows();
+    QAbstractItemModelTester tester(byRows->gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    GetParam().apply(*byHand);
+    GetParam().apply(*byRows);
+    EXPECT_EQ(gridDifferences(*byHand, *byRows).toStdString(), "") << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
