@@ -1,17 +1,11 @@
+#include "app/RegisterParts.h"
 #include "core/AllocatorTuning.h"
 #include "core/AppControl.h"
 #include "core/widgets/MessageBoxService.h"
 #include "core/shell/Startup.h"
-#include "core/shell/CoreRegistration.h"
 #include "core/shell/frmMain.h"
 
-#include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
-#include "core/MainDispatch.h"
-#include "reports/ReportRegistration.h"
-#include "accounts/AccountsRegistration.h"
-#include "transfer/TransferRegistration.h"
-#include "printing/PrintingRegistration.h"
 
 #include "core/data/Db.h"
 
@@ -40,14 +34,8 @@ int main(int argc, char** argv) {
     }
 
     // Each part of the program plugs into the main window here, once.
-    MainDispatch& dispatch = MainDispatch::instance();
     CashBookView cashBookView;
-    registerCore(dispatch);
-    registerCashBook(dispatch, &cashBookView);
-    registerReports(dispatch);
-    registerAccounts(dispatch);
-    registerTransfer(dispatch);
-    registerPrinting(dispatch);
+    registerParts(MainDispatch::instance(), &cashBookView);
 
     // The main window lives for the whole run; its load opens a file and logs in.
     std::unique_ptr<frmMain> mainWindow;

@@ -1,6 +1,7 @@
 // Opening the synthetic 200,000-row year as the program does: the first open, which
 // brings a new file's columns up to date, and the open-and-load up to the login.
 
+#include "app/RegisterParts.h"
 #include "bench/CashBookBench.h"
 #include "bench/SyntheticYear.h"
 #include "core/data/CipherPages.h"
@@ -8,13 +9,10 @@
 #include "core/data/SchemaUpgrade.h"
 #include "core/data/YearLoader.h"
 
-#include "accounts/AccountsRegistration.h"
-#include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
 #include "core/MainDispatch.h"
-#include "core/shell/CoreRegistration.h"
 #include "core/shell/Startup.h"
 #include "core/shell/frmMain.h"
 #include "core/SessionState.h"
@@ -23,9 +21,6 @@
 #include "core/widgets/MessageBoxService.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmOpen.h"
-#include "printing/PrintingRegistration.h"
-#include "reports/ReportRegistration.h"
-#include "transfer/TransferRegistration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -300,14 +295,8 @@ bool startToLogin(const QString& path) {
     appSettings::set(QStringLiteral("Security"), QStringLiteral("DatabasePassword"), openKey);
     appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), file.absolutePath());
     widgetServices::install();
-    MainDispatch& dispatch = MainDispatch::instance();
     CashBookView cashBookView;
-    registerCore(dispatch);
-    registerCashBook(dispatch, &cashBookView);
-    registerReports(dispatch);
-    registerAccounts(dispatch);
-    registerTransfer(dispatch);
-    registerPrinting(dispatch);
+    registerParts(MainDispatch::instance(), &cashBookView);
     StartUser user(file.fileName());
     qApp->installEventFilter(&user);
     std::unique_ptr<frmMain> mainWindow;
