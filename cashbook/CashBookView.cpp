@@ -73,11 +73,15 @@ QString plainDate(const QDate& d) {
     return gMain::displayDate(d);
 }
 
-// An amount cell of the day grid; a negative amount is drawn red.
+// The colour of an amount in the day grid: a negative amount is drawn red.
+QColor amountColor(const QString& text) {
+    return text.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+// An amount cell of the day grid.
 void writeAmountCell(FlexGrid* g, int row, int col, const QString& text) {
     g->setTextMatrix(row, col, text);
-    g->setCellForeColor(row, col,
-                        text.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black));
+    g->setCellForeColor(row, col, amountColor(text));
 }
 
 // Whether text is already what formatting its amount again gives: a sign, Indian
@@ -116,7 +120,7 @@ FlexCell amountCell(const QString& text) {
     FlexCell c;
     c.text = text;
     c.hasFore = true;
-    c.fore = text.startsWith(QLatin1Char('-')) ? QColor(Qt::red).rgb() : QColor(Qt::black).rgb();
+    c.fore = amountColor(text).rgb();
     return c;
 }
 
@@ -379,9 +383,7 @@ void CashBookView::reArrangeGrid() {
             for (int c : {int(colReceipts), int(colPayments)}) {
                 const QString shown = g->textMatrix(r, c);
                 // The load's rows are formatted already: only their colour is checked.
-                if (dayAmountIsFormatted(shown) &&
-                    g->cellForeColor(r, c) ==
-                        (shown.startsWith(QLatin1Char('-')) ? QColor(Qt::red) : QColor(Qt::black)))
+                if (dayAmountIsFormatted(shown) && g->cellForeColor(r, c) == amountColor(shown))
                     continue;
                 const QString t = shown.trimmed();
                 if (t.isEmpty() || t == QLatin1String("0")) continue;
