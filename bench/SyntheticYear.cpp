@@ -3,7 +3,10 @@
 #include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <random>
 
 namespace bench {
@@ -25,14 +28,38 @@ QStringList syntheticHeadCodes(int heads) {
     return codes;
 }
 
-Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYearSpec& spec) {
+namespace {
+// What a year of this spec holds, without its rows.
+SyntheticYear outline(const QString& path, const SyntheticYearSpec& spec) {
     SyntheticYear out;
-    out.path = conn.path();
+    out.path = path;
     out.codes = syntheticHeadCodes(spec.heads);
     out.firstDay = QDate(spec.finYear, 4, 1);
     for (const QString& c : std::as_const(out.codes))
         if (c.size() > 1) out.ledgers.append(c);
     if (out.ledgers.isEmpty()) out.ledgers = out.codes;
+    return out;
+}
+
+// LEDVORA_BENCH_YEARS names a folder that keeps each year made, so that later runs
+// copy it instead of filling it again (a 2M-row year takes minutes to fill).
+QString keptYear(const QString& password, const SyntheticYearSpec& spec) {
+    const QString folder = qEnvironmentVariable("LEDVORA_BENCH_YEARS");
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
+    const QByteArray pass =
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return QDir(folder).filePath(QStringLiteral("year-%1-%2-%3-%4-%5-%6.MDB")
+                                     .arg(spec.heads)
+                                     .arg(spec.transactions)
+                                     .arg(spec.days)
+                                     .arg(spec.finYear)
+                                     .arg(spec.seed)
+                                     .arg(QString::fromLatin1(pass)));
+}
+} // namespace
+
+Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYearSpec& spec) {
+    SyntheticYear out = outline(conn.path(), spec);
     if (out.ledgers.isEmpty() || spec.days <= 0)
         return Result<SyntheticYear>::fail(QStringLiteral("Nothing to post to."));
 
@@ -100,12 +127,26 @@ Result<SyntheticYear> fillSyntheticYear(db::Connection& conn, const SyntheticYea
 
 Result<SyntheticYear> createSyntheticYear(const QString& path, const QString& password,
                                           const SyntheticYearSpec& spec) {
+    const QString kept = keptYear(password, spec);
+    if (!kept.isEmpty() && QFile::exists(kept) && QFile::copy(kept, path)) {
+        SyntheticYear out = outline(path, spec);
+        out.transactions = spec.transactions;
+        return out;
+    }
     const Status s = gNewMDB::createDataFile(path, password);
     if (!s) return Result<SyntheticYear>::fail(s.error());
-    db::Connection conn;
-    const Status o = conn.open(path, password);
-    if (!o) return Result<SyntheticYear>::fail(o.error());
-    return fillSyntheticYear(conn, spec);
+    Result<SyntheticYear> made = [&] {
+        db::Connection conn;
+        const Status o = conn.open(path, password);
+        if (!o) return Result<SyntheticYear>::fail(o.error());
+        return fillSyntheticYear(conn, spec);
+    }();
+    if (made && !kept.isEmpty()) {
+        const QString part = kept + QStringLiteral(".part");
+        QFile::remove(part);
+        if (QFile::copy(path, part)) QFile::rename(part, kept);
+    }
+    return made;
 }
 
 } // namespace bench

@@ -11,6 +11,8 @@
 #
 #   bench/compare.sh [release build folder] [sizes, as a regex]
 #   bench/compare.sh build-rel '20000|200000'
+#
+# LEDVORA_BENCH_YEARS=folder keeps each synthetic year made there for the next run.
 set -eu
 build=${1:-build-rel}
 sizes=${2:-'20000|200000|2000000'}
