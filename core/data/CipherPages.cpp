@@ -1,3 +1,5 @@
+// The key derivation uses SHA-1's plain interface, which OpenSSL 3 keeps but marks old.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "core/data/CipherPages.h"
 
 #include <QFile>
@@ -6,10 +8,12 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+#include <openssl/sha.h>
 
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,13 +36,82 @@ struct MacDeleter {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
+// One block of PBKDF2-HMAC-SHA1. The inner and outer pads are hashed once, so each round
+// costs two SHA-1 compressions; the general routine copies a keyed context every round,
+// which costs as much again.
+void pbkdf2Block(const QByteArray& secret, const QByteArray& salt, int rounds, quint32 index,
+                 unsigned char* out, int outSize) {
+    unsigned char key[SHA_CBLOCK] = {};
+    if (secret.size() > SHA_CBLOCK)
+        SHA1(reinterpret_cast<const unsigned char*>(secret.constData()), size_t(secret.size()), key);
+    else
+        std::memcpy(key, secret.constData(), size_t(secret.size()));
+    unsigned char pad[SHA_CBLOCK];
+    SHA_CTX inner, outer, ctx;
+    for (int i = 0; i < SHA_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x36;
+    SHA1_Init(&inner);
+    SHA1_Update(&inner, pad, sizeof pad);
+    for (int i = 0; i < SHA_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    SHA1_Init(&outer);
+    SHA1_Update(&outer, pad, sizeof pad);
+    const unsigned char number[4] = {uchar(index >> 24), uchar(index >> 16), uchar(index >> 8),
+                                     uchar(index)};
+    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
+    ctx = inner;
+    SHA1_Update(&ctx, salt.constData(), size_t(salt.size()));
+    SHA1_Update(&ctx, number, sizeof number);
+    SHA1_Final(u, &ctx);
+    ctx = outer;
+    SHA1_Update(&ctx, u, sizeof u);
+    SHA1_Final(u, &ctx);
+    std::memcpy(t, u, sizeof t);
+    for (int r = 1; r < rounds; ++r) {
+        ctx = inner;
+        SHA1_Update(&ctx, u, sizeof u);
+        SHA1_Final(u, &ctx);
+        ctx = outer;
+        SHA1_Update(&ctx, u, sizeof u);
+        SHA1_Final(u, &ctx);
+        for (int i = 0; i < SHA_DIGEST_LENGTH; ++i)
+            t[i] ^= u[i];
+    }
+    std::memcpy(out, t, size_t(outSize));
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&ctx, sizeof ctx);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+}
+
+// The blocks of the key do not depend on each other: the second is made on a thread of
+// its own while this one makes the first.
 QByteArray pbkdf2(const QByteArray& secret, const QByteArray& salt, int rounds) {
+    if (rounds < 1) return {};
     QByteArray out(keySize, '\0');
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), rounds, EVP_sha1(), keySize,
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
-        return {};
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+    const int blocks = (keySize + SHA_DIGEST_LENGTH - 1) / SHA_DIGEST_LENGTH;
+    const auto sizeOf = [](int b) { return std::min(SHA_DIGEST_LENGTH, keySize - b * SHA_DIGEST_LENGTH); };
+    std::vector<std::thread> others;
+    for (int b = 1; b < blocks; ++b) {
+        unsigned char* at = bytes + b * SHA_DIGEST_LENGTH;
+        try {
+            if (rounds > 1000) {
+                others.emplace_back(pbkdf2Block, std::cref(secret), std::cref(salt), rounds,
+                                    quint32(b + 1), at, sizeOf(b));
+                continue;
+            }
+        } catch (const std::system_error&) {
+            // No thread to be had: made here, after all.
+        }
+        pbkdf2Block(secret, salt, rounds, quint32(b + 1), at, sizeOf(b));
+    }
+    pbkdf2Block(secret, salt, rounds, 1, bytes, sizeOf(0));
+    for (std::thread& t : others)
+        t.join();
     return out;
 }
 

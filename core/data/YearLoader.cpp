@@ -6,6 +6,7 @@
 #include "core/gMain.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMap>
@@ -272,6 +273,8 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
 
     // Heads: pick lists, bank and deposit lists, look-up.
     QList<QPair<QString, std::optional<qint64>>> openings[3];
+    QElapsedTimer sincePaint;
+    sincePaint.start();
     conn.forEach(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
                  [&](const db::Row& r) {
                      const QString code = r.text(QStringLiteral("Code")).trimmed();
@@ -293,9 +296,12 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
                      }
                      d.headList.append(code, name);
                      d.headNames << name;
-                     // Keep the window painted while a large chart loads.
-                     if (d.headNames.size() % 50 == 0)
+                     // Keep the window painted while a large chart loads; a chart read
+                     // in a blink paints nothing (a paint then costs more than the read).
+                     if (d.headNames.size() % 50 == 0 && sincePaint.hasExpired(100)) {
                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                         sincePaint.start();
+                     }
                      return true;
                  });
     d.lstData[1] = mergeOpenings(openings[1]);
