@@ -23,6 +23,13 @@ const QColor blue(0, 0, 255);
 const QColor cashRed(150, 0, 0);
 const QColor red(255, 0, 0);
 
+// A stored text's length as shown: its UTF-8 bytes are one a character only when ASCII.
+qsizetype utf16Size(QUtf8StringView t) {
+    for (const char c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) return t.toString().size();
+    return t.size();
+}
+
 // An amount: red when negative, else in the given colour.
 template <typename Make>
 void amountOf(FlexCellPick& c, int col, Make make, const QColor& colour = QColor()) {
@@ -69,8 +76,8 @@ public:
             c.textOf(m_rec, field(Field::Rec));
             c.textOf(m_code, [&l] { return l.code(); });
             c.textOf(m_head, [&l] { return l.head(); });
-            c.textOf(m_desc, [&l] { return l.narration.toString(); });
-            c.textOf(m_chNo, [&l] { return l.cheque.toString(); });
+            c.textOf(m_desc, [&l] { return l.narration().toString(); });
+            c.textOf(m_chNo, [&l] { return l.cheque().toString(); });
             c.textOf(m_chDate, field(Field::ChDate));
             c.textOf(m_receiptNo, field(Field::ReceiptNo));
             c.textOf(m_voucherNo, field(Field::VoucherNo));
@@ -102,7 +109,7 @@ public:
         if (!code && !cheque) return {};
         for (const cashBook::Line& l : m_report.lines) {
             if (l.kind != rowKind::entry) continue;
-            const qsizetype n = code ? l.code().size() : l.cheque.size();
+            const qsizetype n = code ? l.code().size() : utf16Size(l.cheque());
             if (n > best) {
                 best = n;
                 bestLine = &l;

@@ -154,8 +154,8 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
             part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()}));
     }
     l.name = *known;
-    l.narration = part.texts->keep(r.utf8(3));
-    l.cheque = part.texts->keep(r.utf8(4));
+    l.setNarration(part.texts->keep(r.utf8(3)));
+    l.setCheque(part.texts->keep(r.utf8(4)));
     l.chDate = r.date(5);
     l.voucherNo = r.integer(6);
     l.receiptNo = r.integer(7);
@@ -208,34 +208,17 @@ void TextStore::adopt(std::unique_ptr<TextStore> other) {
     if (other) m_adopted.push_back(std::move(other));
 }
 
-QStringView TextStore::keep(QStringView text) {
+QUtf8StringView TextStore::keep(QUtf8StringView text) {
     if (text.isEmpty()) return {};
-    if (m_used + text.size() > blockSize) {
-        m_blocks.push_back(
-            std::make_unique_for_overwrite<char16_t[]>(std::max(blockSize, text.size())));
-        m_used = 0;
-    }
-    char16_t* at = m_blocks.back().get() + m_used;
-    std::copy(text.utf16(), text.utf16() + text.size(), at);
-    m_used += text.size();
-    return QStringView(at, text.size());
-}
-
-QStringView TextStore::keep(QUtf8StringView text) {
-    if (text.isEmpty()) return {};
-    const char* p = text.data();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return keep(QString::fromUtf8(p, n));
-    // ASCII: one UTF-16 unit per byte, widened straight into the block.
     if (m_used + n > blockSize) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(blockSize, n)));
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(std::max(blockSize, n))));
         m_used = 0;
     }
-    char16_t* at = m_blocks.back().get() + m_used;
-    std::copy(p, p + n, at);
+    char* at = m_blocks.back().get() + m_used;
+    std::copy(text.data(), text.data() + n, at);
     m_used += n;
-    return QStringView(at, n);
+    return QUtf8StringView(at, n);
 }
 
 QString cellText(const Line& l, Field f) {
@@ -250,9 +233,9 @@ QString cellText(const Line& l, Field f) {
     case Field::Head:
         return l.head();
     case Field::Desc:
-        return l.kind == rowKind::heading ? dayText(l.date) : l.narration.toString();
+        return l.kind == rowKind::heading ? dayText(l.date) : l.narration().toString();
     case Field::ChNo:
-        return l.cheque.toString();
+        return l.cheque().toString();
     case Field::ChDate:
         switch (l.kind) {
         case rowKind::opening:
@@ -447,7 +430,9 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
             if (!drill.drillRec.isEmpty()) return cellText(l, Field::Rec) == drill.drillRec;
             const QString& text = !drill.drillDesc.isEmpty() ? drill.drillDesc : drill.drillHead;
             if (text.isEmpty()) return false;
-            return (!drill.drillDesc.isEmpty() ? l.narration : QStringView(l.head())) == text &&
+            const bool same = !drill.drillDesc.isEmpty() ? QAnyStringView::equal(l.narration(), text)
+                                                         : l.head() == text;
+            return same &&
                    cellText(l, Field::Receipts) == drill.drillReceipts &&
                    cellText(l, Field::Payments) == drill.drillPayments;
         };

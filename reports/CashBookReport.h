@@ -27,39 +27,54 @@ struct CodeName {
 };
 
 // The narrations, cheques and codes of a build, kept in a few large blocks instead of one
-// allocation each; the lines view into it.
+// allocation each, in the file's own UTF-8 (half the room of UTF-16 for the usual text);
+// the lines view into it.
 class TextStore {
 public:
-    QStringView keep(QStringView text);
-    QStringView keep(QUtf8StringView text);
+    QUtf8StringView keep(QUtf8StringView text);
     const CodeName* keep(CodeName name);
     // Takes over another store: what its views point to stays where it is.
     void adopt(std::unique_ptr<TextStore> other);
 
 private:
-    static constexpr qsizetype blockSize = 1 << 16;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    static constexpr qsizetype blockSize = 1 << 17;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
     qsizetype m_used = blockSize;
     std::deque<CodeName> m_names;
     std::vector<std::unique_ptr<TextStore>> m_adopted;
 };
 
+// A year holds a line per row: the fields are laid out so that no padding is left between.
 struct Line {
-    int kind = 0; // rowKind
     QDate date;
     double rec = 0;                 // entries only
     const CodeName* name = nullptr; // entries only; into the report's text store
-    QStringView narration, cheque;  // into the report's text store
     QDate chDate;
     qint64 receiptNo = 0, voucherNo = 0;
     // Paise on each side as shown (an opening or closing on the side it stands on,
     // without its sign).
     qint64 receipts = 0, payments = 0;
+    // The narration and the cheque as stored, into the report's text store.
+    const char* narrationText = nullptr;
+    const char* chequeText = nullptr;
+    quint32 narrationSize = 0, chequeSize = 0;
+    qint8 kind = 0;        // rowKind
     bool keepZero = false; // a zero total reads "0.00"
 
+    QUtf8StringView narration() const { return {narrationText, qsizetype(narrationSize)}; }
+    QUtf8StringView cheque() const { return {chequeText, qsizetype(chequeSize)}; }
+    void setNarration(QUtf8StringView t) {
+        narrationText = t.data();
+        narrationSize = quint32(t.size());
+    }
+    void setCheque(QUtf8StringView t) {
+        chequeText = t.data();
+        chequeSize = quint32(t.size());
+    }
     const QString& code() const;
     const QString& head() const;
 };
+static_assert(sizeof(Line) <= 96, "a line per row of the year: keep it small");
 
 } // namespace reports::cashBook
 Q_DECLARE_TYPEINFO(reports::cashBook::Line, Q_RELOCATABLE_TYPE);

@@ -246,6 +246,15 @@ TEST_F(CashBookReport, ADrillSelectsItsRowOnlyWhileItIsBuilding) {
     r = run(y.options(kindCashBook), d);
     ASSERT_GE(r.selectLine, 0);
     EXPECT_EQ(cellText(r.lines[r.selectLine], Field::Rec), "3");
+    // A narration that is not ASCII reads as it was written, and a drill finds it by it.
+    const QString written = QStringLiteral("Śrī ₹ fees – April");
+    y.row(QStringLiteral("2007-04-03"), QStringLiteral("A1"), 9, 0, written);
+    d.drillDesc = written;
+    d.drillReceipts = QStringLiteral("9.00");
+    r = run(y.options(kindCashBook), d);
+    ASSERT_GE(r.selectLine, 0);
+    EXPECT_EQ(cellText(r.lines[r.selectLine], Field::Desc), written);
+    EXPECT_EQ(cellText(r.lines[r.selectLine], Field::Rec), "7");
 }
 
 TEST_F(CashBookReport, AFailingReadGivesAReasonAndNoRows) {
