@@ -22,21 +22,22 @@ namespace {
 
 // clang-format off
 // Each read takes a stretch of the codes (?4 to before ?5, in the order of the code's
-// index): a stretch is a run of the index, and a code's rows are all in one stretch.
+// index): a stretch is a run of the index, and a code's rows are all in one stretch. A blank
+// code's group is dropped after the read, which costs less than a test of every row.
 const char* const kYear =
-    "SELECT Code, 0, 0, SUM(" LEDVORA_PAISE("Receipts") "), SUM(" LEDVORA_PAISE("Payments") ")"
-    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND TRIM(Code) <> '' GROUP BY Code";
+    "SELECT Code, 0, 0, " LEDVORA_PAISE_SUM("Receipts") ", " LEDVORA_PAISE_SUM("Payments")
+    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 GROUP BY Code";
 // Rows from the first day of the financial year: those before the period and those in it.
 // Read in code order from the code's index, which holds the date too, so the sums need
 // no sort: the date index is kept out of it ("+RDate").
 const char* const kPeriod =
     "SELECT Code,"
-    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
-    " SUM(CASE WHEN RDate < ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END),"
-    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Receipts") " ELSE 0 END),"
-    " SUM(CASE WHEN RDate >= ?1 THEN " LEDVORA_PAISE("Payments") " ELSE 0 END)"
+    " " LEDVORA_PAISE_SUM("CASE WHEN RDate < ?1 THEN Receipts END") ","
+    " " LEDVORA_PAISE_SUM("CASE WHEN RDate < ?1 THEN Payments END") ","
+    " " LEDVORA_PAISE_SUM("CASE WHEN RDate >= ?1 THEN Receipts END") ","
+    " " LEDVORA_PAISE_SUM("CASE WHEN RDate >= ?1 THEN Payments END")
     " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND +RDate >= ?2 AND +RDate <= ?3"
-    " AND TRIM(Code) <> '' GROUP BY Code";
+    " GROUP BY Code";
 // clang-format on
 
 // Numeric accounts first at a number, then the group whose letter has that number,
@@ -288,6 +289,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
     for (const std::vector<Sums>& part : sums)
         for (const Sums& g : part) {
             const QString& code = g.code;
+            if (code.isEmpty()) continue; // rows of no head
             const qint64 rb = g.receiptsBefore, pb = g.paymentsBefore;
             const qint64 rp = g.receipts, pp = g.payments;
             if (isCash(code)) {

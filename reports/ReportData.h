@@ -24,6 +24,8 @@ Status openReportYear(db::Connection& conn, const ReportOptions& options);
 
 // A column's stored amount as whole paise, as SQL text for a select list.
 #define LEDVORA_PAISE(col) "CAST(ROUND(COALESCE(" col ", 0) * 100) AS INTEGER)"
+// The same summed over a group, in one call a row (the data layer's paise_sum).
+#define LEDVORA_PAISE_SUM(col) "paise_sum(" col ")"
 
 // Heads by code (the first head of a code in stored order): name, nature and openings.
 struct Head {

@@ -2,6 +2,7 @@
 
 #include "core/MsgService.h"
 #include "core/data/CipherPages.h"
+#include "core/data/PaiseSum.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -443,6 +444,7 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
     sqlite3_exec(h, pageSize.constData(), nullptr, nullptr, nullptr);
     // Another program writing the file holds it for a moment; wait before calling it foreign.
     sqlite3_busy_timeout(h, 2000);
+    registerPaiseSum(h);
     return h;
 }
 

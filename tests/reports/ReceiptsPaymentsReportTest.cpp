@@ -253,5 +253,14 @@ TEST_F(ReceiptsPaymentsReport, ReadInStretchesOfTheCodesAsInOneRead) {
             EXPECT_EQ(shown(run(o)), shown(one)) << parts << " stretches";
         }
     }
+    // Rows of no head (an empty code, or spaces) come into no line, in one read or in many.
+    setReadSplit({1000000, 1});
+    const Report before = run(base);
+    y.row("2007-05-10", "", 70, 0);
+    y.row("2007-05-11", "   ", 0, 9);
+    for (int parts : {1, 3}) {
+        setReadSplit({1, parts});
+        EXPECT_EQ(shown(run(base)), shown(before)) << parts << " stretches";
+    }
     setReadSplit({100000, 0});
 }
