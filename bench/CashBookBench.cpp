@@ -14,12 +14,15 @@
 #include "core/widgets/FlexGrid.h"
 #include "reports/CashBookGrid.h"
 #include "reports/CashBookReport.h"
+#include "reports/LedgerBuild.h"
 #include "reports/LedgerGrid.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportBuilders.h"
+#include "reports/ReportData.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportView.h"
 #include "reports/RowKinds.h"
+#include "reports/Schedules.h"
 #include "reports/SchedulesGrid.h"
 
 #include <QApplication>
@@ -358,6 +361,32 @@ void BM_ReportOnce(benchmark::State& state) {
                   << '\t' << l.head() << '\t' << cellText(l, Field::Desc) << '\t'
                   << cellText(l, Field::ChDate) << '\t' << cellText(l, Field::Receipts) << '\t'
                   << cellText(l, Field::Payments) << '\n';
+        } else if (kind == reports::kindLedger) {
+            // One head's ledger, as `ledger register` gives one account's.
+            o.codeFrom = o.codeTo = qEnvironmentVariable("LEDVORA_REPORT_CODE");
+            o.reportName = QStringLiteral("Ledger");
+            db::Connection conn;
+            if (!conn.openConnectionString(connStr)) std::exit(2);
+            auto r = ledger::build(o, conn, {});
+            if (!r) std::exit(2);
+            for (const auto& row : r->rows)
+                s << row.rec << '\t' << row.date << '\t' << row.desc << '\t' << row.chDate << '\t'
+                  << reports::data::amountText(row.receipts) << '\t'
+                  << reports::data::amountText(row.payments) << '\t'
+                  << reports::data::amountText(row.balance) << '\n';
+        } else if (kind == reports::kindSchedules) {
+            // A group's accounts with their balances, as `ledger balance` gives them.
+            schedules::Inputs in;
+            in.options = o;
+            in.options.reportName = QStringLiteral("Schedules");
+            in.options.generalAc = qEnvironmentVariable("LEDVORA_REPORT_GROUP");
+            auto r = schedules::build(in);
+            if (!r) std::exit(2);
+            for (const auto& row : r->rows)
+                s << row.code << '\t' << row.head << '\t'
+                  << reports::data::amountText(row.receipts) << '\t'
+                  << reports::data::amountText(row.payments) << '\t'
+                  << reports::data::amountText(row.balance) << '\n';
         } else {
             using reports::receiptsPayments::Field;
             auto r = reports::receiptsPayments::build(o);
@@ -431,26 +460,40 @@ BENCHMARK(BM_WholeProcess)
     ->Unit(benchmark::kMillisecond);
 
 // Paired whole processes on the same year, one after the other in each round so that a
-// busy machine weighs on both alike: ours (0 the Cash Book, 1 Receipts and Payments)
-// against ledger (0 print, 1 balance). Medians of the rounds, their ratio and the peaks.
+// busy machine weighs on both alike: ours against ledger on the same report. Medians of the
+// rounds, their ratio and the peaks.
+struct PairedRun {
+    const char* label;
+    int kind;
+    QStringList ledgerArgs; // after -f journal
+};
+const PairedRun pairedRuns[] = {
+    {"Cash Book vs ledger print", reports::kindCashBook, {QStringLiteral("print")}},
+    {"Receipts and Payments vs ledger balance", reports::kindReceiptsPayments,
+     {QStringLiteral("balance")}},
+    {"one head's Ledger (A1) vs ledger register", reports::kindLedger,
+     {QStringLiteral("register"), QStringLiteral("^Heads:A1$")}},
+    {"Schedules (group B) vs ledger balance of its accounts", reports::kindSchedules,
+     {QStringLiteral("balance"), QStringLiteral("^Heads:B")}},
+};
+
 void BM_WholeProcessPaired(benchmark::State& state) {
     BenchYear* y = yearOrSkip(state);
     if (!y) return;
     const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
     const QString journal = ledgerJournal(state, *y, ledger);
     if (journal.isEmpty()) return;
-    const bool cashBook = state.range(1) == 0;
+    const PairedRun& run = pairedRuns[state.range(1)];
     const QString records = y->dir.filePath(QStringLiteral("checked"));
     QDir().mkpath(records);
     const QMap<QString, QString> env = {
         {QStringLiteral("LEDVORA_CHECK_RECORDS"), records},
         {QStringLiteral("LEDVORA_REPORT_CONN"), y->options.connStr},
-        {QStringLiteral("LEDVORA_REPORT_KIND"),
-         QString::number(cashBook ? reports::kindCashBook : reports::kindReceiptsPayments)}};
+        {QStringLiteral("LEDVORA_REPORT_KIND"), QString::number(run.kind)},
+        {QStringLiteral("LEDVORA_REPORT_CODE"), QStringLiteral("A1")},
+        {QStringLiteral("LEDVORA_REPORT_GROUP"), QStringLiteral("B - Bank Accounts")}};
     const QStringList ours = {QStringLiteral("--benchmark_filter=^BM_ReportOnce/")};
-    const QStringList theirs = {QStringLiteral("-f"), journal,
-                                state.range(2) == 0 ? QStringLiteral("print")
-                                                    : QStringLiteral("balance")};
+    const QStringList theirs = QStringList{QStringLiteral("-f"), journal} + run.ledgerArgs;
     std::vector<double> a, b;
     long peakA = 0, peakB = 0;
     for (auto _ : state) {
@@ -478,17 +521,11 @@ void BM_WholeProcessPaired(benchmark::State& state) {
     state.counters["ratio"] = median(a) > 0 ? median(b) / median(a) : 0;
     state.counters["ours MB"] = double(peakA) / 1024;
     state.counters["ledger MB"] = double(peakB) / 1024;
-    state.SetLabel(std::string(cashBook ? "Cash Book" : "Receipts and Payments") + " vs ledger " +
-                   (state.range(2) == 0 ? "print" : "balance"));
+    state.SetLabel(run.label);
 }
 BENCHMARK(BM_WholeProcessPaired)
-    ->Args({20000, 0, 0})
-    ->Args({200000, 0, 0})
-    ->Args({2000000, 0, 0})
-    ->Args({20000, 1, 1})
-    ->Args({200000, 1, 1})
-    ->Args({2000000, 1, 1})
-    ->ArgNames({"rows", "ours", "ledger"})
+    ->ArgsProduct({{20000, 200000, 2000000}, {0, 1, 2, 3}})
+    ->ArgNames({"rows", "report"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
