@@ -2,7 +2,12 @@
 
 #include "core/data/Db.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace cashBookDay {
 
@@ -24,6 +29,15 @@ Result<qint64> latestNumber(db::Connection& conn, const QString& column) {
                              .arg(db::quoteName(column)));
     if (!v.ok()) return Result<qint64>::fail(v.error());
     return v->isNull() ? qint64(0) : v->toLongLong();
+}
+
+// A code's UTF-8 bytes with the ASCII letters in upper case, as the text columns
+// compare codes; into out, whose room is kept from one code to the next.
+void asciiUpperInto(QUtf8StringView text, QByteArray& out) {
+    out.resize(text.size());
+    char* o = out.data();
+    for (const char ch : text)
+        *o++ = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
 }
 
 } // namespace
@@ -57,32 +71,37 @@ Result<Counters> readCounters(db::Connection& conn, ReadFailure* failure) {
 }
 
 Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
-    const QString iso = day.toString(Qt::ISODate);
-    // The head names of the day's codes in one pass over Heads; the first head
-    // of a code in stored order wins (nothing stops two rows sharing a code).
-    QHash<QString, QString> heads;
-    Status st = conn.forEach(
-        QStringLiteral("SELECT Code, Head_AC FROM Heads WHERE Code IN"
-                       " (SELECT Code FROM Transactions WHERE RDate = ?) ORDER BY rowid"),
-        {iso}, [&](const db::Row& r) {
-            const QString key =
-                r.text(QStringLiteral("Code")).toUpper(); // codes compare case-blind
-            if (!heads.contains(key)) heads.insert(key, r.text(QStringLiteral("Head_AC")));
-            return true;
-        });
-    if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
-
+    // Read in index order and put in Rec order here: the engine's sort of a large
+    // day's whole rows costs more than the read itself.
+    struct Keyed {
+        int kind; // as the engine orders the kinds of value: NULL, numbers, texts, blobs
+        double rec;
+        qint64 rowid;
+        qsizetype at;
+    };
+    QList<DayRow> read;
+    std::vector<Keyed> keys;
+    // The day's codes as stored (NULL none); most rows share a few, so each code's
+    // text is made once and shared.
+    QHash<QByteArray, QString> codes;
     const QString sql = QStringLiteral(
         "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipt_No, Voucher_No, Receipts,"
-        " Payments, DBookID FROM Transactions WHERE RDate = ? ORDER BY Rec, rowid");
-    QList<DayRow> out;
+        " Payments, DBookID, rowid FROM Transactions WHERE RDate = ?");
     // Read by column number in place: nothing per row is looked up by name.
-    st = conn.scan(sql, {iso}, [&](const db::Cursor& c) {
+    Status st = conn.scan(sql, {day.toString(Qt::ISODate)}, [&](const db::Cursor& c) {
+        // The kind first: reading a value may convert it.
+        const db::Cursor::Type type = c.type(0);
         DayRow d;
         d.rec = static_cast<qint64>(c.number(0));
         d.date = c.date(1);
-        d.code = c.text(2);
-        d.head = heads.value(d.code.toUpper());
+        if (!c.isNull(2)) {
+            const QUtf8StringView code = c.utf8(2);
+            const QByteArray key = QByteArray::fromRawData(code.data(), code.size());
+            auto it = codes.constFind(key);
+            if (it == codes.cend())
+                it = codes.insert(QByteArray(code.data(), code.size()), code.toString());
+            d.code = *it;
+        }
         d.narration = c.text(3);
         d.cheque = c.text(4);
         d.chequeDate = c.date(5);
@@ -92,10 +111,57 @@ Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
         d.payments = c.number(9);
         d.dBookId = c.text(10);
         if (d.dBookId.isEmpty()) d.dBookId = QStringLiteral("0");
-        out.append(std::move(d));
+        const int kind = type == db::Cursor::Type::Null                                  ? 0
+                         : type == db::Cursor::Type::Integer || type == db::Cursor::Type::Real ? 1
+                         : type == db::Cursor::Type::Text                                  ? 2
+                                                                                           : 3;
+        keys.push_back({kind, kind == 1 ? c.number(0) : 0.0, c.integer(11), read.size()});
+        read.append(std::move(d));
         return true;
     });
     if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.rec != b.rec) return a.rec < b.rec;
+        return a.rowid < b.rowid;
+    });
+
+    // The head names of the day's codes in one pass over Heads; the first head of a
+    // code in stored order wins (nothing stops two rows sharing a code). A head is
+    // taken when its code matches one of the day's as the column compares (ASCII
+    // letters case-blind); the rows then find it by their code in upper case.
+    QHash<QString, QString> heads;
+    if (!codes.isEmpty()) {
+        QSet<QByteArray> wanted;
+        for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+            QByteArray folded;
+            asciiUpperInto(QUtf8StringView(it.key()), folded);
+            wanted.insert(folded);
+        }
+        QByteArray probe;
+        st = conn.scan(QStringLiteral("SELECT Code, Head_AC FROM Heads ORDER BY rowid"), {},
+                       [&](const db::Cursor& c) {
+                           if (c.isNull(0)) return true;
+                           asciiUpperInto(c.utf8(0), probe);
+                           if (!wanted.contains(probe)) return true;
+                           const QString key = c.text(0).toUpper();
+                           if (!heads.contains(key)) heads.insert(key, c.text(1));
+                           return true;
+                       });
+        if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
+    }
+    // Each code's head once, not once per row.
+    QHash<QString, QString> headOfCode;
+    for (const QString& code : std::as_const(codes))
+        headOfCode.insert(code, heads.value(code.toUpper()));
+
+    QList<DayRow> out;
+    out.reserve(read.size());
+    for (const Keyed& k : keys) {
+        DayRow& d = read[k.at];
+        d.head = headOfCode.value(d.code);
+        out.append(std::move(d));
+    }
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -124,36 +125,56 @@ FlexCell amountCell(const QString& text) {
     return c;
 }
 
-// The day's rows from grid row 1 on, each row's cells made in one go; the day's
-// date text is made once, not for every row.
+// A saved row's number as val() reads it, without its copies for the plain digits
+// the load writes.
+double slNumber(const QString& text) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 15) return gMain::val(text);
+    qint64 v = 0;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return gMain::val(text);
+        v = v * 10 + (ch.unicode() - '0');
+    }
+    return double(v);
+}
+
+// Whether the saved row's number is inside the locked records.
+bool slLocked(double sl) {
+    return sl > 0 && sl <= S().institution.lockRec;
+}
+
+// The day's rows from grid row 1 on, each row's cells made in one go, as the grid
+// shows them once arranged (amounts coloured, locked rows marked); the date texts
+// are made once for each date, not for every row.
 void fillDayRows(FlexGrid* g, const QList<cashBookDay::DayRow>& rows) {
-    QDate shownDate;
-    QString shownText;
-    auto dateText = [&](const QDate& d) {
-        if (d != shownDate) {
-            shownDate = d;
-            shownText = plainDate(d);
-        }
-        return shownText;
+    QHash<qint64, QString> dateTexts;
+    auto dateText = [&](const QDate& d) -> QString {
+        auto it = dateTexts.constFind(d.toJulianDay());
+        if (it == dateTexts.cend()) it = dateTexts.insert(d.toJulianDay(), plainDate(d));
+        return *it;
     };
+    const QRgb locked = CashBookView::lockedRowColor().rgb();
     int r = 1;
-    QVector<FlexCell> cells;
     for (const cashBookDay::DayRow& x : rows) {
-        cells.resize(CashBookView::columnCount);
-        cells[CashBookView::colSl].text = QString::number(x.rec);
+        QVector<FlexCell> cells(CashBookView::columnCount);
+        FlexCell& sl = cells[CashBookView::colSl];
+        sl.text = QString::number(x.rec);
+        if (slLocked(double(x.rec))) {
+            sl.hasFore = true;
+            sl.fore = locked;
+        }
         cells[CashBookView::colRDate].text = dateText(x.date);
         cells[CashBookView::colCode].text = x.code;
         cells[CashBookView::colHead].text = x.head;
         cells[CashBookView::colDesc].text = x.narration;
         cells[CashBookView::colChNo].text = x.cheque;
-        if (x.chequeDate.isValid()) cells[CashBookView::colChDate].text = plainDate(x.chequeDate);
+        if (x.chequeDate.isValid()) cells[CashBookView::colChDate].text = dateText(x.chequeDate);
         if (x.receiptNo > 0) cells[CashBookView::colRptNo].text = QString::number(x.receiptNo);
         if (x.voucherNo > 0) cells[CashBookView::colVrNo].text = QString::number(x.voucherNo);
         cells[CashBookView::colReceipts] = amountCell(gMain::formatAmount(x.receipts));
         cells[CashBookView::colPayments] = amountCell(gMain::formatAmount(x.payments));
         cells[CashBookView::colDBookId].text = x.dBookId;
         g->setRowCells(r++, std::move(cells));
-        cells = QVector<FlexCell>();
     }
 }
 
@@ -389,8 +410,9 @@ void CashBookView::reArrangeGrid() {
                 if (t.isEmpty() || t == QLatin1String("0")) continue;
                 writeAmountCell(g, r, c, gMain::formatAmount(gMain::readAmount(t)));
             }
-            const double sl = gMain::val(g->textMatrix(r, colSl));
-            if (sl > 0 && sl <= S().institution.lockRec)
+            // A row the load marked already is left as it is.
+            if (slLocked(slNumber(g->textMatrix(r, colSl))) &&
+                g->cellForeColor(r, colSl) != lockedRowColor())
                 g->setCellForeColor(r, colSl, lockedRowColor());
         }
     }

@@ -8,62 +8,78 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 // The amount rounded to two decimals, half away from zero on its decimal
-// (shortest round-trip) value: sign, integer digits, two decimals.
+// (shortest round-trip) value. Made on the stack: the day grid formats thousands
+// of amounts in one load.
 struct Rounded {
     bool negative = false;
-    QByteArray intDigits; // at least "0"
-    QByteArray decimals;  // two digits
+    const char* digits = nullptr; // integer digits (at least one, no leading zero) then two decimals
+    int intCount = 1;
+    char buf[420];
 };
 
-Rounded roundAmount(double amount) {
-    Rounded r;
+void roundAmount(double amount, Rounded& r) {
+    // buf: [0] room for a carry, then the integer digits and the decimals.
+    char* const out = r.buf;
     if (!std::isfinite(amount)) {
-        r.intDigits = "0";
-        r.decimals = "00";
-        return r;
+        std::memcpy(out, "000", 3);
+        r.digits = out;
+        r.intCount = 1;
+        return;
     }
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof(buf), amount, std::chars_format::fixed);
-    QByteArray text(buf, int(res.ptr - buf));
-    if (text.startsWith('-')) {
+    char text[400];
+    const auto res = std::to_chars(text, text + sizeof(text), amount, std::chars_format::fixed);
+    const char* p = text;
+    const char* const end = res.ptr;
+    if (p < end && *p == '-') {
         r.negative = true;
-        text.remove(0, 1);
+        ++p;
     }
-    const qsizetype point = text.indexOf('.');
-    QByteArray ip = point < 0 ? text : text.left(point);
-    QByteArray fp = point < 0 ? QByteArray() : text.mid(point + 1);
-    while (fp.size() < 3)
-        fp.append('0');
-    QByteArray digits = ip + fp.left(2);
-    if (fp.at(2) >= '5') {
+    const char* point = std::find(p, end, '.');
+    int n = 1;
+    for (const char* q = p; q < point; ++q)
+        out[n++] = *q;
+    const char* frac = point < end ? point + 1 : end;
+    char third = '0';
+    for (int k = 0; k < 3; ++k) {
+        const char c = frac + k < end ? frac[k] : '0';
+        if (k < 2)
+            out[n++] = c;
+        else
+            third = c;
+    }
+    int first = 1;
+    if (third >= '5') {
         // Add one unit of the last digit.
-        qsizetype i = digits.size() - 1;
-        while (i >= 0) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-                --i;
-            } else {
-                digits[i] = char(digits[i] + 1);
-                break;
-            }
-        }
-        if (i < 0) digits.prepend('1');
+        int i = n - 1;
+        while (i >= first && out[i] == '9')
+            out[i--] = '0';
+        if (i >= first)
+            ++out[i];
+        else
+            out[first = 0] = '1';
     }
-    r.intDigits = digits.left(digits.size() - 2);
-    r.decimals = digits.right(2);
-    while (r.intDigits.size() > 1 && r.intDigits.startsWith('0'))
-        r.intDigits.remove(0, 1);
-    if (r.intDigits.isEmpty()) r.intDigits = "0";
+    int ints = n - first - 2;
+    while (ints > 1 && out[first] == '0') {
+        ++first;
+        --ints;
+    }
+    if (ints == 0) {
+        out[--first] = '0';
+        ints = 1;
+    }
+    r.digits = out + first;
+    r.intCount = ints;
     // A remainder that rounds to nothing has no sign (-0.004 is 0.00).
-    if (r.intDigits == "0" && r.decimals == "00") r.negative = false;
-    return r;
+    if (ints == 1 && std::memcmp(r.digits, "000", 3) == 0) r.negative = false;
 }
 
 std::function<void(bool)>& busyHook() {
@@ -81,29 +97,30 @@ std::function<void(const QString&)>& statusHook() {
 namespace gMain {
 
 QString formatAmount(double amount, bool withRs, bool keepZero, bool zeroAsDigit) {
-    const Rounded r = roundAmount(amount);
-    // Indian grouping: last three digits, then pairs.
-    const QString digits = QString::fromLatin1(r.intDigits);
-    QString grouped;
-    const qsizetype n = digits.size();
-    if (n <= 3) {
-        grouped = digits;
-    } else {
-        grouped = digits.right(3);
-        qsizetype end = n - 3;
-        while (end > 0) {
-            const qsizetype start = std::max<qsizetype>(0, end - 2);
-            grouped.prepend(digits.mid(start, end - start) + QLatin1Char(','));
-            end = start;
-        }
+    Rounded r;
+    roundAmount(amount, r);
+    const int n = r.intCount;
+    const bool zero = n == 1 && r.digits[0] == '0' && r.digits[1] == '0' && r.digits[2] == '0';
+    if (!withRs && zero) {
+        if (zeroAsDigit) return QStringLiteral("0");
+        if (!keepZero) return QString();
     }
-    QString result;
-    if (withRs) result = QStringLiteral("Rs. ");
-    if (r.negative) result += QLatin1Char('-');
-    result += grouped + QLatin1Char('.') + QString::fromLatin1(r.decimals);
-    if (!keepZero && result == QLatin1String("0.00")) result.clear();
-    if (zeroAsDigit && (result == QLatin1String("0.00") || result.isEmpty()))
-        result = QStringLiteral("0");
+    // Indian grouping: last three digits, then pairs. The text is made in one piece.
+    const int commas = n <= 3 ? 0 : (n - 2) / 2;
+    const int size = (withRs ? 4 : 0) + (r.negative ? 1 : 0) + n + commas + 3;
+    QString result(size, Qt::Uninitialized);
+    QChar* o = result.data();
+    if (withRs)
+        for (const char c : {'R', 's', '.', ' '})
+            *o++ = QLatin1Char(c);
+    if (r.negative) *o++ = QLatin1Char('-');
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && n - i >= 3 && (n - i) % 2 == 1) *o++ = QLatin1Char(',');
+        *o++ = QLatin1Char(r.digits[i]);
+    }
+    *o++ = QLatin1Char('.');
+    *o++ = QLatin1Char(r.digits[n]);
+    *o++ = QLatin1Char(r.digits[n + 1]);
     return result;
 }
 
@@ -114,11 +131,12 @@ double readAmount(const QString& text) {
 }
 
 qint64 toPaise(double amount) {
-    const Rounded r = roundAmount(amount);
-    const QByteArray all = r.intDigits + r.decimals;
-    bool ok = false;
-    const qint64 v = all.toLongLong(&ok);
-    if (!ok)
+    Rounded r;
+    roundAmount(amount, r);
+    qint64 v = 0;
+    const char* end = r.digits + r.intCount + 2;
+    const auto res = std::from_chars(r.digits, end, v);
+    if (res.ec != std::errc() || res.ptr != end)
         return r.negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return r.negative ? -v : v;
 }

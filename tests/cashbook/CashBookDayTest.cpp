@@ -128,6 +128,55 @@ TEST_F(CashBookServices, DayRowsComeInRecOrderWithTheirHeads) {
     EXPECT_EQ(day->at(1).dBookId, QStringLiteral("0712061010"));
 }
 
+// The day's rows come from the index and are put in Rec order afterwards: ties keep
+// the stored order, a row without a Rec goes first, and a head is found for a code
+// whose letters differ in case only (the first head in stored order), as the columns
+// compare codes.
+TEST_F(CashBookServices, DayRowsKeepRecOrderAndFindHeadsWhateverTheCase) {
+    addHead(*conn, QStringLiteral("b7"), QStringLiteral("Books"), QStringLiteral("C"));
+    addHead(*conn, QStringLiteral("B7"), QStringLiteral("Books again"), QStringLiteral("C"));
+    addHead(*conn, QStringLiteral("Z1"), QStringLiteral("Another day's head"), QStringLiteral("C"));
+    addHead(*conn, QStringLiteral("ä5"), QStringLiteral("Lower umlaut"), QStringLiteral("C"));
+    addHead(*conn, QStringLiteral("Ä5"), QStringLiteral("Upper umlaut"), QStringLiteral("C"));
+    // Stored out of Rec order, and codes sorting against the Rec order in the index.
+    addTx(*conn, {30, "2007-06-01", "A1", 1, 0, 0, 0, "third"});
+    addTx(*conn, {10, "2007-06-01", "B7", 0, 2, 0, 0, "first"});
+    addTx(*conn, {20, "2007-06-01", "z9", 3, 0, 0, 0, "tie, stored first"});
+    addTx(*conn, {20, "2007-06-01", "B7", 4, 0, 0, 0, "tie, stored second"});
+    addTx(*conn, {5, "2007-06-02", "Z1", 5, 0, 0, 0, "next day"});
+    addTx(*conn, {40, "2007-06-01", "Ä5", 6, 0, 0, 0, "umlaut"});
+    ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, Narration)"
+                                          " VALUES (NULL, '2007-06-01', 'b7', 'no rec')"))
+                    .ok());
+    auto day = cashBookDay::readDay(*conn, QDate(2007, 6, 1));
+    ASSERT_TRUE(day.ok()) << day.error().toStdString();
+    struct Want {
+        qint64 rec;
+        const char* narration;
+        const char* code;
+        const char* head;
+    };
+    const std::vector<Want> want = {
+        {0, "no rec", "b7", "Books"},
+        {10, "first", "B7", "Books"},
+        {20, "tie, stored first", "z9", ""},
+        {20, "tie, stored second", "B7", "Books"},
+        {30, "third", "A1", ""},
+        // Beyond ASCII the column tells the letters apart: only the stored code's head.
+        {40, "umlaut", "Ä5", "Upper umlaut"},
+    };
+    ASSERT_EQ(day->size(), qsizetype(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        const cashBookDay::DayRow& r = day->at(qsizetype(i));
+        SCOPED_TRACE(want[i].narration);
+        EXPECT_EQ(r.rec, want[i].rec);
+        EXPECT_EQ(r.narration, QString::fromUtf8(want[i].narration));
+        EXPECT_EQ(r.code, QString::fromUtf8(want[i].code));
+        EXPECT_EQ(r.head, QString::fromUtf8(want[i].head));
+        EXPECT_EQ(r.date, QDate(2007, 6, 1));
+    }
+}
+
 // ---- head balances ----
 
 struct BalanceCase {

@@ -1,6 +1,7 @@
 // The day grid, its loading and posting, driven over a real grid offscreen.
 
 #include "cashbook/CashBookView.h"
+#include "cashbook/CashBookDay.h"
 #include "core/AppSettings.h"
 #include "tests/support/CashBookTestData.h"
 #include "core/data/Db.h"
@@ -298,6 +299,77 @@ TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
             EXPECT_EQ(cell(i + 2, c), want) << texts[i].toStdString() << " column " << c;
             EXPECT_EQ(grid->cellForeColor(i + 2, c), wantColour)
                 << texts[i].toStdString() << " column " << c;
+        }
+    }
+}
+
+// After the load and the layout, every cell of the day's rows is what writing the
+// rows cell by cell gives: texts, colours, fonts, alignment and row data alike.
+TEST_F(DayGrid, TheLoadedDayIsTheRowsWrittenCellByCell) {
+    addTx(*conn, {1, "2007-05-02", "A001", 1, 0, 1, 0, "the day before"});
+    addTx(*conn, {2, "2007-05-03", "A001", 500, 0, 2, 0, "locked"});
+    addTx(*conn, {3, "2007-05-03", "D002", 0, 1234567.01, 0, 7, "cheque", "CHQ 5", "2007-04-30"});
+    addTx(*conn, {4, "2007-05-03", "C", -0.1, -99999999999.99, 0, 0});
+    addTx(*conn, {5, "2007-05-03", "a001", 0.99, 0, 12, 0, "lower-case code"});
+    addTx(*conn, {6, "2007-05-03", "Z9", 0, 0, 0, 0, "no head, no amounts", "", "2007-05-03"});
+    gMain::state().institution.lockRec = 3;
+
+    layOutAndLoadFirst();
+    view.reArrangeGrid();
+
+    auto rows = cashBookDay::readDay(*conn, QDate(2007, 5, 3));
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 5);
+    FlexGrid ref(&window);
+    ref.setRows(grid->rows());
+    ref.setCols(grid->cols());
+    for (int c = 0; c < grid->cols(); ++c)
+        ref.setColAlignment(c, grid->colAlignment(c));
+    auto amount = [&](int r, int c, double v) {
+        const QString t = gMain::formatAmount(v);
+        ref.setTextMatrix(r, c, t);
+        ref.setCellForeColor(r, c, t.startsWith('-') ? QColor(Qt::red) : QColor(Qt::black));
+    };
+    for (int i = 0; i < rows->size(); ++i) {
+        const cashBookDay::DayRow& x = rows->at(i);
+        const int r = i + 1;
+        ref.setTextMatrix(r, 0, QString::number(x.rec));
+        if (x.rec <= 3) ref.setCellForeColor(r, 0, CashBookView::lockedRowColor());
+        ref.setTextMatrix(r, 1, gMain::displayDate(x.date));
+        ref.setTextMatrix(r, 2, x.code);
+        ref.setTextMatrix(r, 3, x.head);
+        ref.setTextMatrix(r, 4, x.narration);
+        ref.setTextMatrix(r, 5, x.cheque);
+        ref.setTextMatrix(r, 6, gMain::displayDate(x.chequeDate));
+        if (x.receiptNo > 0) ref.setTextMatrix(r, 7, QString::number(x.receiptNo));
+        if (x.voucherNo > 0) ref.setTextMatrix(r, 8, QString::number(x.voucherNo));
+        amount(r, 9, x.receipts);
+        amount(r, 10, x.payments);
+        ref.setTextMatrix(r, 11, x.dBookId);
+    }
+    // A few texts pinned, so the reference above is no copy of a mistake.
+    EXPECT_EQ(ref.textMatrix(2, 6), "30-04-2007");
+    EXPECT_EQ(ref.textMatrix(3, 10), "-99,99,99,99,999.99");
+    EXPECT_EQ(ref.textMatrix(4, 3), "Fees");
+    EXPECT_EQ(ref.textMatrix(5, 9), "");
+
+    FlexGridModel* got = grid->gridModel();
+    FlexGridModel* want = ref.gridModel();
+    for (int r = 1; r < grid->rows(); ++r) {
+        EXPECT_EQ(grid->rowData(r), ref.rowData(r)) << "row " << r;
+        for (int c = 0; c < grid->cols(); ++c) {
+            const FlexCell a = got->cellAt(r, c);
+            const FlexCell b = want->cellAt(r, c);
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(grid->cellForeColor(r, c), ref.cellForeColor(r, c));
+            EXPECT_EQ(grid->cellBackColor(r, c), ref.cellBackColor(r, c));
+            EXPECT_EQ(a.bold, b.bold);
+            EXPECT_EQ(a.italic, b.italic);
+            EXPECT_EQ(a.pointSize, b.pointSize);
+            EXPECT_EQ(a.align, b.align);
+            EXPECT_EQ(got->data(got->index(r, c), Qt::TextAlignmentRole),
+                      want->data(want->index(r, c), Qt::TextAlignmentRole));
         }
     }
 }

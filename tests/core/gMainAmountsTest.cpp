@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,7 +50,59 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{-2.675, false, false, false, "-2.68"}, AmountCase{12.344, false, false, false, "12.34"},
         // a tiny negative remainder is zero, not "-0.00"
         AmountCase{-0.004, false, false, false, ""}, AmountCase{-0.004, false, true, false, "0.00"},
-        AmountCase{-0.004, false, false, true, "0"}, AmountCase{-0.004, true, false, false, "Rs. 0.00"}));
+        AmountCase{-0.004, false, false, true, "0"}, AmountCase{-0.004, true, false, false, "Rs. 0.00"},
+        // paise 01, 10 and 99 on either side of zero
+        AmountCase{0.01, false, false, false, "0.01"}, AmountCase{0.1, false, false, false, "0.10"},
+        AmountCase{0.99, false, false, false, "0.99"}, AmountCase{-0.01, false, false, false, "-0.01"},
+        AmountCase{-0.1, false, false, false, "-0.10"}, AmountCase{-0.99, true, false, false, "Rs. -0.99"},
+        AmountCase{0.994999, false, false, false, "0.99"},
+        // a carry through every digit adds one
+        AmountCase{9.995, false, false, false, "10.00"}, AmountCase{99999.995, false, false, false, "1,00,000.00"},
+        AmountCase{-99999.995, false, false, false, "-1,00,000.00"},
+        // twelve integer digits and beyond what an entry allows
+        AmountCase{123456789012.34, false, false, false, "1,23,45,67,89,012.34"},
+        AmountCase{-123456789012.01, false, false, false, "-1,23,45,67,89,012.01"},
+        AmountCase{999999999999.99, false, false, false, "9,99,99,99,99,999.99"},
+        AmountCase{1e20, false, false, false, "10,00,00,00,00,00,00,00,00,000.00"},
+        AmountCase{-1e20, true, false, false, "Rs. -10,00,00,00,00,00,00,00,00,000.00"},
+        // what is no amount shows as zero
+        AmountCase{5e-324, false, true, false, "0.00"}, AmountCase{-5e-324, false, false, false, ""},
+        AmountCase{std::numeric_limits<double>::quiet_NaN(), false, true, false, "0.00"},
+        AmountCase{std::numeric_limits<double>::infinity(), false, false, false, ""},
+        AmountCase{-std::numeric_limits<double>::infinity(), true, false, false, "Rs. 0.00"}));
+
+// Any whole number of paise, as integer arithmetic writes it.
+std::string paiseReference(qint64 p) {
+    const qint64 whole = (p < 0 ? -p : p) / 100;
+    const int frac = int((p < 0 ? -p : p) % 100);
+    std::string digits = std::to_string(whole);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const size_t left = digits.size() - i;
+        if (i > 0 && left >= 3 && left % 2 == 1) grouped += ',';
+        grouped += digits[i];
+    }
+    if (p == 0) return "";
+    return (p < 0 ? "-" : "") + grouped + "." + char('0' + frac / 10) + char('0' + frac % 10);
+}
+
+TEST(FormatAmount, WritesEveryPaiseFigureAsIntegerArithmeticDoes) {
+    std::vector<qint64> figures;
+    for (qint64 p = -20000; p <= 200000; ++p)
+        figures.push_back(p);
+    // Each power of ten and its neighbours, up to twelve integer digits and more.
+    for (qint64 t = 1000; t <= 100'000'000'000'000LL; t *= 10)
+        for (qint64 d : {-101, -100, -99, -1, 0, 1, 99, 100, 101})
+            figures.insert(figures.end(), {t + d, -(t + d), t * 9 + d, t * 99 / 10 + d});
+    for (qint64 p = 1; p < gMain::maxAmountPaise; p = p * 7 + 3)
+        figures.insert(figures.end(), {p, -p});
+    figures.push_back(gMain::maxAmountPaise);
+    figures.push_back(-gMain::maxAmountPaise);
+    for (qint64 p : figures) {
+        ASSERT_EQ(gMain::formatAmount(gMain::fromPaise(p)).toStdString(), paiseReference(p)) << p;
+        ASSERT_EQ(gMain::toPaise(gMain::fromPaise(p)), p) << p;
+    }
+}
 
 struct ReadCase {
     const char* text;
