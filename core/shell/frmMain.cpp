@@ -316,7 +316,8 @@ void frmMain::setPickDay(const QDate& day) {
 
 bool frmMain::pickHolds(const QDate& day) const {
     if (d->pick) return day >= d->pick->minimumDate() && day <= d->pick->maximumDate();
-    return day.isValid() && (!d->pickFirst.isValid() || (day >= d->pickFirst && day <= d->pickLast));
+    return day.isValid() &&
+           (!d->pickFirst.isValid() || (day >= d->pickFirst && day <= d->pickLast));
 }
 
 QDate frmMain::Private::pickSelected() const {

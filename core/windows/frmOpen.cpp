@@ -20,11 +20,11 @@
 
 #include "controls/ctrl_Twips.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>

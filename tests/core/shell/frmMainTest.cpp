@@ -484,8 +484,10 @@ TEST_F(MainWindowTest, TheMonthViewBuiltLateShowsWhatItWasGiven) {
         {"a day after the range", {{apr07, mar08, {}}, {{}, {}, QDate(2009, 1, 1)}}},
         {"a range after the day", {{{}, {}, QDate(2010, 1, 1)}, {apr07, mar08, {}}}},
         {"a range the wrong way round", {{mar08, apr07, {}}, {{}, {}, QDate(2007, 9, 9)}}},
-        {"a later range", {{apr07, mar08, {}}, {{}, {}, QDate(2007, 6, 1)},
-                           {QDate(2008, 4, 1), QDate(2009, 3, 31), {}}}},
+        {"a later range",
+         {{apr07, mar08, {}},
+          {{}, {}, QDate(2007, 6, 1)},
+          {QDate(2008, 4, 1), QDate(2009, 3, 31), {}}}},
         {"no range", {{{}, {}, QDate(2001, 2, 3)}}},
     };
     for (const auto& c : cases) {
@@ -506,8 +508,8 @@ TEST_F(MainWindowTest, TheMonthViewBuiltLateShowsWhatItWasGiven) {
         if (ranged)
             for (const QDate& day : {expected.minimumDate().addDays(-1), expected.minimumDate(),
                                      expected.maximumDate(), expected.maximumDate().addDays(1)})
-                EXPECT_EQ(w.pickHolds(day), day >= expected.minimumDate() &&
-                                                day <= expected.maximumDate())
+                EXPECT_EQ(w.pickHolds(day),
+                          day >= expected.minimumDate() && day <= expected.maximumDate())
                     << day.toString(Qt::ISODate).toStdString();
         else
             EXPECT_TRUE(w.pickHolds(QDate(2001, 1, 1)));
