@@ -236,9 +236,11 @@ void frmFDs::layoutGrid() {
     for (int c = 0; c < columnCount; ++c) {
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
         sum += fgData->colWidth(c);
-        // Captions, dates and amounts whole at any zoom.
-        if (fgData->colWidth(c) > 0) fgData->setColMinText(c, minTextOf(c));
     }
+    // Captions, dates and amounts whole at any zoom. After the captions are final:
+    // each caption change measures again every column kept whole.
+    for (int c = 0; c < columnCount; ++c)
+        if (fgData->colWidth(c) > 0) fgData->setColMinText(c, minTextOf(c));
     fgData->setRows(2);
     fgData->setRowData(1, 0);
     // Bank takes what the grid's width leaves of the other columns.

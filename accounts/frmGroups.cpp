@@ -230,10 +230,12 @@ void frmGroups::layoutGrid() {
         fgData->setTextMatrix(0, c, fgData->textMatrix(0, c).trimmed());
         fgData->setCellFontBold(0, c, true);
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
-        // Captions and opening balances whole at any zoom.
+    }
+    // Captions and opening balances whole at any zoom. After the captions are
+    // final: each caption change measures again every column kept whole.
+    for (int c = 0; c < columnCount; ++c)
         if (fgData->colWidth(c) > 0)
             fgData->setColMinText(c, c == colOB ? QStringLiteral("99,99,99,999.00") : QString());
-    }
     fgData->setRows(2);
     fgData->setRowData(1, 0);
     // The head column takes what the others leave of the grid's width.

@@ -15,7 +15,6 @@
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Twips.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -178,9 +177,8 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
         };
         w.showStatus = [this](const QString& text) { m_frame.showStatus(text); };
         w.setPickDate = [this](const QDate& day) {
-            QCalendarWidget* pick = m_frame.mvPick;
-            if (day < pick->minimumDate() || day > pick->maximumDate()) return false;
-            pick->setSelectedDate(day);
+            if (!m_frame.pickHolds(day)) return false;
+            m_frame.setPickDay(day);
             return true;
         };
         hooks->attach(w);
@@ -253,22 +251,21 @@ void CashBookPane::placeCashLabel() {
 void CashBookPane::stepDay(int days) {
     if (!fgData->isVisible() && !pic_Viewport->isVisible()) return;
     SessionState& s = gMain::state();
-    QCalendarWidget* pick = m_frame.mvPick;
     const auto shown =
         gMain::parseDisplayDate(s.curDate.isEmpty() ? lblDate[1]->text() : s.curDate);
     if (!shown) return;
     const QDate day = shown->addDays(days);
     // The month view holds only the days of the financial year.
-    if (day < pick->minimumDate() || day > pick->maximumDate()) return;
+    if (!m_frame.pickHolds(day)) return;
     if (CashBookView* view = CashBookView::installed()) {
         view->setDayStepBack(days < 0);
         view->setDateChosen(false);
     }
-    pick->setSelectedDate(day);
+    m_frame.setPickDay(day);
     QString text = gMain::displayDate(day);
     lblDate[1]->setText(text);
     loadDay(text);
-    if (auto d2 = gMain::parseDisplayDate(s.curDate)) pick->setSelectedDate(*d2);
+    if (auto d2 = gMain::parseDisplayDate(s.curDate)) m_frame.setPickDay(*d2);
     fgData->show();
     fgData->setFocus();
 }

@@ -29,23 +29,33 @@ DayBookCalendar::DayBookCalendar(frmRP& rp) : QObject(&rp), m_rp(rp), tbCell(rp.
     tbDt = new QLineEdit(pbPick);
     tbDt->setObjectName(QStringLiteral("tbDt"));
     tbDt->installEventFilter(this);
-    mvPick = new QCalendarWidget(pbPick);
-    mvPick->setObjectName(QStringLiteral("mvPick"));
-    mvPick->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    mvPick->installEventFilter(this);
-    if (auto* view = mvPick->findChild<QTableView*>()) view->installEventFilter(this);
-    connect(mvPick, &QCalendarWidget::clicked, this,
-            [this](const QDate& d) { tbDt->setText(gMain::displayDate(d)); });
-    connect(mvPick, &QCalendarWidget::activated, this, [this] { mvPick_Enter(); });
-    // Never narrower or lower than the month needs: the day names stay whole.
-    const QSize month = mvPick->sizeHint();
-    const int calendarWidth = qMax(twips::toPx(kCalendarWidth, &rp), month.width());
-    const int monthHeight =
-        qMax(twips::toPx(kCalendarHeight - kCalendarCollapsed, &rp), month.height());
-    tbDt->setGeometry(0, 0, calendarWidth, twips::toPx(kCalendarCollapsed, &rp));
-    mvPick->setGeometry(0, twips::toPx(kCalendarCollapsed, &rp), calendarWidth, monthHeight);
-    pbPick->resize(calendarWidth, twips::toPx(kCalendarCollapsed, &rp));
     pbPick->hide();
+}
+
+QCalendarWidget* DayBookCalendar::mvPick() {
+    if (m_month) return m_month;
+    m_month = new QCalendarWidget(pbPick);
+    m_month->setObjectName(QStringLiteral("mvPick"));
+    m_month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_month->installEventFilter(this);
+    if (auto* view = m_month->findChild<QTableView*>()) view->installEventFilter(this);
+    connect(m_month, &QCalendarWidget::clicked, this,
+            [this](const QDate& d) { tbDt->setText(gMain::displayDate(d)); });
+    connect(m_month, &QCalendarWidget::activated, this, [this] { mvPick_Enter(); });
+    // Never narrower or lower than the month needs: the day names stay whole.
+    const QSize month = m_month->sizeHint();
+    const int calendarWidth = qMax(twips::toPx(kCalendarWidth, &m_rp), month.width());
+    const int monthHeight =
+        qMax(twips::toPx(kCalendarHeight - kCalendarCollapsed, &m_rp), month.height());
+    tbDt->setGeometry(0, 0, calendarWidth, twips::toPx(kCalendarCollapsed, &m_rp));
+    m_month->setGeometry(0, twips::toPx(kCalendarCollapsed, &m_rp), calendarWidth, monthHeight);
+    pbPick->resize(calendarWidth, twips::toPx(kCalendarCollapsed, &m_rp));
+    return m_month;
+}
+
+void DayBookCalendar::expand() {
+    QCalendarWidget* month = mvPick();
+    pbPick->resize(month->width(), month->geometry().bottom() + 1);
 }
 
 void DayBookCalendar::place() {
@@ -62,9 +72,9 @@ void DayBookCalendar::hide() {
 }
 
 void DayBookCalendar::openCalendar() {
-    pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
+    expand();
     tbDt->clear();
-    mvPick->setSelectedDate(QDate::currentDate());
+    m_month->setSelectedDate(QDate::currentDate());
     pbPick->show();
     m_rp.placePanels();
     pbPick->raise();
@@ -73,14 +83,13 @@ void DayBookCalendar::openCalendar() {
 
 void DayBookCalendar::collapseCalendar() {
     pbPick->hide();
-    pbPick->resize(mvPick->width(), twips::toPx(kCalendarCollapsed, &m_rp));
+    if (m_month) pbPick->resize(m_month->width(), twips::toPx(kCalendarCollapsed, &m_rp));
 }
 
 bool DayBookCalendar::tbDt_KeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_Down) {
-        if (pbPick->height() < twips::toPx(350, &m_rp))
-            pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
-        mvPick->setFocus();
+        if (!m_month || pbPick->height() < twips::toPx(350, &m_rp)) expand();
+        m_month->setFocus();
         return true;
     }
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
@@ -108,7 +117,7 @@ bool DayBookCalendar::tbDt_KeyDown(QKeyEvent* e) {
 
 void DayBookCalendar::mvPick_Enter() {
     m_rp.calendarCommit = true;
-    tbCell->setText(gMain::displayDate(mvPick->selectedDate()));
+    tbCell->setText(gMain::displayDate(mvPick()->selectedDate()));
     tbCell->show();
     tbCell->raise();
     QCoreApplication::processEvents();
@@ -120,8 +129,8 @@ void DayBookCalendar::mvPick_Enter() {
 
 void DayBookCalendar::tbDt_Click() {
     // A collapsed panel opens again, its box emptied.
-    if (pbPick->height() < twips::toPx(350, pbPick)) {
-        pbPick->resize(mvPick->width(), mvPick->geometry().bottom() + 1);
+    if (!m_month || pbPick->height() < twips::toPx(350, pbPick)) {
+        expand();
         tbDt->clear();
     }
 }

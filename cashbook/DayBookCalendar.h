@@ -16,7 +16,8 @@ public:
 
     QWidget* pbPick = nullptr;
     QLineEdit* tbDt = nullptr;
-    QCalendarWidget* mvPick = nullptr;
+    // The month, built when the panel first opens: most Day Books never open it.
+    QCalendarWidget* mvPick();
 
     // Open, empty, on today, the focus in the date box.
     void openCalendar();
@@ -35,6 +36,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The month's height under the date box when open.
+    void expand();
+
     frmRP& m_rp;
     QLineEdit* tbCell;
+    QCalendarWidget* m_month = nullptr;
 };

@@ -123,7 +123,7 @@ frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
 void frmNewDay::cbOk_Click() {
     hide();
     const QDate day = dtpNewDay->date();
-    QCalendarWidget* month = m_frame.mvPick;
+    QCalendarWidget* month = m_frame.mvPick();
     if (!month) return;
     // The month view spans the financial year.
     const SessionState& st = gMain::state();

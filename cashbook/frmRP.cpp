@@ -92,7 +92,6 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     m_calendar = new DayBookCalendar(*this);
     pbPick = m_calendar->pbPick;
     tbDt = m_calendar->tbDt;
-    mvPick = m_calendar->mvPick;
 
     cbAccept = gMain::makeButton(this, QStringLiteral("cbAccept"), QStringLiteral("&Accept"), 1100);
     cbClear = gMain::makeButton(this, QStringLiteral("cbClear"), QStringLiteral("&Clear"), 1100);
@@ -136,6 +135,10 @@ frmRP* frmRP::instance() {
 
 void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
     m_keys->tbCell_KeyDown(keyCode, shift, text);
+}
+
+QCalendarWidget* frmRP::mvPick() {
+    return m_calendar->mvPick();
 }
 
 FlexGrid* frmRP::visibleList() const {

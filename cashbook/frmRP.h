@@ -135,10 +135,11 @@ public:
     QWidget* pbPop{};
     std::array<FlexGrid*, 2> fgHeads{};
     QLineEdit* tbCode{};
-    // The calendar panel of the cheque date (DayBookCalendar's).
+    // The calendar panel of the cheque date (DayBookCalendar's); its month is built
+    // when first asked for.
     QWidget* pbPick{};
     QLineEdit* tbDt{};
-    QCalendarWidget* mvPick{};
+    QCalendarWidget* mvPick();
 
     // The window's variables.
     int curRow = 0;

@@ -131,9 +131,15 @@ void ctrl_SkinableForm::setCaptionSize(int points) {
 }
 
 void ctrl_SkinableForm::fitCaptionLabel() {
-    // The label sizes itself to its text, keeping its left edge.
-    const QSize s = lbl_Caption->sizeHint();
-    lbl_Caption->resize(s);
+    // The label sizes itself to its text, keeping its left edge. Off screen that
+    // waits for it to show: a form gets its caption, font and size before it shows,
+    // and the text is measured once, as it will be seen.
+    if (!lbl_Caption->isVisible()) {
+        m_fitCaption = true;
+        return;
+    }
+    m_fitCaption = false;
+    lbl_Caption->resize(lbl_Caption->sizeHint());
 }
 
 void ctrl_SkinableForm::placeImages() {
@@ -207,9 +213,11 @@ void ctrl_SkinableForm::layoutFrame(bool fromLoadSkin) {
     pic_CenterCaption->setVisible(centreW > 0);
     // 6. caption label across the centre piece (a re-fit after a plain resize
     // of the window keeps the label as it is)
-    if (fromLoadSkin)
+    if (fromLoadSkin) {
         lbl_Caption->setGeometry(kCaptionLeftPx, twips::toPx(m_captionTop - 50, this), centreW,
                                  lbl_Caption->sizeHint().height());
+        m_fitCaption = false;
+    }
     // 7-10. images
     img_CloseBtn->setPicture(ctrlSkinPictures::formPicture(3, set));
     img_RestoreBtn->setPicture(ctrlSkinPictures::formPicture(4, set));
@@ -313,6 +321,10 @@ bool ctrl_SkinableForm::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto t = event->type();
+    if (t == QEvent::Show && watched == lbl_Caption && m_fitCaption) {
+        m_fitCaption = false;
+        lbl_Caption->resize(lbl_Caption->sizeHint());
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
         t != QEvent::MouseMove && t != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);

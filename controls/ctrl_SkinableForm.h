@@ -100,6 +100,7 @@ private:
 
     QPointer<QWidget> m_form;
     bool m_layingOut = false;
+    bool m_fitCaption = false; // the caption label is fitted to its text when it shows
     QSize m_laidOutSize;
     bool m_loadSkinOnResize = false;
     bool m_pressInside = false;

@@ -17,7 +17,6 @@
 #include "transfer/DayBookImport.h"
 #include "transfer/SheetReader.h"
 
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileInfo>
@@ -272,7 +271,7 @@ void DayBookImporter::paste(const QString& given) {
                 s.newDayStart = true;
                 DayViewPane* pane = frame ? frame->dayPane() : nullptr;
                 if (!pane) return;
-                frame->mvPick->setSelectedDate(day.day);
+                frame->setPickDay(day.day);
                 pane->showPickedDay(day.day, true);
                 if (!cashBook::dayAddRecord(*frame, 0) || s.addDate != gMain::displayDate(day.day))
                     return; // refused: shown

@@ -145,26 +145,17 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     // ---- date picker panel with the year list ----
     pbPick = makeStrip(this, QStringLiteral("pbPick"), vb(0xCECECE));
     pbPick->hide();
-    mvPick = new QCalendarWidget(pbPick);
-    mvPick->setObjectName(QStringLiteral("mvPick"));
-    mvPick->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     coYear = new QComboBox(pbPick);
     coYear->setObjectName(QStringLiteral("coYear"));
     {
-        auto* col = new QVBoxLayout(pbPick);
-        col->setContentsMargins(6, 6, 6, 6);
+        d->pickColumn = new QVBoxLayout(pbPick);
+        d->pickColumn->setContentsMargins(6, 6, 6, 6);
         auto* yearRow = new QHBoxLayout;
         yearRow->addWidget(new QLabel(QStringLiteral("Year : "), pbPick));
         yearRow->addWidget(coYear, 1);
-        col->addLayout(yearRow);
-        col->addWidget(mvPick);
+        d->pickColumn->addLayout(yearRow);
     }
     connect(coYear, qOverload<int>(&QComboBox::activated), this, [this](int) { coYear_Click(); });
-    // A double click on a day; Enter and Esc come through the key preview.
-    connect(mvPick, &QCalendarWidget::activated, this, [this](QDate) {
-        int key = 13;
-        mvPick_KeyDown(key, 0);
-    });
 
     // ---- menu lists and the calculator panel ----
     lstMain = new ctrl_ListObject(this);
@@ -280,6 +271,87 @@ frmMain* frmMain::instance() {
     return mainWindowSlot();
 }
 
+// ---------------------------------------------------------------- date picker
+
+QCalendarWidget* frmMain::mvPick() {
+    if (!d->pick) d->buildPick();
+    return d->pick;
+}
+
+void frmMain::Private::buildPick() {
+    pick = new QCalendarWidget(q->pbPick);
+    pick->setObjectName(QStringLiteral("mvPick"));
+    pick->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    pickColumn->addWidget(pick);
+    // A double click on a day; Enter and Esc come through the key preview.
+    connect(pick, &QCalendarWidget::activated, q, [this](QDate) {
+        int key = 13;
+        q->mvPick_KeyDown(key, 0);
+    });
+    if (pickFirst.isValid()) pick->setDateRange(pickFirst, pickLast);
+    if (pickDay.isValid()) pick->setSelectedDate(pickDay);
+    if (pickTitleColoured) colourPickTitle();
+    placePicker();
+}
+
+void frmMain::setPickRange(const QDate& first, const QDate& last) {
+    if (d->pick) {
+        d->pick->setDateRange(first, last);
+        return;
+    }
+    if (!first.isValid() || !last.isValid()) return;
+    d->pickFirst = qMin(first, last);
+    d->pickLast = qMax(first, last);
+    if (d->pickDay.isValid()) d->pickDay = qBound(d->pickFirst, d->pickDay, d->pickLast);
+}
+
+void frmMain::setPickDay(const QDate& day) {
+    if (d->pick) {
+        d->pick->setSelectedDate(day);
+        return;
+    }
+    if (!day.isValid()) return;
+    d->pickDay = d->pickFirst.isValid() ? qBound(d->pickFirst, day, d->pickLast) : day;
+}
+
+bool frmMain::pickHolds(const QDate& day) const {
+    if (d->pick) return day >= d->pick->minimumDate() && day <= d->pick->maximumDate();
+    return day.isValid() &&
+           (!d->pickFirst.isValid() || (day >= d->pickFirst && day <= d->pickLast));
+}
+
+QDate frmMain::Private::pickSelected() const {
+    if (pick) return pick->selectedDate();
+    // Unbuilt, the month view would stand on today, within its range.
+    if (pickDay.isValid()) return pickDay;
+    const QDate today = QDate::currentDate();
+    return pickFirst.isValid() ? qBound(pickFirst, today, pickLast) : today;
+}
+
+void frmMain::Private::colourPickTitle() {
+    pickTitleColoured = true;
+    if (!pick) return;
+    // The colours go to the month title bar; the weekday row keeps its own.
+    if (auto* bar = pick->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette pal = bar->palette();
+        pal.setColor(bar->backgroundRole(), gMain::vbColor(0x968A7B));
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+            pal.setColor(role, Qt::black);
+        bar->setPalette(pal);
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            b->setPalette(pal);
+    }
+}
+
+void frmMain::Private::placePicker() {
+    q->pbPick->adjustSize();
+    if (QWidget* strip = day ? day->dateStrip() : nullptr) {
+        const QPoint dateAt = strip->mapTo(q, QPoint(0, strip->height()));
+        q->pbPick->move(qMax(0, dateAt.x() + strip->width() - q->pbPick->width()), dateAt.y());
+    }
+}
+
 // ---------------------------------------------------------------- load
 
 void frmMain::applyMainSkin() {
@@ -369,18 +441,8 @@ bool frmMain::Form_Load() {
     d->showBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
-        // The colours go to the month title bar; the weekday row keeps its own.
-        if (auto* bar = mvPick->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
-            QPalette pal = bar->palette();
-            pal.setColor(bar->backgroundRole(), vb(0x968A7B));
-            for (QPalette::ColorRole role :
-                 {QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
-                pal.setColor(role, Qt::black);
-            bar->setPalette(pal);
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                b->setPalette(pal);
-        }
-        if (auto day = gMain::parseIsoDate(s.lastDateIso)) mvPick->setSelectedDate(*day);
+        d->colourPickTitle();
+        if (auto day = gMain::parseIsoDate(s.lastDateIso)) setPickDay(*day);
     }
     // 12. The login comes through its registered action.
     if (!s.loggedIn) MainDispatch::instance().run(mainHook::login);
@@ -477,7 +539,7 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
     YearBook::instance().forgetCashBalance();
 
     // Month view range; the range is set latest first as the load does.
-    if (y.monthMin.isValid() && y.monthMax.isValid()) mvPick->setDateRange(y.monthMin, y.monthMax);
+    if (y.monthMin.isValid() && y.monthMax.isValid()) setPickRange(y.monthMin, y.monthMax);
     if (d->day) d->day->setShownDate(y.shownDate);
 
     // The day of the last entry. A failed read has shown its message; the load
@@ -631,7 +693,7 @@ void frmMain::mvPick_KeyDown(int& keyCode, int shift) {
         pbPick->hide();
     } else if (keyCode == 13) {
         pbPick->hide();
-        if (d->day) d->day->showPickedDay(mvPick->selectedDate(), true);
+        if (d->day) d->day->showPickedDay(d->pickSelected(), true);
     }
 }
 
@@ -675,17 +737,19 @@ bool frmMain::isLoadingFile() const {
 }
 
 void frmMain::togglePicker() {
+    if (pbPick->isHidden()) mvPick(); // built before it shows, the panel sized to it
     pbPick->setVisible(!pbPick->isVisible());
     if (pbPick->isVisible()) {
         // The year's days, opened on the day on show.
         const SessionState& s = gMain::state();
         const auto first = gMain::parseIsoDate(s.yearStart);
         const auto last = gMain::parseIsoDate(s.yearEnd);
-        if (first && last) mvPick->setDateRange(*first, *last);
+        QCalendarWidget* month = mvPick();
+        if (first && last) month->setDateRange(*first, *last);
         if (d->day)
             if (const auto shown = gMain::parseDisplayDate(d->day->shownDate())) {
-                mvPick->setSelectedDate(*shown);
-                mvPick->setCurrentPage(shown->year(), shown->month());
+                month->setSelectedDate(*shown);
+                month->setCurrentPage(shown->year(), shown->month());
             }
         pbPick->raise();
         coYear->setFocus();
@@ -781,11 +845,7 @@ void frmMain::Form_Resize() {
     pbSlide->setGeometry(d->px(r.pbSlide.left), d->px(r.pbSlide.top), d->px(r.pbSlide.width),
                          d->px(300));
     // The date picker hangs under the date strip.
-    pbPick->adjustSize();
-    if (QWidget* strip = d->day ? d->day->dateStrip() : nullptr) {
-        const QPoint dateAt = strip->mapTo(this, QPoint(0, strip->height()));
-        pbPick->move(qMax(0, dateAt.x() + strip->width() - pbPick->width()), dateAt.y());
-    }
+    d->placePicker();
     skinForm->lower();
 }
 

@@ -20,6 +20,7 @@ struct YearData;
 struct YearFile;
 class QCalendarWidget;
 class QComboBox;
+class QDate;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -145,8 +146,15 @@ public:
 
     // date picker panel
     QWidget* pbPick = nullptr;
-    QCalendarWidget* mvPick = nullptr;
     QComboBox* coYear = nullptr;
+    // The picker's month view, built when first asked for: most runs never open it.
+    QCalendarWidget* mvPick();
+    // The month view's range and selected day, set as the calendar sets them (a day
+    // outside the range goes to its nearer end) without building it.
+    void setPickRange(const QDate& first, const QDate& last);
+    void setPickDay(const QDate& day);
+    // Whether the month view's range holds the day.
+    bool pickHolds(const QDate& day) const;
 
     // bottom strip
     QFrame* lnWt = nullptr;

@@ -137,7 +137,7 @@ bool frmMain::Private::eventFilter(QObject* watched, QEvent* event) {
     if (unloading) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // The month view's own keys: Enter picks the day, Esc closes the picker.
-    if ((widget == q->mvPick || q->mvPick->isAncestorOf(widget)) &&
+    if (pick && (widget == pick || pick->isAncestorOf(widget)) &&
         (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
          key->key() == Qt::Key_Escape)) {
         const Qt::KeyboardModifiers m = key->modifiers();

@@ -6,12 +6,15 @@
 
 #include "controls/ctrl_Twips.h"
 
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <memory>
 #include <vector>
 
+class QCalendarWidget;
 class QKeyEvent;
+class QVBoxLayout;
 class ctrl_TransparetForm;
 
 // The window sees every key before its controls (the original's key preview).
@@ -37,6 +40,13 @@ public:
     void showBalances();
     void moveCursorAfterList(ctrl_ListObject* list, double x, double y);
     FlexGrid* reportGridOnShow() const;
+    // The date picker's month view: built on first use with the range, day and title
+    // colours it was given before.
+    void buildPick();
+    void colourPickTitle();
+    QDate pickSelected() const;
+    // The picker under the date strip, its right edge on the strip's.
+    void placePicker();
 
     frmMain* q;
     bool loaded = false;
@@ -52,4 +62,9 @@ public:
     DayViewPane* day = nullptr;
     ReportViewPane* report = nullptr;
     QList<FlexGrid*> noReports; // fgReport without a report view
+    QCalendarWidget* pick = nullptr; // the month view, once built
+    QVBoxLayout* pickColumn = nullptr;
+    QDate pickFirst, pickLast; // its range while not built (invalid: none set)
+    QDate pickDay;             // its day while not built (invalid: none set)
+    bool pickTitleColoured = false;
 };

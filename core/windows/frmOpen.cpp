@@ -20,6 +20,7 @@
 
 #include "controls/ctrl_Twips.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,20 @@ bool loadIntoSession(const YearFile& file, const std::function<void()>& moved) {
     return true;
 }
 
+// The folder view gathers every entry of a folder, its files too, though it shows
+// folders alone; the mime look-up the standard answers make for each file is the
+// dearest part of opening the dialog. Folders and drives keep the model's own icons.
+class FolderIcons : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isDir() ? QAbstractFileIconProvider::icon(info) : QIcon();
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QAbstractFileIconProvider::type(info) : QStringLiteral("File");
+    }
+};
+
 } // namespace
 
 frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
@@ -139,6 +154,8 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
 
     // The drive and folder lists of old are one folder view of the file system.
     dirModel = new QFileSystemModel(this);
+    m_folderIcons = std::make_unique<FolderIcons>();
+    dirModel->setIconProvider(m_folderIcons.get());
     dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     dirModel->setRootPath(QDir::rootPath());
     dirOpen = new QTreeView(this);
@@ -193,7 +210,10 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
-frmOpen::~frmOpen() = default;
+frmOpen::~frmOpen() {
+    delete dirModel; // before the icon provider it asks
+    dirModel = nullptr;
+}
 
 void frmOpen::Form_Load() {
     skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Open"));

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QRect>
 #include <functional>
+#include <memory>
 
 struct YearFile;
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
@@ -111,4 +113,5 @@ private:
     bool m_followFolder = true;
     QTimer* m_folderScroll = nullptr;
     QListWidgetItem* m_currentBeforePress = nullptr;
+    std::unique_ptr<QAbstractFileIconProvider> m_folderIcons; // the folder model's; outlives it
 };

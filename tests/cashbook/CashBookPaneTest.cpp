@@ -289,11 +289,11 @@ TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
     QTest::mouseClick(dayPane(w)->lblDate[1], Qt::LeftButton);
     ASSERT_TRUE(w->pbPick->isVisible());
     saveShot(w->pbPick, QStringLiteral("date_picker"));
-    EXPECT_EQ(w->mvPick->selectedDate(), QDate(2008, 6, 10));
-    EXPECT_EQ(w->mvPick->monthShown(), 6);
-    EXPECT_EQ(w->mvPick->yearShown(), 2008);
-    EXPECT_EQ(w->mvPick->minimumDate(), QDate(2008, 4, 1));
-    EXPECT_EQ(w->mvPick->maximumDate(), QDate(2009, 3, 31));
+    EXPECT_EQ(w->mvPick()->selectedDate(), QDate(2008, 6, 10));
+    EXPECT_EQ(w->mvPick()->monthShown(), 6);
+    EXPECT_EQ(w->mvPick()->yearShown(), 2008);
+    EXPECT_EQ(w->mvPick()->minimumDate(), QDate(2008, 4, 1));
+    EXPECT_EQ(w->mvPick()->maximumDate(), QDate(2009, 3, 31));
     QStringList texts;
     for (QLabel* l : w->pbPick->findChildren<QLabel*>())
         texts << l->text();
@@ -301,13 +301,13 @@ TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
 
     // The month title takes the strip colour with black text; the weekday row does not.
     const QColor title(0x7B, 0x8A, 0x96);
-    auto* bar = w->mvPick->findChild<QWidget*>("qt_calendar_navigationbar");
+    auto* bar = w->mvPick()->findChild<QWidget*>("qt_calendar_navigationbar");
     ASSERT_TRUE(bar);
     const QImage shot = bar->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, 1), title);
     for (QToolButton* b : bar->findChildren<QToolButton*>())
         EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(Qt::black));
-    EXPECT_NE(w->mvPick->headerTextFormat().background().color(), title);
+    EXPECT_NE(w->mvPick()->headerTextFormat().background().color(), title);
 }
 
 TEST_F(CashBookInMainWindow, AHugeStoredOpeningShowsAnErrorNotAWrappedBalance) {

@@ -21,8 +21,8 @@ protected:
     QAbstractItemView* pickerOn(const QDate& day) {
         QTest::mouseClick(dayPane(window.get())->lblDate[1], Qt::LeftButton);
         EXPECT_TRUE(window->pbPick->isVisible());
-        window->mvPick->setSelectedDate(day);
-        auto* view = window->mvPick->findChild<QAbstractItemView*>();
+        window->mvPick()->setSelectedDate(day);
+        auto* view = window->mvPick()->findChild<QAbstractItemView*>();
         EXPECT_TRUE(view);
         return view;
     }

@@ -20,7 +20,7 @@ protected:
     }
     void showLockedDay() {
         int enter = 13;
-        window->mvPick->setSelectedDate(QDate(2007, 5, 2));
+        window->mvPick()->setSelectedDate(QDate(2007, 5, 2));
         window->mvPick_KeyDown(enter, 0);
         ASSERT_EQ(window->fgData->textMatrix(1, 0), "1");
         ASSERT_EQ(window->fgData->cellForeColor(1, 0), CashBookView::lockedRowColor());
@@ -104,7 +104,7 @@ TEST_F(Unlock, AFailedWriteLeavesTheLockAsItWas) {
 TEST_F(Unlock, TheReloadDoesNotAnnounceTheMonthAgain) {
     gMain::state().officerLogin = true;
     int enter = 13;
-    window->mvPick->setSelectedDate(QDate(2007, 6, 1));
+    window->mvPick()->setSelectedDate(QDate(2007, 6, 1));
     window->mvPick_KeyDown(enter, 0);
     ASSERT_EQ(promptsWith("New Month"), 1);
     session.msgs.answer(msgCode::Yes);

@@ -286,8 +286,8 @@ TEST_F(DayBookTyping, TheChequeDateIsADateHoweverEntered) {
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), m_rp->tbDt);
     key(Qt::Key_Down);
-    ASSERT_TRUE(m_rp->mvPick->isAncestorOf(focus()) || focus() == m_rp->mvPick);
-    m_rp->mvPick->setSelectedDate(QDate(2007, 5, 4));
+    ASSERT_TRUE(m_rp->mvPick()->isAncestorOf(focus()) || focus() == m_rp->mvPick());
+    m_rp->mvPick()->setSelectedDate(QDate(2007, 5, 4));
     key(Qt::Key_Return);
     EXPECT_EQ(m_rp->tbCell->text(), "04-05-2007");
     key(Qt::Key_Return);

@@ -452,7 +452,7 @@ TEST_F(DayBookWindow, CaptionsAmountsAndTheCalendarShowWholeAtEveryZoom) {
         key(Qt::Key_Return);
         ASSERT_TRUE(m_rp->pbPick->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        ASSERT_TRUE(m_rp->mvPick->isVisible());
+        ASSERT_TRUE(m_rp->mvPick()->isVisible());
         const QStringList cut = fitCheck::cutTexts(m_rp);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         EXPECT_TRUE(m_rp->rect().contains(m_rp->pbPick->geometry()));

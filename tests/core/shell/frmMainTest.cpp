@@ -17,6 +17,8 @@
 #include "core/shell/frmMain.h"
 #include "core/widgets/gMouseScroll.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -462,6 +465,82 @@ TEST_F(MainWindowTest, DayStepsStayInTheYear) {
     const CashBookView* view = CashBookView::installed();
     EXPECT_TRUE(!view || !view->dayStepBack());
     EXPECT_EQ(dayPane(w)->lblDate[1]->text().isEmpty(), false);
+}
+
+// The picker's month view is built when first asked for; what the window gave it
+// before is what a month view given the same would show.
+TEST_F(MainWindowTest, TheMonthViewBuiltLateShowsWhatItWasGiven) {
+    struct Step {
+        QDate first, last; // a range, when valid
+        QDate day;         // else a day
+    };
+    const QDate apr07(2007, 4, 1), mar08(2008, 3, 31);
+    const struct {
+        const char* name;
+        QList<Step> steps;
+    } cases[] = {
+        {"a day in the range", {{apr07, mar08, {}}, {{}, {}, QDate(2007, 5, 2)}}},
+        {"a day before the range", {{apr07, mar08, {}}, {{}, {}, QDate(2006, 1, 1)}}},
+        {"a day after the range", {{apr07, mar08, {}}, {{}, {}, QDate(2009, 1, 1)}}},
+        {"a range after the day", {{{}, {}, QDate(2010, 1, 1)}, {apr07, mar08, {}}}},
+        {"a range the wrong way round", {{mar08, apr07, {}}, {{}, {}, QDate(2007, 9, 9)}}},
+        {"a later range",
+         {{apr07, mar08, {}},
+          {{}, {}, QDate(2007, 6, 1)},
+          {QDate(2008, 4, 1), QDate(2009, 3, 31), {}}}},
+        {"no range", {{{}, {}, QDate(2001, 2, 3)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain w;
+        QCalendarWidget expected;
+        for (const Step& step : c.steps) {
+            if (step.first.isValid()) {
+                w.setPickRange(step.first, step.last);
+                expected.setDateRange(step.first, step.last);
+            } else {
+                w.setPickDay(step.day);
+                expected.setSelectedDate(step.day);
+            }
+        }
+        const bool ranged = std::any_of(c.steps.begin(), c.steps.end(),
+                                        [](const Step& step) { return step.first.isValid(); });
+        if (ranged)
+            for (const QDate& day : {expected.minimumDate().addDays(-1), expected.minimumDate(),
+                                     expected.maximumDate(), expected.maximumDate().addDays(1)})
+                EXPECT_EQ(w.pickHolds(day),
+                          day >= expected.minimumDate() && day <= expected.maximumDate())
+                    << day.toString(Qt::ISODate).toStdString();
+        else
+            EXPECT_TRUE(w.pickHolds(QDate(2001, 1, 1)));
+        ASSERT_EQ(w.findChild<QCalendarWidget*>(), nullptr) << "built before it was asked for";
+        QCalendarWidget* month = w.mvPick();
+        EXPECT_EQ(month->selectedDate(), expected.selectedDate());
+        EXPECT_EQ(month->minimumDate(), expected.minimumDate());
+        EXPECT_EQ(month->maximumDate(), expected.maximumDate());
+        EXPECT_EQ(month->monthShown(), expected.monthShown());
+        EXPECT_EQ(month->yearShown(), expected.yearShown());
+        EXPECT_EQ(w.mvPick(), month);
+    }
+}
+
+TEST_F(MainWindowTest, ALoadedYearLeavesTheMonthViewUnbuiltTillThePickerOpens) {
+    frmMain* w = loadWindow();
+    EXPECT_EQ(w->findChild<QCalendarWidget*>(), nullptr);
+    QTest::mouseClick(dayPane(w)->lblDate[1], Qt::LeftButton);
+    ASSERT_TRUE(w->pbPick->isVisible());
+    QCalendarWidget* month = w->findChild<QCalendarWidget*>();
+    ASSERT_EQ(month, w->mvPick());
+    EXPECT_TRUE(month->isVisible());
+    EXPECT_EQ(month->selectedDate(), QDate(2007, 4, 1));
+    EXPECT_EQ(month->minimumDate(), QDate(2007, 4, 1));
+    EXPECT_EQ(month->maximumDate(), QDate(2008, 3, 31));
+    // The panel grew to the month and hangs under the date strip, inside the window.
+    EXPECT_GE(w->pbPick->height(), month->sizeHint().height());
+    EXPECT_TRUE(w->rect().contains(w->pbPick->geometry())) << w->pbPick->geometry().x();
+    // Esc from the month view closes the picker.
+    QTest::keyClick(month->findChild<QAbstractItemView*>(), Qt::Key_Escape);
+    EXPECT_FALSE(w->pbPick->isVisible());
 }
 
 TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {
