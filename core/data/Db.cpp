@@ -262,6 +262,12 @@ QHash<QString, DamagedFile>& damagedFiles() {
     return *files;
 }
 
+bool pageChecksHeld = false; // under layerLock
+QWaitCondition& pageChecksReleased() {
+    static auto* released = new QWaitCondition;
+    return *released;
+}
+
 std::function<void(const QString&)>& damageNotifier() {
     static auto* notify = new std::function<void(const QString&)>;
     return *notify;
@@ -415,6 +421,11 @@ std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& pa
     const int threads = std::max(1, int(std::thread::hardware_concurrency()) - 1);
     try {
         job->runner = std::thread([job, threads] {
+            {
+                QMutexLocker held(&layerLock());
+                while (pageChecksHeld && !job->stop)
+                    pageChecksReleased().wait(&layerLock());
+            }
             const cipherPages::Scan scan =
                 cipherPages::scan(job->path, job->stamp.key, job->stamp.salt,
                                   QByteArray(kCipherPageSize).toInt(), {threads, &job->stop});
@@ -1706,6 +1717,12 @@ void setDamageNotifier(std::function<void(const QString& text)> notify) {
     damageNotifier() = std::move(notify);
 }
 
+void holdPageChecks(bool hold) {
+    QMutexLocker lock(&layerLock());
+    pageChecksHeld = hold;
+    pageChecksReleased().wakeAll();
+}
+
 void stopPageChecks() {
     std::vector<std::shared_ptr<PageCheck>> checks;
     {
@@ -1713,6 +1730,7 @@ void stopPageChecks() {
         checks.swap(unjoinedChecks());
         for (const auto& c : checks)
             c->stop = true;
+        pageChecksReleased().wakeAll();
     }
     for (const auto& c : checks)
         if (c->runner.joinable()) c->runner.join();
