@@ -1717,6 +1717,14 @@ void setDamageNotifier(std::function<void(const QString& text)> notify) {
     damageNotifier() = std::move(notify);
 }
 
+void waitForPageChecks() {
+    QMutexLocker lock(&layerLock());
+    const auto checks = unjoinedChecks();
+    for (const auto& c : checks)
+        while (c->state == PageCheck::State::Running)
+            c->done.wait(&layerLock());
+}
+
 void holdPageChecks(bool hold) {
     QMutexLocker lock(&layerLock());
     pageChecksHeld = hold;

@@ -266,6 +266,8 @@ qint64 setWholeCheckAtOpenLimit(qint64 bytes);
 // Told, on the thread of the application's event loop, when a check beside the program
 // finds a file damaged; text says so for the user. Empty: nobody is told.
 void setDamageNotifier(std::function<void(const QString& text)> notify);
+// Waits for the checks running beside the program to end (benchmarks).
+void waitForPageChecks();
 // While held, the checks beside the program wait to begin (tests).
 void holdPageChecks(bool hold);
 // Stops the checks running beside the program and waits for their threads; a stopped
