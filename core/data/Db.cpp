@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -394,6 +395,14 @@ void endPageCheck(const std::shared_ptr<PageCheck>& job, const cipherPages::Scan
     job->done.wakeAll();
 }
 
+// The cores this process may run on: fewer than the machine's when it is pinned to some.
+int pageCheckCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 // Starts the whole check of the file at path beside the program, or joins the one
 // running on it (called with layerLock held).
 std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& path,
@@ -418,7 +427,7 @@ std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& pa
     job->path = path;
     job->stamp = stamp;
     // A core is left to the program, which goes on loading the year meanwhile.
-    const int threads = std::max(1, int(std::thread::hardware_concurrency()) - 1);
+    const int threads = std::max(1, pageCheckCores() - 1);
     try {
         job->runner = std::thread([job, threads] {
             {
