@@ -7,6 +7,7 @@
 
 #include "cashbook/CashBookView.h"
 
+#include "core/MsgService.h"
 #include "core/data/Db.h"
 
 #include <QApplication>
@@ -24,6 +25,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kovrin Accounting System 2.8"));
     QApplication::setApplicationVersion(QStringLiteral(LEDVORA_VERSION));
     widgetServices::install();
+    // A large year's pages are checked whole after its open: damage found then is said at
+    // once. The check stops before the application goes.
+    db::setDamageNotifier([](const QString& text) {
+        gMain::beepMsg(text, msgCode::Critical, QStringLiteral("Year File"));
+    });
+    struct StopPageChecks {
+        ~StopPageChecks() {
+            db::setDamageNotifier({});
+            db::stopPageChecks();
+        }
+    } stopPageChecks;
     // Year files checked whole in an earlier run, and not changed since, open without a
     // second look at every page.
     if (const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

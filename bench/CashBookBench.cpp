@@ -396,6 +396,8 @@ void BM_ReportOnce(benchmark::State& state) {
                   << cellText(l, Field::Payments) << '\t' << cellText(l, Field::Balance) << '\n';
         }
     }
+    // As the program's runs do, this one lasts until its check has ended and is recorded.
+    db::waitForPageChecks();
 }
 BENCHMARK(BM_ReportOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 

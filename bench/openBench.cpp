@@ -169,6 +169,7 @@ void BM_OpenAndLoad(benchmark::State& state) {
     QFile::copy(y.path, copy);
     db::forgetKeys();
     if (!openAndLoad(state, copy)) return;
+    db::waitForPageChecks(); // the run goes on long enough to end its check
     const int before = db::wholeFileChecks();
     for (auto _ : state) {
         if (mode != 1) {
@@ -336,6 +337,8 @@ void BM_OpenOnce(benchmark::State& state) {
         const bool ok = mode == QLatin1String("window") ? startToLogin(path) : openAndLoad(state, path);
         if (!ok) std::exit(2);
     }
+    // A run that keeps its checks lasts, as the program's do, until its check has ended.
+    if (!qEnvironmentVariable("LEDVORA_CHECK_RECORDS").isEmpty()) db::waitForPageChecks();
 }
 BENCHMARK(BM_OpenOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 

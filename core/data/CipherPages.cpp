@@ -213,7 +213,7 @@ private:
 
 // Checks pages [first, last] (1-based) of the open file into out.
 void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, int pageSize,
-                qint64 first, qint64 last, Scan& out) {
+                qint64 first, qint64 last, Scan& out, const std::atomic<bool>* stop = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || !f.seek((first - 1) * pageSize)) {
         out.readFailed = true;
@@ -224,6 +224,10 @@ void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, 
     PageMac::Checker checker(mac);
     qint64 pgno = first - 1;
     while (pgno < last) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            out.cancelled = true;
+            return;
+        }
         buffer = f.read(qint64(pageSize) * qMin<qint64>(pagesPerRead, last - pgno));
         if (buffer.isEmpty() || buffer.size() % pageSize != 0) {
             out.readFailed = true;
@@ -267,6 +271,7 @@ void merge(Scan& into, const Scan& part) {
     for (qint64 p : part.badPages)
         if (into.badPages.size() < 8) into.badPages.append(p);
     into.readFailed = into.readFailed || part.readFailed;
+    into.cancelled = into.cancelled || part.cancelled;
     if (part.page1Good) {
         into.page1Good = true;
         into.namedPages = part.namedPages;
@@ -275,23 +280,31 @@ void merge(Scan& into, const Scan& part) {
 
 } // namespace
 
-Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize) {
+Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
+          const ScanLimits& limits) {
     std::unique_ptr<PageMac> mac;
     Scan out = prepared(path, key, salt, pageSize, mac);
     if (out.readFailed || out.pages == 0) return out;
     // The check is bound by the hash: large files are split across the machine's cores.
     constexpr qint64 pagesPerPart = 2048;
-    const qint64 cores = qMax(1u, std::thread::hardware_concurrency());
+    const qint64 cores =
+        limits.threads > 0 ? limits.threads : qMax(1u, std::thread::hardware_concurrency());
     const int parts = int(qBound<qint64>(1, out.pages / pagesPerPart, cores));
     std::vector<Scan> results(static_cast<size_t>(parts));
     std::vector<std::thread> workers;
     const qint64 each = (out.pages + parts - 1) / parts;
-    for (int i = 1; i < parts; ++i)
-        workers.emplace_back([&, i] {
-            checkRange(path, *mac, key, pageSize, i * each + 1, qMin(out.pages, (i + 1) * each),
-                       results[size_t(i)]);
-        });
-    checkRange(path, *mac, key, pageSize, 1, qMin(out.pages, each), results[0]);
+    const auto range = [&](int i) {
+        checkRange(path, *mac, key, pageSize, i * each + 1, qMin(out.pages, (i + 1) * each),
+                   results[size_t(i)], limits.stop);
+    };
+    for (int i = 1; i < parts; ++i) {
+        try {
+            workers.emplace_back(range, i);
+        } catch (const std::system_error&) {
+            range(i); // no thread to be had: checked here, after all
+        }
+    }
+    checkRange(path, *mac, key, pageSize, 1, qMin(out.pages, each), results[0], limits.stop);
     for (auto& w : workers)
         w.join();
     for (const Scan& r : results)

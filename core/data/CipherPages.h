@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 namespace cipherPages {
 
 inline constexpr int saltSize = 16;
@@ -30,14 +32,23 @@ struct Scan {
     bool partialPage = false; // the file ends inside a page
     bool readFailed = false;
     bool truncated = false; // page 1 names more pages than the file has
+    bool cancelled = false; // stopped before its end: judges nothing
     qint64 namedPages = 0;  // the size page 1 gives, when it checks
     bool allGood() const {
-        return !readFailed && !partialPage && !truncated && pages > 0 && goodPages == pages;
+        return !readFailed && !cancelled && !partialPage && !truncated && pages > 0 &&
+               goodPages == pages;
     }
 };
 
+// How a whole check shares the machine.
+struct ScanLimits {
+    int threads = 0;                           // 0: every core
+    const std::atomic<bool>* stop = nullptr;   // set: the check ends early, cancelled
+};
+
 // Checks the HMAC of every page of the file at path with key (salt is the file's).
-Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize);
+Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
+          const ScanLimits& limits = {});
 // The same for the first and the last page only (pages and goodPages count those two);
 // truncated and partialPage are judged for the whole file.
 Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize);

@@ -6,6 +6,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QWaitCondition>
 
 #include <QMutex>
 #include <algorithm>
@@ -21,16 +23,45 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace db {
+
+// A year file as it was at a moment: a change to it shows in one of these.
+struct CheckedFile {
+    QByteArray salt;
+    qint64 size = -1;
+    qint64 modified = -1;
+    qint64 changed = -1; // the inode's change time: no tool sets it back
+    quint64 inode = 0;
+    quint64 device = 0;
+    QByteArray key; // to seal the record of the check kept between runs
+};
+
+// The whole check of a large file's pages, run beside the program after its open: one
+// per file for the process, shared by every connection to the file, which wait for it
+// before they write.
+struct PageCheck {
+    enum class State { Running, Sound, Damaged, Unjudged };
+    QString file; // as fileKey names it
+    QString path;
+    CheckedFile stamp; // the file when the check began, with its key
+    // Under the layer's lock:
+    State state = State::Running;
+    QString damage; // what a write is told, once damage is found
+    QWaitCondition done;
+    std::atomic<bool> stop{false};
+    std::thread runner;
+};
 
 namespace {
 
@@ -156,15 +187,6 @@ QHash<QByteArray, QByteArray>& derivedKeys() {
 
 // Files whose every page was checked in this run, as they were when last checked or
 // last closed by this process; a file that has changed since is checked again.
-struct CheckedFile {
-    QByteArray salt;
-    qint64 size = -1;
-    qint64 modified = -1;
-    qint64 changed = -1; // the inode's change time: no tool sets it back
-    quint64 inode = 0;
-    quint64 device = 0;
-    QByteArray key; // to seal the record of the check kept between runs
-};
 QHash<QString, CheckedFile>& checkedFiles() {
     static auto* files = new QHash<QString, CheckedFile>;
     return *files;
@@ -217,6 +239,41 @@ QString& recordFolder() {
 }
 
 std::atomic<int> wholeChecks{0};
+// Up to this size a file's whole check costs a few milliseconds, and is made at its open.
+std::atomic<qint64> wholeCheckLimit{qint64(16) << 20};
+
+// The checks running beside the program, by file.
+QHash<QString, std::shared_ptr<PageCheck>>& runningChecks() {
+    static auto* checks = new QHash<QString, std::shared_ptr<PageCheck>>;
+    return *checks;
+}
+
+// Every check started whose thread has not been joined yet.
+std::vector<std::shared_ptr<PageCheck>>& unjoinedChecks() {
+    static auto* checks = new std::vector<std::shared_ptr<PageCheck>>;
+    return *checks;
+}
+
+// Files found damaged in this run, as they were then, and what an open of one says.
+struct DamagedFile {
+    CheckedFile stamp;
+    QString text;
+};
+QHash<QString, DamagedFile>& damagedFiles() {
+    static auto* files = new QHash<QString, DamagedFile>;
+    return *files;
+}
+
+bool pageChecksHeld = false; // under layerLock
+QWaitCondition& pageChecksReleased() {
+    static auto* released = new QWaitCondition;
+    return *released;
+}
+
+std::function<void(const QString&)>& damageNotifier() {
+    static auto* notify = new std::function<void(const QString&)>;
+    return *notify;
+}
 
 QString recordPath(const QString& file) {
     if (recordFolder().isEmpty()) return {};
@@ -298,6 +355,101 @@ QString damagedText(const QString& path, const cipherPages::Scan& scan) {
         .arg(path);
 }
 
+// What a write to a file opened before its check found damage is told.
+QString damagedSinceOpenText(const QString& path) {
+    return QStringLiteral("The year file \"%1\" is damaged: some of its pages are missing or do "
+                          "not read back as they were written. Nothing more can be saved in it, "
+                          "and nothing of it has been changed since it was opened. Close the "
+                          "year and open a backup copy of it instead.")
+        .arg(path);
+}
+
+// The end of a check beside the program: a sound file is recorded as checked; a damaged
+// one loses its record, is refused by later opens and fails every write of the
+// connections open on it, and the program is told once.
+void endPageCheck(const std::shared_ptr<PageCheck>& job, const cipherPages::Scan& scan) {
+    QMutexLocker lock(&layerLock());
+    // A check the file's next open replaced (the file had changed) judges nothing.
+    const bool current = runningChecks().value(job->file) == job;
+    if (current) runningChecks().remove(job->file);
+    if (!current || scan.cancelled || scan.readFailed || !scan.page1Good) {
+        job->state = PageCheck::State::Unjudged;
+    } else if (scan.allGood()) {
+        checkedFiles().insert(job->file, job->stamp);
+        writeRecord(job->file, job->path, job->stamp);
+        job->state = PageCheck::State::Sound;
+    } else {
+        dropRecord(job->file);
+        checkedFiles().remove(job->file);
+        // A read of a damaged page may have told it already.
+        const auto seen = damagedFiles().constFind(job->file);
+        const bool told = seen != damagedFiles().cend() && sameStamp(seen->stamp, job->stamp);
+        damagedFiles().insert(job->file, {job->stamp, damagedText(job->path, scan)});
+        job->damage = damagedSinceOpenText(job->path);
+        job->state = PageCheck::State::Damaged;
+        if (!told && damageNotifier())
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [notify = damageNotifier(), text = job->damage] { notify(text); },
+                    Qt::QueuedConnection);
+    }
+    job->done.wakeAll();
+}
+
+// The cores this process may run on: fewer than the machine's when it is pinned to some.
+int pageCheckCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Starts the whole check of the file at path beside the program, or joins the one
+// running on it (called with layerLock held).
+std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& path,
+                                          const CheckedFile& stamp) {
+    if (auto running = runningChecks().value(file); running && sameStamp(running->stamp, stamp))
+        return running;
+    if (auto stale = runningChecks().value(file)) stale->stop = true;
+    // Threads of checks that ended: they have left the lock, so they end at once.
+    auto& all = unjoinedChecks();
+    for (auto it = all.begin(); it != all.end();) {
+        if ((*it)->state != PageCheck::State::Running) {
+            if ((*it)->runner.joinable()) (*it)->runner.join();
+            it = all.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    static const bool stopAtExit = std::atexit([] { stopPageChecks(); }) == 0;
+    Q_UNUSED(stopAtExit);
+    auto job = std::make_shared<PageCheck>();
+    job->file = file;
+    job->path = path;
+    job->stamp = stamp;
+    // A core is left to the program, which goes on loading the year meanwhile.
+    const int threads = std::max(1, pageCheckCores() - 1);
+    try {
+        job->runner = std::thread([job, threads] {
+            {
+                QMutexLocker held(&layerLock());
+                while (pageChecksHeld && !job->stop)
+                    pageChecksReleased().wait(&layerLock());
+            }
+            const cipherPages::Scan scan =
+                cipherPages::scan(job->path, job->stamp.key, job->stamp.salt,
+                                  QByteArray(kCipherPageSize).toInt(), {threads, &job->stop});
+            endPageCheck(job, scan);
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+    ++wholeChecks;
+    runningChecks().insert(file, job);
+    all.push_back(job);
+    return job;
+}
+
 // A plain SQLite file starts with this text; a year file never does (it is encrypted).
 bool plainDatabase(const QString& path) {
     QFile f(path);
@@ -359,8 +511,9 @@ QString keptAlready(const QString& path, const QString& journal) {
 // belongs to (a copy put in its place), so both are kept aside first, under names no
 // earlier copy has, once: a pair already kept of the same bytes is not made or told
 // again. A journal with nothing to play back is removed quietly. Returns the notice for
-// the user, or an error.
-Result<QString> keepJournalAside(const QString& path) {
+// the user, or an error; replay tells whether the engine will play a journal back.
+Result<QString> keepJournalAside(const QString& path, bool* replay) {
+    *replay = false;
     const QString journal = path + QStringLiteral("-journal");
     const QFileInfo ji(journal);
     if (!ji.isFile()) return QString();
@@ -373,6 +526,7 @@ Result<QString> keepJournalAside(const QString& path) {
         QFile::remove(journal);
         return QString();
     }
+    *replay = true;
     if (!keptAlready(path, journal).isEmpty()) return QString();
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -603,6 +757,7 @@ void Connection::clearCache() {
 
 void Connection::close() {
     clearCache();
+    m_pageCheck.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -621,6 +776,22 @@ void Connection::close() {
         }
     }
     m_path.clear();
+}
+
+Status Connection::awaitPageCheck() {
+    if (!m_pageCheck) return Status::success();
+    QString damage;
+    {
+        QMutexLocker lock(&layerLock());
+        while (m_pageCheck->state == PageCheck::State::Running)
+            m_pageCheck->done.wait(&layerLock());
+        damage = m_pageCheck->damage;
+    }
+    if (damage.isEmpty()) {
+        m_pageCheck.reset();
+        return Status::success();
+    }
+    return fail(damage);
 }
 
 Status Connection::open(const QString& path, const QString& password) {
@@ -647,6 +818,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     if (password.isEmpty()) return fail(emptyKeyText());
     const QFileInfo fi(path);
     QString notice;
+    bool replay = false; // a journal left by a stopped save is played back by the first read
     if (create) {
         if (fi.exists() || fi.isSymLink())
             return fail(QStringLiteral("A file named \"%1\" already exists.").arg(path));
@@ -658,7 +830,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         if (!fi.isFile()) return fail(QStringLiteral("\"%1\" is not a data file.").arg(path));
         // Said now, not at the first save of a posting.
         if (const QString w = writeProblem(path); !w.isEmpty()) return fail(w);
-        const auto kept = keepJournalAside(path);
+        const auto kept = keepJournalAside(path, &replay);
         if (!kept) return fail(kept.error());
         notice = *kept;
         // Said before the engine plays the journal back, whatever the open then finds.
@@ -743,24 +915,56 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         return fail(QStringLiteral("The file \"%1\" is not a year data file.").arg(path));
     }
 
+    std::shared_ptr<PageCheck> pageCheck;
     if (!create && !key.isEmpty()) {
         const QString file = fileKey(path);
+        CheckedFile stamp = stampOf(path, salt);
+        stamp.key = key;
         bool known = false;
+        QString refused;
         {
             QMutexLocker lock(&layerLock());
             derivedKeys().insert(cacheKey, key);
+            const bool held = heldElsewhere(file, this);
+            const auto damaged = damagedFiles().constFind(file);
+            const auto running = runningChecks().value(file);
             const auto it = checkedFiles().constFind(file);
-            known = notice.isEmpty() && it != checkedFiles().cend() &&
-                    (heldElsewhere(file, this) || sameStamp(*it, stampOf(path, salt)));
+            if (damaged != damagedFiles().cend() && (held || sameStamp(damaged->stamp, stamp))) {
+                refused = damaged->text;
+            } else if (running && (held || sameStamp(running->stamp, stamp))) {
+                pageCheck = running;
+                known = true;
+            } else {
+                known = !replay && it != checkedFiles().cend() && (held || sameStamp(*it, stamp));
+            }
         }
-        CheckedFile stamp = stampOf(path, salt);
-        stamp.key = key;
+        if (!refused.isEmpty()) {
+            sqlite3_close_v2(h);
+            return fail(refused);
+        }
         // Checked in an earlier run and not changed since: its first and last pages suffice.
-        if (!known && notice.isEmpty() && recordHolds(file, path, stamp) &&
+        if (!known && !replay && recordHolds(file, path, stamp) &&
             cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt()).allGood()) {
             known = true;
             QMutexLocker lock(&layerLock());
             checkedFiles().insert(file, stamp);
+        }
+        // A large file has its size and both ends checked now, the rest beside the program.
+        if (!known && !replay && stamp.size > wholeCheckLimit.load()) {
+            const auto ends =
+                cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt());
+            if (ends.page1Good && !ends.allGood()) {
+                sqlite3_close_v2(h);
+                dropRecord(file);
+                return fail(damagedText(path, ends));
+            }
+            // A first page this check reads otherwise than the engine: it can't judge.
+            known = true;
+            if (ends.page1Good) {
+                QMutexLocker lock(&layerLock());
+                pageCheck = startPageCheck(file, path, stamp);
+                known = pageCheck != nullptr;
+            }
         }
         if (!known) {
             ++wholeChecks;
@@ -803,6 +1007,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
 
     m_db = h;
     m_path = path;
+    m_pageCheck = std::move(pageCheck);
     m_keySpec = key.isEmpty() ? pass : cipherPages::keySpec(key, salt);
     m_lastError.clear();
     ++m_openSerial;
@@ -907,6 +1112,13 @@ Result<sqlite3_stmt*> Connection::prepare(const QString& sql, const QVariantList
             return Result<sqlite3_stmt*>::fail(m_lastError);
         }
     }
+    // Nothing is written before the file's pages are known whole.
+    if (m_pageCheck && !sqlite3_stmt_readonly(stmt)) {
+        if (const Status s = awaitPageCheck(); !s) {
+            release(stmt);
+            return Result<sqlite3_stmt*>::fail(s.error());
+        }
+    }
     return stmt;
 }
 
@@ -943,9 +1155,11 @@ Status Connection::finish(sqlite3_stmt* stmt, int rc) {
             // A page that fails the engine's check as it is read: the next open checks
             // every page again and refuses the file.
             const QString file = fileKey(m_path);
+            const CheckedFile now = stampOf(m_path, cipherPages::readSalt(m_path));
             {
                 QMutexLocker lock(&layerLock());
                 checkedFiles().remove(file);
+                damagedFiles().insert(file, {now, damagedText(m_path, cipherPages::Scan{})});
             }
             dropRecord(file);
             m_lastError =
@@ -964,6 +1178,7 @@ Status Connection::finish(sqlite3_stmt* stmt, int rc) {
 
 Status Connection::execScript(const QString& sql) {
     if (!m_db) return fail(QStringLiteral("The connection is closed."));
+    if (const Status wait = awaitPageCheck(); !wait) return wait;
     clearCache();
     const Status s = runRaw(m_db, sql);
     if (!s) return fail(s.error());
@@ -1418,6 +1633,8 @@ Status compactFile(const QString& path, const QString& password) {
     {
         Connection src;
         Status s = src.open(path, password);
+        // The copy replaces the file: made only of pages known whole.
+        if (s) s = src.awaitPageCheck();
         if (!s) return s;
         tables = src.tables();
         const auto n = rowCounts(src, tables);
@@ -1502,10 +1719,48 @@ int wholeFileChecks() {
     return wholeChecks.load();
 }
 
+qint64 setWholeCheckAtOpenLimit(qint64 bytes) {
+    return wholeCheckLimit.exchange(bytes);
+}
+
+void setDamageNotifier(std::function<void(const QString& text)> notify) {
+    QMutexLocker lock(&layerLock());
+    damageNotifier() = std::move(notify);
+}
+
+void waitForPageChecks() {
+    QMutexLocker lock(&layerLock());
+    const auto checks = unjoinedChecks();
+    for (const auto& c : checks)
+        while (c->state == PageCheck::State::Running)
+            c->done.wait(&layerLock());
+}
+
+void holdPageChecks(bool hold) {
+    QMutexLocker lock(&layerLock());
+    pageChecksHeld = hold;
+    pageChecksReleased().wakeAll();
+}
+
+void stopPageChecks() {
+    std::vector<std::shared_ptr<PageCheck>> checks;
+    {
+        QMutexLocker lock(&layerLock());
+        checks.swap(unjoinedChecks());
+        for (const auto& c : checks)
+            c->stop = true;
+        pageChecksReleased().wakeAll();
+    }
+    for (const auto& c : checks)
+        if (c->runner.joinable()) c->runner.join();
+}
+
 void forgetKeys() {
+    stopPageChecks();
     QMutexLocker lock(&layerLock());
     derivedKeys().clear();
     checkedFiles().clear();
+    damagedFiles().clear();
 }
 
 QString quoteName(const QString& name) {

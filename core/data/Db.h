@@ -5,7 +5,9 @@
 // only. Opening never creates a file: only Connection::create does, and only
 // gNewMDB::createDataFile calls it. A wrong password, a file that is not a
 // year file, a damaged file and one that can't be written fail at open, not at
-// some later read or write; a damaged file is not touched.
+// some later read or write; a damaged file is not touched. A large file's pages are
+// checked whole beside the program after its open: every write to it waits for that
+// check, and fails, writing nothing, when it found damage.
 
 #include "core/Result.h"
 
@@ -26,6 +28,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
+
+struct PageCheck;
 
 // One column of a table as its schema declares it.
 struct ColumnInfo {
@@ -192,7 +196,11 @@ private:
     // rolled back before anything else runs, so that no later write vanishes inside it.
     void endLeftOverTransaction();
 
+    friend Status compactFile(const QString& path, const QString& password);
     Status openHandle(const QString& path, const QString& password, bool create);
+    // Waits for the whole check of the file running beside the program; fails with the
+    // damage it found. Called before anything is written.
+    Status awaitPageCheck();
     Result<sqlite3_stmt*> prepare(const QString& sql, const QVariantList& params);
     void release(sqlite3_stmt* stmt);
     Status finish(sqlite3_stmt* stmt, int rc); // the end of a statement's steps
@@ -207,6 +215,7 @@ private:
     QString m_lastError;
     QByteArray m_keySpec; // what keyed the handle, for its readers
     QHash<QString, sqlite3_stmt*> m_cache;
+    std::shared_ptr<PageCheck> m_pageCheck; // the file's whole check, while it runs or found damage
     int m_guards = 0;         // live Transaction guards on this handle
     quint64 m_openSerial = 0; // which open of this object the guards belong to
 };
@@ -249,8 +258,21 @@ QString writeProblem(const QString& path);
 // The folder where whole-file checks are recorded between runs (the program's cache);
 // none by default: every run then checks every page of a file at its first open.
 void setCheckRecordFolder(const QString& folder);
-// The whole-file checks made in this run (tests, benchmarks).
+// The whole-file checks made in this run, at open or beside the program (tests, benchmarks).
 int wholeFileChecks();
+// Files up to this size are checked whole at their open; a larger one has its first and
+// last pages checked then and the rest beside the program. Returns the limit before (tests).
+qint64 setWholeCheckAtOpenLimit(qint64 bytes);
+// Told, on the thread of the application's event loop, when a check beside the program
+// finds a file damaged; text says so for the user. Empty: nobody is told.
+void setDamageNotifier(std::function<void(const QString& text)> notify);
+// Waits for the checks running beside the program to end (benchmarks).
+void waitForPageChecks();
+// While held, the checks beside the program wait to begin (tests).
+void holdPageChecks(bool hold);
+// Stops the checks running beside the program and waits for their threads; a stopped
+// check records nothing. Called before the program ends.
+void stopPageChecks();
 
 // Forgets the keys derived and the files checked in this run (tests, benchmarks).
 void forgetKeys();
