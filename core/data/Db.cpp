@@ -942,6 +942,12 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             sqlite3_close_v2(h);
             return fail(refused);
         }
+        // A page found damaged: the file is refused untouched and its record goes.
+        const auto refuseDamaged = [&](const cipherPages::Scan& scan) {
+            sqlite3_close_v2(h);
+            dropRecord(file);
+            return fail(damagedText(path, scan));
+        };
         // Checked in an earlier run and not changed since: its first and last pages suffice.
         if (!known && !replay && recordHolds(file, path, stamp) &&
             cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt()).allGood()) {
@@ -953,11 +959,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         if (!known && !replay && stamp.size > wholeCheckLimit.load()) {
             const auto ends =
                 cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt());
-            if (ends.page1Good && !ends.allGood()) {
-                sqlite3_close_v2(h);
-                dropRecord(file);
-                return fail(damagedText(path, ends));
-            }
+            if (ends.page1Good && !ends.allGood()) return refuseDamaged(ends);
             // A first page this check reads otherwise than the engine: it can't judge.
             known = true;
             if (ends.page1Good) {
@@ -974,11 +976,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
                 cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
             // Page 1 read well by the engine with this key: when our check disagrees, the
             // engine's page format is not the one checked here, and the check can't judge.
-            if (scan.page1Good && !scan.allGood()) {
-                sqlite3_close_v2(h);
-                dropRecord(file);
-                return fail(damagedText(path, scan));
-            }
+            if (scan.page1Good && !scan.allGood()) return refuseDamaged(scan);
             if (scan.page1Good) {
                 {
                     QMutexLocker lock(&layerLock());
