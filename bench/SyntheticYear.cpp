@@ -29,7 +29,7 @@ QStringList syntheticHeadCodes(int heads) {
 }
 
 namespace {
-// What a year of this spec holds, without its rows.
+// What a synthetic year holds, without its rows.
 SyntheticYear outline(const QString& path, const SyntheticYearSpec& spec) {
     SyntheticYear out;
     out.path = path;
