@@ -58,6 +58,12 @@ QString plain(const QString& number) {
     return t;
 }
 
+// Grouping commas come out only of a number read whole; any other text is kept for
+// Save to refuse.
+QString plainNumber(const QString& number) {
+    return gMain::parseAmount(number, true) ? plain(number) : number.trimmed();
+}
+
 bool allDigits(const QString& t) {
     if (t.isEmpty() || t.size() > 9) return false;
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -210,12 +216,12 @@ Deposit depositOf(const QStringList& cells, qint64 rowId) {
     d.code = cells.value(colCode).trimmed();
     d.fdCode = cells.value(colFDCode).trimmed();
     d.fdNumber = cells.value(colFDNumber).trimmed();
-    d.amount = plain(cells.value(colAmount));
-    d.roi = plain(cells.value(colROI));
-    d.maturityAmt = plain(cells.value(colMaturity));
-    d.receivedAmt = plain(cells.value(colReceived));
-    d.differenceAmt = plain(cells.value(colDifference));
-    d.tds = plain(cells.value(colTDS));
+    d.amount = plainNumber(cells.value(colAmount));
+    d.roi = plainNumber(cells.value(colROI));
+    d.maturityAmt = plainNumber(cells.value(colMaturity));
+    d.receivedAmt = plainNumber(cells.value(colReceived));
+    d.differenceAmt = plainNumber(cells.value(colDifference));
+    d.tds = plainNumber(cells.value(colTDS));
     d.depDate = cells.value(colDepDate).trimmed();
     d.matDate = cells.value(colMatDate).trimmed();
     d.wdrwDate = cells.value(colWithdraw).trimmed();
@@ -249,6 +255,15 @@ std::optional<QString> typedDate(const QString& text) {
     const QDate d(n[2], n[1], n[0]);
     if (!d.isValid()) return std::nullopt;
     return gMain::displayDate(d);
+}
+
+QString tooLongText(int row, const QString& caption, int limit, const QString& text) {
+    return QStringLiteral("Row %1: %2 takes at most %3 characters; \"%4\" has %5.")
+        .arg(row)
+        .arg(caption)
+        .arg(limit)
+        .arg(text.size() > 40 ? text.left(40) + QStringLiteral("...") : text)
+        .arg(text.size());
 }
 
 QString subTitle(int titleYear) {
@@ -349,17 +364,19 @@ Status assign(Assignment& out, const QString& column, const QString& cell, int r
                                     .arg(captionOf(column), t));
         value = gMain::isoDate(*d);
     } else if (number) {
-        const QString p = plain(t);
-        const auto paise = gMain::parseAmount(p, true);
+        // Read as typed, commas and all: "12,34" is refused, not taken as 1,234.
+        const auto paise = gMain::parseAmount(t, true);
         if (!paise)
             return Status::fail(QStringLiteral("Row %1, %2 \"%3\": %4")
                                     .arg(row)
                                     .arg(captionOf(column), t, paise.error()));
-        value =
-            info.type == QLatin1String("TEXT") ? QVariant(p) : QVariant(gMain::fromPaise(*paise));
+        value = info.type == QLatin1String("TEXT") ? QVariant(plain(t))
+                                                   : QVariant(gMain::fromPaise(*paise));
     }
-    if (info.type == QLatin1String("TEXT") && info.size > 0 && t.size() > info.size && !number)
-        value = t.left(info.size);
+    // A text is stored whole or not at all.
+    if (info.type == QLatin1String("TEXT") && info.size > 0 &&
+        value.toString().size() > info.size)
+        return Status::fail(tooLongText(row, captionOf(column), info.size, value.toString()));
     out.names << column;
     out.values << value;
     return Status::success();
@@ -382,6 +399,11 @@ Status save(db::Connection& conn, const QList<Deposit>& rows,
         ++rowNo;
         if (d.code.trimmed().isEmpty()) continue;
         Assignment a;
+        // A chart code may be wider than FDs keeps.
+        const int codeSize = types.value(QStringLiteral("code")).size;
+        if (codeSize > 0 && d.code.trimmed().size() > codeSize)
+            return Status::fail(
+                tooLongText(rowNo, captionOf(QStringLiteral("Code")), codeSize, d.code.trimmed()));
         a.names << QStringLiteral("Code");
         a.values << d.code.trimmed();
         const struct {

@@ -107,7 +107,8 @@ QStringList cellsOf(const Deposit& d, const QString& ledgerName);
 QStringList totalCells(const Register& r);
 // The row is the total row: its Maturity Dt. cell reads "Total:".
 bool isTotalRow(const QStringList& cells);
-// A deposit from grid cells, grouping commas taken out of the numbers.
+// A deposit from grid cells, grouping commas taken out of the numbers that read as
+// amounts (any other number text is kept as it is, for save to refuse).
 Deposit depositOf(const QStringList& cells, qint64 rowId);
 
 // The typed-date rule: longer than 5 characters, "-", "/" or "." (the first
@@ -115,6 +116,9 @@ Deposit depositOf(const QStringList& cells, qint64 rowId);
 // each a whole number, a year under four characters counted from 2000, and a
 // real calendar day. Gives "dd-mm-yyyy", or nothing when the text fails.
 std::optional<QString> typedDate(const QString& text);
+
+// The refusal of a text longer than its column, naming the grid row and the field.
+QString tooLongText(int row, const QString& caption, int limit, const QString& text);
 
 // The sub-title: "Fixed Deposit Account Details 2023-24" for 2023.
 QString subTitle(int titleYear);
@@ -131,7 +135,8 @@ Result<QHash<QString, int>> textWidths(db::Connection& conn);
 QList<int> sortOrder(const QList<QStringList>& rows, int col, int state);
 
 // Writes the rows in one transaction: a stored row (rowId) gets its Code and
-// every non-empty cell, an empty cell leaving the stored value; a row without
+// every non-empty cell, an empty cell leaving the stored value; a number that is
+// not an amount or a text longer than its column fails naming the row and field; a row without
 // rowId is added with Rec = MAX(Rec) + 1 and, unless it has one, TransRec =
 // its deposit date as yyyymmdd followed by that Rec. Rows without Code are
 // skipped. On failure nothing is written. afterRow, when set, runs after each

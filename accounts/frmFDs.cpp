@@ -110,6 +110,7 @@ frmFDs::frmFDs(frmMain& frame)
         pickChosen();
     });
     connect(tbCode, &QLineEdit::textChanged, this, [this] { tbCode_Change(); });
+    connect(tbCell, &QLineEdit::textEdited, this, [this] { keepWithinColumn(); });
 
     startHidden();
 }
@@ -478,6 +479,7 @@ void frmFDs::Edit() {
     fgData->scrollTo(fgData->gridModel()->index(curRow, curCol));
     placeEditor(curRow, curCol);
     tbCell->setText(fgData->textMatrix(curRow, curCol));
+    m_editorText = tbCell->text();
     // The branch comes from the ledger's name and is not stored: it is shown, not typed.
     tbCell->setReadOnly(curCol == colBranch);
     // Enter needs a date; a deposit not withdrawn leaves its date empty with Tab.
@@ -487,6 +489,34 @@ void frmFDs::Edit() {
     tbCell->raise();
     tbCell->setFocus();
     tbCell->selectAll();
+}
+
+int frmFDs::textLimit(int col) const {
+    if (isNumberColumn(col) || isDateColumn(col)) return 0;
+    return m_widths.value(tableColumn(col).toLower());
+}
+
+void frmFDs::keepWithinColumn() {
+    const int limit = textLimit(curCol);
+    const QString now = tbCell->text();
+    const qsizetype added = now.size() - m_editorText.size();
+    if (limit <= 0 || now.size() <= limit || added <= 0) {
+        m_editorText = now;
+        return;
+    }
+    // The editor holds no more than the column: a key past it is dropped, and a longer
+    // paste or drop is refused whole rather than cut.
+    const int at = qMax(0, tbCell->cursorPosition() - int(added));
+    tbCell->setText(m_editorText);
+    tbCell->setCursorPosition(qMin(at, int(m_editorText.size())));
+    const QString caption = fgData->textMatrix(0, curCol).trimmed();
+    if (added == 1) {
+        gMain::showStatus(gMain::textLimitText(limit, caption));
+        return;
+    }
+    gMain::beepMsg(tooLongText(curRow, caption, limit, now) + QStringLiteral("\nNothing was pasted."),
+                   msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+    tbCell->setFocus();
 }
 
 void frmFDs::placeEditor(int row, int col) {
@@ -577,8 +607,8 @@ bool frmFDs::commitCell(bool emptyDatePasses) {
             t = col == colTDS ? withoutCommas(t) : gMain::formatAmount(gMain::fromPaise(*paise));
             // A number the file keeps as text must fit its column whole.
             if (width > 0 && withoutCommas(t).size() > width) {
-                tbCell->setText(withoutCommas(t));
-                gMain::textLimitWarn(tbCell, width, caption);
+                gMain::beepMsg(tooLongText(curRow, caption, width, withoutCommas(t)),
+                               msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
                 tbCell->setFocus();
                 return false;
             }
@@ -594,9 +624,10 @@ bool frmFDs::commitCell(bool emptyDatePasses) {
             t = *date;
         }
     } else if (width > 0 && t.size() > width) {
-        tbCell->setText(t);
-        gMain::textLimitWarn(tbCell, width, caption);
-        t = t.left(width);
+        gMain::beepMsg(tooLongText(curRow, caption, width, t), msgCode::Exclamation,
+                       msgCode::OkOnly, QStringLiteral("Error"));
+        tbCell->setFocus();
+        return false;
     }
     GridBusy busy;
     fgData->setTextMatrix(curRow, col, t);
@@ -710,6 +741,7 @@ void frmFDs::fgData_Click() {
             if (curRow == editRow) {
                 placeEditor(curRow, curCol);
                 tbCell->setText(fgData->textMatrix(curRow, curCol));
+                m_editorText = tbCell->text();
                 tbCell->setReadOnly(curCol == colBranch);
                 tbCell->setFocus();
                 tbCell->selectAll();

@@ -72,6 +72,10 @@ private:
     // The editor.
     void Edit();
     void placeEditor(int row, int col);
+    // The characters the column of col holds; 0 where typing has no limit (numbers, dates).
+    int textLimit(int col) const;
+    // Keeps the editor's text within its column after an edit.
+    void keepWithinColumn();
     void hideEditor();
     // Applies the column's rules to the editor's text and writes the cell; false
     // when the text is refused (the editor keeps it). emptyDatePasses: Tab's rule.
@@ -95,4 +99,5 @@ private:
     QHash<QString, QString> m_ledgerNames;  // code -> name
     QHash<QString, int> m_widths;           // FDs text column (lower case) -> characters
     qint64 m_nextOrder = 1;                 // load-order key of the next new row
+    QString m_editorText;                   // the editor's text before the edit under way
 };

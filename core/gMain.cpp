@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -170,19 +171,33 @@ Result<qint64> parseAmount(const QString& text, bool allowNegative) {
     QString whole;
     QString decimals;
     bool point = false;
+    // Digits of each comma-separated group of the rupees, first to last.
+    QVarLengthArray<qsizetype, 8> groups{0};
     for (; i < t.size(); ++i) {
         const QChar c = t.at(i);
         if (isDigit(i)) {
             (point ? decimals : whole).append(c);
+            if (!point) ++groups.back();
         } else if (c == QLatin1Char('.') && !point) {
             point = true;
         } else if (c == QLatin1Char(',') && !point && isDigit(i - 1) && isDigit(i + 1)) {
-            // grouping comma: read through
+            groups.append(0);
         } else {
             return notAmount();
         }
     }
     if (whole.isEmpty() && decimals.isEmpty()) return notAmount();
+    // Commas only where Indian (12,34,567) or Western (1,234,567) grouping puts them:
+    // "12,34" is a slip for 12.34, never 1,234.
+    if (groups.size() > 1) {
+        const auto fits = [&groups](qsizetype inner, qsizetype firstMax) {
+            if (groups.front() > firstMax || groups.back() != 3) return false;
+            for (qsizetype g = 1; g + 1 < groups.size(); ++g)
+                if (groups[g] != inner) return false;
+            return true;
+        };
+        if (!fits(2, 2) && !fits(3, 3)) return notAmount();
+    }
     if (decimals.size() > 3)
         return Result<qint64>::fail(QStringLiteral("Too many decimals for rupees and paise."));
     const QString tooLarge = QStringLiteral("The amount is above the largest one allowed, %1.")

@@ -41,8 +41,8 @@ QString widestAmountText(bool withRs = false);
 // The widest text a single accepted amount can take (a row's cell, not a total).
 QString widestEntryText();
 // The one reader of an amount a user types, in paise. Empty text is 0. Accepted: ASCII
-// digits, at most one decimal point, grouping commas between integer digits
-// ("1,23,456.50"), a leading "-" only when allowNegative; up to three decimals, the
+// digits, at most one decimal point, grouping commas where Indian ("1,23,456.50") or
+// Western ("123,456.50") grouping puts them, a leading "-" only when allowNegative; up to three decimals, the
 // third rounded half away from zero as stored amounts are. Exponents, inf, nan, blanks
 // inside, other signs and anything above maxAmountPaise fail with the reason.
 Result<qint64> parseAmount(const QString& text, bool allowNegative = false);

@@ -176,6 +176,58 @@ TEST_F(DepositRegister, SaveWritesTypedCellsAndAClearedCellKeepsItsValue) {
     EXPECT_EQ(dumpFDs(*conn), before);
 }
 
+// Texts are stored whole or refused, and amounts read as typed: each refusal names the
+// grid row and the field and writes nothing.
+TEST_F(DepositRegister, SaveRefusesATextLongerThanItsColumnAndAStrayComma) {
+    addFD(*conn, {"D001", 1, 1000.0, "FD-A"});
+    const QStringList before = dumpFDs(*conn);
+    const struct {
+        std::function<void(Deposit&)> change;
+        const char* message;
+    } cases[] = {
+        {[](Deposit& d) { d.remarks = QString(101, QLatin1Char('r')); },
+         "Row 1: Remarks takes at most 100 characters; \"rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr...\" "
+         "has 101."},
+        {[](Deposit& d) { d.fdNumber = QString(26, QLatin1Char('9')); },
+         "Row 1: FD Number takes at most 25 characters"},
+        {[](Deposit& d) { d.status = QStringLiteral("Closed"); },
+         "Row 1: Status takes at most 5 characters; \"Closed\" has 6."},
+        {[](Deposit& d) { d.custody = QString(51, QLatin1Char('c')); },
+         "Row 1: Cusody takes at most 50 characters"},
+        {[](Deposit& d) { d.maturityAmt = QStringLiteral("12,34"); },
+         "Row 1, Maturity Amt. \"12,34\": An amount is written in digits"},
+        {[](Deposit& d) { d.amount = QStringLiteral("1,2,3,4"); },
+         "Row 1, Deposit Amt. \"1,2,3,4\": An amount is written in digits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        QList<Deposit> rows = roundTrip(loaded());
+        c.change(rows[0]);
+        const Status st = save(*conn, rows);
+        ASSERT_FALSE(st.ok());
+        EXPECT_TRUE(st.error().startsWith(QString::fromUtf8(c.message))) << st.error().toStdString();
+        EXPECT_EQ(dumpFDs(*conn), before);
+    }
+
+    // As the grid hands them over, with the cells' commas; the widest texts go whole.
+    QStringList cells = cellsOf(loaded().deposits[0], QString());
+    cells[colMaturity] = QStringLiteral("12,34");
+    EXPECT_TRUE(save(*conn, {depositOf(cells, loaded().deposits[0].rowId)})
+                    .error()
+                    .startsWith(QStringLiteral("Row 1, Maturity Amt.")));
+    QList<Deposit> rows = roundTrip(loaded());
+    rows[0].remarks = QString(100, QLatin1Char('r'));
+    rows[0].fdNumber = QString(25, QLatin1Char('9'));
+    rows[0].status = QStringLiteral("Close");
+    rows[0].maturityAmt = QStringLiteral("1,234,567.50");
+    ASSERT_TRUE(save(*conn, rows).ok());
+    const db::Row stored = fdByRec(*conn, 1);
+    EXPECT_EQ(stored.text("Remarks").size(), 100);
+    EXPECT_EQ(stored.text("FDNumber").size(), 25);
+    EXPECT_EQ(stored.text("Status").toStdString(), "Close");
+    EXPECT_DOUBLE_EQ(stored.number("MaturityAmt"), 1234567.5);
+}
+
 TEST_F(DepositRegister, NumbersKeptAsTextInAnOlderFileAreWrittenPlain) {
     // FDs as the upgrade of an older file leaves it: the later amounts are text columns.
     ASSERT_TRUE(conn->exec(QStringLiteral("DROP TABLE FDs")).ok());

@@ -202,6 +202,21 @@ TEST(ParseAmount, TakesRupeesAndPaiseOnly) {
         {"5,", false, false, 0},
         {"1,,000", false, false, 0},
         {"1.000,50", false, false, 0},
+        // Commas only where Indian or Western grouping puts them; any other is a slip.
+        {"1,234", false, true, 123400},
+        {"12,345.60", false, true, 1234560},
+        {"1,23,45,678", false, true, 1234567800},
+        {"1,234,567", false, true, 123456700},
+        {"-12,34,567", true, true, -123456700},
+        {"12,34", false, false, 0},
+        {"1,2,3,4", false, false, 0},
+        {"1,23", false, false, 0},
+        {"1,2345", false, false, 0},
+        {"1234,567", false, false, 0},
+        {"123,45,678", false, false, 0},
+        {"1,234,56,789", false, false, 0},
+        {"12,34,567,890", false, false, 0},
+        {"1,00,000,000", false, false, 0},
         {"&H1F", false, false, 0},
         {"\xd9\xa3", false, false, 0}, // an Arabic-Indic digit
     };
