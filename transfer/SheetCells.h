@@ -19,7 +19,8 @@ inline constexpr int maxRows = 1'048'576;
 inline constexpr int maxColumns = 16'384;
 
 // A number as plain decimals: the shortest text that reads back as the same double,
-// never with an exponent or grouping; -0 is "0". Empty for NaN and infinities.
+// never with an exponent or grouping; -0 is "0". NaN and infinities are "NaN", "INF" and
+// "-INF", which no reader takes for a number or a date.
 QString numberText(double value);
 
 // The day of a stored date serial as "dd-mm-yyyy" (the fraction, a time of day, is

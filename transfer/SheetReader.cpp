@@ -12,7 +12,9 @@
 namespace sheet {
 
 QString numberText(double value) {
-    if (!std::isfinite(value)) return QString();
+    // Kept as words, never empty: an empty cell would be read as an amount of 0.
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0) return QStringLiteral("0");
     // Fixed notation, shortest round trip: 99.99 stays 99.99, 1e20 is written in full.
     char buf[400];

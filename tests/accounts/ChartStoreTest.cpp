@@ -236,6 +236,8 @@ TEST_F(ChartStoreTest, SaveRefusesAnOpeningThatIsNotAnAmount) {
         {"0x1F", nullptr},
         {"\u20b9100", nullptr}, // a rupee sign
         {"1,,000", nullptr},
+        {"12,34", nullptr}, // a slip for 12.34, was stored as 1234
+        {"1,2,3,4", nullptr},
         {"-1,250.50", "-1250.5"}, // an opening on the other side
         {"1,23,456.78", "123456.78"},
         {"", "0"},

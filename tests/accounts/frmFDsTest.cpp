@@ -20,6 +20,8 @@
 #include "tests/support/FitCheck.h"
 #include "tests/support/WindowShot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,6 +359,76 @@ TEST_F(DepositWindow, BranchTakesNoTypingAndTheWithdrawalDateSaysHowToLeaveItEmp
     EXPECT_EQ(status.back().toStdString(), "Withdraw Dt.: Tab leaves it empty");
     type(QString(), Qt::Key_Tab);
     EXPECT_EQ(fds->curCol, colStatus);
+    gMain::setStatusHook({});
+}
+
+// A text cell takes no more than its column holds: typing stops at the limit, a longer
+// paste is refused whole naming the row and the field; an amount with a stray comma is
+// refused, not read as grouping.
+TEST_F(DepositWindow, TextCellsHoldWhatTheirColumnHoldsAndAStrayCommaIsRefused) {
+    std::vector<QString> status;
+    gMain::setStatusHook([&](const QString& t) { status.push_back(t); });
+    openRegister();
+    clickCell(1, colStatus);
+    click(fds->cbEdit);
+    ASSERT_TRUE(fds->tbCell->isVisible());
+    const int before = m_msgs.count();
+    QTest::keyClicks(fds->tbCell, QStringLiteral("Closed"));
+    EXPECT_EQ(fds->tbCell->text().toStdString(), "Close") << "seen as it is typed";
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back().toStdString(), "Status Valid upto 5 Letters.");
+    EXPECT_EQ(m_msgs.count(), before);
+    QTest::keyClick(fds->tbCell, Qt::Key_Return);
+    EXPECT_EQ(cell(1, colStatus).toStdString(), "Close");
+
+    // Remarks: a paste that would pass 100 characters leaves the editor as it was.
+    clickCell(1, colRemarks);
+    click(fds->cbEdit);
+    ASSERT_TRUE(fds->tbCell->isVisible());
+    QTest::keyClicks(fds->tbCell, QStringLiteral("renew"));
+    QGuiApplication::clipboard()->setText(QString(98, QLatin1Char('x')));
+    QTest::keyClick(fds->tbCell, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(m_msgs.count(), before + 1);
+    EXPECT_TRUE(m_msgs.last().prompt.startsWith(
+        QStringLiteral("Row 1: Remarks takes at most 100 characters;")))
+        << m_msgs.last().prompt.toStdString();
+    EXPECT_TRUE(m_msgs.last().prompt.contains(QStringLiteral("has 103.")));
+    EXPECT_EQ(fds->tbCell->text().toStdString(), "renew");
+    QGuiApplication::clipboard()->setText(QString(95, QLatin1Char('x')));
+    QCoreApplication::processEvents(); // the editor selects all as it gets the focus back
+    QTest::keyClick(fds->tbCell, Qt::Key_End);
+    QTest::keyClick(fds->tbCell, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(fds->tbCell->text().size(), 100) << "a paste that fits goes in whole";
+    QTest::keyClick(fds->tbCell, Qt::Key_Return);
+    EXPECT_EQ(cell(1, colRemarks).size(), 100);
+
+    // FD Number stops at 25.
+    clickCell(1, colFDNumber);
+    click(fds->cbEdit);
+    QTest::keyClicks(fds->tbCell, QString(30, QLatin1Char('7')));
+    EXPECT_EQ(fds->tbCell->text().size(), 25);
+    QTest::keyClick(fds->tbCell, Qt::Key_Escape);
+
+    // "12,34" is a slip for 12.34: refused, the cell keeps its amount.
+    clickCell(1, colMaturity);
+    click(fds->cbEdit);
+    type(QStringLiteral("12,34"));
+    ASSERT_EQ(m_msgs.count(), before + 2);
+    EXPECT_EQ(m_msgs.last().prompt.toStdString(), "Invalid Amount");
+    EXPECT_EQ(fds->curCol, colMaturity) << "the editor stays";
+    EXPECT_TRUE(cell(1, colMaturity).isEmpty());
+    type(QStringLiteral("12,345"));
+    EXPECT_EQ(cell(1, colMaturity).toStdString(), "12,345.00");
+    QTest::keyClick(fds->tbCell, Qt::Key_Escape);
+
+    click(fds->cbSave);
+    EXPECT_FALSE(fds->isVisible());
+    auto c = m_year.open();
+    ASSERT_TRUE(c);
+    const db::Row stored = fdByRec(*c, 1);
+    EXPECT_EQ(stored.text("Status").toStdString(), "Close");
+    EXPECT_EQ(stored.text("Remarks").toStdString(), "renew" + std::string(95, 'x'));
+    EXPECT_DOUBLE_EQ(stored.number("MaturityAmt"), 12345.0);
     gMain::setStatusHook({});
 }
 

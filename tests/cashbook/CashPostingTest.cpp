@@ -236,6 +236,8 @@ TEST_F(Posting, DatesOutsideTheFilesYearAndCodesOutsideTheChartAreRefused) {
         {"06-12-2007", "A001", "1e308", "", "Invalid Receipt Amount: 1e308"},
         {"06-12-2007", "A001", "inf", "", "Invalid Receipt Amount: inf"},
         {"06-12-2007", "A001", "", "nan", "Invalid Payment Amount: nan"},
+        {"06-12-2007", "A001", "12,34", "", "Invalid Receipt Amount: 12,34"},
+        {"06-12-2007", "A001", "", "1,2,3,4", "Invalid Payment Amount: 1,2,3,4"},
         {"06-12-2007", "A001", "10,00,00,00,00,000.00", "",
          "Invalid Receipt Amount: 10,00,00,00,00,000.00"},
     };

@@ -197,7 +197,8 @@ TEST_F(DayBookAccept, CountsAndMessagesFollowWhatWasDone) {
 TEST_F(DayBookAccept, AnAmountTheReaderRefusesStopsTheAcceptAndNamesItsGroup) {
     addTx(*conn, {5, "2007-05-01", "A001", 100, 0, 3, 0});
     const char* refused[] = {"inf",    "nan",    "-0",     "0x1F",   "\u20b9100",
-                             "1e-5",   "1.#INF", "100abc", "1 000",  "9,99,99,99,99,99,99,999.99"};
+                             "1e-5",   "1.#INF", "100abc", "1 000",  "9,99,99,99,99,99,99,999.99",
+                             "12,34",  "1,2,3,4"};
     for (const char* text : refused) {
         const QString bad = QString::fromUtf8(text);
         struct Case {

@@ -7,6 +7,7 @@
 #include "tests/transfer/SheetTestData.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 
 using namespace sheetTest;
 
@@ -140,7 +141,10 @@ TEST(SheetReaderTest, NumbersAsPlainDecimals) {
                                                 {1234567.5, "1234567.5"},
                                                 {0.1 + 0.2, "0.30000000000000004"},
                                                 {-42, "-42"},
-                                                {1e-7, "0.0000001"}};
+                                                {1e-7, "0.0000001"},
+                                                {std::nan(""), "NaN"},
+                                                {HUGE_VAL, "INF"},
+                                                {-HUGE_VAL, "-INF"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(sheet::numberText(value).toStdString(), text);
 }

@@ -279,6 +279,9 @@ TEST_F(XLImportTest, BadWorkbooksChangeNothing) {
         {"no cheque day", with(5, "05/13/2012"), xlImport::Stage::Entries,
          "Row 3: the Cheque Date"},
         {"no amount", with(6, "12abc"), xlImport::Stage::Entries, "Row 3: Receipts \"12abc\""},
+        {"a stray comma", with(6, "12,34"), xlImport::Stage::Entries, "Row 3: Receipts \"12,34\""},
+        {"commas out of place", with(7, "1,2,3,4"), xlImport::Stage::Entries,
+         "Row 3: Payments \"1,2,3,4\""},
         {"past the cap", with(7, "1000000000000000"), xlImport::Stage::Entries, "Row 3: Payments"},
         {"a negative amount", with(7, "-5"), xlImport::Stage::Entries, "Row 3: Payments"},
         {"a long code", with(1, QString(21, 'A')), xlImport::Stage::Entries,
@@ -312,6 +315,37 @@ TEST_F(XLImportTest, BadWorkbooksChangeNothing) {
     EXPECT_EQ(o.failedAt, xlImport::Stage::Workbook);
     EXPECT_TRUE(o.reason.contains("not an Excel workbook")) << o.reason.toStdString();
     EXPECT_EQ(folderState(dir.path()), before);
+}
+
+// A number cell that holds NaN or an infinity is a bad amount, not an empty cell.
+TEST_F(XLImportTest, ANumberCellHoldingNaNOrInfinityIsRefused) {
+    makeTarget();
+    const QStringList good = {"01-04-2012", "A001", "Head", "n", "", "", "5", ""};
+    const struct {
+        int col;
+        const char* stored;
+        const char* reason;
+    } cases[] = {
+        {6, "NaN", "Row 3: Receipts \"NaN\" is not an amount"},
+        {7, "INF", "Row 3: Payments \"INF\" is not an amount"},
+        {6, "-inf", "Row 3: Receipts \"-INF\" is not an amount"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QStringList bad = good;
+        bad[c.col] = QStringLiteral("@number@");
+        QByteArray xml = sheetXml({cashHeaders(), good, bad});
+        const QByteArray cell = "t=\"inlineStr\"><is><t xml:space=\"preserve\">@number@</t></is>";
+        ASSERT_TRUE(xml.contains(cell));
+        xml.replace(cell, "><v>" + QByteArray(c.stored) + "</v>");
+        const QString book = dir.filePath("Nan2012.xlsx");
+        writePackage(book, workbookFiles({xml}));
+        const auto before = folderState(dir.path());
+        const auto o = xlImport::run(request(book, xlImport::Kind::Append));
+        EXPECT_EQ(o.failedAt, xlImport::Stage::Entries);
+        EXPECT_TRUE(o.reason.contains(QLatin1String(c.reason))) << o.reason.toStdString();
+        EXPECT_EQ(folderState(dir.path()), before);
+    }
 }
 
 TEST_F(XLImportTest, AFailureAtTheLastRowLeavesTheFolderAsBefore) {
