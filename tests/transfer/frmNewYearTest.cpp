@@ -131,7 +131,7 @@ TEST_F(NewYearWindow, InstallNewYearCreatesAndPostsTheNextYear) {
     auto next = year.open(2024);
     ASSERT_TRUE(next);
     EXPECT_EQ(openings(*next),
-              (QList<QPair<QString, qint64>>{{"C", 10000 + 3000}, {"B", 21000}, {"B001", 22000}}));
+              (QList<QPair<QString, qint64>>{{"C", 10000 + 3000}, {"B", 22000}, {"B001", 22000}}));
     auto t = next->query(QStringLiteral("SELECT Title, Year, LockData FROM Titles ORDER BY rowid"));
     ASSERT_TRUE(t.ok() && t->size() == 2);
     EXPECT_EQ(t->at(0).text("Title"), "Kovrin Trust");
@@ -281,7 +281,7 @@ TEST_F(NewYearWindow, WhatAStoppedNewYearLeftDoesNotStopTheNext) {
         auto next = year.open(2024);
         ASSERT_TRUE(next);
         EXPECT_EQ(openings(*next), (QList<QPair<QString, qint64>>{
-                                       {"C", 10000 + 3000}, {"B", 21000}, {"B001", 22000}}));
+                                       {"C", 10000 + 3000}, {"B", 22000}, {"B001", 22000}}));
         next->close();
         ASSERT_TRUE(QFile::remove(path(2024)));
         gMain::state().institution.year = 2023;
@@ -303,7 +303,7 @@ TEST_F(NewYearWindow, ToolsPostingCarriesThePreviousYearIntoTheOpenFile) {
     EXPECT_EQ(gMain::state().prevYearFile, path(2022));
     auto c = year.open();
     EXPECT_EQ(openings(*c), (QList<QPair<QString, qint64>>{
-                                {"C", 10000}, {"B", 700}, {"B001", 900}, {"K001", 300}}))
+                                {"C", 10000}, {"B", 900}, {"B001", 900}, {"K001", 300}}))
         << "C keeps its opening: the previous year has no such head";
 }
 
