@@ -3,6 +3,7 @@
 #include "core/PasswordHash.h"
 #include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
+#include "reports/LedgerBuild.h"
 #include "tests/support/YearFixture.h"
 #include "tests/transfer/YearEndTestData.h"
 
@@ -164,15 +165,15 @@ TEST_F(YearEndPostingTest, BothPostingsGiveEachHeadItsOwnOpening) {
     const struct {
         const char* code;
         double receipts, payments;
-    } rows[] = {{"A001", 10, 0}, {"B1", 0, 7000}, {"B3", 100, 0}, {"S1", 5, 0},
+    } rows[] = {{"A001", 10, 0}, {"B1", 7000, 0}, {"B3", 100, 0}, {"S1", 5, 0},
                 {"E005", 0, 1},  {"K", 3, 0},     {"B", 1, 0},    {"G1", 2, 0}};
     for (const auto& r : rows)
         addRow(*m_source, QString::fromLatin1(r.code), r.receipts, r.payments);
     const QHash<QString, qint64> expected{
         {"A", rs(110)},          {"A001", rs(110)},
         {"S", 0},                {"S1", 0},
-        {"S3", 0},               {"B", rs(27000) + rs(400) + rs(900)},
-        {"B1", rs(27000)},       {"B3", rs(400)},
+        {"S3", 0},               {"B", rs(13000) + rs(400) + rs(900)},
+        {"B1", rs(13000)},       {"B3", rs(400)},
         {"B10", rs(900)},        {"E", 0},
         {"E005", 0},             {"K", rs(3)},
         {"G1", rs(42)}};
@@ -192,6 +193,35 @@ TEST_F(YearEndPostingTest, BothPostingsGiveEachHeadItsOwnOpening) {
     ASSERT_TRUE(m_target->exec(QStringLiteral("UPDATE Heads SET OBalance = 1")).ok());
     expectPosted(yearEnd::addCodeTools);
     EXPECT_EQ(byCode(), expected) << "tools";
+}
+
+// Every nature balances by the one rule the reports use: what the new year carries is
+// the closing the Ledger shows.
+TEST_F(YearEndPostingTest, CarriedOpeningIsTheLedgersClosingForEveryNature) {
+    const QStringList natures{"D", "d", "C", "c", "", "X"};
+    QList<Head> heads;
+    for (int i = 0; i < natures.size(); ++i)
+        heads.append({QStringLiteral("L%1").arg(i + 1), "D", natures[i], 100, {}, {}, "L"});
+    addHeads(*m_source, heads);
+    ASSERT_TRUE(m_source->exec(QStringLiteral("UPDATE Heads SET Level = 2")).ok());
+    for (const Head& h : heads)
+        addRow(*m_source, h.code, 30, 1250);
+    expectPosted(yearEnd::addCodeNewYear);
+
+    const auto carried = openings(*m_target);
+    ASSERT_EQ(carried.size(), heads.size());
+    for (const auto& [code, opening] : carried) {
+        reports::ReportOptions o;
+        o.kind = reports::kindLedger;
+        o.year = 2023;
+        o.codeFrom = o.codeTo = code;
+        const auto r = ledger::build(o, *m_source, {});
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        ASSERT_FALSE(r->rows.isEmpty());
+        EXPECT_EQ(opening, r->rows.last().balance) << code.toStdString();
+    }
+    EXPECT_EQ(carried.at(natures.indexOf("c")).second, rs(100) + rs(30) - rs(1250));
+    EXPECT_EQ(carried.at(natures.indexOf("D")).second, rs(100) + rs(1250) - rs(30));
 }
 
 // Deposits and both title rows of a new year's file; the passwords carried as stored.
