@@ -64,32 +64,33 @@ bool isEmptyValue(const QVariant& v) {
            (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
-bool isGroupHead(const QString& gd) {
+bool headIsGroup(const QString& gd) {
     return gd.trimmed() == QLatin1String("G");
 }
 
 // A group marked "No" under O/B Reqd. starts the new year at 0, and so do its ledgers.
-bool marksNoOpening(const Entry& e) {
-    return isGroupHead(e.gd) && e.obReqd.trimmed() == QLatin1String("No");
+bool markedNoOpening(const Entry& e) {
+    return headIsGroup(e.gd) && e.obReqd.trimmed() == QLatin1String("No");
 }
 
 // Group codes compare as the chart compares them.
-QString groupKey(const QString& code) {
+QString carriedGroupKey(const QString& code) {
     return code.trimmed().toUpper();
 }
 
 // The group a head belongs to: its Groups, or for a ledger stored without one (as older
 // files have them) the letter its code begins with, as the chart's Save derives it.
-QString groupOf(const QString& code, const QString& gd, const QString& groups, double number) {
-    const QString g = groupKey(groups);
-    if (!g.isEmpty() || isGroupHead(gd) || number != 0) return g;
+QString carriedGroupOf(const QString& code, const QString& gd, const QString& groups,
+                       double number) {
+    const QString g = carriedGroupKey(groups);
+    if (!g.isEmpty() || headIsGroup(gd) || number != 0) return g;
     const QString c = code.trimmed();
-    if (c.size() > 1 && c.at(0).isLetter()) return groupKey(c.left(1));
+    if (c.size() > 1 && c.at(0).isLetter()) return carriedGroupKey(c.left(1));
     return QString();
 }
 
-QString groupOf(const Entry& e) {
-    return groupOf(e.trimmed, e.gd, e.groups, e.codeNumber);
+QString carriedGroupOf(const Entry& e) {
+    return carriedGroupOf(e.trimmed, e.gd, e.groups, e.codeNumber);
 }
 
 Result<QList<Entry>> readHeads(db::Connection& src) {
@@ -208,26 +209,26 @@ std::optional<qint64> closingOf(const Entry& e, const QHash<QChar, Totals>& byCh
 // Each head's new opening by its own rule, whatever the stored order and whichever
 // posting asks: 0 for a numeric head, a group marked "No" and that group's ledgers,
 // else its closing. A group with ledgers is given their sum afterwards (sumGroupOpenings).
-struct NewOpening {
+struct CarriedOpening {
     qint64 opening = 0;
-    bool groupSum = false; // a group whose opening is its ledgers' sum
+    bool takesLedgersSum = false; // given its ledgers' sum when it has ledgers
 };
 
-Result<QList<NewOpening>> newOpenings(const QList<Entry>& entries,
-                                      const QHash<QChar, Totals>& byChar) {
+Result<QList<CarriedOpening>> carriedOpenings(const QList<Entry>& entries,
+                                              const QHash<QChar, Totals>& byChar) {
     QSet<QString> noGroups;
     for (const Entry& e : entries)
-        if (marksNoOpening(e)) noGroups.insert(groupKey(e.trimmed));
-    QList<NewOpening> out;
+        if (markedNoOpening(e)) noGroups.insert(carriedGroupKey(e.trimmed));
+    QList<CarriedOpening> out;
     out.reserve(entries.size());
     for (const Entry& e : entries) {
-        NewOpening n;
-        if (e.codeNumber == 0 && !marksNoOpening(e) && !noGroups.contains(groupOf(e))) {
+        CarriedOpening n;
+        if (e.codeNumber == 0 && !markedNoOpening(e) && !noGroups.contains(carriedGroupOf(e))) {
             const auto closing = closingOf(e, byChar);
-            if (!closing) return Result<QList<NewOpening>>::fail(tooLargeText(e.trimmed));
+            if (!closing) return Result<QList<CarriedOpening>>::fail(tooLargeText(e.trimmed));
             n.opening = *closing;
             // The cash account keeps the Cash Book's cash, whatever ledgers its letter has.
-            n.groupSum = !isCash(e);
+            n.takesLedgersSum = !isCash(e);
         }
         out.append(n);
     }
@@ -239,19 +240,18 @@ Result<QList<NewOpening>> newOpenings(const QList<Entry>& entries,
 Status sumGroupOpenings(db::Connection& target, const QSet<qint64>& groupRows) {
     if (groupRows.isEmpty()) return Status::success();
     const bool hasGroups = target.hasColumn(QStringLiteral("Heads"), QStringLiteral("Groups"));
-    auto rows = target.query(hasGroups
-                                 ? QStringLiteral("SELECT rowid, Code, G_D, Groups, OBalance "
-                                                  "FROM Heads ORDER BY rowid")
-                                 : QStringLiteral("SELECT rowid, Code, G_D, '' AS Groups, "
-                                                  "OBalance FROM Heads ORDER BY rowid"));
+    auto rows = target.query(hasGroups ? QStringLiteral("SELECT rowid, Code, G_D, Groups, OBalance "
+                                                        "FROM Heads ORDER BY rowid")
+                                       : QStringLiteral("SELECT rowid, Code, G_D, '' AS Groups, "
+                                                        "OBalance FROM Heads ORDER BY rowid"));
     if (!rows) return Status::fail(rows.error());
     QHash<QString, qint64> sums;
     for (const db::Row& r : std::as_const(*rows)) {
         const QString code = r.text(QStringLiteral("Code")).trimmed();
         if (code.isEmpty()) continue;
-        const QString g = groupOf(code, r.text(QStringLiteral("G_D")),
-                                  r.text(QStringLiteral("Groups")), codeNumber(code));
-        if (g.isEmpty() || g == groupKey(code)) continue;
+        const QString g = carriedGroupOf(code, r.text(QStringLiteral("G_D")),
+                                         r.text(QStringLiteral("Groups")), codeNumber(code));
+        if (g.isEmpty() || g == carriedGroupKey(code)) continue;
         const auto ob = gMain::storedPaise(r.number(QStringLiteral("OBalance")));
         const auto sum = ob ? gMain::addPaise(sums.value(g), *ob) : std::nullopt;
         if (!sum) return Status::fail(tooLargeText(g));
@@ -260,7 +260,7 @@ Status sumGroupOpenings(db::Connection& target, const QSet<qint64>& groupRows) {
     for (const db::Row& r : std::as_const(*rows)) {
         if (!groupRows.contains(r.rowId())) continue;
         const QString code = r.text(QStringLiteral("Code")).trimmed();
-        const auto it = sums.constFind(groupKey(code));
+        const auto it = sums.constFind(carriedGroupKey(code));
         if (it == sums.cend()) continue;
         const Status s =
             target.exec(QStringLiteral("UPDATE Heads SET OBalance = ? WHERE rowid = ?"),
@@ -345,7 +345,7 @@ const QStringList& headColumns() {
 }
 
 Status addHead(db::Connection& target, const QStringList& present, const Entry& e, qint64 opening,
-               QSet<qint64>& groupRows, bool groupSum) {
+               QSet<qint64>& groupRows, bool takesLedgersSum) {
     const QHash<QString, QVariant> v{{QStringLiteral("Code"), e.trimmed},
                                      {QStringLiteral("Head_AC"), e.headAc.trimmed()},
                                      {QStringLiteral("G_D"), e.gd.trimmed()},
@@ -361,7 +361,7 @@ Status addHead(db::Connection& target, const QStringList& present, const Entry& 
                                      {QStringLiteral("IFSC"), e.ifsc.trimmed()}};
     const Status s = insertRow(target, QStringLiteral("Heads"), present, v);
     if (!s) return Status::fail(QStringLiteral("Head %1: %2").arg(e.trimmed, s.error()));
-    if (groupSum) groupRows.insert(target.lastInsertRowId());
+    if (takesLedgersSum) groupRows.insert(target.lastInsertRowId());
     return s;
 }
 
@@ -389,12 +389,12 @@ Status widenTarget(db::Connection& target, bool titles) {
 }
 
 Status writeHeadsNewYear(db::Connection& target, const QStringList& present,
-                         const QList<Entry>& entries, const QList<NewOpening>& openings,
+                         const QList<Entry>& entries, const QList<CarriedOpening>& openings,
                          PostingSummary& sum) {
     QSet<qint64> groupRows;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const Status s =
-            addHead(target, present, entries[i], openings[i].opening, groupRows, openings[i].groupSum);
+        const Status s = addHead(target, present, entries[i], openings[i].opening, groupRows,
+                                 openings[i].takesLedgersSum);
         if (!s) return s;
         ++sum.headsAdded;
     }
@@ -404,7 +404,7 @@ Status writeHeadsNewYear(db::Connection& target, const QStringList& present,
 // The open file's heads get the openings a new year's file would: matched by trimmed code,
 // the rest added; a head the previous year lacks keeps its opening.
 Status writeHeadsTools(db::Connection& target, const QStringList& present, QList<Entry>& entries,
-                       const QList<NewOpening>& openings, PostingSummary& sum) {
+                       const QList<CarriedOpening>& openings, PostingSummary& sum) {
     QHash<QString, int> firstOf; // trimmed code, compared exactly, to its first entry
     for (int i = 0; i < entries.size(); ++i)
         if (!firstOf.contains(entries[i].trimmed)) firstOf.insert(entries[i].trimmed, i);
@@ -418,18 +418,18 @@ Status writeHeadsTools(db::Connection& target, const QStringList& present, QList
         const auto it = firstOf.constFind(code);
         if (it == firstOf.cend()) continue; // keeps its opening
         entries[*it].matched = true;
-        const NewOpening& n = openings[*it];
+        const CarriedOpening& n = openings[*it];
         const Status s =
             target.exec(QStringLiteral("UPDATE Heads SET OBalance = ? WHERE rowid = ?"),
                         {gMain::fromPaise(n.opening), r.rowId()});
         if (!s) return Status::fail(QStringLiteral("Head %1: %2").arg(code, s.error()));
-        if (n.groupSum) groupRows.insert(r.rowId());
+        if (n.takesLedgersSum) groupRows.insert(r.rowId());
         ++sum.headsUpdated;
     }
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (entries[i].matched) continue;
-        const Status s =
-            addHead(target, present, entries[i], openings[i].opening, groupRows, openings[i].groupSum);
+        const Status s = addHead(target, present, entries[i], openings[i].opening, groupRows,
+                                 openings[i].takesLedgersSum);
         if (!s) return s;
         ++sum.headsAdded;
     }
@@ -545,7 +545,7 @@ Result<PostingSummary> postClosingBalances(const PostingRequest& request, db::Co
     auto present = targetColumns(target, QStringLiteral("Heads"), headColumns());
     if (!present) return Fail::fail(present.error());
 
-    const auto openings = newOpenings(src->entries, byChar);
+    const auto openings = carriedOpenings(src->entries, byChar);
     if (!openings) return Fail::fail(openings.error());
     Status s = newYear ? writeHeadsNewYear(target, *present, src->entries, *openings, sum)
                        : writeHeadsTools(target, *present, src->entries, *openings, sum);

@@ -158,7 +158,7 @@ TEST_F(YearEndPostingTest, BothPostingsGiveEachHeadItsOwnOpening) {
         {"E", "G", "D", 0, {}, "No"}, // the last one-letter code, marked No
         {"E005", "D", "D", 8000.50, {}, {}, "E"},
         {"S3", "D", "C", 150, {}, {}, "S"},
-        {"K", "G", "C", 0}, // a group without ledgers: its own closing
+        {"K", "G", "C", 0},   // a group without ledgers: its own closing
         {"G1", "D", "C", 40}, // no Groups: the group of its letter G, not a head
     };
     addHeads(*m_source, heads);
@@ -170,12 +170,10 @@ TEST_F(YearEndPostingTest, BothPostingsGiveEachHeadItsOwnOpening) {
     for (const auto& r : rows)
         addRow(*m_source, QString::fromLatin1(r.code), r.receipts, r.payments);
     const QHash<QString, qint64> expected{
-        {"A", rs(110)},          {"A001", rs(110)},
-        {"S", 0},                {"S1", 0},
-        {"S3", 0},               {"B", rs(13000) + rs(400) + rs(900)},
-        {"B1", rs(13000)},       {"B3", rs(400)},
-        {"B10", rs(900)},        {"E", 0},
-        {"E005", 0},             {"K", rs(3)},
+        {"A", rs(110)},    {"A001", rs(110)}, {"S", 0},
+        {"S1", 0},         {"S3", 0},         {"B", rs(13000) + rs(400) + rs(900)},
+        {"B1", rs(13000)}, {"B3", rs(400)},   {"B10", rs(900)},
+        {"E", 0},          {"E005", 0},       {"K", rs(3)},
         {"G1", rs(42)}};
     const auto byCode = [this] {
         QHash<QString, qint64> out;
@@ -188,8 +186,8 @@ TEST_F(YearEndPostingTest, BothPostingsGiveEachHeadItsOwnOpening) {
     EXPECT_EQ(byCode(), expected) << "new year";
     // The open file after Install New Year lacks the heads the chart had not yet: B10 and
     // S3 come in through the posting; the rest are matched.
-    ASSERT_TRUE(m_target->exec(QStringLiteral("DELETE FROM Heads WHERE Code IN ('B10', 'S3')"))
-                    .ok());
+    ASSERT_TRUE(
+        m_target->exec(QStringLiteral("DELETE FROM Heads WHERE Code IN ('B10', 'S3')")).ok());
     ASSERT_TRUE(m_target->exec(QStringLiteral("UPDATE Heads SET OBalance = 1")).ok());
     expectPosted(yearEnd::addCodeTools);
     EXPECT_EQ(byCode(), expected) << "tools";

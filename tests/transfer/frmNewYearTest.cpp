@@ -25,8 +25,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -538,12 +538,12 @@ namespace {
 void chartHead(db::Connection& c, const QString& code, const QString& gd, const QString& crDr,
                const QString& groups, double opening, const QString& obReqd = QString()) {
     const int level = groups.isEmpty() ? 1 : 2;
-    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups, "
-                                      "Level, OBalance, CBalance, OBReqd) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                       {code, QStringLiteral("Head ") + code, gd, crDr, groups, level, opening,
-                        obReqd})
-                    .ok());
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups, "
+                              "Level, OBalance, CBalance, OBReqd) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+               {code, QStringLiteral("Head ") + code, gd, crDr, groups, level, opening, obReqd})
+            .ok());
 }
 
 // An entry as Accept posts it: the head's row and its cash side on "C".
@@ -582,8 +582,8 @@ qint64 ledgerClosing(db::Connection& c, const QString& code, bool groupLetter) {
 TEST_F(NewYearWindow, BothPostingsCarryTheLedgersClosings) {
     {
         auto c = year.open();
-        ASSERT_TRUE(c->execScript(QStringLiteral("DELETE FROM Heads; DELETE FROM Transactions"))
-                        .ok());
+        ASSERT_TRUE(
+            c->execScript(QStringLiteral("DELETE FROM Heads; DELETE FROM Transactions")).ok());
         chartHead(*c, "C", "G", "D", "", 1000);
         chartHead(*c, "A", "G", "C", "", 300);
         chartHead(*c, "A001", "D", "C", "A", 200);
