@@ -122,16 +122,18 @@ TEST_F(YearEndPostingTest, ToolsPostingUpdatesMatchedHeadsAndAddsTheRest) {
     addHeads(*m_target, {{" B ", "G", "C", 111},
                          {"B001", "D", "C", 222},
                          {"Z001", "D", "C", 77}, // not in the previous year
+                         {"B050", "D", "C", 50}, // not either, but a ledger of B
                          {"A", "G", "C", 333},
                          {"A001", "D", "C", 444},
                          {"A002", "D", "C", 555},
                          {"150", "D", "C", 666}});
 
     expectPosted(yearEnd::addCodeTools);
-    // K, a debit group without ledgers: 8 + 0 - 1; B: its one ledger's new opening.
-    const Openings expected{{" B ", rs(6)}, {"B001", rs(6)}, {"Z001", rs(77)},
-                            {"A", 0},       {"A001", 0},     {"A002", 0},
-                            {"150", 0},     {"A003", 0},     {"K", rs(7)}};
+    // K, a debit group without ledgers: 8 + 0 - 1; B: the sum of its ledgers in the open
+    // file, the one kept included.
+    const Openings expected{{" B ", rs(56)}, {"B001", rs(6)}, {"Z001", rs(77)}, {"B050", rs(50)},
+                            {"A", 0},        {"A001", 0},     {"A002", 0},      {"150", 0},
+                            {"A003", 0},     {"K", rs(7)}};
     EXPECT_EQ(openings(*m_target), expected);
     auto k = m_target->query(QStringLiteral("SELECT Head_AC, G_D, Cr_Dr, Level FROM Heads WHERE "
                                             "Code = 'K'"));
