@@ -1,6 +1,7 @@
 #include "reports/IncomeExpenditure.h"
 
 #include "cashbook/Paise.h"
+#include "core/BalanceRule.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 
@@ -34,7 +35,7 @@ qint64 Statement::difference() const {
 qint64 creditBalance(const QString& code, const QString& crDr, qint64 opening, qint64 receipts,
                      qint64 payments) {
     if (isNumeric(code)) return receipts - payments;
-    if (crDr.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+    if (balanceRule::isDebit(crDr))
         return -(opening + payments - receipts);
     return opening + receipts - payments;
 }

@@ -5,6 +5,7 @@
 // marks and pass-book rows. A function of the options and the report year's
 // file; the grid adapter (LedgerGrid.cpp) only writes what it returns.
 
+#include "core/BalanceRule.h"
 #include "core/Result.h"
 #include "reports/ReportOptions.h"
 
@@ -25,9 +26,7 @@ struct Account {
     QString crDr;       // "D" debit, "C" or empty credit
     qint64 opening = 0; // OBalance in paise (0 for a numeric account)
     bool numeric = false;
-    bool debit() const {
-        return crDr.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
-    }
+    bool debit() const { return balanceRule::isDebit(crDr); }
 };
 
 // One row of the report. Texts are what the cells show; amounts are paise.

@@ -1,6 +1,7 @@
 #include "reports/ReceiptsPaymentsReport.h"
 
 #include "cashbook/Paise.h"
+#include "core/BalanceRule.h"
 #include "core/SessionState.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -314,7 +315,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
         qint64 balance;
         if (!key.letter)
             balance = s.receipts - s.payments + s.receiptsBefore - s.paymentsBefore;
-        else if (s.nature.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        else if (balanceRule::isDebit(s.nature))
             balance = s.opening + s.paymentsBefore - s.receiptsBefore + s.payments - s.receipts;
         else // credit, also for a group without a nature
             balance = s.opening + s.receiptsBefore - s.paymentsBefore + s.receipts - s.payments;

@@ -1,4 +1,5 @@
 #include "reports/Schedules.h"
+#include "core/BalanceRule.h"
 
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -189,13 +190,11 @@ bool passesAmountTest(int amountFilter, qint64 balance) {
 }
 
 bool isDebitHead(const QString& crDr) {
-    return crDr.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    return balanceRule::isDebit(crDr);
 }
 
 std::optional<qint64> roll(const QString& crDr, qint64 opening, qint64 receipts, qint64 payments) {
-    const bool debit = isDebitHead(crDr);
-    const auto sum = gMain::addPaise(opening, debit ? payments : receipts);
-    return sum ? gMain::subPaise(*sum, debit ? receipts : payments) : std::nullopt;
+    return balanceRule::roll(crDr, opening, receipts, payments);
 }
 
 QString groupNameOf(const QString& generalAc) {

@@ -1,5 +1,6 @@
 #include "transfer/YearEndPosting.h"
 
+#include "core/BalanceRule.h"
 #include "core/PasswordHash.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
@@ -63,15 +64,33 @@ bool isEmptyValue(const QVariant& v) {
            (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
-// The zeroing rule: a group marked "No" starts the zeroing, one marked "Yes" or unmarked
-// ends it; other heads leave it as it is.
-void applyZeroing(const Entry& e, bool& zeroing) {
-    if (e.gd.trimmed() != QLatin1String("G")) return;
-    const QString ob = e.obReqd.trimmed();
-    if (ob == QLatin1String("No"))
-        zeroing = true;
-    else if (ob == QLatin1String("Yes") || ob.isEmpty())
-        zeroing = false;
+bool headIsGroup(const QString& gd) {
+    return gd.trimmed() == QLatin1String("G");
+}
+
+// A group marked "No" under O/B Reqd. starts the new year at 0, and so do its ledgers.
+bool markedNoOpening(const Entry& e) {
+    return headIsGroup(e.gd) && e.obReqd.trimmed() == QLatin1String("No");
+}
+
+// Group codes compare as the chart compares them.
+QString carriedGroupKey(const QString& code) {
+    return code.trimmed().toUpper();
+}
+
+// The group a head belongs to: its Groups, or for a ledger stored without one (as older
+// files have them) the letter its code begins with, as the chart's Save derives it.
+QString carriedGroupOf(const QString& code, const QString& gd, const QString& groups,
+                       double number) {
+    const QString g = carriedGroupKey(groups);
+    if (!g.isEmpty() || headIsGroup(gd) || number != 0) return g;
+    const QString c = code.trimmed();
+    if (c.size() > 1 && c.at(0).isLetter()) return carriedGroupKey(c.left(1));
+    return QString();
+}
+
+QString carriedGroupOf(const Entry& e) {
+    return carriedGroupOf(e.trimmed, e.gd, e.groups, e.codeNumber);
 }
 
 Result<QList<Entry>> readHeads(db::Connection& src) {
@@ -184,10 +203,71 @@ std::optional<qint64> closingOf(const Entry& e, const QHash<QChar, Totals>& byCh
     // A group takes its ledgers' rows too; the cash account only its own, so that the
     // cash carried is the Cash Book's and a ledger under its letter is carried once.
     if (e.trimmed.size() == 1 && !isCash(e)) t = byChar.value(e.trimmed.at(0));
-    const QString kind = e.crDr.trimmed();
-    const bool credit = kind == QLatin1String("C") || kind.isEmpty();
-    const auto in = gMain::addPaise(e.opening, credit ? t.receipts : t.payments);
-    return in ? gMain::subPaise(*in, credit ? t.payments : t.receipts) : std::nullopt;
+    return balanceRule::roll(e.crDr, e.opening, t.receipts, t.payments);
+}
+
+// Each head's new opening by its own rule, whatever the stored order and whichever
+// posting asks: 0 for a numeric head, a group marked "No" and that group's ledgers,
+// else its closing. A group with ledgers is given their sum afterwards (sumGroupOpenings).
+struct CarriedOpening {
+    qint64 opening = 0;
+    bool takesLedgersSum = false; // given its ledgers' sum when it has ledgers
+};
+
+Result<QList<CarriedOpening>> carriedOpenings(const QList<Entry>& entries,
+                                              const QHash<QChar, Totals>& byChar) {
+    QSet<QString> noGroups;
+    for (const Entry& e : entries)
+        if (markedNoOpening(e)) noGroups.insert(carriedGroupKey(e.trimmed));
+    QList<CarriedOpening> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) {
+        CarriedOpening n;
+        if (e.codeNumber == 0 && !markedNoOpening(e) && !noGroups.contains(carriedGroupOf(e))) {
+            const auto closing = closingOf(e, byChar);
+            if (!closing) return Result<QList<CarriedOpening>>::fail(tooLargeText(e.trimmed));
+            n.opening = *closing;
+            // The cash account keeps the Cash Book's cash, whatever ledgers its letter has.
+            n.takesLedgersSum = !isCash(e);
+        }
+        out.append(n);
+    }
+    return out;
+}
+
+// A posted group with ledgers in the target takes the sum of their openings, as the
+// chart's Save keeps it; one without ledgers keeps its own closing.
+Status sumGroupOpenings(db::Connection& target, const QSet<qint64>& groupRows) {
+    if (groupRows.isEmpty()) return Status::success();
+    const bool hasGroups = target.hasColumn(QStringLiteral("Heads"), QStringLiteral("Groups"));
+    auto rows = target.query(hasGroups ? QStringLiteral("SELECT rowid, Code, G_D, Groups, OBalance "
+                                                        "FROM Heads ORDER BY rowid")
+                                       : QStringLiteral("SELECT rowid, Code, G_D, '' AS Groups, "
+                                                        "OBalance FROM Heads ORDER BY rowid"));
+    if (!rows) return Status::fail(rows.error());
+    QHash<QString, qint64> sums;
+    for (const db::Row& r : std::as_const(*rows)) {
+        const QString code = r.text(QStringLiteral("Code")).trimmed();
+        if (code.isEmpty()) continue;
+        const QString g = carriedGroupOf(code, r.text(QStringLiteral("G_D")),
+                                         r.text(QStringLiteral("Groups")), codeNumber(code));
+        if (g.isEmpty() || g == carriedGroupKey(code)) continue;
+        const auto ob = gMain::storedPaise(r.number(QStringLiteral("OBalance")));
+        const auto sum = ob ? gMain::addPaise(sums.value(g), *ob) : std::nullopt;
+        if (!sum) return Status::fail(tooLargeText(g));
+        sums.insert(g, *sum);
+    }
+    for (const db::Row& r : std::as_const(*rows)) {
+        if (!groupRows.contains(r.rowId())) continue;
+        const QString code = r.text(QStringLiteral("Code")).trimmed();
+        const auto it = sums.constFind(carriedGroupKey(code));
+        if (it == sums.cend()) continue;
+        const Status s =
+            target.exec(QStringLiteral("UPDATE Heads SET OBalance = ? WHERE rowid = ?"),
+                        {gMain::fromPaise(*it), r.rowId()});
+        if (!s) return Status::fail(QStringLiteral("Head %1: %2").arg(code, s.error()));
+    }
+    return Status::success();
 }
 
 struct Source {
@@ -264,7 +344,8 @@ const QStringList& headColumns() {
     return cols;
 }
 
-Status addHead(db::Connection& target, const QStringList& present, const Entry& e, qint64 opening) {
+Status addHead(db::Connection& target, const QStringList& present, const Entry& e, qint64 opening,
+               QSet<qint64>& groupRows, bool takesLedgersSum) {
     const QHash<QString, QVariant> v{{QStringLiteral("Code"), e.trimmed},
                                      {QStringLiteral("Head_AC"), e.headAc.trimmed()},
                                      {QStringLiteral("G_D"), e.gd.trimmed()},
@@ -280,6 +361,7 @@ Status addHead(db::Connection& target, const QStringList& present, const Entry& 
                                      {QStringLiteral("IFSC"), e.ifsc.trimmed()}};
     const Status s = insertRow(target, QStringLiteral("Heads"), present, v);
     if (!s) return Status::fail(QStringLiteral("Head %1: %2").arg(e.trimmed, s.error()));
+    if (takesLedgersSum) groupRows.insert(target.lastInsertRowId());
     return s;
 }
 
@@ -307,61 +389,51 @@ Status widenTarget(db::Connection& target, bool titles) {
 }
 
 Status writeHeadsNewYear(db::Connection& target, const QStringList& present,
-                         const QList<Entry>& entries, const QHash<QChar, Totals>& byChar,
+                         const QList<Entry>& entries, const QList<CarriedOpening>& openings,
                          PostingSummary& sum) {
-    bool zeroing = false;
-    for (const Entry& e : entries) {
-        applyZeroing(e, zeroing);
-        const auto closing = closingOf(e, byChar);
-        if (!closing) return Status::fail(tooLargeText(e.trimmed));
-        const Status s = addHead(target, present, e, zeroing ? 0 : *closing);
+    QSet<qint64> groupRows;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Status s = addHead(target, present, entries[i], openings[i].opening, groupRows,
+                                 openings[i].takesLedgersSum);
         if (!s) return s;
         ++sum.headsAdded;
     }
-    return Status::success();
+    return sumGroupOpenings(target, groupRows);
 }
 
+// The open file's heads get the openings a new year's file would: matched by trimmed code,
+// the rest added; a head the previous year lacks keeps its opening.
 Status writeHeadsTools(db::Connection& target, const QStringList& present, QList<Entry>& entries,
-                       const QHash<QChar, Totals>& byChar, PostingSummary& sum) {
+                       const QList<CarriedOpening>& openings, PostingSummary& sum) {
     QHash<QString, int> firstOf; // trimmed code, compared exactly, to its first entry
     for (int i = 0; i < entries.size(); ++i)
         if (!firstOf.contains(entries[i].trimmed)) firstOf.insert(entries[i].trimmed, i);
 
     auto rows = target.query(QStringLiteral("SELECT rowid, Code FROM Heads ORDER BY rowid"));
     if (!rows) return Status::fail(rows.error());
-    bool zeroing = false;
+    QSet<qint64> groupRows;
     for (const db::Row& r : std::as_const(*rows)) {
         const QString code = r.text(QStringLiteral("Code")).trimmed();
         if (code.isEmpty()) continue;
         const auto it = firstOf.constFind(code);
         if (it == firstOf.cend()) continue; // keeps its opening
-        Entry& e = entries[*it];
-        e.matched = true;
-        const auto closing = closingOf(e, byChar);
-        if (!closing) return Status::fail(tooLargeText(e.trimmed));
-        qint64 opening = *closing;
-        if (e.codeNumber != 0) {
-            opening = 0;
-        } else if (code.size() == 1) {
-            applyZeroing(e, zeroing);
-            if (zeroing) opening = 0;
-        }
+        entries[*it].matched = true;
+        const CarriedOpening& n = openings[*it];
         const Status s =
             target.exec(QStringLiteral("UPDATE Heads SET OBalance = ? WHERE rowid = ?"),
-                        {gMain::fromPaise(opening), r.rowId()});
+                        {gMain::fromPaise(n.opening), r.rowId()});
         if (!s) return Status::fail(QStringLiteral("Head %1: %2").arg(code, s.error()));
+        if (n.takesLedgersSum) groupRows.insert(r.rowId());
         ++sum.headsUpdated;
     }
-    for (const Entry& e : std::as_const(entries)) {
-        if (e.matched) continue;
-        applyZeroing(e, zeroing);
-        const auto closing = closingOf(e, byChar);
-        if (!closing) return Status::fail(tooLargeText(e.trimmed));
-        const Status s = addHead(target, present, e, zeroing ? 0 : *closing);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].matched) continue;
+        const Status s = addHead(target, present, entries[i], openings[i].opening, groupRows,
+                                 openings[i].takesLedgersSum);
         if (!s) return s;
         ++sum.headsAdded;
     }
-    return Status::success();
+    return sumGroupOpenings(target, groupRows);
 }
 
 Status writeDeposits(db::Connection& target, const QList<db::Row>& deposits, PostingSummary& sum) {
@@ -473,8 +545,10 @@ Result<PostingSummary> postClosingBalances(const PostingRequest& request, db::Co
     auto present = targetColumns(target, QStringLiteral("Heads"), headColumns());
     if (!present) return Fail::fail(present.error());
 
-    Status s = newYear ? writeHeadsNewYear(target, *present, src->entries, byChar, sum)
-                       : writeHeadsTools(target, *present, src->entries, byChar, sum);
+    const auto openings = carriedOpenings(src->entries, byChar);
+    if (!openings) return Fail::fail(openings.error());
+    Status s = newYear ? writeHeadsNewYear(target, *present, src->entries, *openings, sum)
+                       : writeHeadsTools(target, *present, src->entries, *openings, sum);
     if (s && newYear) s = writeDeposits(target, src->deposits, sum);
     if (s && newYear) s = writeTitles(target, src->titles, request.titleYear);
     if (s) s = tx.commit();

@@ -6,6 +6,9 @@
 // openings, matched by trimmed code; heads the target lacks are added.
 // addCode -1 (a new year's file): every head is added, and the deposit
 // register and both Titles rows are copied.
+// Both give a head the same opening, by its own rule: 0 for a numeric head, a group
+// marked "No" (OBReqd) and that group's ledgers; a group with ledgers the sum of their
+// new openings; any other head its closing by the reports' balance rule.
 //
 // The source is read on a connection of its own; the target is written only
 // through the connection given, in one transaction (a savepoint inside the

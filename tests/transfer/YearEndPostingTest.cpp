@@ -3,6 +3,7 @@
 #include "core/PasswordHash.h"
 #include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
+#include "reports/LedgerBuild.h"
 #include "tests/support/YearFixture.h"
 #include "tests/transfer/YearEndTestData.h"
 
@@ -55,15 +56,15 @@ constexpr qint64 rs(qint64 rupees) {
 // The closing balance rules, as each head of a small year comes out in the new file.
 TEST_F(YearEndPostingTest, NewYearCarriesEachHeadsClosingBalance) {
     addHeads(*m_source, {{"C", "G", "D", 1000, 50.0},   // cash: OBalance + CBalance, debit rule
-                         {"B", "G", "C", 200},          // group: its own and its ledgers' rows
+                         {"B", "G", "C", 200},          // group: the sum of its ledgers
                          {"B001", "D", "C", 10, 999.0}, // ledger: own rows only, CBalance ignored
                          {"B002", "D", "D", 20},        // debit ledger
                          {"150", "D", "C", 500},        // numeric head: 0 whatever its rows
-                         {"E", "G", "c", 100},          // lower-case c takes the debit rule
+                         {"E", "G", "c", 100},          // lower-case c: credit, as the reports
                          {"B'7", "D", "C", 0},          // a quote in a code is just text
-                         {"A", "G", "C", 40, {}, "No"}, // zeroing from here ...
-                         {"A001", "D", "C", 30},        // ... on to the following heads
-                         {"F", "G", "C", 0, {}, "Yes"}, // ... until a group marked Yes
+                         {"A", "G", "C", 40, {}, "No"}, // a group marked No ...
+                         {"A001", "D", "C", 30},        // ... and its ledger (by its letter)
+                         {"F", "G", "C", 0, {}, "Yes"}, // a group without own ledgers' rows
                          {"F001", "D", "", 0, {}, "No"}}); // a ledger's mark changes nothing
     const struct {
         const char* code;
@@ -77,15 +78,15 @@ TEST_F(YearEndPostingTest, NewYearCarriesEachHeadsClosingBalance) {
 
     expectPosted(yearEnd::addCodeNewYear);
     const Openings expected{{"C", rs(1050) + rs(100) - rs(300)},
-                            {"B", rs(200) + (rs(1000) + 5030 + rs(5)) - (rs(20) + rs(70) + 450)},
+                            {"B", rs(10) + 5030 - rs(20) + rs(20) + rs(70) - rs(5) - 450},
                             {"B001", rs(10) + 5030 - rs(20)},
                             {"B002", rs(20) + rs(70) - rs(5)},
                             {"150", 0},
-                            {"E", rs(100) + rs(10) - rs(30)},
+                            {"E", rs(100) + rs(30) - rs(10)},
                             {"B'7", -450},
                             {"A", 0},
                             {"A001", 0},
-                            {"F", rs(7) - rs(3)},
+                            {"F", -rs(3)}, // its own row of 7 is in no ledger
                             {"F001", -rs(3)}};
     EXPECT_EQ(openings(*m_target), expected);
 
@@ -104,8 +105,8 @@ TEST_F(YearEndPostingTest, NewYearCarriesEachHeadsClosingBalance) {
 }
 
 // The Tools posting into the open file: matched by trimmed code, the rest added, heads
-// the previous year lacks keep their opening; zeroing reaches one-letter codes only and
-// carries on into the added heads.
+// the previous year lacks keep their opening; a group marked No and its ledgers start at
+// 0, the heads added included.
 TEST_F(YearEndPostingTest, ToolsPostingUpdatesMatchedHeadsAndAddsTheRest) {
     addHeads(*m_source, {{"A", "G", "C", 40, {}, "No"},
                          {"A001", "D", "C", 30},
@@ -121,16 +122,18 @@ TEST_F(YearEndPostingTest, ToolsPostingUpdatesMatchedHeadsAndAddsTheRest) {
     addHeads(*m_target, {{" B ", "G", "C", 111},
                          {"B001", "D", "C", 222},
                          {"Z001", "D", "C", 77}, // not in the previous year
+                         {"B050", "D", "C", 50}, // not either, but a ledger of B
                          {"A", "G", "C", 333},
                          {"A001", "D", "C", 444},
                          {"A002", "D", "C", 555},
                          {"150", "D", "C", 666}});
 
     expectPosted(yearEnd::addCodeTools);
-    // K, a debit group marked neither way, ends the zeroing: 8 + 0 - 1.
-    const Openings expected{{" B ", rs(12)}, {"B001", rs(6)},  {"Z001", rs(77)},
-                            {"A", 0},        {"A001", rs(31)}, {"A002", rs(21)},
-                            {"150", 0},      {"A003", 0},      {"K", rs(7)}};
+    // K, a debit group without ledgers: 8 + 0 - 1; B: the sum of its ledgers in the open
+    // file, the one kept included.
+    const Openings expected{{" B ", rs(56)}, {"B001", rs(6)}, {"Z001", rs(77)}, {"B050", rs(50)},
+                            {"A", 0},        {"A001", 0},     {"A002", 0},      {"150", 0},
+                            {"A003", 0},     {"K", rs(7)}};
     EXPECT_EQ(openings(*m_target), expected);
     auto k = m_target->query(QStringLiteral("SELECT Head_AC, G_D, Cr_Dr, Level FROM Heads WHERE "
                                             "Code = 'K'"));
@@ -140,32 +143,85 @@ TEST_F(YearEndPostingTest, ToolsPostingUpdatesMatchedHeadsAndAddsTheRest) {
     EXPECT_EQ(count(*m_target, "Titles"), 0) << "the Tools posting writes no titles";
 }
 
-// The same heads posted both ways: the OBReqd sequence of the two modes.
-TEST_F(YearEndPostingTest, ZeroingSequenceDiffersByMode) {
-    const QList<Head> heads{{"A", "G", "C", 10, {}, "No"},
-                            {"A001", "D", "C", 20},
-                            {"A002", "D", "C", 30},
-                            {"B", "G", "C", 40},
-                            {"B001", "D", "C", 50}};
-    addHeads(*m_source, heads);
-    for (const Head& h : heads)
-        addRow(*m_source, h.code, 1, 0);
-
-    struct {
-        int addCode;
-        Openings expected;
-    } cases[] = {
-        {yearEnd::addCodeNewYear,
-         {{"A", 0}, {"A001", 0}, {"A002", 0}, {"B", rs(42)}, {"B001", rs(51)}}},
-        {yearEnd::addCodeTools,
-         {{"A", 0}, {"A001", rs(21)}, {"A002", rs(31)}, {"B", rs(42)}, {"B001", rs(51)}}},
+// Each head's opening comes from its own rule, whatever the stored order and whichever
+// posting: a group marked No and the ledgers its Groups names start at 0, a ledger added
+// to another group later does not, a group with ledgers takes their sum, and the Tools
+// posting gives every head, matched or added, what a new year's file gives it.
+TEST_F(YearEndPostingTest, BothPostingsGiveEachHeadItsOwnOpening) {
+    const QList<Head> heads{
+        {"A", "G", "C", 0},
+        {"A001", "D", "C", 100, {}, {}, "A"},
+        {"B", "G", "D", 0}, // a group whose own opening disagrees with its ledgers
+        {"B1", "D", "D", 20000, {}, {}, "B"},
+        {"S", "G", "C", 0, {}, "No"}, // Suspense, stored between other groups' ledgers
+        {"S1", "D", "C", 70, {}, {}, "S"},
+        {"B3", "D", "D", 500, {}, {}, "B"}, // a bank added to the chart later
+        {"B10", "D", "D", 900, {}, {}, "B"},
+        {"E", "G", "D", 0, {}, "No"}, // the last one-letter code, marked No
+        {"E005", "D", "D", 8000.50, {}, {}, "E"},
+        {"S3", "D", "C", 150, {}, {}, "S"},
+        {"K", "G", "C", 0},   // a group without ledgers: its own closing
+        {"G1", "D", "C", 40}, // no Groups: the group of its letter G, not a head
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(m_target->exec(QStringLiteral("DELETE FROM Heads")).ok());
-        if (c.addCode == yearEnd::addCodeTools) addHeads(*m_target, heads);
-        expectPosted(c.addCode);
-        EXPECT_EQ(openings(*m_target), c.expected) << "addCode " << c.addCode;
+    addHeads(*m_source, heads);
+    const struct {
+        const char* code;
+        double receipts, payments;
+    } rows[] = {{"A001", 10, 0}, {"B1", 7000, 0}, {"B3", 100, 0}, {"S1", 5, 0},
+                {"E005", 0, 1},  {"K", 3, 0},     {"B", 1, 0},    {"G1", 2, 0}};
+    for (const auto& r : rows)
+        addRow(*m_source, QString::fromLatin1(r.code), r.receipts, r.payments);
+    const QHash<QString, qint64> expected{
+        {"A", rs(110)},    {"A001", rs(110)}, {"S", 0},
+        {"S1", 0},         {"S3", 0},         {"B", rs(13000) + rs(400) + rs(900)},
+        {"B1", rs(13000)}, {"B3", rs(400)},   {"B10", rs(900)},
+        {"E", 0},          {"E005", 0},       {"K", rs(3)},
+        {"G1", rs(42)}};
+    const auto byCode = [this] {
+        QHash<QString, qint64> out;
+        for (const auto& [code, opening] : openings(*m_target))
+            out.insert(code.trimmed(), opening);
+        return out;
+    };
+
+    expectPosted(yearEnd::addCodeNewYear);
+    EXPECT_EQ(byCode(), expected) << "new year";
+    // The open file after Install New Year lacks the heads the chart had not yet: B10 and
+    // S3 come in through the posting; the rest are matched.
+    ASSERT_TRUE(
+        m_target->exec(QStringLiteral("DELETE FROM Heads WHERE Code IN ('B10', 'S3')")).ok());
+    ASSERT_TRUE(m_target->exec(QStringLiteral("UPDATE Heads SET OBalance = 1")).ok());
+    expectPosted(yearEnd::addCodeTools);
+    EXPECT_EQ(byCode(), expected) << "tools";
+}
+
+// Every nature balances by the one rule the reports use: what the new year carries is
+// the closing the Ledger shows.
+TEST_F(YearEndPostingTest, CarriedOpeningIsTheLedgersClosingForEveryNature) {
+    const QStringList natures{"D", "d", "C", "c", "", "X"};
+    QList<Head> heads;
+    for (int i = 0; i < natures.size(); ++i)
+        heads.append({QStringLiteral("L%1").arg(i + 1), "D", natures[i], 100, {}, {}, "L"});
+    addHeads(*m_source, heads);
+    ASSERT_TRUE(m_source->exec(QStringLiteral("UPDATE Heads SET Level = 2")).ok());
+    for (const Head& h : heads)
+        addRow(*m_source, h.code, 30, 1250);
+    expectPosted(yearEnd::addCodeNewYear);
+
+    const auto carried = openings(*m_target);
+    ASSERT_EQ(carried.size(), heads.size());
+    for (const auto& [code, opening] : carried) {
+        reports::ReportOptions o;
+        o.kind = reports::kindLedger;
+        o.year = 2023;
+        o.codeFrom = o.codeTo = code;
+        const auto r = ledger::build(o, *m_source, {});
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        ASSERT_FALSE(r->rows.isEmpty());
+        EXPECT_EQ(opening, r->rows.last().balance) << code.toStdString();
     }
+    EXPECT_EQ(carried.at(natures.indexOf("c")).second, rs(100) + rs(30) - rs(1250));
+    EXPECT_EQ(carried.at(natures.indexOf("D")).second, rs(100) + rs(1250) - rs(30));
 }
 
 // Deposits and both title rows of a new year's file; the passwords carried as stored.
@@ -251,7 +307,7 @@ TEST_F(YearEndPostingTest, LongCodesFitTheNewFile) {
     addHeads(*m_source, {{"B", "G", "C", 0}, {code, "D", "C", 12.5, {}, {}, "B"}});
     addRow(*m_source, code, 100, 0);
     expectPosted(yearEnd::addCodeNewYear);
-    EXPECT_EQ(openings(*m_target), (Openings{{"B", rs(100)}, {code, 1250 + rs(100)}}));
+    EXPECT_EQ(openings(*m_target), (Openings{{"B", 1250 + rs(100)}, {code, 1250 + rs(100)}}));
 }
 
 // Any failure part-way leaves the target exactly as it was, its columns included.

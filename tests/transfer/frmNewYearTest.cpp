@@ -10,6 +10,9 @@
 #include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
 #include "core/shell/frmMain.h"
+#include "reports/LedgerBuild.h"
+#include "reports/RowKinds.h"
+#include "tests/support/CashBookTestData.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
@@ -22,10 +25,11 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,6 +42,10 @@ const QString crlf = QStringLiteral("\r\n");
 constexpr int itemInstallNewYear = 1;
 constexpr int itemPreviousYearPosting = 2;
 constexpr int itemModifyTitle = 7;
+
+constexpr qint64 rs(qint64 rupees) {
+    return rupees * 100;
+}
 
 class NewYearWindow : public ::testing::Test {
 protected:
@@ -131,7 +139,7 @@ TEST_F(NewYearWindow, InstallNewYearCreatesAndPostsTheNextYear) {
     auto next = year.open(2024);
     ASSERT_TRUE(next);
     EXPECT_EQ(openings(*next),
-              (QList<QPair<QString, qint64>>{{"C", 10000 + 3000}, {"B", 21000}, {"B001", 22000}}));
+              (QList<QPair<QString, qint64>>{{"C", 10000 + 3000}, {"B", 22000}, {"B001", 22000}}));
     auto t = next->query(QStringLiteral("SELECT Title, Year, LockData FROM Titles ORDER BY rowid"));
     ASSERT_TRUE(t.ok() && t->size() == 2);
     EXPECT_EQ(t->at(0).text("Title"), "Kovrin Trust");
@@ -281,7 +289,7 @@ TEST_F(NewYearWindow, WhatAStoppedNewYearLeftDoesNotStopTheNext) {
         auto next = year.open(2024);
         ASSERT_TRUE(next);
         EXPECT_EQ(openings(*next), (QList<QPair<QString, qint64>>{
-                                       {"C", 10000 + 3000}, {"B", 21000}, {"B001", 22000}}));
+                                       {"C", 10000 + 3000}, {"B", 22000}, {"B001", 22000}}));
         next->close();
         ASSERT_TRUE(QFile::remove(path(2024)));
         gMain::state().institution.year = 2023;
@@ -303,7 +311,7 @@ TEST_F(NewYearWindow, ToolsPostingCarriesThePreviousYearIntoTheOpenFile) {
     EXPECT_EQ(gMain::state().prevYearFile, path(2022));
     auto c = year.open();
     EXPECT_EQ(openings(*c), (QList<QPair<QString, qint64>>{
-                                {"C", 10000}, {"B", 700}, {"B001", 900}, {"K001", 300}}))
+                                {"C", 10000}, {"B", 900}, {"B001", 900}, {"K001", 300}}))
         << "C keeps its opening: the previous year has no such head";
 }
 
@@ -521,5 +529,125 @@ TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
     EXPECT_EQ(gMain::state().institution.year, 2023) << "the open file's year stays";
     EXPECT_EQ(gMain::state().prevYearFile, path(2022));
     EXPECT_EQ(session.app.quits, 0);
+    gMain::state().silentPosting = false;
+}
+
+namespace {
+
+// A head as the chart stores it: groups and detail accounts at level 1, ledgers at 2.
+void chartHead(db::Connection& c, const QString& code, const QString& gd, const QString& crDr,
+               const QString& groups, double opening, const QString& obReqd = QString()) {
+    const int level = groups.isEmpty() ? 1 : 2;
+    ASSERT_TRUE(
+        c.exec(QStringLiteral("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Groups, "
+                              "Level, OBalance, CBalance, OBReqd) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+               {code, QStringLiteral("Head ") + code, gd, crDr, groups, level, opening, obReqd})
+            .ok());
+}
+
+// An entry as Accept posts it: the head's row and its cash side on "C".
+void postEntry(db::Connection& c, const QString& date, const QString& code, double receipts,
+               double payments) {
+    static qint64 rec = 0;
+    ++rec;
+    cashBookTest::addTx(c, {rec, date, code, receipts, payments});
+    cashBookTest::addTx(c, {rec, date, QStringLiteral("C"), payments, receipts});
+}
+
+// A head's closing in the previous year's Ledger: a group letter's Annual View (its
+// ledgers' rows too), any other head's yearly ledger.
+qint64 ledgerClosing(db::Connection& c, const QString& code, bool groupLetter) {
+    reports::ReportOptions o;
+    o.kind = reports::kindLedger;
+    o.period = groupLetter ? reports::Period::Annual : reports::Period::Yearly;
+    o.year = 2023;
+    o.codeFrom = o.codeTo = code;
+    o.reportName = QStringLiteral("Ledger");
+    ledger::Context cx;
+    cx.todayYm = 209912;
+    const auto r = ledger::build(o, c, cx);
+    EXPECT_TRUE(r.ok()) << r.error().toStdString();
+    if (!r) return -1;
+    for (auto it = r->rows.crbegin(); it != r->rows.crend(); ++it)
+        if (it->kind == reports::rowKind::total) return it->balance;
+    return 0; // no rows and no opening: the ledger shows nothing
+}
+
+} // namespace
+
+// Install New Year, a late entry in the previous year, then the Tools posting into the new
+// year: both give every head the closing the previous year's Ledger shows, 0 for a group
+// marked No, its ledgers and a numeric head, whatever the heads' stored order.
+TEST_F(NewYearWindow, BothPostingsCarryTheLedgersClosings) {
+    {
+        auto c = year.open();
+        ASSERT_TRUE(
+            c->execScript(QStringLiteral("DELETE FROM Heads; DELETE FROM Transactions")).ok());
+        chartHead(*c, "C", "G", "D", "", 1000);
+        chartHead(*c, "A", "G", "C", "", 300);
+        chartHead(*c, "A001", "D", "C", "A", 200);
+        chartHead(*c, "B", "G", "D", "", 5000);
+        chartHead(*c, "B001", "D", "D", "B", 5000);
+        chartHead(*c, "S", "G", "C", "", 40, "No");
+        chartHead(*c, "S001", "D", "C", "S", 40);
+        // Added to the chart later, so stored after the group marked No.
+        chartHead(*c, "A002", "D", "c", "A", 100); // lower-case c: a credit head
+        chartHead(*c, "C1", "D", "D", "C", 50);    // the petty cash imprest
+        chartHead(*c, "150", "D", "D", "", 0);
+        postEntry(*c, "2023-04-10", "A001", 1000, 0);
+        postEntry(*c, "2023-05-02", "A002", 250, 0);
+        postEntry(*c, "2023-06-15", "A002", 0, 20);
+        postEntry(*c, "2023-07-01", "B001", 0, 2000);
+        postEntry(*c, "2023-08-08", "S001", 10, 0);
+        postEntry(*c, "2023-09-09", "C1", 0, 300);
+        postEntry(*c, "2023-10-10", "C1", 120, 0);
+        postEntry(*c, "2023-11-11", "150", 500, 0);
+    }
+    const QStringList codes{"C", "A", "A001", "B", "B001", "S", "S001", "A002", "C1", "150"};
+    const QSet<QString> zero{"S", "S001", "150"};
+    const auto expected = [&] {
+        auto c = year.open(2023);
+        QHash<QString, qint64> out;
+        for (const QString& code : codes)
+            out.insert(code, zero.contains(code)
+                                 ? 0
+                                 : ledgerClosing(*c, code, code.size() == 1 && code != "C"));
+        return out;
+    };
+    const auto carried = [&] {
+        auto c = year.open(2024);
+        QHash<QString, qint64> out;
+        for (const auto& [code, opening] : openings(*c))
+            out.insert(code, opening);
+        return out;
+    };
+    gMain::state().silentPosting = true;
+
+    frmNewYear* d = openTools(itemInstallNewYear);
+    ASSERT_TRUE(d);
+    click(d->cbOk);
+    ASSERT_EQ(session.msgs.prompts(), QStringList{"Data File Created Successfully."});
+    const auto before = expected();
+    EXPECT_EQ(carried(), before);
+    EXPECT_EQ(before.value("A002"), rs(100 + 250 - 20)) << "the credit rule of the Ledger";
+    EXPECT_EQ(before.value("A"), before.value("A001") + before.value("A002"));
+    EXPECT_EQ(before.value("C1"), rs(50 + 300 - 120));
+
+    // A late entry in the previous year, then the Tools posting from the new year.
+    postEntry(*year.open(2023), "2024-03-30", "B001", 700, 0);
+    const int index = window->coYear->findText("2024-25");
+    ASSERT_GE(index, 0);
+    window->coYear->setCurrentIndex(index);
+    emit window->coYear->activated(index);
+    ASSERT_EQ(gMain::state().institution.year, 2024);
+    session.msgs.clear();
+    emit window->lstMain->Click(4);
+    emit window->lstTools->Click(itemPreviousYearPosting);
+    EXPECT_TRUE(gMain::state().postingDone) << session.msgs.prompts().join('|').toStdString();
+    const auto after = expected();
+    EXPECT_EQ(carried(), after);
+    EXPECT_EQ(after.value("B001"), before.value("B001") - rs(700));
+    EXPECT_EQ(after.value("B"), after.value("B001"));
     gMain::state().silentPosting = false;
 }
