@@ -16,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -116,6 +117,8 @@ frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
     w->Form_Load();
     w->show();
     w->raise();
+    // Esc and Enter are the dialog's, not the main window's.
+    w->activateWindow();
     w->dtpNewDay->setFocus();
     return w;
 }
@@ -146,6 +149,16 @@ void frmNewDay::cbOk_Click() {
 
 void frmNewDay::cbCancel_Click() {
     close();
+}
+
+void frmNewDay::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        e->accept();
+        cbOk_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmNewDay::reject() {
