@@ -1,6 +1,7 @@
 #include "cashbook/frmNewDay.h"
 
 #include "cashbook/WorkingDay.h"
+#include "core/widgets/TypedDateEdit.h"
 #include "core/widgets/WidgetHelpers.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -56,7 +57,7 @@ frmNewDay::frmNewDay(frmMain& frame) : QDialog(&frame), m_frame(frame) {
     lblLock->setStyleSheet(
         QStringLiteral("color: white; font-weight: bold; background-color: #4A6A94;"));
     lblLock->setGeometry(m.left() + 14, m.top() + 10, W - m.left() - m.right() - 28, 22);
-    dtpNewDay = new QDateEdit(this);
+    dtpNewDay = new TypedDateEdit(this);
     dtpNewDay->setObjectName(QStringLiteral("dtpNewDay"));
     dtpNewDay->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     dtpNewDay->setCalendarPopup(true);
@@ -124,6 +125,8 @@ frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
 }
 
 void frmNewDay::cbOk_Click() {
+    if (auto* typed = qobject_cast<TypedDateEdit*>(dtpNewDay); typed && !typed->commitTyped())
+        return;
     hide();
     const QDate day = dtpNewDay->date();
     QCalendarWidget* month = m_frame.mvPick();
