@@ -71,9 +71,12 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     lblDate[1] = makeLabel(pbDate, QStringLiteral("lblDate1"));
     lblDate[0]->setStyleSheet(QStringLiteral("color: white"));
     lblDate[1]->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
-    lblDate[1]->setCursor(Qt::PointingHandCursor);
-    lblDate[1]->setToolTip(QStringLiteral("Pick a date or another year"));
-    lblDate[1]->installEventFilter(this);
+    // The caption and the day both open the picker.
+    for (QLabel* date : lblDate) {
+        date->setCursor(Qt::PointingHandCursor);
+        date->setToolTip(QStringLiteral("Pick a date or another year"));
+        date->installEventFilter(this);
+    }
     cbPrev = makeButton(pbDate, QStringLiteral("cbPrev"), QStringLiteral("<"), 360);
     cbNext = makeButton(pbDate, QStringLiteral("cbNext"), QStringLiteral(">"), 360);
     cbPrev->setToolTip(QStringLiteral("Previous"));
@@ -484,7 +487,8 @@ void CashBookPane::hoverLink(QLabel* link, const QPoint& pos) {
 }
 
 bool CashBookPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblDate[1] && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == lblDate[0] || watched == lblDate[1]) &&
+        event->type() == QEvent::MouseButtonRelease) {
         m_frame.togglePicker();
         return true;
     }
