@@ -71,9 +71,12 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     lblDate[1] = makeLabel(pbDate, QStringLiteral("lblDate1"));
     lblDate[0]->setStyleSheet(QStringLiteral("color: white"));
     lblDate[1]->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
-    lblDate[1]->setCursor(Qt::PointingHandCursor);
-    lblDate[1]->setToolTip(QStringLiteral("Pick a date or another year"));
-    lblDate[1]->installEventFilter(this);
+    // The caption and the day both open the picker.
+    for (QLabel* date : lblDate) {
+        date->setCursor(Qt::PointingHandCursor);
+        date->setToolTip(QStringLiteral("Pick a date or another year"));
+        date->installEventFilter(this);
+    }
     cbPrev = makeButton(pbDate, QStringLiteral("cbPrev"), QStringLiteral("<"), 360);
     cbNext = makeButton(pbDate, QStringLiteral("cbNext"), QStringLiteral(">"), 360);
     cbPrev->setToolTip(QStringLiteral("Previous"));
@@ -347,27 +350,43 @@ void CashBookPane::place(const mainLayout::LayoutResult& frame) {
     lblDebit->move(px(r.lblDebitLeft), statY);
     lblBal->move(px(r.lblBalLeft), statY);
     lblCashBal->move(px(r.lblCashBalLeft), statY);
-    {
-        // Each caption heads the column of its figure below; a value longer
-        // than its room is cut at the next caption (its tooltip has it whole).
-        const int rowY = qMax(0, (figuresTop - lblCode[1]->sizeHint().height()) / 2);
-        const std::array<int, 3> lefts{px(120), px(r.lblDebitLeft), px(r.lblBalLeft)};
-        const std::array<QLabel*, 3> captions{lblCode[0], lblHead[0], lblDesc[0]};
-        const std::array<QLabel*, 3> values{lblCode[1], lblHead[1], lblDesc[1]};
-        for (int i = 0; i < 3; ++i) {
-            captions[i]->adjustSize();
-            captions[i]->move(lefts[i], rowY);
-            const int x = lefts[i] + captions[i]->width() + px(60);
-            const int end = i < 2 ? lefts[i + 1] - px(120) : pbStat->width() - px(120);
-            values[i]->setGeometry(x, rowY, qMax(0, end - x), values[i]->sizeHint().height());
-        }
-    }
+    m_detailLefts = {px(120), px(r.lblDebitLeft), px(r.lblBalLeft)};
+    m_detailTop = qMax(0, (figuresTop - lblCode[1]->sizeHint().height()) / 2);
+    placeRowDetails();
     const int buttonY = figuresTop + qMax(0, (pbStat->height() - figuresTop - cbAdd->height()) / 2);
     // Between the balance and the cash labels, where no figure runs under them.
     const int buttonsWidth = cbAdd->width() + px(60) + cbEdit->width();
     cbAdd->move((px(r.lblBalLeft) + px(r.lblCashBalLeft) - buttonsWidth) / 2, buttonY);
     cbEdit->move(cbAdd->x() + cbAdd->width() + px(60), buttonY);
     placeWidget(fgData, r.fgData);
+}
+
+void CashBookPane::placeRowDetails() {
+    // Each caption heads the column of its figure below; a value longer than its column
+    // pushes the next caption on, so a long head shows whole beside a short code. Only
+    // the narration, last, is cut at the strip's end (its tooltip has it whole).
+    auto px = [this](int t) { return twips::toPx(t, pbStat); };
+    const std::array<QLabel*, 3> captions{lblCode[0], lblHead[0], lblDesc[0]};
+    const std::array<QLabel*, 3> values{lblCode[1], lblHead[1], lblDesc[1]};
+    const int stripEnd = pbStat->width() - px(120);
+    captions[2]->adjustSize();
+    int next = m_detailLefts[0];
+    for (int i = 0; i < 3; ++i) {
+        captions[i]->adjustSize();
+        const int capX = qMax(m_detailLefts[i], next);
+        captions[i]->move(capX, m_detailTop);
+        const int x = capX + captions[i]->width() + px(60);
+        int room = stripEnd - x;
+        if (i < 2) {
+            const int column = m_detailLefts[i + 1] - px(120) - x;
+            // Room for the narration's caption is kept whatever the head's length.
+            const int left = stripEnd - x - px(240) - captions[2]->width() - px(60) -
+                             (i == 0 ? px(240) + captions[1]->width() : 0);
+            room = qMax(column, qMin(values[i]->sizeHint().width(), left));
+        }
+        values[i]->setGeometry(x, m_detailTop, qMax(0, room), values[i]->sizeHint().height());
+        next = x + qMax(0, room) + px(240);
+    }
 }
 
 void CashBookPane::showTitleLinks() {
@@ -484,7 +503,10 @@ void CashBookPane::hoverLink(QLabel* link, const QPoint& pos) {
 }
 
 bool CashBookPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblDate[1] && event->type() == QEvent::MouseButtonRelease) {
+    // A value label's text changed (it asks its parent to lay it out again).
+    if (watched == pbStat && event->type() == QEvent::LayoutRequest) placeRowDetails();
+    if ((watched == lblDate[0] || watched == lblDate[1]) &&
+        event->type() == QEvent::MouseButtonRelease) {
         m_frame.togglePicker();
         return true;
     }

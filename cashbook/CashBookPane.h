@@ -72,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The selected row's code, head and narration on the strip's upper line.
+    void placeRowDetails();
     // What the view's layout reads of the pane: its labels' widths.
     dayViewLayout::Input measureView() const;
     // Loads the day (dd-mm-yyyy) into the grid and shows the day the load ended on.
@@ -95,4 +97,6 @@ private:
     void lblPr_Click();
 
     frmMain& m_frame;
+    std::array<int, 3> m_detailLefts{}; // where the code, head and narration columns start
+    int m_detailTop = 0;
 };

@@ -51,4 +51,13 @@ bool dayAddRecord(frmMain& frame, int sCol) {
     return frmRP::showForDay(s.addDate);
 }
 
+void dropEntryMark(frmMain& frame) {
+    gMain::state().entryActive = false;
+    FlexGrid* grid = frame.fgData;
+    if (!grid) return;
+    gMain::GridBusy busy;
+    for (int r = 1; r < grid->rows(); ++r)
+        if (grid->textMatrix(r, 0) == CashBookView::entryMark()) grid->setTextMatrix(r, 0, QString());
+}
+
 } // namespace cashBook

@@ -10,4 +10,6 @@ namespace cashBook {
 // sCol: the grid column the entry starts in (0 or less: "Code"). False when it
 // was refused (the refusal has been shown).
 bool dayAddRecord(frmMain& frame, int sCol);
+// The Day Book was left with nothing kept: no row of the day grid is being entered.
+void dropEntryMark(frmMain& frame);
 } // namespace cashBook

@@ -3,7 +3,6 @@
 #include "cashbook/Paise.h"
 #include "core/gMain.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace dayBookKeys {
@@ -21,44 +20,20 @@ QString chequeDateText(const QString& typed) {
 }
 
 std::optional<QString> committedChequeDate(const QString& typed) {
-    const QString date = chequeDateText(typed);
-    if (date.isEmpty()) return date;
-    const auto d = gMain::parseDisplayDate(date);
-    if (!d || gMain::displayDate(*d) != date) return std::nullopt;
+    if (chequeDateText(typed).isEmpty()) return QString();
+    // The same forms as the calendar's own box: 1-4-25 is 01-04-2025.
+    const QString date = completeDate(typed);
+    if (date.isEmpty()) return std::nullopt;
     return date;
 }
 
 int twoDigitYear(int yy, const QDate& today) {
-    const int year = today.isValid() ? today.year() : 2000;
-    int candidate = (year / 100) * 100 + yy;
-    if (candidate > year + 20)
-        candidate -= 100;
-    else if (candidate < year - 79)
-        candidate += 100;
-    return candidate;
+    return gMain::typedYear(yy, today);
 }
 
 QString completeDate(const QString& typed, const QDate& today) {
-    static const QRegularExpression sep(QStringLiteral("[-/.]"));
-    const QStringList parts = typed.trimmed().split(sep);
-    if (parts.size() < 2 || parts.size() > 3) return {};
-    bool okDay = false;
-    bool okMonth = false;
-    const int day = parts[0].trimmed().toInt(&okDay);
-    const int month = parts[1].trimmed().toInt(&okMonth);
-    if (!okDay || !okMonth || parts[0].trimmed().size() > 2 || parts[1].trimmed().size() > 2)
-        return {};
-    int year = today.year();
-    if (parts.size() == 3) {
-        const QString y = parts[2].trimmed();
-        bool okYear = false;
-        year = y.toInt(&okYear);
-        if (!okYear || (y.size() != 2 && y.size() != 4)) return {};
-        if (y.size() == 2) year = twoDigitYear(year, today);
-    }
-    const QDate d(year, month, day);
-    if (!d.isValid()) return {};
-    return gMain::displayDate(d);
+    const auto d = gMain::parseTypedDate(typed, today);
+    return d ? gMain::displayDate(*d) : QString();
 }
 
 EnterResult onEnter(Cell cell, const QString& editorText) {

@@ -47,8 +47,8 @@ std::optional<qint64> amountAboveZero(const QString& text);
 
 // The cheque date as written: trimmed, "/" and "." made "-", at most 10 characters.
 QString chequeDateText(const QString& typed);
-// A cheque date is committed only as a real date dd-mm-yyyy; empty passes. The
-// written form (chequeDateText), else none.
+// A cheque date is committed only as a real date, written dd-mm-yyyy; it may be typed
+// in the calendar box's short forms (completeDate). Empty passes; else none.
 std::optional<QString> committedChequeDate(const QString& typed);
 
 // The date box's completion: 5-3-08 gives 05-03-2008. Day and month are padded to two

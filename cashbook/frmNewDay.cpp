@@ -1,6 +1,7 @@
 #include "cashbook/frmNewDay.h"
 
 #include "cashbook/WorkingDay.h"
+#include "core/widgets/TypedDateEdit.h"
 #include "core/widgets/WidgetHelpers.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -16,6 +17,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -55,7 +57,7 @@ frmNewDay::frmNewDay(frmMain& frame) : QDialog(&frame), m_frame(frame) {
     lblLock->setStyleSheet(
         QStringLiteral("color: white; font-weight: bold; background-color: #4A6A94;"));
     lblLock->setGeometry(m.left() + 14, m.top() + 10, W - m.left() - m.right() - 28, 22);
-    dtpNewDay = new QDateEdit(this);
+    dtpNewDay = new TypedDateEdit(this);
     dtpNewDay->setObjectName(QStringLiteral("dtpNewDay"));
     dtpNewDay->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     dtpNewDay->setCalendarPopup(true);
@@ -116,11 +118,15 @@ frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
     w->Form_Load();
     w->show();
     w->raise();
+    // Esc and Enter are the dialog's, not the main window's.
+    w->activateWindow();
     w->dtpNewDay->setFocus();
     return w;
 }
 
 void frmNewDay::cbOk_Click() {
+    if (auto* typed = qobject_cast<TypedDateEdit*>(dtpNewDay); typed && !typed->commitTyped())
+        return;
     hide();
     const QDate day = dtpNewDay->date();
     QCalendarWidget* month = m_frame.mvPick();
@@ -146,6 +152,16 @@ void frmNewDay::cbOk_Click() {
 
 void frmNewDay::cbCancel_Click() {
     close();
+}
+
+void frmNewDay::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        e->accept();
+        cbOk_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmNewDay::reject() {

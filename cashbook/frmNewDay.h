@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class ctrl_SkinableButton;
 class ctrl_SkinableForm;
@@ -35,6 +36,8 @@ public:
 protected:
     // Esc is Cancel.
     void reject() override;
+    // Enter is Ok (the skinned buttons are no default button of the dialog's own).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();

@@ -1,4 +1,6 @@
 #include "cashbook/frmRP.h"
+
+#include "cashbook/DayAddRecord.h"
 #include "cashbook/DayBookRowTypes.h"
 
 #include "cashbook/BookPosting.h"
@@ -765,7 +767,10 @@ void frmRP::Form_Unload() {
             if (!daySave()) return;
         } else {
             dayClear();
+            cashBook::dropEntryMark(m_frame);
         }
+    } else {
+        cashBook::dropEntryMark(m_frame);
     }
     S().editLoading = false;
     hide();

@@ -224,6 +224,19 @@ void ctrl_ListObject::hoverOver(int index, QMouseEvent* e) {
     const QPoint p = lbl_Item[index]->mapTo(this, e->position().toPoint());
     emit MouseMove(index, vbButtons(e->buttons()), vbShift(e->modifiers()), twips::fromPx(p.x(), this),
                    twips::fromPx(p.y(), this));
+    placeBar(index);
+}
+
+void ctrl_ListObject::highlight(int index) {
+    if (index < 0 || index >= m_count) return;
+    placeBar(index);
+}
+
+int ctrl_ListObject::highlighted() const {
+    return pic_MouseMove->isHidden() ? -1 : m_mouseIndex;
+}
+
+void ctrl_ListObject::placeBar(int index) {
     m_mouseIndex = index;
     m_barPressed = false;
     const int W = width();

@@ -44,6 +44,10 @@ public:
     // Text of item i_Item (0-based); empty when there is none.
     QString Caption(int i_Item) const;
     int ListCount() const { return m_count; }
+    // The highlight bar on item index, as the pointer puts it (for a key that chooses it).
+    void highlight(int index);
+    // The item under the highlight bar; -1 when there is none.
+    int highlighted() const;
 
 signals:
     void Click(int index);
@@ -62,6 +66,7 @@ private:
     void drawParts(bool fresh);
     void drawBar(ctrl_PictureBox* bar, int rowY);
     void hoverOver(int index, QMouseEvent* e);
+    void placeBar(int index);
     void scrollItems(int dyPx);
     QLabel* newItemLabel();
 

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QThread>
 #include <QVarLengthArray>
 
@@ -327,6 +329,40 @@ std::optional<QDate> parseIsoDate(const QString& text) {
     const QString t = text.trimmed().left(10);
     if (t.size() != 10) return std::nullopt;
     const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+int typedYear(int yy, const QDate& today) {
+    const int year = today.isValid() ? today.year() : 2000;
+    int candidate = (year / 100) * 100 + yy;
+    if (candidate > year + 20)
+        candidate -= 100;
+    else if (candidate < year - 79)
+        candidate += 100;
+    return candidate;
+}
+
+std::optional<QDate> parseTypedDate(const QString& text, const QDate& today) {
+    static const QRegularExpression sep(QStringLiteral("[-/.]"));
+    const QStringList parts = text.trimmed().split(sep);
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    bool okDay = false;
+    bool okMonth = false;
+    const QString dd = parts[0].trimmed();
+    const QString mm = parts[1].trimmed();
+    const int day = dd.toInt(&okDay);
+    const int month = mm.toInt(&okMonth);
+    if (!okDay || !okMonth || dd.size() > 2 || mm.size() > 2) return std::nullopt;
+    int year = today.year();
+    if (parts.size() == 3) {
+        const QString y = parts[2].trimmed();
+        bool okYear = false;
+        year = y.toInt(&okYear);
+        if (!okYear || (y.size() != 2 && y.size() != 4)) return std::nullopt;
+        if (y.size() == 2) year = typedYear(year, today);
+    }
+    const QDate d(year, month, day);
     if (!d.isValid()) return std::nullopt;
     return d;
 }

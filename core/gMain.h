@@ -65,6 +65,12 @@ QString sortDate(const QDate& date);     // yyyymmdd
 // Strict: a text that is not a real date gives std::nullopt.
 std::optional<QDate> parseDisplayDate(const QString& text);
 std::optional<QDate> parseIsoDate(const QString& text);
+// A date as a user types it: dd-mm-yyyy and the short forms (5-3-08, 5/3/2008, 5.3 for
+// this year); a two-digit year is read by typedYear. std::nullopt when it is no date.
+std::optional<QDate> parseTypedDate(const QString& text, const QDate& today = QDate::currentDate());
+// A two-digit year stands for the year of that ending nearest to today's: from 79 years
+// before to 20 years after today's year (in 2026: 47 is 1947, 46 is 2046).
+int typedYear(int yy, const QDate& today = QDate::currentDate());
 QString displayToIso(const QString& displayText);  // "" when not a date
 QString isoToDisplay(const QString& isoText);      // "" when not a date
 // Batch stamp yymmddhhmm of a moment.

@@ -311,6 +311,8 @@ void frmPreview::draw(int n) {
         m_shownPage = n;
         show();
         raise();
+        // A window that opens in front takes the keys: the page keys and Esc are its own.
+        activateWindow();
         const Paper pp = paper();
         m_src.job.today = today();
         if (m_starts.isEmpty()) {
@@ -386,6 +388,7 @@ void frmPreview::printShown() {
         printSource(src, m_shownPage);
     QCoreApplication::processEvents();
     raise();
+    activateWindow();
 }
 
 } // namespace printing

@@ -13,6 +13,7 @@
 #include "core/shell/MainPane.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/TypedDateEdit.h"
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/cls_AutoComplete.h"
 #include "reports/DrillTargets.h"
@@ -182,8 +183,9 @@ QWidget* frmPrintOptions::buildPeriodPage(int page, bool daily, bool annual) {
     obDaily[page] = option(QStringLiteral("&Daily"), QStringLiteral("obDaily"), top);
     obMonth[page] = option(QStringLiteral("&Monthly"), QStringLiteral("obMonth"), top + 30);
     obYear[page] = option(QStringLiteral("&Yearly"), QStringLiteral("obYear"), top + 60);
-    dtpFrom[page] = new QDateEdit(p);
-    dtpTo[page] = new QDateEdit(p);
+    // A whole date is typed, and its range checked when it is whole.
+    dtpFrom[page] = new TypedDateEdit(p);
+    dtpTo[page] = new TypedDateEdit(p);
     for (QDateEdit* d : {dtpFrom[page], dtpTo[page]}) {
         d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
         d->setCalendarPopup(true);
@@ -805,6 +807,13 @@ reports::ReportOptions frmPrintOptions::options() const {
 
 void frmPrintOptions::cbOk_Click() {
     if (okBlocked || m_okRunning) return;
+    // A date still being typed is read as shown, or refused with the reason.
+    for (int p = 0; p < 4; ++p)
+        for (QDateEdit* d : {dtpFrom[p], dtpTo[p]})
+            if (auto* typed = qobject_cast<TypedDateEdit*>(d); typed && !typed->commitTyped()) {
+                typed->setFocus();
+                return;
+            }
     reports::ReportView* view = reports::ReportView::instance();
     if (!view) return;
     SessionState& s = gMain::state();

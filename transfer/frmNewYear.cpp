@@ -112,15 +112,9 @@ frmNewYear::frmNewYear(QWidget* parent, bool modifyTitle)
     connect(cbOk, &ctrl_SkinableButton::Click, this, &frmNewYear::cbOk_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmNewYear::cbCancel_Click);
 
-    auto limit = [this](QLineEdit* b, int max, const char* fieldLabel) {
-        connect(b, &QLineEdit::textChanged, this, [b, max, fieldLabel] {
-            if (b->text().size() > max)
-                gMain::textLimitWarn(b, max, QString::fromLatin1(fieldLabel));
-        });
-    };
-    limit(tbCompany, 150, "Title (Company Name)");
-    limit(tbEmail, 25, "Email");
-    limit(tbYear, 4, "Year");
+    gMain::holdTextLimit(tbCompany, 150, QStringLiteral("Title (Company Name)"));
+    gMain::holdTextLimit(tbEmail, 25, QStringLiteral("Email"));
+    gMain::holdTextLimit(tbYear, 4, QStringLiteral("Year"));
     connect(tbAddress, &QPlainTextEdit::textChanged, this, [this] {
         if (tbAddress->toPlainText().size() > 150)
             gMain::textLimitWarn(tbAddress, 150, QStringLiteral("Address"));

@@ -199,6 +199,8 @@ bool frmMain::Private::handleKey(QKeyEvent* key) {
                                                {Qt::Key_C, mainMenu::Chart},
                                                {Qt::Key_T, mainMenu::Tools},
                                                {Qt::Key_F, mainMenu::FixedDeposits}};
+            // The highlight goes to the item, as a click puts it there.
+            q->lstMain->highlight(items.value(key->key()));
             q->lstMain_Click(items.value(key->key()));
             consumed = true;
         } else if (ctrl && key->key() == Qt::Key_P) {

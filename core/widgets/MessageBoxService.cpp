@@ -3,6 +3,8 @@
 #include "core/gMain.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QThread>
 #include <QVector>
@@ -12,6 +14,12 @@ void RealMsgService::beep() {
     QApplication::beep();
     QThread::msleep(150);
     QApplication::beep();
+}
+
+int msgBoxTitleWidth(const QString& title, const QFont& captionFont) {
+    const QFontMetrics fm(captionFont);
+    // The caption's close box and margins at either end.
+    return fm.horizontalAdvance(title) + 4 * fm.height() + 24;
 }
 
 int RealMsgService::show(const MsgRequest& r) {
@@ -70,6 +78,15 @@ int RealMsgService::show(const MsgRequest& r) {
     box.setStandardButtons(set);
     box.setDefaultButton(buttons.first().button);
     if (r.systemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The window manager cuts a title wider than the box: the box is made wide enough for
+    // its title in a bold caption font, with room for the caption's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont caption = box.font();
+        caption.setBold(true);
+        const int wanted = msgBoxTitleWidth(r.title, caption);
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int pressed = box.exec();
     for (const B& b : buttons)
         if (pressed == b.button) return b.answer;

@@ -3,6 +3,12 @@
 
 #include "core/MsgService.h"
 
+class QFont;
+class QString;
+
+// The width a box needs for its title to show whole in the window manager's caption.
+int msgBoxTitleWidth(const QString& title, const QFont& captionFont);
+
 class RealMsgService : public MsgService {
 public:
     void beep() override;

@@ -46,6 +46,14 @@ void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel) {
     showStatus(textLimitText(maxLength, fieldLabel));
 }
 
+void holdTextLimit(QLineEdit* box, int maxLength, const QString& fieldLabel) {
+    if (!box) return;
+    box->setMaxLength(maxLength);
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box, maxLength, fieldLabel] {
+        if (box->text().size() >= maxLength) textLimitWarn(box, maxLength, fieldLabel);
+    });
+}
+
 void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel) {
     beepMsg(QString(), msgCode::Exclamation, QStringLiteral("Error"));
     if (box) {

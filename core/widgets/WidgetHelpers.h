@@ -27,6 +27,9 @@ void setCellText(FlexGrid* grid, int row, int col, const QString& text,
 // show "<label> Valid upto <max> Letters." in the main window's status label.
 void textLimitWarn(QLineEdit* box, int maxLength, const QString& fieldLabel);
 void textLimitWarn(QPlainTextEdit* box, int maxLength, const QString& fieldLabel);
+// A text box that holds no more than its field stores: the box's own length limit, so
+// the cut shows as the user types, and the warning above for a key it refuses.
+void holdTextLimit(QLineEdit* box, int maxLength, const QString& fieldLabel);
 
 void setTopMost(QWidget* window, bool onTop);
 

@@ -266,6 +266,33 @@ TEST_F(CashBookInMainWindow, ASavedRowShowsItsCodeHeadAndNarrationInThePanel) {
     }
 }
 
+// A long head beside a short code shows whole: it pushes the narration's caption on
+// instead of being cut at the column of the figure below it.
+TEST_F(CashBookInMainWindow, ALongHeadNameShowsWholeInThePanel) {
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        addHead(*c, "B1", "State Bank of India, Main Branch, Savings Account", "D");
+    }
+    addAndReload({{4, "2007-05-06", "B1", 0, 250, 0, 3, "Fee deposited"}});
+    frmMain* w = m_window.get();
+    CashBookPane* p = dayPane(w);
+    for (int step : {0, 10}) {
+        SCOPED_TRACE(step);
+        w->setZoomValue(step);
+        clickRow(1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(p->lblHead[1]->text(), "State Bank of India, Main Branch, Savings Account");
+        if (step == 10) saveShot(p->pbStat, QStringLiteral("daygrid_long_head_zoom10"));
+        for (QLabel* l : {p->lblCode[1], p->lblHead[1], p->lblDesc[1]}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_TRUE(textFitCheck::labelWhole(*l)) << l->width() << " < " << l->sizeHint().width();
+        }
+        EXPECT_GT(p->lblDesc[0]->x(), p->lblHead[1]->geometry().right());
+        EXPECT_TRUE(p->pbStat->rect().contains(p->lblDesc[1]->geometry()));
+    }
+}
+
 TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
     frmMain* w = m_window.get();
     // The next year, its last entry on 10-06-2008.

@@ -39,7 +39,8 @@ TEST(DayBookKeys, EnterStepsByCellAndText) {
         {Cell::ChequeDate, "07/05/2007", Enter::CommitDate, "07-05-2007"},
         {Cell::ChequeDate, "07.05.2007", Enter::CommitDate, "07-05-2007"},
         {Cell::ChequeDate, "31-02-2007", Enter::RefuseDate, ""},
-        {Cell::ChequeDate, "7-5-2007", Enter::RefuseDate, ""}, // the date box completes it
+        {Cell::ChequeDate, "7-5-2007", Enter::CommitDate, "07-05-2007"}, // as the date box
+        {Cell::ChequeDate, "1-4-25", Enter::CommitDate, "01-04-2025"},
         {Cell::ChequeDate, "tomorrow", Enter::RefuseDate, ""},
         {Cell::Code, "A", Enter::Reopen, ""},
         {Cell::BalanceLine, "", Enter::Reopen, ""},

@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -311,6 +312,36 @@ TEST_F(EditRecordWindow, NewDayIsRefusedWhileTheDayBookWaitsAndOtherwiseStartsTh
 
     press(nd->cbCancel);
     EXPECT_FALSE(nd->isVisible());
+}
+
+// Select New Day takes the keyboard when it opens: Esc and Enter are its own.
+TEST_F(EditRecordWindow, SelectNewDayTakesTheKeysWhenItOpens) {
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    MainDispatch::instance().run(menuKey::newDay);
+    QPointer<frmNewDay> nd = frmNewDay::instance();
+    ASSERT_TRUE(nd && nd->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QWidget* f = QApplication::focusWidget();
+        return f && nd->isAncestorOf(f);
+    }));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!nd || !nd->isVisible());
+    EXPECT_FALSE(m_rp->isVisible());
+
+    // Enter is Ok: the chosen day opens.
+    MainDispatch::instance().run(menuKey::newDay);
+    nd = frmNewDay::instance();
+    ASSERT_TRUE(nd && nd->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == nd; }));
+    nd->dtpNewDay->setDate(QDate(2007, 6, 10));
+    m_msgs.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(!nd || !nd->isVisible());
+    EXPECT_TRUE(gMain::state().newDayPending);
+    EXPECT_TRUE(m_rp->isVisible());
 }
 
 // Select New Day shows its caption and texts whole, and Esc unloads it as Cancel does.

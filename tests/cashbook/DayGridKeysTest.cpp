@@ -142,6 +142,21 @@ TEST_F(DayGridInMainWindow, ADigitOpensTheDayBookWithTheEntryInTheCodeColumn) {
     EXPECT_TRUE(frmRP::instance()->isVisible());
 }
 
+// Closing the Day Book with nothing kept ends the entry: the day grid's row loses its mark.
+TEST_F(DayGridInMainWindow, ClosingTheDayBookWithNothingKeptTakesTheEntryMarkAway) {
+    MainDispatch::instance().setAction(
+        menuKey::addRecord, [this](int sCol) { cashBook::dayAddRecord(*m_window, sCol); });
+    grid()->setCurrentCell(1, 4);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_4);
+    ASSERT_EQ(grid()->textMatrix(3, 0), CashBookView::entryMark());
+    ASSERT_TRUE(frmRP::instance() && frmRP::instance()->isVisible());
+    frmRP::instance()->cbClose_Click();
+    EXPECT_FALSE(frmRP::instance()->isVisible());
+    EXPECT_EQ(grid()->textMatrix(3, 0), QString());
+    EXPECT_FALSE(gMain::state().entryActive);
+}
+
 TEST_F(DayGridInMainWindow, EscOnTheGridEndsTheEntryAndSelectsTheWholeRow) {
     SessionState& s = gMain::state();
     s.entryActive = true;

@@ -295,6 +295,30 @@ TEST_F(DayBookTyping, TheChequeDateIsADateHoweverEntered) {
     EXPECT_EQ(m_rp->fgData->col(), int(Column::colReceipts));
 }
 
+// A short cheque date typed in the cell reads as the calendar's own box reads it.
+TEST_F(DayBookTyping, AShortChequeDateTypedInTheCellIsCompleted) {
+    open();
+    int dateRow = 4; // each group takes five rows
+    for (const auto& [typed, stored] : {std::pair{"1-4-25", "01-04-2025"},
+                                        std::pair{"5/3/2008", "05-03-2008"},
+                                        std::pair{"05-03-08", "05-03-2008"}}) {
+        keys("A0");
+        key(Qt::Key_Return);
+        type("Fees");
+        type("Ch");
+        keys("77");
+        key(Qt::Key_Return);
+        keys(typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(m_msgs.count(), 0) << typed << ": " << m_msgs.prompts().join('|').toStdString();
+        EXPECT_EQ(cell(dateRow, Column::colHead), stored) << typed;
+        ASSERT_EQ(m_rp->fgData->col(), int(Column::colReceipts)) << typed;
+        keys("10");
+        key(Qt::Key_Return);
+        dateRow += 5;
+    }
+}
+
 // The narration: earlier narrations complete it, Space in the list walks To, By and
 // nothing, and the text is held to the column it is posted to.
 TEST_F(DayBookTyping, NarrationCompletionListCycleAndLimit) {

@@ -22,6 +22,7 @@
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QScreen>
@@ -172,6 +173,28 @@ TEST_F(PrintWindowTest, PreviewTurnsPagesAndPrintsThePageShown) {
     previewKey(Qt::Key_Escape);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(frmPreview::instance(), p);
+}
+
+// The preview opens in front with the keyboard: the keys typed go to its pages,
+// and Esc hides it instead of closing the report behind it.
+TEST_F(PrintWindowTest, PreviewTakesTheKeysWhenItOpens) {
+    ledger(120);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p && p->isVisible());
+    // (A tool window counts as active with its parent: wait for the keyboard itself.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == p->pbPreview; }));
+    for (const auto& [key, page] : {std::pair{Qt::Key_PageDown, 2}, std::pair{Qt::Key_End, 0},
+                                    std::pair{Qt::Key_Home, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(p->shownPage(), page ? page : p->pageCount()) << key;
+    }
+    QWidget* report = pane()->gridOnShow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_TRUE(report && report->isVisible()) << "the report behind stays";
 }
 
 TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {

@@ -389,3 +389,51 @@ TEST_F(OptionsWindowTest, CancelUnloadsAndAFreshLoadKeepsNothing) {
     EXPECT_EQ(built[0].kind, kindCollection);
     EXPECT_EQ(built[0].bank, QStringLiteral("All"));
 }
+
+// Report dates of January to March type as they read: no step of the typing is refused on
+// the way, the short forms are read, the range is checked when the date is whole, and Ok
+// reads the date as it stands.
+TEST_F(OptionsWindowTest, ReportDatesTypeWholeAndTheirRangeIsCheckedWhenWhole) {
+    frmPrintOptions* w = open(menuKey::printCashBook);
+    auto typeDate = [](QDateEdit* box, const char* text) {
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    typeDate(w->dtpFrom[0], "10-01-2008");
+    EXPECT_EQ(w->dtpFrom[0]->date(), QDate(2008, 1, 10));
+    EXPECT_EQ(w->dtpFrom[0]->text(), QStringLiteral("10-01-2008"));
+    typeDate(w->dtpTo[0], "15-3-08");
+    click(w->cbOk);
+    ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].period, Period::Daily);
+    EXPECT_EQ(built[0].fromDate, QDate(2008, 1, 10));
+    EXPECT_EQ(built[0].toDate, QDate(2008, 3, 15));
+
+    // Before the From date, past the year, or no date at all: told, and nothing built.
+    w = open(menuKey::printCashBook);
+    struct Case {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"05-01-2008", "The date must lie from 10-01-2008 to 31-03-2008."},
+        {"1-4-2008", "The date must lie from 10-01-2008 to 31-03-2008."},
+        {"31-02-2008", "The date must be a date (dd-mm-yyyy)."},
+    };
+    for (const Case& c : cases) {
+        m_msgs.clear();
+        typeDate(w->dtpTo[0], c.typed);
+        QTest::keyClick(w->dtpTo[0], Qt::Key_Return);
+        EXPECT_EQ(m_msgs.prompts(), QStringList{QString::fromLatin1(c.message)}) << c.typed;
+        EXPECT_EQ(built.size(), 1u) << c.typed;
+        EXPECT_EQ(w->dtpTo[0]->date(), QDate(2008, 3, 15)) << c.typed;
+        EXPECT_EQ(w->dtpTo[0]->text(), QString::fromLatin1(c.typed)) << "kept to be mended";
+    }
+    // The next date typed starts afresh, and Enter builds with it.
+    m_msgs.clear();
+    typeDate(w->dtpTo[0], "20-03-2008");
+    QTest::keyClick(w->dtpTo[0], Qt::Key_Return);
+    EXPECT_EQ(m_msgs.count(), 0);
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[1].toDate, QDate(2008, 3, 20));
+}

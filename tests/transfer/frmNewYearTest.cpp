@@ -466,6 +466,12 @@ TEST_F(NewYearWindow, TextLimitsWarnAndCut) {
         EXPECT_EQ(window->lblTmr->Caption(),
                   c.label + " Valid upto " + QString::number(c.limit) + " Letters.");
     }
+    // A whole address typed past the limit: the box never holds more than is stored.
+    d->tbEmail->clear();
+    d->tbEmail->setFocus();
+    QTest::keyClicks(d->tbEmail, QStringLiteral("accounts.office@kovrin-trust.example"));
+    EXPECT_EQ(d->tbEmail->text(), QStringLiteral("accounts.office@kovrin-tr"));
+    EXPECT_EQ(d->tbEmail->maxLength(), 25);
     d->tbAddress->setPlainText(QString(150, QLatin1Char('a')));
     d->tbAddress->moveCursor(QTextCursor::End);
     QTest::keyClicks(d->tbAddress, "b");

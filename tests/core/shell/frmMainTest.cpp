@@ -229,6 +229,15 @@ TEST_F(MainWindowTest, ShortcutsReachTheirItems) {
         w->lstTools->hide();
         m_rec.ran.clear();
         QTest::keyClick(target, c.key, c.mods);
+        if (c.mods & Qt::AltModifier) {
+            // The main list's highlight moves to the item chosen, as a click puts it.
+            const int item = c.key == Qt::Key_D   ? mainMenu::Daily
+                             : c.key == Qt::Key_P ? mainMenu::Print
+                             : c.key == Qt::Key_T ? mainMenu::Tools
+                             : c.key == Qt::Key_C ? mainMenu::Chart
+                                                  : mainMenu::FixedDeposits;
+            EXPECT_EQ(w->lstMain->highlighted(), item) << c.key;
+        }
         if (c.subListOf >= 0) {
             EXPECT_TRUE(w->lstTools->isVisible()) << c.key;
             EXPECT_EQ(listItems(w->lstTools), mainMenu::subItems(c.subListOf)) << c.key;
@@ -541,6 +550,16 @@ TEST_F(MainWindowTest, ALoadedYearLeavesTheMonthViewUnbuiltTillThePickerOpens) {
     // Esc from the month view closes the picker.
     QTest::keyClick(month->findChild<QAbstractItemView*>(), Qt::Key_Escape);
     EXPECT_FALSE(w->pbPick->isVisible());
+}
+
+// The "Date :" caption opens the picker as the day beside it does.
+TEST_F(MainWindowTest, TheDateCaptionOpensThePicker) {
+    frmMain* w = loadWindow();
+    QTest::mouseClick(dayPane(w)->lblDate[0], Qt::LeftButton);
+    ASSERT_TRUE(w->pbPick->isVisible());
+    EXPECT_TRUE(w->mvPick()->isVisible());
+    QTest::mouseClick(dayPane(w)->lblDate[0], Qt::LeftButton);
+    EXPECT_FALSE(w->pbPick->isVisible()) << "a second click closes it, as on the day";
 }
 
 TEST_F(MainWindowTest, ResetViewsClosesTheReportView) {

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -43,5 +44,28 @@ INSTANTIATE_TEST_SUITE_P(Buttons, RealMsgBox,
                                            RealBoxCase{msgCode::YesNo, QMessageBox::No, msgCode::No},
                                            RealBoxCase{msgCode::YesNoCancel, QMessageBox::Cancel, msgCode::Cancel},
                                            RealBoxCase{msgCode::RetryCancel, QMessageBox::Retry, msgCode::Retry}));
+
+// A long title is not cut by the caption: the box is at least as wide as the title needs.
+TEST(RealMsgBoxFit, TheBoxIsWideEnoughForItsTitle) {
+    RealMsgService real;
+    MsgRequest r;
+    r.prompt = QStringLiteral("Ok");
+    r.icon = msgCode::Information;
+    r.buttons = msgCode::OkOnly;
+    r.title = QStringLiteral("Kovrin Accounting System 2.8 - Previous year Posting");
+    int width = 0, wanted = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QFont caption = box->font();
+        caption.setBold(true);
+        wanted = msgBoxTitleWidth(r.title, caption);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    real.show(r);
+    EXPECT_GT(wanted, QFontMetrics(QApplication::font()).horizontalAdvance(r.title));
+    EXPECT_GE(width, wanted);
+}
 
 } // namespace
