@@ -23,9 +23,12 @@ QString key(const QString& code) {
     return Store::key(code);
 }
 
-// A group letter: one character that is not a digit 1 to 9.
+// A group letter: one character that is not a digit 1 to 9. The cash head "C" is an
+// account of its own: the codes under its letter ("C1") are not cash.
 bool isGroupLetter(const QString& code) {
-    return code.size() == 1 && !(code.at(0) >= QLatin1Char('1') && code.at(0) <= QLatin1Char('9'));
+    return code.size() == 1 &&
+           !(code.at(0) >= QLatin1Char('1') && code.at(0) <= QLatin1Char('9')) &&
+           code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0;
 }
 
 struct Cash {

@@ -302,8 +302,8 @@ TEST_F(LedgerVerify, SelectionsReadTheChart) {
     for (const Block& b : all.blocks)
         codes << b.code;
     EXPECT_EQ(codes, (QStringList{"101", "A", "A001", "A002", "A003", "A001", "A002", "B", "B1",
-                                  "B1", "C"}));
-    EXPECT_EQ(all.nilCodes, (QStringList{"7", "A003"}));
+                                  "B1"}));
+    EXPECT_EQ(all.nilCodes, (QStringList{"7", "A003", "C"})) << "the cash head is no group";
 }
 
 TEST_F(LedgerVerify, GroupsSumTheirMembers) {

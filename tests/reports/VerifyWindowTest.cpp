@@ -189,7 +189,8 @@ TEST_F(VerifyWindow, NilAccountsAreListedWithTheirNames) {
     ASSERT_TRUE(n && n->isVisible());
     EXPECT_EQ(n->fgNoAc->textMatrix(1, 0), "A003");
     EXPECT_EQ(n->fgNoAc->textMatrix(1, 2), "Rent");
-    EXPECT_EQ(n->fgNoAc->rows(), 1 + 25);
+    EXPECT_EQ(n->fgNoAc->textMatrix(2, 0), "C") << "the cash head without rows of its own";
+    EXPECT_EQ(n->fgNoAc->rows(), 2 + 25);
     saveShot(n, "nil_accounts");
 
     QString list = ", A101, A002";
