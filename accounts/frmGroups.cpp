@@ -874,12 +874,21 @@ frmGroups::Commit frmGroups::commitEditor() {
         t = t.toUpper();
         break;
     case colOB: {
+        // The figure the cell shows already (a group's sum, a carried balance) stays as it is.
+        if (!t.isEmpty() && t == cellText.trimmed()) break;
         const auto amount = gMain::parseAmount(t.isEmpty() ? QStringLiteral("0") : t, true);
         if (!amount) {
             gMain::beepMsg(amount.error(), msgCode::Exclamation, msgCode::OkOnly,
                            QStringLiteral("Error"));
             tbCell->setFocus();
             return Commit::Stay;
+        }
+        if (*amount != 0 && opensAtZero(gridRow(curRow))) {
+            // Not carried from year to year: an opening typed here would count unseen.
+            gMain::beepMsg(QString::fromLatin1(noOpeningText), msgCode::Information,
+                           msgCode::OkOnly);
+            t.clear();
+            break;
         }
         t = gMain::formatAmount(gMain::fromPaise(*amount));
         break;
