@@ -416,7 +416,8 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
         }
     }
     for (auto it = groupSums.constBegin(); it != groupSums.constEnd(); ++it) {
-        if (it.value() == 0) continue;
+        // The cash head keeps its own opening: a "C1" imprest under it is no part of cash.
+        if (it.value() == 0 || it.key() == u"C") continue;
         const Status st = conn.exec(QStringLiteral("UPDATE Heads SET OBalance = ? WHERE Code = ?"),
                                     {gMain::fromPaise(it.value()), it.key()});
         if (!st) return R::fail(st.error());

@@ -263,7 +263,8 @@ TEST_F(ChartStoreTest, SaveRefusesAnOpeningThatIsNotAnAmount) {
 }
 
 // The largest-amount rule holds for what is typed: a group's sum and a carried opening
-// above it save again and again, as they are; a head opening at 0 takes no opening.
+// above it save again and again, as they are; a head opening at 0 takes no opening; the
+// cash head's opening is its own.
 TEST_F(ChartStoreTest, SumsAndCarriedOpeningsSaveAsTheyAreAndNumericHeadsKeepNone) {
     head({"B", "Banks", "G"});
     head({"B001", "State Bank", "D", "B", 6000000000.0});
@@ -271,10 +272,13 @@ TEST_F(ChartStoreTest, SumsAndCarriedOpeningsSaveAsTheyAreAndNumericHeadsKeepNon
     head({"E", "Endowment", "G"});
     head({"E001", "Corpus", "D", "E", 15000000000.0}); // carried in by a year end
     head({"101", "Staff Loan", "D", "", 500});         // stored by an older Save
+    head({"C", "Cash Account", "G", "", 2000});
+    head({"C1", "Petty Cash Imprest", "D", "C", 50}); // not cash: C keeps its own opening
     const QString figures =
         "SELECT Code, CAST(ROUND(OBalance * 100) AS INTEGER) FROM Heads ORDER BY Code";
     const QStringList want{"101|0",           "B|1200000000000",  "B001|600000000000",
-                           "B002|600000000000", "E|1500000000000", "E001|1500000000000"};
+                           "B002|600000000000", "C|200000",        "C1|5000",
+                           "E|1500000000000",   "E001|1500000000000"};
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         const QList<Row> rows = load();
