@@ -360,6 +360,11 @@ void frmGroups::loadHeadsGrid(const ChartLoad& loaded) {
         }
         m_storedCodes.insert(r.cell(colSort).toInt(), r.storedCode);
     }
+    // A group's sum or a carried opening may pass the widest typed figure: O/B holds it whole.
+    QString widestOB = QStringLiteral("99,99,99,999.00");
+    for (const Row& r : loaded.rows)
+        if (r.trimmed(colOB).size() > widestOB.size()) widestOB = r.trimmed(colOB);
+    if (fgData->colWidth(colOB) > 0) fgData->setColMinText(colOB, widestOB);
     fgData->setRedraw(true);
     fgData->show();
 }

@@ -627,6 +627,12 @@ TEST_F(ChartFigures, SumsAndCarriedOpeningsSaveAgainAndADetailAccountTakesNoOpen
 
     openChart();
     ASSERT_EQ(cell(rowOf("B"), colOB), "12,00,00,00,000.00");
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        m_window->setZoomValue(zoom);
+        const QStringList cut = fitCheck::cutTexts(m_chart);
+        EXPECT_TRUE(cut.isEmpty()) << zoom << ": " << cut.join(" | ").toStdString();
+    }
+    m_window->setZoomValue(0);
     // Enter through a figure the cell shows already keeps it.
     editCell("A003", colOB);
     pressEnter();
