@@ -131,7 +131,11 @@ QString orNull(const QString& text) {
 
 } // namespace
 
-Result<HeadValues> headValues(const Row& row, bool recoded) {
+bool opensAtZero(const Row& row) {
+    return row.cell(colTType) == kindDetail || isDetailCode(row.trimmed(colCode));
+}
+
+Result<HeadValues> headValues(const Row& row, bool recoded, std::optional<qint64> storedOpening) {
     HeadValues v;
     const QString code = row.trimmed(colCode);
     v.code = code;
@@ -167,10 +171,16 @@ Result<HeadValues> headValues(const Row& row, bool recoded) {
     v.level = level;
 
     // Read as a typed amount is: a cell that is not one is refused, never cut to its digits.
-    const auto opening = gMain::parseAmount(row.trimmed(colOB), true);
+    // A cell still showing the stored figure keeps it; a head opening at 0 takes none.
+    const QString obText = row.trimmed(colOB);
+    const bool keepsStored =
+        storedOpening && obText == gMain::formatAmount(gMain::fromPaise(*storedOpening)).trimmed();
+    const auto opening = opensAtZero(row) ? Result<qint64>(qint64(0))
+                         : keepsStored    ? Result<qint64>(*storedOpening)
+                                          : gMain::parseAmount(obText, true);
     if (!opening)
         return Result<HeadValues>::fail(
-            QStringLiteral("Invalid O/B: %1\r\n%2").arg(row.trimmed(colOB), opening.error()));
+            QStringLiteral("Invalid O/B: %1\r\n%2").arg(obText, opening.error()));
     // The closing balance is the stored figure carried through, not typed: a year's sum
     // may pass the largest single amount, but it must still be a number.
     const QString closingText = row.trimmed(colCBalance);

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace chart {
 
@@ -120,8 +121,18 @@ struct HeadValues {
     QString purpose, operatorName, address, phone, acType, obReqd; // null: not written
 };
 
+// A head that starts every year at 0 (a detail account, or any numeric code): it takes
+// no opening, and its O/B cell stays blank.
+bool opensAtZero(const Row& row);
+inline constexpr const char* noOpeningText =
+    "A Detail Account starts every year at 0. It takes no O/B.";
+
 // The mapping of a grid row to its Heads row (recoded: a stored head under a new code).
-// An O/B or closing balance that is not an amount fails with the reason.
-Result<HeadValues> headValues(const Row& row, bool recoded);
+// An O/B or closing balance that is not an amount fails with the reason. storedOpening:
+// the head's OBalance in the file; an O/B cell that still shows it keeps it as it is,
+// for the largest-amount rule holds for a typed amount, not for a group's sum or a
+// carried balance.
+Result<HeadValues> headValues(const Row& row, bool recoded,
+                              std::optional<qint64> storedOpening = std::nullopt);
 
 } // namespace chart

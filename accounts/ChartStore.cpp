@@ -76,7 +76,7 @@ Result<ChartLoad> loadChart(db::Connection& conn) {
         const QString ie = h.text(QStringLiteral("TYPE_IE"));
         row.set(colIEAL, ie.trimmed().isEmpty() ? h.text(QStringLiteral("TYPE_AL")) : ie);
         // A detail account's opening is never shown: it is not carried forward.
-        if (!isDetail && !h.isNull(QStringLiteral("OBalance")))
+        if (!isDetail && !isDetailCode(code) && !h.isNull(QStringLiteral("OBalance")))
             row.set(colOB, gMain::formatAmount(h.number(QStringLiteral("OBalance"))));
         row.set(colBankID, h.text(QStringLiteral("BankID")));
         row.set(colIFSC, h.text(QStringLiteral("IFSC")));
@@ -362,6 +362,16 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
     auto stored = storedCodes(conn);
     if (!stored) return R::fail(stored.error());
     const bool hasFDs = conn.hasTable(QStringLiteral("FDs"));
+    // The stored openings by rowid: a cell still showing one keeps it.
+    QHash<qint64, qint64> storedOpenings;
+    const Status openings = conn.forEach(
+        QStringLiteral("SELECT rowid, OBalance FROM Heads WHERE OBalance IS NOT NULL"), {},
+        [&storedOpenings](const db::Row& r) {
+            if (const auto p = gMain::storedPaise(r.value(1).toDouble()))
+                storedOpenings.insert(r.value(0).toLongLong(), *p);
+            return true;
+        });
+    if (!openings) return R::fail(openings.error());
 
     HeadWriter writer(conn);
     SaveOutcome out;
@@ -374,7 +384,10 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
             row.isStored() ? stored->constFind(codeKey(row.storedCode)) : stored->constEnd();
         const bool known = found != stored->constEnd();
         const bool recoded = known && row.isRecoded();
-        const auto values = headValues(row, recoded);
+        std::optional<qint64> storedOpening;
+        if (known && storedOpenings.contains(found.value()))
+            storedOpening = storedOpenings.value(found.value());
+        const auto values = headValues(row, recoded, storedOpening);
         if (!values)
             return R::fail(
                 QStringLiteral("Row %1 (%2): %3").arg(i + 1).arg(code, values.error()));
@@ -403,7 +416,8 @@ Result<SaveOutcome> saveChart(db::Connection& conn, const QList<Row>& rows, cons
         }
     }
     for (auto it = groupSums.constBegin(); it != groupSums.constEnd(); ++it) {
-        if (it.value() == 0) continue;
+        // The cash head keeps its own opening: a "C1" imprest under it is no part of cash.
+        if (it.value() == 0 || it.key() == u"C") continue;
         const Status st = conn.exec(QStringLiteral("UPDATE Heads SET OBalance = ? WHERE Code = ?"),
                                     {gMain::fromPaise(it.value()), it.key()});
         if (!st) return R::fail(st.error());

@@ -360,6 +360,11 @@ void frmGroups::loadHeadsGrid(const ChartLoad& loaded) {
         }
         m_storedCodes.insert(r.cell(colSort).toInt(), r.storedCode);
     }
+    // A group's sum or a carried opening may pass the widest typed figure: O/B holds it whole.
+    QString widestOB = QStringLiteral("99,99,99,999.00");
+    for (const Row& r : loaded.rows)
+        if (r.trimmed(colOB).size() > widestOB.size()) widestOB = r.trimmed(colOB);
+    if (fgData->colWidth(colOB) > 0) fgData->setColMinText(colOB, widestOB);
     fgData->setRedraw(true);
     fgData->show();
 }
@@ -874,12 +879,21 @@ frmGroups::Commit frmGroups::commitEditor() {
         t = t.toUpper();
         break;
     case colOB: {
+        // The figure the cell shows already (a group's sum, a carried balance) stays as it is.
+        if (!t.isEmpty() && t == cellText.trimmed()) break;
         const auto amount = gMain::parseAmount(t.isEmpty() ? QStringLiteral("0") : t, true);
         if (!amount) {
             gMain::beepMsg(amount.error(), msgCode::Exclamation, msgCode::OkOnly,
                            QStringLiteral("Error"));
             tbCell->setFocus();
             return Commit::Stay;
+        }
+        if (*amount != 0 && opensAtZero(gridRow(curRow))) {
+            // Not carried from year to year: an opening typed here would count unseen.
+            gMain::beepMsg(QString::fromLatin1(noOpeningText), msgCode::Information,
+                           msgCode::OkOnly);
+            t.clear();
+            break;
         }
         t = gMain::formatAmount(gMain::fromPaise(*amount));
         break;

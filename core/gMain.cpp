@@ -152,7 +152,11 @@ qint64 readPaise(const QString& text) {
     return toPaise(readAmount(text));
 }
 
-Result<qint64> parseAmount(const QString& text, bool allowNegative) {
+namespace {
+
+// The amount reader under a bound: maxDigits integer digits and at most maxPaise.
+Result<qint64> readAmountWithin(const QString& text, bool allowNegative, int maxDigits,
+                                qint64 maxPaise) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return qint64(0);
     const auto notAmount = [] {
@@ -203,16 +207,28 @@ Result<qint64> parseAmount(const QString& text, bool allowNegative) {
     if (decimals.size() > 3)
         return Result<qint64>::fail(QStringLiteral("Too many decimals for rupees and paise."));
     const QString tooLarge = QStringLiteral("The amount is above the largest one allowed, %1.")
-                                 .arg(formatAmount(fromPaise(maxAmountPaise)));
+                                 .arg(formatAmount(fromPaise(maxPaise)));
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    if (whole.size() > maxAmountDigits) return Result<qint64>::fail(tooLarge);
+    if (whole.size() > maxDigits) return Result<qint64>::fail(tooLarge);
     while (decimals.size() < 3)
         decimals.append(QLatin1Char('0'));
-    qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong()) * 100 + decimals.left(2).toLongLong();
+    const qint64 rupees = whole.isEmpty() ? 0 : whole.toLongLong();
+    if (rupees > maxPaise / 100) return Result<qint64>::fail(tooLarge);
+    qint64 v = rupees * 100 + decimals.left(2).toLongLong();
     if (decimals.at(2) >= u'5') ++v;
-    if (v > maxAmountPaise) return Result<qint64>::fail(tooLarge);
+    if (v > maxPaise) return Result<qint64>::fail(tooLarge);
     return negative ? -v : v;
+}
+
+} // namespace
+
+Result<qint64> parseAmount(const QString& text, bool allowNegative) {
+    return readAmountWithin(text, allowNegative, maxAmountDigits, maxAmountPaise);
+}
+
+Result<qint64> parseBalance(const QString& text, bool allowNegative) {
+    return readAmountWithin(text, allowNegative, maxBalanceDigits, maxBalancePaise);
 }
 
 QString widestAmountText(bool withRs) {

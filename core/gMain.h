@@ -46,6 +46,11 @@ QString widestEntryText();
 // third rounded half away from zero as stored amounts are. Exponents, inf, nan, blanks
 // inside, other signs and anything above maxAmountPaise fail with the reason.
 Result<qint64> parseAmount(const QString& text, bool allowNegative = false);
+// A balance (a sum, or a closing carried into an opening) is no single amount: read as
+// parseAmount reads one, bounded only by what 64-bit paise hold.
+constexpr qint64 maxBalancePaise = 9'000'000'000'000'000'000LL;
+constexpr int maxBalanceDigits = 17;
+Result<qint64> parseBalance(const QString& text, bool allowNegative = true);
 // A stored amount in paise, or nullopt when it is not finite or too large for 64-bit paise.
 std::optional<qint64> storedPaise(double amount);
 // Overflow-checked paise arithmetic: nullopt instead of a wrapped figure.

@@ -461,8 +461,11 @@ Result<QHash<QString, MonthSums>> monthSums(db::Connection& conn, const QStringL
     return out;
 }
 
+// A one-letter code sums every code beginning with it; the cash head "C" is no group:
+// a "C1" imprest is a head of its own and never joins the cash.
 bool isGroupLetter(const QString& code) {
-    return code.size() == 1 && !code.at(0).isDigit();
+    return code.size() == 1 && !code.at(0).isDigit() &&
+           code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0;
 }
 
 Status annualView(Build& b, const QList<Account>& accounts, bool headings) {

@@ -23,9 +23,12 @@ QString key(const QString& code) {
     return Store::key(code);
 }
 
-// A group letter: one character that is not a digit 1 to 9.
+// A group letter: one character that is not a digit 1 to 9. The cash head "C" is an
+// account of its own: the codes under its letter ("C1") are not cash.
 bool isGroupLetter(const QString& code) {
-    return code.size() == 1 && !(code.at(0) >= QLatin1Char('1') && code.at(0) <= QLatin1Char('9'));
+    return code.size() == 1 &&
+           !(code.at(0) >= QLatin1Char('1') && code.at(0) <= QLatin1Char('9')) &&
+           code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0;
 }
 
 struct Cash {
@@ -83,12 +86,31 @@ struct Figures {
 };
 
 // The ledger's month figures of the codes: April's to-date pair, then the
-// differences from the month before.
-Figures ledgerOf(const Store& store, const QStringList& codes) {
-    Figures toDate;
+// differences from the month before. A closed month's to-date is the one kept at its
+// close; an open month through the last entry's (lastMonth, year order) is to date
+// as the cash book stands, so a change to a closed month shows again in the first
+// open month, as a ledger would carry it.
+Figures ledgerOf(const Store& store, const QHash<QString, Cash>& cash, const QStringList& codes,
+                 int lastMonth) {
+    Figures kept, live;
     for (const QString& c : codes) {
         const auto it = store.byCode.constFind(key(c));
-        if (it != store.byCode.constEnd()) toDate.add(it->receipts, it->payments);
+        if (it != store.byCode.constEnd()) kept.add(it->receipts, it->payments);
+        const auto own = cash.constFind(key(c));
+        if (own != cash.constEnd()) live.add(own->receipts, own->payments);
+    }
+    Figures toDate;
+    qint64 liveR = 0, liveP = 0;
+    for (int k = 0; k < 12; ++k) {
+        liveR += live.receipts[k];
+        liveP += live.payments[k];
+        if (store.closed[k]) {
+            toDate.receipts[k] = kept.receipts[k];
+            toDate.payments[k] = kept.payments[k];
+        } else if (k <= lastMonth) {
+            toDate.receipts[k] = liveR;
+            toDate.payments[k] = liveP;
+        }
     }
     Figures out;
     for (int k = 0; k < 12; ++k) {
@@ -108,7 +130,7 @@ Figures cashOf(const QHash<QString, Cash>& cash, const QStringList& codes) {
 }
 
 Block makeBlock(const QString& code, const QString& head, const Figures& cash,
-                const Figures& ledger, const Store& store) {
+                const Figures& ledger, const Store& store, int lastMonth) {
     Block b;
     b.code = code;
     b.head = head;
@@ -117,8 +139,8 @@ Block makeBlock(const QString& code, const QString& head, const Figures& cash,
         m.month = calendarMonth(k);
         m.cashReceipts = cash.receipts[k];
         m.cashPayments = cash.payments[k];
-        m.closed = store.closed[k];
-        if (m.closed) {
+        m.judged = store.closed[k] || k <= lastMonth;
+        if (m.judged) {
             m.ledgerReceipts = ledger.receipts[k];
             m.ledgerPayments = ledger.payments[k];
         }
@@ -193,6 +215,17 @@ QString checkSelection(const QString& codeFromTyped, const QString& codeToTyped,
     if (!cash) return R::fail(cash.error());
     const auto store = ledgerMonths::read(conn, all ? QStringList() : codes);
     if (!store) return R::fail(store.error());
+    // The ledger is read through the month of the file's last entry; none: no month.
+    const auto lastDay = conn.scalar(QStringLiteral(
+        "SELECT MAX(RDate) FROM Transactions WHERE RDate IS NOT NULL AND RDate <> ''"));
+    if (!lastDay) return R::fail(lastDay.error());
+    const QString last = lastDay->toString();
+    const int lastCalendarMonth = last.size() >= 7 ? last.mid(5, 2).toInt() : 0;
+    const int lastMonth =
+        lastCalendarMonth >= 1 && lastCalendarMonth <= 12 ? yearOrder(lastCalendarMonth) : -1;
+    auto ledgerFor = [&](const QStringList& group) {
+        return ledgerOf(*store, *cash, group, lastMonth);
+    };
 
     Result out;
     auto add = [&](Block b) {
@@ -209,18 +242,20 @@ QString checkSelection(const QString& codeFromTyped, const QString& codeToTyped,
             QStringList group{a.code};
             for (const Account& m : members.value(key(a.code)))
                 group << m.code;
-            add(makeBlock(a.code, a.head, cashOf(*cash, group), ledgerOf(*store, group), *store));
+            add(makeBlock(a.code, a.head, cashOf(*cash, group), ledgerFor(group), *store,
+                          lastMonth));
             if (hasEntries) continue;
             for (const Account& m : members.value(key(a.code)))
-                add(makeBlock(m.code, m.head, cashOf(*cash, {m.code}), ledgerOf(*store, {m.code}),
-                              *store));
+                add(makeBlock(m.code, m.head, cashOf(*cash, {m.code}), ledgerFor({m.code}),
+                              *store, lastMonth));
             continue;
         }
         if (!hasEntries) {
             out.nilCodes << a.code;
             continue;
         }
-        add(makeBlock(a.code, a.head, cashOf(*cash, {a.code}), ledgerOf(*store, {a.code}), *store));
+        add(makeBlock(a.code, a.head, cashOf(*cash, {a.code}), ledgerFor({a.code}), *store,
+                      lastMonth));
     }
     return out;
 }
@@ -252,7 +287,7 @@ QList<GridRow> blockRows(const Block& block, bool mismatchOnly) {
         r.cells[colMonthNo] = QString::number(m.month);
         r.cells[colCashReceipts] = reports::data::amountText(m.cashReceipts);
         r.cells[colCashPayments] = reports::data::amountText(m.cashPayments);
-        if (m.closed) {
+        if (m.judged) {
             r.cells[colLedgerReceipts] = reports::data::amountText(m.ledgerReceipts);
             r.cells[colLedgerPayments] = reports::data::amountText(m.ledgerPayments);
             r.redReceipts = !m.receiptsAgree();

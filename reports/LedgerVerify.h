@@ -1,7 +1,8 @@
 #pragma once
 // Verify Ledger without a screen: the accounts a selection names, read from the
 // chart; per account and month the cash book's receipts and payments beside the
-// ledger's closed months (core/data/LedgerMonths), with a mark per side; the
+// ledger's closed months (core/data/LedgerMonths) and, through the month of the last
+// entry, its open ones, with a mark per side; the
 // accounts without entries; the rows the dialog writes into its grid, whole or cut
 // to the mismatching rows or accounts.
 
@@ -61,9 +62,10 @@ QString checkSelection(const QString& codeFromTyped, const QString& codeToTyped,
 struct Month {
     int month = 0; // 1 January .. 12 December
     qint64 cashReceipts = 0, cashPayments = 0, ledgerReceipts = 0, ledgerPayments = 0;
-    bool closed = false; // the ledger has the month: the marks mean something
-    bool receiptsAgree() const { return !closed || cashReceipts == ledgerReceipts; }
-    bool paymentsAgree() const { return !closed || cashPayments == ledgerPayments; }
+    // The ledger has the month (closed, or open up to the last entry's): it gets marks.
+    bool judged = false;
+    bool receiptsAgree() const { return !judged || cashReceipts == ledgerReceipts; }
+    bool paymentsAgree() const { return !judged || cashPayments == ledgerPayments; }
     bool agrees() const { return receiptsAgree() && paymentsAgree(); }
 };
 

@@ -96,12 +96,20 @@ bool isEmptyText(const QVariant& v) {
     return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
 }
 
+// A head's opening or closing: a sum or a carried balance, never held to the largest
+// single amount.
+bool isBalance(const QString& column) {
+    return same(column, "OBalance") || same(column, "CBalance");
+}
+
 // An amount as the year file keeps it: through the one amount reader, in whole paise.
 Result<QVariant> amountValue(const QString& column, const QVariant& v) {
     using R = Result<QVariant>;
     if (!v.isValid() || v.isNull() || isEmptyText(v)) return QVariant();
+    const bool balance = isBalance(column);
     if (v.typeId() == QMetaType::QString) {
-        const auto p = gMain::parseAmount(v.toString().trimmed(), true);
+        const QString t = v.toString().trimmed();
+        const auto p = balance ? gMain::parseBalance(t, true) : gMain::parseAmount(t, true);
         if (!p)
             return R::fail(QStringLiteral("%1 \"%2\" is no amount (%3)")
                                .arg(column, v.toString().left(40), p.error()));
@@ -110,10 +118,11 @@ Result<QVariant> amountValue(const QString& column, const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     const auto p = ok ? gMain::storedPaise(d) : std::nullopt;
-    if (!p || *p > gMain::maxAmountPaise || *p < -gMain::maxAmountPaise)
+    const qint64 limit = balance ? gMain::maxBalancePaise : gMain::maxAmountPaise;
+    if (!p || *p > limit || *p < -limit)
         return R::fail(QStringLiteral("%1 %2 is past the largest amount, %3")
                            .arg(column, importTarget::textOf(v),
-                                gMain::formatAmount(gMain::fromPaise(gMain::maxAmountPaise))));
+                                gMain::formatAmount(gMain::fromPaise(limit))));
     return QVariant(gMain::fromPaise(*p));
 }
 

@@ -340,16 +340,23 @@ Status importXLData(db::Connection& conn, const QList<Entry>& entries, int failB
                 const bool credit = group.compare("A", Qt::CaseInsensitive) == 0 ||
                                     group.compare("E", Qt::CaseInsensitive) == 0 ||
                                     group.compare("S", Qt::CaseInsensitive) == 0;
-                s = insertRow(conn, heads, headCols,
-                              {group, standardGroupName(group), "G", credit ? "C" : "D", "", 1, 0.0,
-                               "", "AL"});
+                // The cash account is the one head "C", as a new institution's file has it.
+                if (group.compare("C", Qt::CaseInsensitive) == 0)
+                    s = insertRow(conn, heads, headCols,
+                                  {"C", "Cash Account", "G", "D", "", 1, 0.0, "IE", ""});
+                else
+                    s = insertRow(conn, heads, headCols,
+                                  {group, standardGroupName(group), "G", credit ? "C" : "D", "", 1,
+                                   0.0, "", "AL"});
                 codes.insert(group.toLower());
                 outcome->headsAdded += 1;
             }
-            if (s)
+            // A one-letter code is the group itself: no second head under its code.
+            if (s && !codes.contains(e.code.toLower())) {
                 s = insertRow(conn, heads, headCols,
                               {e.code, e.head, "D", "D", group, 2, 0.0, "", "AL"});
-            outcome->headsAdded += 1;
+                outcome->headsAdded += 1;
+            }
         }
         if (!s) return Status::fail(rowError(e.sheetRow, s.error()));
         codes.insert(e.code.toLower());
@@ -367,8 +374,12 @@ Status importXLData(db::Connection& conn, const QList<Entry>& entries, int failB
         if (i == failBeforeEntry)
             return Status::fail(rowError(e.sheetRow, QStringLiteral("stopped for a test.")));
         ++rec;
+        // Cash rows post under the cash head's own code, whatever case the sheet wrote.
+        const QString code =
+            e.code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 ? QStringLiteral("C")
+                                                                          : e.code;
         const Status s = conn.exec(
-            sql, {rec, gMain::isoDate(e.date), e.code, e.narration, e.cheque,
+            sql, {rec, gMain::isoDate(e.date), code, e.narration, e.cheque,
                   e.chequeDate.isValid() ? QVariant(gMain::isoDate(e.chequeDate)) : QVariant(),
                   gMain::fromPaise(e.receipts), gMain::fromPaise(e.payments)});
         if (!s) return Status::fail(rowError(e.sheetRow, s.error()));

@@ -264,6 +264,61 @@ TEST_F(ChartStoreTest, SaveRefusesAnOpeningThatIsNotAnAmount) {
     }
 }
 
+// The largest-amount rule holds for what is typed: a group's sum and a carried opening
+// above it save again and again, as they are; a head opening at 0 takes no opening; the
+// cash head's opening is its own.
+TEST_F(ChartStoreTest, SumsAndCarriedOpeningsSaveAsTheyAreAndNumericHeadsKeepNone) {
+    head({"B", "Banks", "G"});
+    head({"B001", "State Bank", "D", "B", 6000000000.0});
+    head({"B002", "City Bank", "D", "B", 6000000000.0});
+    head({"E", "Endowment", "G"});
+    head({"E001", "Corpus", "D", "E", 15000000000.0}); // carried in by a year end
+    head({"101", "Staff Loan", "D", "", 500});         // stored by an older Save
+    head({"C", "Cash Account", "G", "", 2000});
+    head({"C1", "Petty Cash Imprest", "D", "C", 50}); // not cash: C keeps its own opening
+    const QString figures =
+        "SELECT Code, CAST(ROUND(OBalance * 100) AS INTEGER) FROM Heads ORDER BY Code";
+    const QStringList want{"101|0",           "B|1200000000000",  "B001|600000000000",
+                           "B002|600000000000", "C|200000",        "C1|5000",
+                           "E|1500000000000",   "E001|1500000000000"};
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const QList<Row> rows = load();
+        EXPECT_EQ(rows[find(rows, "101")].cell(colOB), "") << "what the window shows";
+        const auto saved = saveChart(c(), rows, {});
+        ASSERT_TRUE(saved.ok()) << s(saved.error());
+        EXPECT_EQ(column(figures), want);
+    }
+    EXPECT_EQ(load()[find(load(), "B")].cell(colOB), "12,00,00,00,000.00");
+
+    // A typed figure is held to the rule, also where a large one stood; a detail
+    // account's typed opening is not stored.
+    struct Case {
+        const char *code, *ob;
+        const char* stored; // nullptr: refused
+    } cases[] = {
+        {"E001", "15,00,00,00,000.01", nullptr},
+        {"E001", "9,99,99,99,999.99", "9999999999.99"},
+        {"B", "12,00,00,00,000.50", nullptr},
+        {"101", "500", "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.code) + " " + k.ob);
+        db::Transaction tx(c());
+        QList<Row> rows = load();
+        rows[find(rows, k.code)].set(colOB, k.ob);
+        const auto saved = saveChart(c(), rows, {});
+        ASSERT_EQ(saved.ok(), k.stored != nullptr) << s(saved.ok() ? QString() : saved.error());
+        if (k.stored) {
+            const QStringList got =
+                column(QStringLiteral("SELECT OBalance FROM Heads WHERE Code = '%1'").arg(k.code));
+            ASSERT_EQ(got.size(), 1);
+            EXPECT_DOUBLE_EQ(got.first().toDouble(), QString(k.stored).toDouble());
+        }
+        tx.rollback();
+    }
+}
+
 TEST_F(ChartStoreTest, SaveCutsTextsToTheirColumnsInsteadOfFailing) {
     QList<Row> rows;
     Row r;

@@ -593,3 +593,70 @@ TEST_F(ChartWheel, ANotchScrollsTheGridOneRow) {
 }
 
 } // namespace
+
+namespace {
+
+// Figures the chart did not take from the keyboard: two bank ledgers whose sum passes the
+// largest single amount, a carried opening above it, and a detail account.
+class ChartFigures : public ChartWindow {
+protected:
+    void seed(db::Connection& c) override {
+        ChartWindow::seed(c);
+        ASSERT_TRUE(c.exec("UPDATE Heads SET OBalance = 6000000000 WHERE Code IN ('B001','B002')"));
+        ASSERT_TRUE(c.exec("UPDATE Heads SET OBalance = 15000000000 WHERE Code = 'A003'"));
+        ASSERT_TRUE(c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr, Level) "
+                           "VALUES ('101', 'Staff Loan', 'D', 'D', 1)"));
+    }
+};
+
+TEST_F(ChartFigures, SumsAndCarriedOpeningsSaveAgainAndADetailAccountTakesNoOpening) {
+    const QString figures = "SELECT Code, CAST(ROUND(OBalance * 100) AS INTEGER) FROM Heads "
+                            "WHERE Code IN ('101', 'A003', 'B') ORDER BY Code";
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        openChart();
+        // An edit that changes nothing opens Save.
+        editCell("A001", colHead);
+        pressEnter();
+        if (m_chart->tbCell->isVisible()) QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+        click(m_chart->cbSave);
+        EXPECT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+        EXPECT_FALSE(m_chart->isVisible());
+        EXPECT_EQ(stored(figures), (QStringList{"101|0", "A003|1500000000000", "B|1200000000000"}));
+    }
+
+    openChart();
+    ASSERT_EQ(cell(rowOf("B"), colOB), "12,00,00,00,000.00");
+    for (int zoom : {0, mainLayout::zoomMaxStep}) {
+        m_window->setZoomValue(zoom);
+        const QStringList cut = fitCheck::cutTexts(m_chart);
+        EXPECT_TRUE(cut.isEmpty()) << zoom << ": " << cut.join(" | ").toStdString();
+    }
+    m_window->setZoomValue(0);
+    // Enter through a figure the cell shows already keeps it.
+    editCell("A003", colOB);
+    pressEnter();
+    EXPECT_EQ(m_msgs.count(), 0) << s(m_msgs.prompts().join('|'));
+    EXPECT_EQ(cell(rowOf("A003"), colOB), "15,00,00,00,000.00");
+    if (m_chart->tbCell->isVisible()) QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+    // A figure typed there is still held to the largest amount.
+    editCell("A003", colOB);
+    enter("150000000000");
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_TRUE(m_msgs.last().prompt.startsWith("The amount is above the largest one allowed"));
+    QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+    m_msgs.clear();
+
+    // The detail account's O/B takes no figure: the message, and the cell stays blank.
+    editCell("101", colOB);
+    enter("500");
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, QString::fromLatin1(noOpeningText));
+    EXPECT_EQ(cell(rowOf("101"), colOB), "");
+    if (m_chart->tbCell->isVisible()) QTest::keyClick(m_chart->tbCell, Qt::Key_Escape);
+    click(m_chart->cbSave);
+    EXPECT_EQ(m_msgs.count(), 1) << s(m_msgs.prompts().join('|'));
+    EXPECT_EQ(stored(figures), (QStringList{"101|0", "A003|1500000000000", "B|1200000000000"}));
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "core/gMain.h"
 #include "reports/CashBookReport.h"
 #include "reports/LedgerBuild.h"
+#include "reports/LedgerVerify.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/RowKinds.h"
 #include "reports/Schedules.h"
@@ -162,4 +163,40 @@ TEST_F(CashLetterCodes, EachCodeUnderTheLetterIsAHeadWithItsOwnFigureAndSign) {
 
         EXPECT_EQ(next.value(code), balance) << "carried to the new year";
     }
+}
+
+// The Annual View and Verify Ledger take the cash head alone for "C", as the Ledger
+// of "C" does: the imprest C1 and the other codes under the letter stay out of it.
+TEST_F(CashLetterCodes, TheAnnualViewAndVerifyLedgerKeepTheCashHeadAlone) {
+    for (const char* code : {"C", "C1"}) {
+        SCOPED_TRACE(code);
+        ReportOptions lo = y.options(kindLedger);
+        lo.codeFrom = lo.codeTo = QString::fromLatin1(code);
+        lo.reportName = QStringLiteral("Ledger");
+        ledger::Context cx;
+        cx.todayYm = 200904;
+        const auto whole = ledger::build(lo, *y.conn, cx);
+        lo.period = Period::Annual;
+        const auto annual = ledger::build(lo, *y.conn, cx);
+        ASSERT_TRUE(whole.ok() && annual.ok());
+        ASSERT_FALSE(whole->rows.isEmpty() || annual->rows.isEmpty());
+        EXPECT_EQ(annual->rows.last().kind, rowKind::total);
+        EXPECT_EQ(annual->rows.last().balance, whole->rows.last().balance);
+        qint64 receipts = 0;
+        for (const ledger::Row& r : whole->rows)
+            if (r.kind == rowKind::entry) receipts += r.receipts;
+        EXPECT_EQ(annual->rows.last().receipts, receipts);
+    }
+
+    verify::Selection sel;
+    sel.codeFrom = QStringLiteral("C");
+    sel.head = QStringLiteral("Cash Account");
+    const auto checked = verify::run(*y.conn, sel);
+    ASSERT_TRUE(checked.ok()) << checked.error().toStdString();
+    ASSERT_EQ(checked->blocks.size(), 1) << "no block for the codes under the letter";
+    qint64 cashReceipts = 0;
+    for (const verify::Month& m : checked->blocks[0].months)
+        cashReceipts += m.cashReceipts;
+    // The cash rows of the batches: each entry's payment is a cash receipt.
+    EXPECT_EQ(cashReceipts, paise(180 + 100));
 }

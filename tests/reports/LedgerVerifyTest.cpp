@@ -77,12 +77,12 @@ protected:
             if (b.code == code) return &b;
         return nullptr;
     }
-    // The marks of a block's months April..June: "v" tick both, "x" a cross, "-" open.
-    static QString marks(const Block& b, int months = 3) {
+    // The marks of a block's months April..July: "v" tick both, "x" a cross, "-" none.
+    static QString marks(const Block& b, int months = 4) {
         QString out;
         for (int k = 0; k < months; ++k) {
             const Month& m = b.months[k];
-            out += !m.closed ? QLatin1Char('-') : m.agrees() ? QLatin1Char('v') : QLatin1Char('x');
+            out += !m.judged ? QLatin1Char('-') : m.agrees() ? QLatin1Char('v') : QLatin1Char('x');
         }
         return out;
     }
@@ -164,11 +164,11 @@ TEST_F(LedgerVerify, LockRecordsClosesAMonthOnceALaterOneHasEntries) {
     EXPECT_EQ(store->byCode.value("A001").receipts[2], 135000);
 }
 
-TEST_F(LedgerVerify, UntouchedYearTicksEveryClosedMonthAndLeavesTheOpenOneBlank) {
+TEST_F(LedgerVerify, UntouchedYearTicksEveryMonthThroughTheLastEntrysOne) {
     const verify::Result r = runAll();
     const Block* a001 = blockOf(r, "A001");
     ASSERT_TRUE(a001);
-    EXPECT_EQ(marks(*a001), "vv-");
+    EXPECT_EQ(marks(*a001), "vvv-");
     EXPECT_FALSE(r.mismatchFound());
     const QList<GridRow> rows = blockRows(*a001, false);
     ASSERT_EQ(rows.size(), 13);
@@ -183,13 +183,42 @@ TEST_F(LedgerVerify, UntouchedYearTicksEveryClosedMonthAndLeavesTheOpenOneBlank)
     EXPECT_EQ(rows[1].cells[colReceiptsMark], QString::fromUtf8(tick));
     EXPECT_EQ(rows[2].cells[colLedgerReceipts], "300.00") << "May as a difference";
     EXPECT_EQ(rows[3].cells[colCashReceipts], "50.00");
-    EXPECT_EQ(rows[3].cells[colLedgerReceipts], "") << "June is not closed";
-    EXPECT_EQ(rows[3].cells[colReceiptsMark], "");
+    EXPECT_EQ(rows[3].cells[colLedgerReceipts], "50.00") << "June, open, has the last entry";
+    EXPECT_EQ(rows[3].cells[colReceiptsMark], QString::fromUtf8(tick));
+    EXPECT_EQ(rows[3].cells[colPaymentsMark], QString::fromUtf8(tick));
+    EXPECT_EQ(rows[4].cells[colLedgerReceipts], "") << "July is after the last entry";
+    EXPECT_EQ(rows[4].cells[colReceiptsMark], "");
     EXPECT_EQ(rows[12].cells[colMonth], "March");
+    // The groups' blocks and a numeric head get their verdict for June too.
+    EXPECT_EQ(marks(*blockOf(r, "A")), "vvv-");
+    EXPECT_EQ(marks(*blockOf(r, "101")), "vvv-");
+
+    // Nothing closed yet: the month of the last entry and those before it are judged.
+    YearFixture fresh{QStringLiteral("TEST"), 2024};
+    ASSERT_TRUE(fresh.ok());
+    auto c2 = fresh.open();
+    ASSERT_TRUE(c2->exec("INSERT INTO Heads (Code, Head_AC, G_D) VALUES ('101', 'Loan', 'D')"));
+    ASSERT_TRUE(c2->exec("INSERT INTO Transactions (Rec, RDate, Code, Receipts, Payments)"
+                         " VALUES (1, '2024-05-15', '101', 0, 2000)"));
+    Selection loan;
+    loan.codeFrom = "101";
+    auto one = run(*c2, loan);
+    ASSERT_TRUE(one.ok()) << one.error().toStdString();
+    ASSERT_EQ(one->blocks.size(), 1);
+    EXPECT_EQ(marks(one->blocks[0]), "vv--");
+    EXPECT_EQ(one->blocks[0].months[1].ledgerPayments, 200000);
+    // The same file with no entry at all judges no month.
+    ASSERT_TRUE(c2->exec("UPDATE Transactions SET RDate = NULL"));
+    one = run(*c2, loan);
+    ASSERT_TRUE(one.ok());
+    ASSERT_EQ(one->blocks.size(), 1);
+    EXPECT_EQ(marks(one->blocks[0]), "----");
     EXPECT_EQ(subTitle(6, 2020), "Cash Book and Ledger Verification  -  April to June 2020-21");
 }
 
-TEST_F(LedgerVerify, ChangesAfterClosingCrossOnlyTheirMonth) {
+// A closed month changed later disagrees with the month kept at its close, and the
+// open month of the last entry carries the change as a ledger would.
+TEST_F(LedgerVerify, ChangesAfterClosingCrossTheirMonthAndTheOpenOne) {
     struct Case {
         const char* why;
         const char* sql;
@@ -201,19 +230,21 @@ TEST_F(LedgerVerify, ChangesAfterClosingCrossOnlyTheirMonth) {
          "UPDATE Transactions SET Receipts = 1000.004 WHERE Rec = 1",
          {},
          "A001",
-         "vv-"},
-        {"a paisa", "UPDATE Transactions SET Receipts = 1000.01 WHERE Rec = 1", {}, "A001", "xv-"},
+         "vvv-"},
+        {"a paisa", "UPDATE Transactions SET Receipts = 1000.01 WHERE Rec = 1", {}, "A001", "xvx-"},
         {"back-dated entry",
          "INSERT INTO Transactions (Rec, RDate, Code, Receipts, Payments) VALUES (99, "
          "'2020-04-30', 'A002', 1, 0)",
          {},
          "A002",
-         "xv-"},
+         "xvx-"},
         {"May's payment changed",
          "UPDATE Transactions SET Payments = 70 WHERE Code = '101'",
          {},
          "101",
-         "vx-"},
+         "vxx-"},
+        {"June's entry changed", "UPDATE Transactions SET Receipts = 55 WHERE Rec = 6", {},
+         "A001", "vvv-"},
     };
     for (const Case& c : cases) {
         db::Transaction tx(*conn);
@@ -235,6 +266,9 @@ TEST_F(LedgerVerify, ChangesAfterClosingCrossOnlyTheirMonth) {
     EXPECT_EQ(rows[1].cells[colPaymentsMark], QString::fromUtf8(tick)) << "row kept whole";
     EXPECT_EQ(rows[2].cells[colCashReceipts], "") << "an agreeing month is emptied";
     EXPECT_EQ(rows[2].cells[colMonth], "May");
+    EXPECT_TRUE(rows[3].redReceipts) << "June carries the change";
+    EXPECT_EQ(rows[3].cells[colLedgerReceipts], "49.00");
+    EXPECT_EQ(showErrLedger(rows).size(), 3) << "heading, April and June";
 }
 
 TEST_F(LedgerVerify, SelectionsReadTheChart) {
@@ -268,8 +302,8 @@ TEST_F(LedgerVerify, SelectionsReadTheChart) {
     for (const Block& b : all.blocks)
         codes << b.code;
     EXPECT_EQ(codes, (QStringList{"101", "A", "A001", "A002", "A003", "A001", "A002", "B", "B1",
-                                  "B1", "C"}));
-    EXPECT_EQ(all.nilCodes, (QStringList{"7", "A003"}));
+                                  "B1"}));
+    EXPECT_EQ(all.nilCodes, (QStringList{"7", "A003", "C"})) << "the cash head is no group";
 }
 
 TEST_F(LedgerVerify, GroupsSumTheirMembers) {
@@ -282,7 +316,7 @@ TEST_F(LedgerVerify, GroupsSumTheirMembers) {
     EXPECT_EQ(r->blocks[0].months[0].cashReceipts, 150050);
     EXPECT_EQ(r->blocks[0].months[0].ledgerReceipts, 150050);
     EXPECT_EQ(r->blocks[3].months[0].cashReceipts, 0) << "A003, no entries, still listed";
-    EXPECT_EQ(marks(r->blocks[3]), "vv-");
+    EXPECT_EQ(marks(r->blocks[3]), "vvv-");
     // A member changed after closing crosses the group and the member only.
     ASSERT_TRUE(conn->exec("UPDATE Transactions SET Receipts = 600 WHERE Rec = 2"));
     r = run(*conn, sel);
@@ -313,7 +347,7 @@ TEST_F(LedgerVerify, ACodeChangeKeepsItsClosedMonths) {
     sel.codeFrom = "A012";
     auto r = run(*conn, sel);
     ASSERT_EQ(r->blocks.size(), 1);
-    EXPECT_EQ(marks(r->blocks[0]), "vv-");
+    EXPECT_EQ(marks(r->blocks[0]), "vvv-");
     EXPECT_EQ(r->blocks[0].months[0].ledgerReceipts, 50050);
 }
 
@@ -345,7 +379,7 @@ protected:
         b.head = "Head " + code;
         for (int k = 0; k < 12; ++k) {
             b.months[k].month = (k + 3) % 12 + 1;
-            b.months[k].closed = true;
+            b.months[k].judged = true;
             b.months[k].cashReceipts = b.months[k].ledgerReceipts = 100;
         }
         if (mismatch) b.months[1].ledgerPayments = 5;

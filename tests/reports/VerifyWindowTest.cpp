@@ -121,7 +121,10 @@ TEST_F(VerifyWindow, OkLaysTheAccountIntoTheReportGrid) {
     EXPECT_EQ(g->textMatrix(3, verify::colCashReceipts), "1,23,456.75") << "six digits";
     EXPECT_EQ(g->textMatrix(3, verify::colLedgerReceipts), "1,23,456.75");
     EXPECT_EQ(g->textMatrix(3, verify::colReceiptsMark), QString::fromUtf8(verify::tick));
-    EXPECT_EQ(g->textMatrix(4, verify::colLedgerReceipts), "") << "May is open";
+    EXPECT_EQ(g->textMatrix(4, verify::colLedgerReceipts), "300.00") << "May has the last entry";
+    EXPECT_EQ(g->textMatrix(4, verify::colReceiptsMark), QString::fromUtf8(verify::tick));
+    EXPECT_EQ(g->textMatrix(5, verify::colLedgerReceipts), "") << "June is after it";
+    EXPECT_EQ(g->textMatrix(5, verify::colReceiptsMark), "");
     EXPECT_EQ(pane()->lblRSTitle->text().left(36), "Cash Book and Ledger Verification  -");
     EXPECT_EQ(gMain::state().reportKind, reports::kindVerifyLedger);
     EXPECT_EQ(pane()->historyCount(), 1);
@@ -138,12 +141,15 @@ TEST_F(VerifyWindow, MismatchesOnlyAndAMonthDrillsIntoItsOwnLedger) {
     EXPECT_TRUE(d->ckShowMisMatch->isChecked());
     EXPECT_EQ(d->tbCode->text(), "***");
     click(d->cbOk);
-    // The group's members come in its expansion and again as accounts of their own.
-    const QStringList mismatches{"A/", "/April", "A002/", "/April", "A002/", "/April"};
+    // The group's members come in its expansion and again as accounts of their own;
+    // May, the month of the last entry, carries April's change.
+    const QStringList mismatches{"A/",    "/April", "/May",   "A002/", "/April",
+                                 "/May",  "A002/",  "/April", "/May"};
     EXPECT_EQ(shown(), mismatches);
     EXPECT_EQ(gMain::state().mismatchCodes, "A,A002,A002");
     FlexGrid* g = top();
-    EXPECT_EQ(g->cellForeColor(5, verify::colLedgerReceipts), QColor(255, 0, 0));
+    EXPECT_EQ(g->cellForeColor(3, verify::colLedgerReceipts), QColor(255, 0, 0));
+    EXPECT_EQ(g->cellForeColor(4, verify::colLedgerReceipts), QColor(255, 0, 0)) << "May";
 
     d->cbCancel_Click();
     const int april = rowOf("A002", "April");
@@ -183,7 +189,8 @@ TEST_F(VerifyWindow, NilAccountsAreListedWithTheirNames) {
     ASSERT_TRUE(n && n->isVisible());
     EXPECT_EQ(n->fgNoAc->textMatrix(1, 0), "A003");
     EXPECT_EQ(n->fgNoAc->textMatrix(1, 2), "Rent");
-    EXPECT_EQ(n->fgNoAc->rows(), 1 + 25);
+    EXPECT_EQ(n->fgNoAc->textMatrix(2, 0), "C") << "the cash head without rows of its own";
+    EXPECT_EQ(n->fgNoAc->rows(), 2 + 25);
     saveShot(n, "nil_accounts");
 
     QString list = ", A101, A002";

@@ -8,6 +8,7 @@
 #include "tests/transfer/TransferTestData.h"
 #include "transfer/JetYearConvert.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -194,3 +195,37 @@ TEST_F(JetBadFileTest, WideCodesWidenTheNewFileAndUnknownColumnsAreNamed) {
               QStringList{QString(15, 'A') + "|10"});
     EXPECT_FALSE(conn.hasColumn("Heads", "Receipts"));
 }
+
+namespace {
+
+// A head's opening and closing are sums and carried balances: above the largest single
+// amount they come over as they are; an entry's amount is still held to it.
+TEST_F(JetBadFileTest, BalancesAboveTheLargestAmountComeOver) {
+    const QString target = dir.filePath("SRC2023.MDB");
+    const struct {
+        QVariant value;
+        const char* stored; // OBalance in paise; nullptr: refused
+    } cases[] = {
+        {1.5e10, "1500000000000"},
+        {QString("12,00,00,00,000.00"), "1200000000000"},
+        {-1.5e10, "-1500000000000"},
+        {1e17, nullptr}, // past what paise hold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        QFile::remove(target);
+        MemoryAccessSource s = yearSource(target);
+        setValue(s, "Heads", 0, "OBalance", c.value);
+        const auto done = jetYearConvert::convertSource(s, target, password);
+        if (!c.stored) {
+            ASSERT_FALSE(done);
+            EXPECT_TRUE(done.error().contains("OBalance")) << done.error().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(done) << done.error().toStdString();
+        EXPECT_EQ(rowsOf(target, "SELECT CAST(ROUND(OBalance * 100) AS INTEGER) FROM Heads"),
+                  QStringList{c.stored});
+    }
+}
+
+} // namespace

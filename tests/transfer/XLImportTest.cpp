@@ -239,9 +239,36 @@ TEST_F(XLImportTest, HeadsAddedForUnknownCodes) {
     const auto o = xlImport::run(request(book, xlImport::Kind::NewInstitution));
     ASSERT_TRUE(o.ok()) << o.reason.toStdString();
     EXPECT_EQ(rows("SELECT Code, Head_AC, G_D, Groups, Level FROM Heads ORDER BY rowid"),
-              Lines({"F||G||1", "F001|Head F001|D|F|2", "B|Bank Accounts|G||1", "B|Head B|D|B|2",
-                     "||G||1", "|Head|D||2", "12A|Head 12A|D||1"}));
+              Lines({"F||G||1", "F001|Head F001|D|F|2", "B|Bank Accounts|G||1", "||G||1",
+                     "12A|Head 12A|D||1"}))
+        << "a one-letter code is its group alone";
     EXPECT_EQ(o.entries, 7);
+}
+
+// Cash rows coded "C", as this program's own cash book codes them: the new file's cash
+// account is its one head "C", the rows post to it, and a "C1" imprest is its ledger.
+TEST_F(XLImportTest, CashRowsPostToTheOneCashHead) {
+    const QString book = dir.filePath("Cash2012.xlsx");
+    QList<QStringList> sheetRows = {cashHeaders()};
+    for (const char* code : {"A001", "C", "c", "C1", "C"})
+        sheetRows.append({"01-04-2012", code, code[0] == 'A' ? "Advance" : "Cash Account", "n",
+                          "", "", "10", ""});
+    writeTextWorkbook(book, sheetRows);
+    const auto o = xlImport::run(request(book, xlImport::Kind::NewInstitution));
+    ASSERT_TRUE(o.ok()) << o.reason.toStdString();
+    EXPECT_EQ(rows(headsSql), Lines({"A|Advance Accounts|G|C||1|0||AL",
+                                     "A001|Advance|D|D|A|2|0||AL", "C|Cash Account|G|D||1|0|IE|",
+                                     "C1|Cash Account|D|D|C|2|0||AL"}));
+    EXPECT_EQ(rows("SELECT upper(Code) FROM Heads GROUP BY upper(Code) HAVING COUNT(*) > 1"),
+              Lines{}) << "no code twice";
+    EXPECT_EQ(rows("SELECT Code, COUNT(*) FROM Transactions GROUP BY Code ORDER BY Code"),
+              Lines({"A001|1", "C|3", "C1|1"}));
+
+    // Appended again: the file holds C, so no head is added.
+    const auto again = xlImport::run(request(book, xlImport::Kind::Append));
+    ASSERT_TRUE(again.ok()) << again.reason.toStdString();
+    EXPECT_EQ(again.headsAdded, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Heads"), Lines{"4"});
 }
 
 TEST_F(XLImportTest, AnEmptyFirstDateImportsNothing) {
