@@ -5,6 +5,7 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/widgets/AccessKeys.h"
+#include "core/widgets/FolderTree.h"
 #include "transfer/DosImport.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -133,9 +134,7 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
     p.tbPath = box(window, QStringLiteral("tbPath"), 420, 1185, 5355, 360);
     p.caption->setBuddy(p.tbPath);
 
-    p.dirModel = new QFileSystemModel(window);
-    p.dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    p.dirModel->setRootPath(QDir::rootPath());
+    p.dirModel = new FolderTreeModel(window);
     p.dirPath = new QTreeView(window);
     p.dirPath->setObjectName(QStringLiteral("dirPath"));
     p.dirPath->setModel(p.dirModel);
@@ -143,7 +142,7 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
         p.dirPath->hideColumn(c);
     p.dirPath->header()->hide();
     p.dirPath->setGeometry(tw(window, 420), tw(window, 1620), tw(window, 5355), tw(window, 1440));
-    QFileSystemModel* model = p.dirModel;
+    FolderTreeModel* model = p.dirModel;
     QObject::connect(p.dirPath->selectionModel(), &QItemSelectionModel::currentChanged, window,
                      [model, onFolder = std::move(onFolder)](const QModelIndex& index) {
                          if (index.isValid()) onFolder(model->filePath(index));
@@ -160,6 +159,7 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
 
 QString select(const Picker& picker, const QString& path) {
     const QString abs = QDir(path).absolutePath();
+    picker.dirModel->keepShown(abs);
     const QModelIndex index = picker.dirModel->index(abs);
     if (index.isValid()) {
         picker.dirPath->setCurrentIndex(index);
