@@ -20,7 +20,8 @@ void FolderTreeModel::keepShown(const QString& path) {
     if (path.isEmpty())
         return;
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    if (m_kept.contains(clean))
+    // Only a path through a hidden level changes what is shown.
+    if (!clean.contains(QStringLiteral("/.")) || m_kept.contains(clean))
         return;
     m_kept.append(clean);
     invalidateFilter();
