@@ -6,8 +6,10 @@
 #include "controls/ctrl_SkinPictures.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 using namespace ctrlSkin;
@@ -22,6 +24,25 @@ struct LookCells {
 constexpr LookCells kNormal{0, 15, 55};
 constexpr LookCells kHover{72, 83, 128};
 constexpr LookCells kPressed{144, 159, 202};
+
+// The dotted frame over a button that has the keyboard focus.
+class SkinButtonFocusFrame : public QWidget {
+public:
+    explicit SkinButtonFocusFrame(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("focusFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+};
 } // namespace
 
 ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent) : QWidget(parent) {
@@ -47,6 +68,7 @@ ctrl_SkinableButton::ctrl_SkinableButton(QWidget* parent) : QWidget(parent) {
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     tmrRefresh->setInterval(2000);
     connect(tmrRefresh, &QTimer::timeout, this, &ctrl_SkinableButton::tmrRefresh_Timer);
+    m_focusFrame = new SkinButtonFocusFrame(this);
     setForeColor(m_foreColor);
     resize(sizeHint());
 }
@@ -160,6 +182,29 @@ bool ctrl_SkinableButton::eventFilter(QObject* watched, QEvent* event) {
 
 void ctrl_SkinableButton::resizeEvent(QResizeEvent*) {
     Refresh();
+    m_focusFrame->setGeometry(0, 0, width(), kSurfaceHeightPx);
+}
+
+void ctrl_SkinableButton::keyPressEvent(QKeyEvent* e) {
+    const int k = e->key();
+    if ((k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && !e->isAutoRepeat() &&
+        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isEnabled()) emit Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ctrl_SkinableButton::focusInEvent(QFocusEvent* e) {
+    m_focusFrame->setGeometry(0, 0, width(), kSurfaceHeightPx);
+    m_focusFrame->raise();
+    m_focusFrame->show();
+    QWidget::focusInEvent(e);
+}
+
+void ctrl_SkinableButton::focusOutEvent(QFocusEvent* e) {
+    m_focusFrame->hide();
+    QWidget::focusOutEvent(e);
 }
 
 void ctrl_SkinableButton::changeEvent(QEvent* e) {

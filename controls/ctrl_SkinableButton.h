@@ -2,7 +2,9 @@
 // The dialogs' push button, drawn from a skin strip in a normal, hover and
 // pressed look, caption centred on top. Click comes when the left button is
 // released after a press on the caption. A disabled button greys its caption
-// and never clicks (use QWidget::setEnabled / Enabled()).
+// and never clicks (use QWidget::setEnabled / Enabled()). It takes no focus
+// unless its window gives it a focus policy; with the focus, Space and Enter
+// click it and a dotted frame marks it.
 //
 // Usage: setSkinID("2"); setForeColor(Qt::black); setCaption("Ok");
 // LoadSkin(); Refresh(); connect Click.
@@ -47,6 +49,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private slots:
     void tmrRefresh_Timer();
@@ -64,4 +69,5 @@ private:
     QLabel* lbl_Caption;
     ctrl_PictureBox* pic_Buttons;
     QTimer* tmrRefresh;
+    QWidget* m_focusFrame;
 };

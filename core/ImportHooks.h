@@ -29,6 +29,13 @@ public:
         return Status::fail(QString());
     }
 
+    // Whether the file at path is a data file of the earlier program version (its
+    // tables, not its rows, are looked at); the open dialog then points to Import.
+    virtual bool isOldFormatFile(const QString& path) {
+        Q_UNUSED(path);
+        return false;
+    }
+
     // Whether the file at path is a year file made by the Windows version (a Jet file,
     // known by its header); the open dialog and the year switch then offer to convert it.
     virtual bool isJetYearFile(const QString& path) {

@@ -70,6 +70,12 @@ public:
         return Status::success();
     }
 
+    bool isOldFormatFile(const QString& path) override {
+        if (!jetYearConvert::hasJetHeader(path)) return false;
+        auto file = AccessFile::open(path);
+        return file && oldImport::checkTables(**file).ok();
+    }
+
     bool isJetYearFile(const QString& path) override { return jetYearConvert::isJetYearFile(path); }
 
     Result<QString> convertJetYearFile(const QString& path) override {

@@ -5,6 +5,7 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/widgets/AccessKeys.h"
+#include "core/widgets/FolderTree.h"
 #include "transfer/DosImport.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -33,6 +36,48 @@ namespace {
 int tw(const QWidget* w, int t) {
     return twips::toPx(t, w);
 }
+
+// The model reads and sorts folders in the background, so the rows above the
+// current folder keep arriving after it was scrolled to. Until the user moves in
+// the tree, it is brought back into view after every change.
+class PickerFolderFollow : public QObject {
+public:
+    PickerFolderFollow(QTreeView* tree, FolderTreeModel* model) : QObject(tree), m_tree(tree) {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const QModelIndex index = m_tree->currentIndex();
+            if (m_follow && index.isValid() && m_tree->isVisible())
+                m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        });
+        auto later = [this] {
+            if (m_follow) m_timer.start();
+        };
+        connect(model->files(), &QFileSystemModel::directoryLoaded, this, later);
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        for (QObject* o : {static_cast<QObject*>(tree), static_cast<QObject*>(tree->viewport()),
+                           static_cast<QObject*>(tree->verticalScrollBar())})
+            o->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::Wheel || t == QEvent::KeyPress) {
+            m_follow = false;
+            m_timer.stop();
+        } else if (t == QEvent::Show && watched == m_tree && m_follow) {
+            m_timer.start();
+        }
+        return false;
+    }
+
+private:
+    QTreeView* m_tree;
+    QTimer m_timer;
+    bool m_follow = true;
+};
 
 } // namespace
 
@@ -133,9 +178,7 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
     p.tbPath = box(window, QStringLiteral("tbPath"), 420, 1185, 5355, 360);
     p.caption->setBuddy(p.tbPath);
 
-    p.dirModel = new QFileSystemModel(window);
-    p.dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    p.dirModel->setRootPath(QDir::rootPath());
+    p.dirModel = new FolderTreeModel(window);
     p.dirPath = new QTreeView(window);
     p.dirPath->setObjectName(QStringLiteral("dirPath"));
     p.dirPath->setModel(p.dirModel);
@@ -143,7 +186,8 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
         p.dirPath->hideColumn(c);
     p.dirPath->header()->hide();
     p.dirPath->setGeometry(tw(window, 420), tw(window, 1620), tw(window, 5355), tw(window, 1440));
-    QFileSystemModel* model = p.dirModel;
+    new PickerFolderFollow(p.dirPath, p.dirModel);
+    FolderTreeModel* model = p.dirModel;
     QObject::connect(p.dirPath->selectionModel(), &QItemSelectionModel::currentChanged, window,
                      [model, onFolder = std::move(onFolder)](const QModelIndex& index) {
                          if (index.isValid()) onFolder(model->filePath(index));
@@ -160,6 +204,7 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
 
 QString select(const Picker& picker, const QString& path) {
     const QString abs = QDir(path).absolutePath();
+    picker.dirModel->keepShown(abs);
     const QModelIndex index = picker.dirModel->index(abs);
     if (index.isValid()) {
         picker.dirPath->setCurrentIndex(index);

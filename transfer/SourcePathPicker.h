@@ -12,7 +12,7 @@
 
 class QComboBox;
 class QEvent;
-class QFileSystemModel;
+class FolderTreeModel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -46,7 +46,7 @@ struct Picker {
     QLabel* caption = nullptr; // lblImport0
     QLabel* lblOk = nullptr;
     QLineEdit* tbPath = nullptr;
-    QFileSystemModel* dirModel = nullptr;
+    FolderTreeModel* dirModel = nullptr;
     QTreeView* dirPath = nullptr;
     QComboBox* drvPath = nullptr;
 };
@@ -56,7 +56,8 @@ struct Picker {
 Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
              std::function<void(int)> onDrive);
 
-// Makes path (absolute) the tree's current folder, scrolled into view, and returns it.
+// Makes path (absolute) the tree's current folder, scrolled into view, and returns it;
+// a folder under a hidden level is shown all the same.
 QString select(const Picker& picker, const QString& path);
 
 // The drive at index of the list; empty, after the message, when it cannot be read.
@@ -86,7 +87,7 @@ public:
     QLabel* lblOk = nullptr;
     QLineEdit* tbPath = nullptr;
     QTreeView* dirPath = nullptr;
-    QFileSystemModel* dirModel = nullptr;
+    FolderTreeModel* dirModel = nullptr;
     QComboBox* drvPath = nullptr;
     ctrl_TimerLabel* lblTimer = nullptr;
     QLineEdit* tbOutFile = nullptr;

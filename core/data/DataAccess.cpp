@@ -66,11 +66,9 @@ bool isYearFileName(const QString& name, const QString& prefix, int* year) {
     if (name.size() != prefix.size() + 8 || !name.startsWith(prefix, Qt::CaseInsensitive) ||
         !name.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive))
         return false;
-    // A Windows-version file kept beside its converted year ("X2023_JET_202404011530.MDB")
-    // is no year of its own, whatever its last four digits read as.
-    static const QRegularExpression kept(QStringLiteral("_JET_[0-9]{12}\\.MDB$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (kept.match(name).hasMatch()) return false;
+    // A kept Windows-version file is no year of its own, whatever its last four
+    // digits read as.
+    if (isKeptJetCopy(name)) return false;
     const QString digits = name.mid(prefix.size(), 4);
     for (const QChar c : digits)
         if (c < u'0' || c > u'9') return false;
@@ -91,6 +89,12 @@ QMap<int, QString> yearFiles(const QString& folder, const QString& prefix) {
 }
 
 } // namespace
+
+bool isKeptJetCopy(const QString& name) {
+    static const QRegularExpression kept(QStringLiteral("_JET_[0-9]{12}\\.MDB$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return kept.match(name).hasMatch();
+}
 
 QStringList yearsInFolder(const QString& folder, const QString& prefix) {
     if (folder.isEmpty()) // not the working folder

@@ -42,6 +42,9 @@ void loadYearList();
 // The years (above 1980, ascending, no repeats) of the files named prefix + four digits +
 // ".MDB" (prefix and ending in any case) in folder.
 QStringList yearsInFolder(const QString& folder, const QString& prefix);
+// Whether name is that of a Windows-version file kept beside its converted year
+// ("X2023_JET_202404011530.MDB"): no year, and never listed as one.
+bool isKeptJetCopy(const QString& name);
 // Path of that year's file as it is on disk (its own case); the ".MDB" spelling when no
 // such file exists.
 QString yearFilePath(const QString& folder, const QString& prefix, int year);

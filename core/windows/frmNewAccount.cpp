@@ -145,6 +145,11 @@ void frmNewAccount::Form_Load() {
     setTabOrder(tbYear, tbBal);
     setTabOrder(tbBal, tbPurpose);
     setTabOrder(tbPurpose, tbOperator);
+    // The buttons are stops of their own; Enter on one presses it.
+    cbOk->setFocusPolicy(Qt::StrongFocus);
+    cbCancel->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(tbOperator, cbOk);
+    setTabOrder(cbOk, cbCancel);
     tbCompany->setFocus();
 }
 
@@ -286,15 +291,35 @@ void frmNewAccount::cbOk_Click() {
 
 void frmNewAccount::cbCancel_Click() {
     m_ending = true;
-    appControl::quit(0);
+    if (!m_cancelReturns)
+        appControl::quit(0);
     done(QDialog::Rejected);
 }
 
 void frmNewAccount::closeEvent(QCloseEvent* event) {
-    // Closing the window is Cancel: the program ends.
+    // Closing the window is Cancel.
     if (!m_ending) {
         m_ending = true;
-        appControl::quit(0);
+        if (!m_cancelReturns)
+            appControl::quit(0);
     }
     QDialog::closeEvent(event);
+}
+
+void frmNewAccount::reject() {
+    // Esc: Cancel, whatever it leads to.
+    if (!m_ending)
+        return cbCancel_Click();
+    QDialog::reject();
+}
+
+void frmNewAccount::keyPressEvent(QKeyEvent* event) {
+    // Enter is Ok: the line boxes pass it on (the address box keeps it for its lines,
+    // a focused button takes it itself).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        cbOk_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

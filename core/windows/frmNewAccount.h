@@ -43,6 +43,10 @@ public:
     // failure the half-made file is removed. No messages.
     static Status createInstitutionFile(const QString& path, const NewInstitution& inst);
 
+    // Cancel (and closing the window) ends the program, unless the caller asks for
+    // it to close this dialog only (the open dialog, which then stays).
+    void setCancelReturns(bool back) { m_cancelReturns = back; }
+
     QString dataFolder() const { return m_folder; }
     QString createdFile() const { return m_created; }
 
@@ -68,6 +72,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
 
 private:
     void Form_Load();
@@ -76,4 +82,5 @@ private:
     QString m_folder;
     QString m_created;
     bool m_ending = false;
+    bool m_cancelReturns = false;
 };

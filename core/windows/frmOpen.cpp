@@ -12,6 +12,7 @@
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmNewAccount.h"
 #include "core/gMain.h"
+#include "core/widgets/FolderTree.h"
 #include "core/widgets/WidgetHelpers.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -36,8 +37,11 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
+
+#include <iterator>
 
 namespace {
 
@@ -152,19 +156,24 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
             [this](QListWidgetItem* item) { if (item) fileOpen_Click(item); });
     connect(fileOpen, &QListWidget::itemDoubleClicked, this, [this] { cbOk_Click(); });
 
+    // Where the files listed are; the folder view alone may not show it.
+    lblFolder = new QLabel(this);
+    lblFolder->setObjectName(QStringLiteral("lblFolder"));
+    lblFolder->setGeometry(tw(this, 420), tw(this, 2985), tw(this, 4575), tw(this, 255));
+
     // The drive and folder lists of old are one folder view of the file system.
-    dirModel = new QFileSystemModel(this);
+    dirModel = new FolderTreeModel(this);
     m_folderIcons = std::make_unique<FolderIcons>();
-    dirModel->setIconProvider(m_folderIcons.get());
-    dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    dirModel->setRootPath(QDir::rootPath());
+    dirModel->files()->setIconProvider(m_folderIcons.get());
+    // The user's data folder lies under a hidden level; it stays reachable.
+    dirModel->keepShown(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     dirOpen = new QTreeView(this);
     dirOpen->setObjectName(QStringLiteral("dirOpen"));
     dirOpen->setModel(dirModel);
     for (int c = 1; c < dirModel->columnCount(); ++c)
         dirOpen->hideColumn(c);
     dirOpen->header()->hide();
-    dirOpen->setGeometry(tw(this, 420), tw(this, 3120), tw(this, 4575), tw(this, 1920));
+    dirOpen->setGeometry(tw(this, 420), tw(this, 3270), tw(this, 4575), tw(this, 1770));
     dirOpen->installEventFilter(this);
     dirOpen->viewport()->installEventFilter(this);
     dirOpen->verticalScrollBar()->installEventFilter(this);
@@ -179,7 +188,7 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
         if (m_followFolder)
             m_folderScroll->start();
     };
-    connect(dirModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(dirModel->files(), &QFileSystemModel::directoryLoaded, this, follow);
     connect(dirModel, &QAbstractItemModel::rowsInserted, this, follow);
     connect(dirModel, &QAbstractItemModel::rowsRemoved, this, follow);
     connect(dirModel, &QAbstractItemModel::layoutChanged, this, follow);
@@ -201,11 +210,20 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     cbNew = button(QStringLiteral("cbNew"), QStringLiteral("New"), 3600, brown);
     cbImport = button(QStringLiteral("cbImport"), QStringLiteral("Import"), 4140, brown);
     cbXLImport = button(QStringLiteral("cbXLImport"), QStringLiteral("XL Import"), 4680, brown);
+    cbData = button(QStringLiteral("cbData"), QStringLiteral("Data Folder"), 3000, brown);
+    cbData->setToolTip(QStringLiteral("The folder of this program's year files"));
     connect(cbOk, &ctrl_SkinableButton::Click, this, &frmOpen::cbOk_Click);
     connect(cbCancel, &ctrl_SkinableButton::Click, this, &frmOpen::cbCancel_Click);
     connect(cbNew, &ctrl_SkinableButton::Click, this, &frmOpen::cbNew_Click);
     connect(cbImport, &ctrl_SkinableButton::Click, this, &frmOpen::cbImport_Click);
     connect(cbXLImport, &ctrl_SkinableButton::Click, this, &frmOpen::cbXLImport_Click);
+    connect(cbData, &ctrl_SkinableButton::Click, this, &frmOpen::cbData_Click);
+    // Tab walks the boxes and then the buttons.
+    QWidget* order[] = {tbPath, fileOpen, dirOpen, cbOk, cbCancel, cbData, cbNew, cbImport, cbXLImport};
+    for (QWidget* w : order)
+        w->setFocusPolicy(Qt::StrongFocus);
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     Form_Load();
 }
@@ -277,6 +295,7 @@ QString frmOpen::folder() const { return m_folder; }
 
 void frmOpen::setFolder(const QString& path) {
     const QString abs = QDir(path).absolutePath();
+    dirModel->keepShown(abs);
     const QModelIndex index = dirModel->index(abs);
     if (index.isValid()) {
         dirOpen->setCurrentIndex(index);
@@ -297,6 +316,9 @@ void frmOpen::dirOpen_Change(const QString& path) {
     if (path == m_folder)
         return;
     m_folder = path;
+    const QString shown = QDir::toNativeSeparators(path);
+    lblFolder->setText(lblFolder->fontMetrics().elidedText(shown, Qt::ElideMiddle, lblFolder->width()));
+    lblFolder->setToolTip(shown);
     refreshFiles();
 }
 
@@ -307,7 +329,7 @@ void frmOpen::refreshFiles() {
     fileOpen->clear();
     const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& n : names)
-        if (mdb.match(n).hasMatch())
+        if (mdb.match(n).hasMatch() && !gMain::isKeptJetCopy(n))
             fileOpen->addItem(n);
 }
 
@@ -344,6 +366,14 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event) {
             cbOk_Click();
             return true;
         }
+        // The name box's Enter is the dialog's first button (Import when it is alone).
+        if (enter && watched == tbPath) {
+            if (cbOk->isVisibleTo(this))
+                cbOk_Click();
+            else
+                cbImport_Click();
+            return true;
+        }
         if (enter && watched == dirOpen) {
             const QModelIndex index = dirOpen->currentIndex();
             if (index.isValid()) {
@@ -358,29 +388,77 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool frmOpen::validName(const QString& name) {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QStringLiteral(".."))) {
-        gMain::beepMsg(QStringLiteral("Type the name of a file in the folder shown, not a path.") +
-                           crlf + QStringLiteral("Can't Open."),
-                       msgCode::Exclamation, QStringLiteral("Error"));
-        tbPath->setFocus();
-        return false;
+void frmOpen::refuseTyped(const QString& why) {
+    gMain::beepMsg(QStringLiteral("Invalid Data File.") + crlf + (why.isEmpty() ? QString() : why + crlf) +
+                       QStringLiteral("Can't Open."),
+                   msgCode::Exclamation, QStringLiteral("Error"));
+    tbPath->setFocus();
+}
+
+frmOpen::Typed frmOpen::takeTyped(QString& folder, QString& name) {
+    const QString text = tbPath->text().trimmed();
+    folder = m_folder;
+    name = text;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            refuseTyped(QString());
+            return Typed::Refused;
+        }
+    if (text.isEmpty()) {
+        refuseTyped(QString());
+        return Typed::Refused;
     }
-    if (name.isEmpty() || !QFileInfo(QDir(m_folder).filePath(name)).isFile()) {
-        gMain::beepMsg(QStringLiteral("Invalid Data File.") + crlf + QStringLiteral("Can't Open."),
-                       msgCode::Exclamation, QStringLiteral("Error"));
+    // A path is taken as it reads: from the folder shown unless it starts at "/" or
+    // at "~" (the home folder). No other expansion.
+    const bool home = text == QLatin1String("~") || text.startsWith(QLatin1String("~/"));
+    const bool isPath = home || text.contains(QLatin1Char('/')) || text == QLatin1String(".") ||
+                        text == QLatin1String("..");
+    const QString path = QDir::cleanPath(home ? QDir::homePath() + text.mid(1)
+                                              : QDir(m_folder).absoluteFilePath(text));
+    const QFileInfo fi(path);
+    if (fi.isDir()) {
+        if (!fi.isReadable() || !fi.isExecutable()) {
+            gMain::beepMsg(QStringLiteral("The folder ") + QDir::toNativeSeparators(path) +
+                               QStringLiteral(" can't be read."),
+                           msgCode::Exclamation, QStringLiteral("Error"));
+            tbPath->setFocus();
+            return Typed::Refused;
+        }
+        setFolder(path);
+        tbPath->clear();
         tbPath->setFocus();
-        return false;
+        return Typed::Folder;
     }
-    return true;
+    if (!fi.isFile()) {
+        refuseTyped(isPath ? QDir::toNativeSeparators(path) + QStringLiteral(" is no file or folder.")
+                           : QString());
+        return Typed::Refused;
+    }
+    if (!fi.fileName().endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) {
+        refuseTyped(QStringLiteral("The name of a year file ends in \".MDB\"."));
+        return Typed::Refused;
+    }
+    if (isPath) {
+        setFolder(fi.absolutePath());
+        tbPath->setText(fi.fileName());
+    }
+    folder = m_folder;
+    name = fi.fileName();
+    return Typed::File;
 }
 
 void frmOpen::cbOk_Click() {
-    const QString name = tbPath->text().trimmed();
-    const QString folder = m_folder;
-    if (!validName(name))
+    QString folder, name;
+    if (takeTyped(folder, name) != Typed::File)
         return;
+
+    // A data file of the earlier version is opened through Import.
+    if (ImportHooks* hooks = importHooks::get(); hooks && hooks->isOldFormatFile(QDir(folder).filePath(name))) {
+        gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, QStringLiteral("Error"));
+        gMain::state().oldImportMode = true;  // Import takes this file, not the DOS data
+        cbImport->setFocus();
+        return;
+    }
 
     const QString prefix = gMain::prefix(name);
     const QStringList years = gMain::yearsInFolder(folder, prefix);
@@ -391,8 +469,7 @@ void frmOpen::cbOk_Click() {
                     " is not named as a year file (prefix, four-digit year, \".MDB\").") +
                 crlf + QStringLiteral("A new institution's file can be created now."),
             msgCode::Exclamation, QStringLiteral("Error"));
-        frmNewAccount dlg(folder, this);
-        dlg.exec();
+        newInstitution(folder);
         return;
     }
     const qint16 year = gMain::finYear(name);
@@ -494,9 +571,8 @@ void frmOpen::cbImport_Click() {
         return;
     }
     s.oldFilePath.clear();
-    const QString name = tbPath->text().trimmed();
-    const QString folder = m_folder;
-    if (!validName(name))
+    QString folder, name;
+    if (takeTyped(folder, name) != Typed::File)
         return;
     if (name.startsWith(QStringLiteral("old_"), Qt::CaseInsensitive)) {
         gMain::beepMsg(QStringLiteral("OLD_ Named files can't be used for import.") + crlf +
@@ -546,13 +622,33 @@ void frmOpen::cbImport_Click() {
     unloadDialog(imported ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void frmOpen::cbNew_Click() {
+void frmOpen::cbNew_Click() { newInstitution(m_folder); }
+
+void frmOpen::newInstitution(const QString& folder) {
+    bool made = false;
     {
-        frmNewAccount dlg(m_folder, this);
+        frmNewAccount dlg(folder, this);
+        // Its Cancel comes back here, where the user may open a file after all.
+        dlg.setCancelReturns(true);
         dlg.exec();
+        made = !dlg.createdFile().isEmpty();
     }
     QCoreApplication::processEvents();
-    unloadDialog(QDialog::Rejected);
+    if (made || appControl::quitRequested())
+        return unloadDialog(QDialog::Rejected);
+    refreshFiles();
+    tbPath->setFocus();
+}
+
+void frmOpen::cbData_Click() {
+    const QString data = gMain::userDataFolder();
+    if (data.isEmpty()) {
+        gMain::beepMsg(QStringLiteral("The data folder can't be made."), msgCode::Exclamation,
+                       QStringLiteral("Error"));
+        return;
+    }
+    setFolder(data);
+    tbPath->setFocus();
 }
 
 void frmOpen::cbXLImport_Click() {

@@ -11,8 +11,8 @@
 #include <memory>
 
 struct YearFile;
+class FolderTreeModel;
 class QAbstractFileIconProvider;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -63,7 +63,8 @@ public:
     static QString lastOpenPrefix();
     static void resetLastOpen();  // tests
 
-    // The folder shown (the data folder).
+    // The folder shown (the data folder). setFolder shows it in the folder view,
+    // also under a hidden level such as ~/.local/share.
     QString folder() const;
     void setFolder(const QString& path);
     // Fills the file list from the folder: *.mdb in any letter case.
@@ -75,6 +76,7 @@ public:
     void cbNew_Click();
     void cbImport_Click();
     void cbXLImport_Click();
+    void cbData_Click();
     void fileOpen_Click(QListWidgetItem* item);
 
     // Controls.
@@ -83,13 +85,15 @@ public:
     ctrl_TimerLabel* lblTimer = nullptr;
     QLineEdit* tbPath = nullptr;
     QListWidget* fileOpen = nullptr;
+    QLabel* lblFolder = nullptr;  // the path of the folder shown
     QTreeView* dirOpen = nullptr;
-    QFileSystemModel* dirModel = nullptr;
+    FolderTreeModel* dirModel = nullptr;
     ctrl_SkinableButton* cbOk = nullptr;
     ctrl_SkinableButton* cbCancel = nullptr;
     ctrl_SkinableButton* cbNew = nullptr;
     ctrl_SkinableButton* cbImport = nullptr;
     ctrl_SkinableButton* cbXLImport = nullptr;
+    ctrl_SkinableButton* cbData = nullptr;  // back to the user's data folder
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,7 +108,13 @@ private:
     // True when the command line asks for the program's own folder as the
     // first folder shown (the switch "p" or "path", with or without "/" or "-").
     static bool programFolderAsked();
-    bool validName(const QString& name);
+    // The name box's text: a name in the folder shown, a path to a file (its folder is
+    // then shown), or a folder (shown, nothing opens). File gives the folder and name.
+    enum class Typed { File, Folder, Refused };
+    Typed takeTyped(QString& folder, QString& name);
+    void refuseTyped(const QString& why);
+    // The Create New dialog for folder; this dialog stays unless a file was made.
+    void newInstitution(const QString& folder);
     void scrollToFolder();
     void showFolderAfterImport();
 

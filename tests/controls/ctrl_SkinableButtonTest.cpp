@@ -130,3 +130,25 @@ TEST_F(SkinableButtonFixture, surfaceIs360TwipsHighWhateverTheHeight) {
 }
 
 } // namespace
+
+TEST_F(SkinableButtonFixture, withTheFocusSpaceAndEnterClickAndAFrameMarksIt) {
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << "no tab stop unless the window makes it one";
+    QWidget* frame = b->findChild<QWidget*>(QStringLiteral("focusFrame"));
+    ASSERT_TRUE(frame);
+    b->setFocusPolicy(Qt::StrongFocus);
+    QApplication::setActiveWindow(&host);
+    b->setFocus();
+    ASSERT_TRUE(b->hasFocus());
+    EXPECT_TRUE(frame->isVisible());
+    for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(b, key);
+    QTest::keyClick(b, Qt::Key_A);
+    QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(log.count("Click"), 3);
+    b->setEnabled(false);
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_EQ(log.count("Click"), 3);
+    b->setEnabled(true);
+    b->clearFocus();
+    EXPECT_FALSE(frame->isVisible());
+}

@@ -100,6 +100,36 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
     EXPECT_EQ(s.lastRec, 11);
 }
 
+TEST_F(ImportWindowsTest, AnOldFormatFileChosenWithOkPointsToImportWhichTakesIt) {
+    copyFixture("old_format_2006.mdb", dir.path(), "ABC2006.MDB");
+    const auto before = folderState(dir.path());
+    SessionState& s = gMain::state();
+    s.oldImportMode = false;  // after the DOS import, say: Import led there
+    frmOpen d;
+    d.setFolder(dir.path());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    openTest::clickItem(d.fileOpen, "ABC2006.MDB");
+    QTest::keyClick(d.fileOpen, Qt::Key_Return);
+    ASSERT_GE(session.msgs.count(), 1);
+    EXPECT_EQ(session.msgs.last().prompt, "Previous version data file. Import and open.");
+    EXPECT_EQ(session.msgs.last().title, "Error");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.cbImport);
+    EXPECT_EQ(d.tbPath->text(), "ABC2006.MDB");
+    EXPECT_TRUE(s.dataFile.isEmpty());
+    EXPECT_EQ(session.app.quits, 0);
+    EXPECT_EQ(folderState(dir.path()), before);
+
+    // Enter on Import: the old-format import of that file, then the restart.
+    QTest::keyClick(d.cbImport, Qt::Key_Return);
+    EXPECT_EQ(session.msgs.last().prompt,
+              "New format import done successfully.\r\nApplication will Restart Now.");
+    EXPECT_EQ(session.app.restarts, 1);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("OLD_ABC2006.MDB")));
+    EXPECT_EQ(rowsOf(dir.filePath("ABC2006.MDB"), "SELECT LockData FROM Titles"), QStringList{"11"});
+}
+
 TEST_F(ImportWindowsTest, DosDataItemOpensTheWindowOutOfOldImportMode) {
     SessionState& s = gMain::state();
     s.oldImportMode = true;

@@ -19,6 +19,7 @@
 #include "core/PasswordHash.h"
 #include "controls/ctrl_ListObject.h"
 #include "core/windows/frmOpen.h"
+#include "core/widgets/FolderTree.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/openTestSupport.h"

@@ -2,6 +2,7 @@
 // dialog's XL Import reaching it.
 
 #include "transfer/frmXLImport.h"
+#include "core/widgets/FolderTree.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace transferTest;
 using namespace sheetTest;
@@ -135,6 +137,27 @@ TEST_F(frmXLImportTest, ChecksMessagesAndANewInstitutionByKeysAndClicks) {
     EXPECT_EQ(rowsOf(dir.filePath("ABC2012.MDB"), "SELECT COUNT(*) FROM Transactions"),
               QStringList{"3"});
     EXPECT_EQ(gMain::state().dataFolder, QDir(dir.path()).absolutePath());
+}
+
+TEST_F(frmXLImportTest, TheFolderViewOpensWhereThePathBoxSaysUnderAHiddenLevelToo) {
+    const QString data = dir.filePath(".local/share/Ledvora");
+    ASSERT_TRUE(QDir().mkpath(data));
+    copySheetFixture("CashBook2012.xlsx", data, "CashBook2012.xlsx");
+    gMain::state().dataFolder = data;
+    frmXLImport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.tbPath->text(), QDir::toNativeSeparators(data));
+    ASSERT_EQ(w.filePath->count(), 1);
+    // The tree's current row is that folder, reached from the root and in view.
+    QModelIndex top = w.dirPath->currentIndex();
+    ASSERT_TRUE(top.isValid());
+    EXPECT_EQ(w.dirModel->filePath(top), data);
+    while (top.parent().isValid())
+        top = top.parent();
+    EXPECT_EQ(w.dirModel->filePath(top), QDir::rootPath());
+    QTest::qWait(300);
+    EXPECT_TRUE(w.dirPath->viewport()->rect().intersects(w.dirPath->visualRect(w.dirPath->currentIndex())));
 }
 
 TEST_F(frmXLImportTest, AppendAfterYesAndTheFailureMessages) {
