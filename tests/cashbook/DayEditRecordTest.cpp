@@ -159,6 +159,21 @@ TEST_F(EditRecordWindow, EditLoadsTheBatchAndAcceptUpdatesThePostedRowsInPlace) 
     EXPECT_EQ(m_window->fgData->textMatrix(1, CashBookView::colReceipts), "25.00");
 }
 
+// The balance line of an edited group shows the head as Accept will leave it: the posted
+// rows under edit count with their typed amounts only, not with both.
+TEST_F(EditRecordWindow, BalanceLinesWhileEditingCountTheEditedAmountsOnce) {
+    selectRec(3);
+    QTest::mouseClick(dayPane(m_window.get())->cbEdit, Qt::LeftButton);
+    ASSERT_TRUE(m_rp->isVisible());
+    ASSERT_EQ(m_rp->fgData->rows(), 22);
+    ASSERT_TRUE(edit(11, Column::colReceipts));
+    type("25");
+    EXPECT_EQ(cell(15, Column::colHead), "Cr. 525.00    Bal.  525.00");
+    ASSERT_TRUE(edit(16, Column::colPayments));
+    type("12.5");
+    EXPECT_EQ(cell(20, Column::colHead), "Dr. 512.50    Bal.  512.50") << "the cash account";
+}
+
 TEST_F(EditRecordWindow, DeleteRecordMarksTheBatchAndIsRefusedWhileGroupsWait) {
     SessionState& s = gMain::state();
     s.deletedCount = 3;
