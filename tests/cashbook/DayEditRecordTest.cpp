@@ -225,11 +225,11 @@ TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt
     EXPECT_EQ(g->rows(), 22);
 
     // The narration row of Rec 3's group, then the header of Rec 4's.
-    for (const int row : {12, 12}) {
-        g->setCurrentCell(row, Column::colHead);
+    for (const QString named : {"A001  20.00", "C  20.00"}) {
+        g->setCurrentCell(12, Column::colHead);
         m_msgs.answer(msgCode::Yes);
         QTest::keyClick(g, Qt::Key_Delete);
-        ASSERT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.");
+        ASSERT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.\r\n" + named);
     }
     EXPECT_EQ(storedRows("Transactions"), 2);
     EXPECT_TRUE(tx(3).isNull("Rec"));
