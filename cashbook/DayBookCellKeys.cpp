@@ -332,6 +332,11 @@ void DayBookCellKeys::enterOnCell() {
         tbCell->setFocus();
         tbCell->selectAll();
         return;
+    case dayBookKeys::Enter::RefuseAmount:
+        gMain::beepMsg(r.text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        tbCell->setFocus();
+        tbCell->selectAll();
+        return;
     case dayBookKeys::Enter::Reopen:
         openEditor(m_rp.curRow, m_rp.curCol);
         return;
@@ -350,7 +355,11 @@ bool DayBookCellKeys::commitByRules() {
             return true;
         }
         if (!dayBookKeys::amountAboveZero(text)) {
-            gMain::beepMsg(QString(), 0, 0);
+            if (const auto refused = dayBookKeys::amountTooLarge(text))
+                gMain::beepMsg(*refused, msgCode::Exclamation, msgCode::OkOnly,
+                               QStringLiteral("Error"));
+            else
+                gMain::beepMsg(QString(), 0, 0);
             tbCell->setFocus();
             tbCell->selectAll();
             return false;
