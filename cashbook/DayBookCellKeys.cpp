@@ -150,6 +150,18 @@ qint64 DayBookCellKeys::dayBookSum(const QString& code, int col) const {
     return sum;
 }
 
+QList<qint64> DayBookCellKeys::editedRecs() const {
+    QList<qint64> recs;
+    for (int r = 1; r < fgData->rows(); ++r) {
+        if (m_rp.rowType(r) != QLatin1String("0")) continue;
+        const QString status = fgData->textMatrix(r, Column::colStatus).trimmed().toUpper();
+        const qint64 rec = paise::leadingNumber(fgData->textMatrix(r, Column::colRec));
+        if ((status == QLatin1String("E") || status == QLatin1String("D")) && rec > 0)
+            recs << rec;
+    }
+    return recs;
+}
+
 std::optional<QString> DayBookCellKeys::cashCheckFails(int header) {
     if (fgData->textMatrix(header, Column::colCode).trimmed() != QLatin1String("C"))
         return std::nullopt;
@@ -195,14 +207,17 @@ void DayBookCellKeys::writeBalanceLine(int header, bool withDayBook) {
     qint64 bal = 0;
     if (db::Connection* conn = m_rp.connection()) {
         const auto head = headBalances::compute(*conn, code);
-        if (head.ok()) {
-            cr = head->receipts + (withDayBook ? dayReceipts : 0);
-            dr = head->payments + (withDayBook ? dayPayments : 0);
-            // The head's balance by its own rule, with the day book's amounts in it.
-            bal =
-                headBalances::balanceOf(code, head->nature, head->opening,
-                                        head->receipts + dayReceipts, head->payments + dayPayments)
-                    .value_or(head->balance);
+        // Posted rows under edit are in the head's totals and in the day book: Accept puts
+        // the typed amounts in place of the posted ones, so those go out first.
+        const auto edited = headBalances::postedOf(*conn, code, editedRecs());
+        if (head.ok() && edited.ok()) {
+            const qint64 receipts = head->receipts - edited->receipts + dayReceipts;
+            const qint64 payments = head->payments - edited->payments + dayPayments;
+            cr = withDayBook ? receipts : head->receipts;
+            dr = withDayBook ? payments : head->payments;
+            // The head's balance by its own rule, as it will be after Accept.
+            bal = headBalances::balanceOf(code, head->nature, head->opening, receipts, payments)
+                      .value_or(head->balance);
         }
     }
     GridBusy busy;
@@ -317,6 +332,11 @@ void DayBookCellKeys::enterOnCell() {
         tbCell->setFocus();
         tbCell->selectAll();
         return;
+    case dayBookKeys::Enter::RefuseAmount:
+        gMain::beepMsg(r.text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        tbCell->setFocus();
+        tbCell->selectAll();
+        return;
     case dayBookKeys::Enter::Reopen:
         openEditor(m_rp.curRow, m_rp.curCol);
         return;
@@ -335,7 +355,11 @@ bool DayBookCellKeys::commitByRules() {
             return true;
         }
         if (!dayBookKeys::amountAboveZero(text)) {
-            gMain::beepMsg(QString(), 0, 0);
+            if (const auto refused = dayBookKeys::amountTooLarge(text))
+                gMain::beepMsg(*refused, msgCode::Exclamation, msgCode::OkOnly,
+                               QStringLiteral("Error"));
+            else
+                gMain::beepMsg(QString(), 0, 0);
             tbCell->setFocus();
             tbCell->selectAll();
             return false;

@@ -6,6 +6,7 @@
 
 #include "cashbook/DayBookKeys.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -63,6 +64,8 @@ private:
     void moveEditorRow(int toRow);
     void spaceKey(int& keyCode);
     void writeBalanceLine(int headerRow, bool withDayBook);
+    // The Rec numbers of the posted rows the grid's groups stand for (edit or delete).
+    QList<qint64> editedRecs() const;
     qint64 dayBookSum(const QString& code, int col) const;
     std::optional<QString> cashCheckFails(int header);
     int nextGroupNumber() const;

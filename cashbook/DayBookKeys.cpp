@@ -3,6 +3,8 @@
 #include "cashbook/Paise.h"
 #include "core/gMain.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace dayBookKeys {
@@ -11,6 +13,19 @@ std::optional<qint64> amountAboveZero(const QString& text) {
     const auto amount = gMain::parseAmount(text.trimmed());
     if (!amount.ok() || *amount <= 0) return std::nullopt;
     return *amount;
+}
+
+std::optional<QString> amountTooLarge(const QString& text) {
+    QString digits = text.trimmed();
+    const auto amount = gMain::parseAmount(digits);
+    if (amount.ok()) return std::nullopt;
+    digits.remove(QLatin1Char(','));
+    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    if (digits.isEmpty() || !plainNumber.match(digits).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(digits, &ok);
+    if (!ok || value <= gMain::fromPaise(gMain::maxAmountPaise)) return std::nullopt;
+    return amount.error();
 }
 
 QString chequeDateText(const QString& typed) {
@@ -40,7 +55,10 @@ EnterResult onEnter(Cell cell, const QString& editorText) {
     const QString trimmed = editorText.trimmed();
     switch (cell) {
     case Cell::Amount:
-        return {amountAboveZero(editorText) ? Enter::CommitAmount : Enter::OtherSide, {}};
+        if (amountAboveZero(editorText)) return {Enter::CommitAmount, {}};
+        if (const auto refused = amountTooLarge(editorText))
+            return {Enter::RefuseAmount, *refused};
+        return {Enter::OtherSide, {}};
     case Cell::HeadByHand:
         return {Enter::CommitHead, {}};
     case Cell::Narration:

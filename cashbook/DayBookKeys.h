@@ -32,6 +32,7 @@ enum class Enter {
     OpenCalendar, // empty cheque date: the calendar panel
     CommitDate,   // cheque date: commit `text`, on to the Receipts of the header
     RefuseDate,   // not a date: the editor stays with the text
+    RefuseAmount, // a number above the largest amount: `text` says so, the editor stays
     Reopen,       // any other cell: the editor again over the current cell
 };
 
@@ -44,6 +45,9 @@ EnterResult onEnter(Cell cell, const QString& editorText);
 
 // The amount an amount cell takes: above 0; none for 0, a negative or no number.
 std::optional<qint64> amountAboveZero(const QString& text);
+// Why a plain number (digits, grouping commas, a point) above the largest amount is refused:
+// the amount reader's own message. None for any other text.
+std::optional<QString> amountTooLarge(const QString& text);
 
 // The cheque date as written: trimmed, "/" and "." made "-", at most 10 characters.
 QString chequeDateText(const QString& typed);

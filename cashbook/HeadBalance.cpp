@@ -3,6 +3,8 @@
 #include "core/data/Db.h"
 #include "cashbook/Paise.h"
 
+#include <QStringList>
+
 namespace headBalances {
 
 namespace {
@@ -16,6 +18,39 @@ const char* const kSums =
 const char* const kHead =
     "SELECT OBalance, CBalance, Cr_Dr FROM Heads WHERE Code = ? ORDER BY rowid LIMIT 1";
 } // namespace
+
+Result<PostedAmounts> postedOf(db::Connection& conn, const QString& code,
+                               const QList<qint64>& recs) {
+    PostedAmounts p;
+    // A day's batch can be long: the numbers go in bound, a few hundred at a time.
+    constexpr int kChunk = 400;
+    for (int from = 0; from < recs.size(); from += kChunk) {
+        const QList<qint64> part = recs.mid(from, kChunk);
+        QVariantList params{code};
+        QStringList marks;
+        for (qint64 rec : part) {
+            params << double(rec);
+            marks << QStringLiteral("?");
+        }
+        auto sums = conn.query(
+            QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Receipts, 0) * 100) AS "
+                           "INTEGER)), 0), COALESCE(SUM(CAST(ROUND(COALESCE(Payments, 0) * 100) "
+                           "AS INTEGER)), 0) FROM Transactions WHERE Code = ? AND Rec IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            params);
+        if (!sums.ok()) return Result<PostedAmounts>::fail(sums.error());
+        if (sums->isEmpty()) continue;
+        const auto r = gMain::addPaise(p.receipts, sums->first().value(0).toLongLong());
+        const auto t = gMain::addPaise(p.payments, sums->first().value(1).toLongLong());
+        if (!r || !t)
+            return Result<PostedAmounts>::fail(
+                QStringLiteral("The figures of the account %1 are too large to be summed.")
+                    .arg(code));
+        p.receipts = *r;
+        p.payments = *t;
+    }
+    return p;
+}
 
 std::optional<qint64> balanceOf(const QString& code, const QString& nature, qint64 opening,
                                 qint64 receipts, qint64 payments) {

@@ -4,6 +4,7 @@
 
 #include "core/Result.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -28,6 +29,15 @@ struct HeadTotals {
 // on Transactions. An empty code means the cash account "C". Figures too large
 // to sum in paise fail the call.
 Result<HeadTotals> compute(db::Connection& conn, const QString& code);
+
+// The receipts and payments, in paise, that the posted rows with those Rec numbers hold on
+// the code: what an edit of those rows takes out of the head before it puts the new amounts.
+struct PostedAmounts {
+    qint64 receipts = 0;
+    qint64 payments = 0;
+};
+Result<PostedAmounts> postedOf(db::Connection& conn, const QString& code,
+                               const QList<qint64>& recs);
 
 // The balance rule alone (exposed for the tests of its order); nullopt when it would
 // overflow.

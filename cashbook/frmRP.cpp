@@ -451,10 +451,16 @@ bool frmRP::deleteSelectedGroup() {
     }
     const QList<dayBook::Group> before = grid.groups();
     if (index < 0 || index >= before.size()) return false;
-    if (gMain::beepMsg(QStringLiteral("Are you sure to delete the selected record."),
-                       msgCode::Question, msgCode::YesNo, QStringLiteral("Delete")) != msgCode::Yes)
-        return false;
     const dayBook::Group group = before[index];
+    // The question names the group it is about: its code and amount.
+    const qint64 amount = group.receiptPaise() != 0 ? group.receiptPaise() : group.paymentPaise();
+    QString named = group.code.trimmed();
+    if (amount != 0) named += QStringLiteral("  ") + gMain::formatAmount(paise::toDouble(amount));
+    QString question = QStringLiteral("Are you sure to delete the selected record.");
+    if (!named.isEmpty()) question += QStringLiteral("\r\n") + named;
+    if (gMain::beepMsg(question, msgCode::Question, msgCode::YesNo, QStringLiteral("Delete")) !=
+        msgCode::Yes)
+        return false;
     grid.removeGroup(number);
     const QList<dayBook::Group> remaining = grid.groups();
     db::Connection* conn = connection();
@@ -654,7 +660,16 @@ void frmRP::fgData_Click() {
     if (fgData->mouseCol() == Column::colMark && fgData->mouseRow() >= 1) {
         m_keys->hideEditor();
         const int row = fgData->mouseRow();
-        if (rowType(row) == kHeader && groupOf(row) != 0) toggleGroup(row);
+        if (rowType(row) == kHeader && groupOf(row) != 0) {
+            // The group clicked is the one the next key acts on (Delete above all).
+            {
+                GridBusy busy;
+                fgData->setCurrentCell(row, Column::colCode);
+            }
+            curRow = row;
+            curCol = Column::colCode;
+            toggleGroup(row);
+        }
         return;
     }
     curRow = fgData->row();

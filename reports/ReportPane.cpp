@@ -235,6 +235,10 @@ reportViewLayout::Input ReportPane::measureView() const {
     if (FlexGrid* report = gridOnShow())
         for (int c = 0; c < report->cols(); ++c)
             in.reportColWidths << report->shownColWidth(c);
+    const reports::ColumnRoles& ro = shown().roles;
+    if (ro.receiptMark > 0 && ro.paymentMark > 0)
+        in.markedLedgerTotals = reportViewLayout::TotalsColumns{-1, ro.receipts, ro.payments,
+                                                                ro.balance};
     return in;
 }
 
@@ -278,6 +282,11 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
         pbTotals->setVisible(r.totalsVisible);
         const std::array<int, 4> cols{r.totalsCols.opening, r.totalsCols.receipts,
                                       r.totalsCols.payments, r.totalsCols.balance};
+        // The totals of the entries: a pass-book row under them shows its own figures.
+        int totalsRow = report ? report->rows() - 1 : -1;
+        while (totalsRow > 1 &&
+               reports::rowKindOf(*report, totalsRow) == reports::rowKind::passBook)
+            --totalsRow;
         for (int i = 0; i < 4; ++i) {
             QLabel* l = lblTotalAmt[i];
             if (cols[i] < 0 || !report) {
@@ -285,7 +294,7 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
                 continue;
             }
             const QString text =
-                report->rows() > 0 ? report->textMatrix(report->rows() - 1, cols[i]) : QString();
+                totalsRow >= 0 ? report->textMatrix(totalsRow, cols[i]) : QString();
             l->setText(text);
             l->setToolTip(text);
             totals[i] = text;

@@ -129,7 +129,10 @@ Result layout(const Rect& view, int windowWidth, const Input& in) {
         out.pbTotals = {out.fgReport.left, out.fgReport.top + out.fgReport.height + 120, out.fgReport.width, U};
         out.totalsVisible = in.totalsShown;
         if (fill) {
-            out.totalsCols = totalsColumns(in.reportKind, in.bankSchedule, in.reportColWidths);
+            out.totalsCols = in.markedLedgerTotals && in.reportKind == reports::kindLedger
+                                 ? *in.markedLedgerTotals
+                                 : totalsColumns(in.reportKind, in.bankSchedule,
+                                                 in.reportColWidths);
             const TotalsColumns& c = out.totalsCols;
             const std::array<int, 4> cols{c.opening, c.receipts, c.payments, c.balance};
             for (int i = 0; i < 4; ++i)

@@ -8,6 +8,7 @@
 
 #include <QVector>
 #include <array>
+#include <optional>
 
 namespace reportViewLayout {
 
@@ -67,6 +68,9 @@ struct Input {
     bool descriptionVisible = false;  // the account strip's description label
     bool totalsShown = true;
     QVector<int> reportColWidths;     // columns of the report grid on show
+    // A reconciliation ledger has a mark column right of each amount: its totals are found
+    // by the columns' roles, not by the positions of the plain layouts.
+    std::optional<TotalsColumns> markedLedgerTotals;
 };
 
 struct Result {

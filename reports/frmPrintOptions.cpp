@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -671,12 +672,26 @@ bool frmPrintOptions::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusIn) {
         if (watched == tbCodeTo) {
-            tbCodeTo->setText(tbCode->text());
-            tbCodeTo->selectAll();
-        } else if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool back = m_toLeftWithWindow && (reason == Qt::ActiveWindowFocusReason ||
+                                                     reason == Qt::PopupFocusReason);
+            // The window coming back, or the focus put back while the window is going, is
+            // no move into the box: it keeps what it shows.
+            if (isActiveWindow()) {
+                m_toLeftWithWindow = false;
+                if (!back) tbCodeTo->setText(tbCode->text());
+            }
+        }
+        // Selected after the click that brought the focus has placed its caret.
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
             QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::FocusOut) {
+        if (watched == tbCodeTo) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_toLeftWithWindow =
+                reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        }
         if (watched == tbCode || watched == tbCodeTo) {
             auto* box = static_cast<QLineEdit*>(watched);
             if (box->text() != box->text().toUpper()) box->setText(box->text().toUpper());
@@ -840,9 +855,11 @@ void frmPrintOptions::cbOk_Click() {
         s.reconMode = true;
         m_reconAsked = false;
     }
+    // Read before the window goes: taking it out of the top band re-creates it, and the
+    // focus coming back would change the boxes.
+    reports::ReportOptions o = options();
     gMain::setTopMost(this, false);
     hide();
-    reports::ReportOptions o = options();
     reports::DispatchResult r;
     {
         // A year of rows takes a while: the busy pointer and the blinking label, painted

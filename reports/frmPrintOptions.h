@@ -139,5 +139,8 @@ private:
     bool m_tabSwitching = false;
     bool m_okRunning = false;
     bool m_reconAsked = false;
+    // The To box lost the focus only because its window did (another window came to the
+    // front, or the window was re-created): getting it back is no move into the box.
+    bool m_toLeftWithWindow = false;
     bool m_lastBuilt = false; // the last Ok built a report
 };

@@ -25,6 +25,12 @@ TEST(DayBookKeys, EnterStepsByCellAndText) {
         {Cell::Amount, "", Enter::OtherSide, ""},
         {Cell::Amount, "-50", Enter::OtherSide, ""},
         {Cell::Amount, "12abc", Enter::OtherSide, ""}, // pasted text is no amount
+        {Cell::Amount, "9999999999.99", Enter::CommitAmount, ""},
+        {Cell::Amount, "9999999999.995", Enter::RefuseAmount,
+         "The amount is above the largest one allowed, 9,99,99,99,999.99."},
+        {Cell::Amount, "1,00,00,00,00,000", Enter::RefuseAmount,
+         "The amount is above the largest one allowed, 9,99,99,99,999.99."},
+        {Cell::Amount, "1e12", Enter::OtherSide, ""},
         {Cell::HeadByHand, "Fees", Enter::CommitHead, ""},
         {Cell::Narration, "To", Enter::AppendBlank, "To "},
         {Cell::Narration, " By ", Enter::AppendBlank, "By "},

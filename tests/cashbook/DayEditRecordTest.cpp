@@ -160,6 +160,21 @@ TEST_F(EditRecordWindow, EditLoadsTheBatchAndAcceptUpdatesThePostedRowsInPlace) 
     EXPECT_EQ(m_window->fgData->textMatrix(1, CashBookView::colReceipts), "25.00");
 }
 
+// The balance line of an edited group shows the head as Accept will leave it: the posted
+// rows under edit count with their typed amounts only, not with both.
+TEST_F(EditRecordWindow, BalanceLinesWhileEditingCountTheEditedAmountsOnce) {
+    selectRec(3);
+    QTest::mouseClick(dayPane(m_window.get())->cbEdit, Qt::LeftButton);
+    ASSERT_TRUE(m_rp->isVisible());
+    ASSERT_EQ(m_rp->fgData->rows(), 22);
+    ASSERT_TRUE(edit(11, Column::colReceipts));
+    type("25");
+    EXPECT_EQ(cell(15, Column::colHead), "Cr. 525.00    Bal.  525.00");
+    ASSERT_TRUE(edit(16, Column::colPayments));
+    type("12.5");
+    EXPECT_EQ(cell(20, Column::colHead), "Dr. 512.50    Bal.  512.50") << "the cash account";
+}
+
 TEST_F(EditRecordWindow, DeleteRecordMarksTheBatchAndIsRefusedWhileGroupsWait) {
     SessionState& s = gMain::state();
     s.deletedCount = 3;
@@ -211,11 +226,11 @@ TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt
     EXPECT_EQ(g->rows(), 22);
 
     // The narration row of Rec 3's group, then the header of Rec 4's.
-    for (const int row : {12, 12}) {
-        g->setCurrentCell(row, Column::colHead);
+    for (const QString named : {"A001  20.00", "C  20.00"}) {
+        g->setCurrentCell(12, Column::colHead);
         m_msgs.answer(msgCode::Yes);
         QTest::keyClick(g, Qt::Key_Delete);
-        ASSERT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.");
+        ASSERT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.\r\n" + named);
     }
     EXPECT_EQ(storedRows("Transactions"), 2);
     EXPECT_TRUE(tx(3).isNull("Rec"));

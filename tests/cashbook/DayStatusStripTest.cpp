@@ -99,7 +99,7 @@ protected:
         g->setCurrentCell(header, Column::colHead);
         m_msgs.answer(msgCode::Yes);
         QTest::keyClick(g, Qt::Key_Delete);
-        ASSERT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.");
+        ASSERT_TRUE(m_msgs.last().prompt.startsWith("Are you sure to delete the selected record."));
     }
 };
 

@@ -268,6 +268,42 @@ TEST_F(DayBookTyping, RecallAndTabFollowTheAmountRules) {
     EXPECT_EQ(m_window->slideZoom->value(), zoom);
 }
 
+// An amount above the largest one is refused with the reader's message, by Enter and by Tab,
+// and stays in the editor to be put right; the largest one itself is taken.
+TEST_F(DayBookTyping, AnAmountAboveTheLargestIsRefusedWithTheMessage) {
+    open();
+    keys("A0");
+    key(Qt::Key_Return);
+    type("Fees for May");
+    type("Cash");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(m_rp->fgData->col(), int(Column::colReceipts));
+    const QString message = "The amount is above the largest one allowed, 9,99,99,99,999.99.";
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
+        m_msgs.clear();
+        m_rp->tbCell->selectAll();
+        keys("10000000000");
+        key(leave);
+        ASSERT_EQ(m_msgs.count(), 1);
+        EXPECT_EQ(m_msgs.last().prompt, message);
+        EXPECT_EQ(m_msgs.last().title, "Error");
+        EXPECT_EQ(m_rp->fgData->col(), int(Column::colReceipts)) << "it stays on Receipts";
+        EXPECT_TRUE(m_rp->tbCell->isVisible());
+        EXPECT_EQ(m_rp->tbCell->text(), "10000000000") << "nothing typed is lost";
+        EXPECT_EQ(cell(1, Column::colReceipts), "");
+        EXPECT_EQ(m_rp->lblReceipts->text(), "0.00");
+    }
+    m_msgs.clear();
+    m_rp->tbCell->selectAll();
+    keys("9999999999.99");
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_msgs.count(), 0);
+    EXPECT_EQ(cell(1, Column::colReceipts), "9,99,99,99,999.99");
+    EXPECT_EQ(m_rp->fgData->row(), 6);
+}
+
 // A cheque date typed into the editor must be a date; the calendar's Enter writes one.
 TEST_F(DayBookTyping, TheChequeDateIsADateHoweverEntered) {
     open();

@@ -186,13 +186,44 @@ TEST_F(DayBookWindow, DeleteTakesATypedGroupOutOfTheGridAndTheStore) {
     EXPECT_EQ(g->rows(), 12);
     m_msgs.answer(msgCode::Yes);
     QTest::keyClick(g, Qt::Key_Delete);
-    EXPECT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.");
+    EXPECT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.\r\nA001  1,500.00");
     ASSERT_EQ(g->rows(), 7);
     EXPECT_EQ(g->textMatrix(1, Column::colCode), "E001");
     EXPECT_EQ(m_rp->lblReceipts->text(), "0.00");
     EXPECT_EQ(m_rp->lblPayments->text(), "400.00");
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(gMain::state().deletedCount, 0);
+}
+
+// A click on a group's fold mark makes that group the one Delete acts on, whatever row was
+// current before; the question names it.
+TEST_F(DayBookWindow, DeleteAfterAClickOnAFoldMarkTakesThatGroup) {
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    typeGroup("A001", "Fees for May", "Cash", "", "1500", "");
+    typeGroup("E001", "Rent", "Cash", "", "", "400");
+    typeGroup("A001", "Fees for June", "Cash", "", "75.5", "");
+    FlexGrid* g = m_rp->fgData;
+    ASSERT_EQ(g->rows(), 17);
+    g->setCurrentCell(2, Column::colHead); // the first group's narration
+    clickCell(6, Column::colMark);
+    EXPECT_EQ(cell(6, Column::colMark), "[+]");
+    EXPECT_EQ(g->row(), 6);
+    m_msgs.answer(msgCode::Yes);
+    QTest::keyClick(g, Qt::Key_Delete);
+    ASSERT_EQ(m_msgs.count(), 1);
+    EXPECT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.\r\nE001  400.00");
+    ASSERT_EQ(g->rows(), 12);
+    EXPECT_EQ(cell(1, Column::colCode), "A001");
+    EXPECT_EQ(cell(6, Column::colCode), "A001");
+    EXPECT_EQ(m_rp->lblPayments->text(), "0.00");
+    EXPECT_EQ(stored("Code"), (QStringList{"A001", "A001"}));
+
+    // The mark of the last group, then No: nothing goes.
+    clickCell(6, Column::colMark);
+    m_msgs.answer(msgCode::No);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(m_msgs.last().prompt, "Are you sure to delete the selected record.\r\nA001  75.50");
+    EXPECT_EQ(g->rows(), 12);
 }
 
 TEST_F(DayBookWindow, ANarrationEditedAfterTheAmountSurvivesCloseWithYes) {

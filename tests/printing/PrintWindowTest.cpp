@@ -15,6 +15,8 @@
 #include "printing/RecordingSurface.h"
 #include "printing/frmPreview.h"
 #include "reports/ReportRegistration.h"
+#include "reports/frmPrintOptions.h"
+#include "controls/ctrl_SkinableButton.h"
 #include "tests/printing/PageChecks.h"
 #include "tests/reports/StubReports.h"
 #include "tests/support/CashBookTestData.h"
@@ -320,6 +322,63 @@ TEST_F(PrintWindowTest, TheDayViewsPrintLinkPrintsThatDaysCashBook) {
     EXPECT_TRUE(m_paper->find(QStringLiteral("4,321.50"), 1));
     EXPECT_TRUE(m_paper->find(QStringLiteral("Tuition"), 1));
     EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
+}
+
+// A reconciliation ledger on paper: the Total row holds the entries' totals and the pass-book
+// row, on its own line below it, its own figures; the Print Filtered statement the same.
+TEST_F(PrintWindowTest, AReconciliationLedgerPrintsItsTotalsApartFromThePassBook) {
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        cashBookTest::addTx(*c, {1, "2007-04-02", "A001", 1000, 0, 1, 0, "Fee"});
+        cashBookTest::addTx(*c, {2, "2007-04-03", "A001", 345600, 0, 2, 0, "Grant"});
+        cashBookTest::addTx(*c, {3, "2007-04-04", "A001", 0, 400, 0, 1, "Refund"});
+        ASSERT_TRUE(c->exec("UPDATE Transactions SET RRCon = 'X', PRCon = '' WHERE Rec = 1").ok());
+        c->close();
+    }
+    MainDispatch::instance().run(menuKey::printLedger);
+    frmPrintOptions* w = frmPrintOptions::instance();
+    ASSERT_TRUE(w);
+    // A skinned button takes the click on the part under its middle.
+    const auto press = [](QWidget* b) {
+        const QPoint c = b->rect().center();
+        QWidget* part = b->childAt(c);
+        QWidget* target = part ? part : b;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, c));
+    };
+    w->tbCode->setText(QStringLiteral("A001"));
+    press(w->cbOk);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    press(pane()->cbRecon);
+    ASSERT_TRUE(gMain::state().reconMode);
+    // The texts printed on the line of a text of page 1.
+    const auto lineOf = [this](const QString& text) {
+        QStringList line;
+        const RecordedText* at = m_paper->find(text, 1);
+        if (!at) return line;
+        for (const RecordedText& t : m_paper->texts)
+            if (t.page == 1 && t.y == at->y) line << t.text;
+        return line;
+    };
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "Print Filtered" : "Print");
+        m_paper.reset();
+        m_dialogs.queuePrint(PrintDialogAnswer{1, 0});
+        if (filtered)
+            press(pane()->cbRecon);
+        else
+            QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+        ASSERT_TRUE(m_paper);
+        EXPECT_EQ(lineOf(QStringLiteral("Total ")),
+                  (QStringList{"Total ", "3,46,600.00", "400.00", "3,46,200.00"}));
+        EXPECT_EQ(lineOf(QStringLiteral("Pass Book")),
+                  (QStringList{"Pass Book", "Balance", "3,45,600.00", "400.00", "-3,45,200.00"}));
+        ASSERT_TRUE(m_paper->find(QStringLiteral("Pass Book"), 1));
+        EXPECT_GT(m_paper->find(QStringLiteral("Pass Book"), 1)->y,
+                  m_paper->find(QStringLiteral("Total "), 1)->y);
+        EXPECT_EQ(bool(m_paper->find(QStringLiteral("Grant"), 1)), !filtered);
+    }
+    frmPrintOptions::unload();
 }
 
 TEST_F(PrintWindowTest, CashBookPrintsAndPreviewsInItsDayLayout) {

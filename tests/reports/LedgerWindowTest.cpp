@@ -193,6 +193,37 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     EXPECT_EQ(cell(5, &R::balance), QStringLiteral("1,24,456.00"));
 }
 
+// The totals strip of a reconciliation ledger shows the Total row, as every ledger does; the
+// pass-book figures below it stay in their own row, before and after a tick.
+TEST_F(LedgerWindow, TheReconciliationTotalsStripShowsTheEntriesTotals) {
+    openLedger(QStringLiteral("B101"));
+    click(pane()->cbRecon);
+    ASSERT_TRUE(gMain::state().reconMode);
+    tick(3, &R::receiptMark);
+    MainDispatch::instance().run(mainHook::printOptionsOk); // built with the mark in the file
+    FlexGrid* g = top();
+    ASSERT_EQ(g->rows(), 6);
+    ASSERT_EQ(rowKindOf(*g, 4), rowKind::total);
+    ASSERT_EQ(cell(5, &R::receipts), QStringLiteral("0.00")) << "the pass book lacks the tick";
+    ASSERT_EQ(cell(5, &R::balance), QStringLiteral("1,24,456.00"));
+    auto strip = [this] {
+        QStringList t;
+        for (int i = 1; i < 4; ++i)
+            t << pane()->lblTotalAmt[i]->text();
+        return t;
+    };
+    const QStringList totals{"250.00", "1,23,456.00", "1,24,206.00"};
+    EXPECT_EQ(strip(), totals);
+    EXPECT_EQ(QStringList({cell(4, &R::receipts), cell(4, &R::payments), cell(4, &R::balance)}),
+              totals);
+    // A tick moves the pass-book row only.
+    tick(2, &R::paymentMark);
+    EXPECT_EQ(cell(5, &R::payments), QStringLiteral("0.00"));
+    m_window->resize(m_window->width() + 10, m_window->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip(), totals);
+}
+
 TEST_F(LedgerWindow, ATickOnAnotherYearsLedgerIsStoredInThatYearsFile) {
     ASSERT_TRUE(m_year.createYear(2006).ok());
     {

@@ -437,3 +437,32 @@ TEST_F(OptionsWindowTest, ReportDatesTypeWholeAndTheirRangeIsCheckedWhenWhole) {
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(built[1].toDate, QDate(2008, 3, 20));
 }
+
+// Ok and Enter take what the boxes show, also a To code typed into the box and not left:
+// the click into To offers the From code selected, the typing replaces it, and the window
+// shown again still holds the range.
+TEST_F(OptionsWindowTest, OkAndEnterTakeTheToCodeAsTyped) {
+    for (bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "Ok");
+        built.clear();
+        frmPrintOptions* w = open(menuKey::printLedger);
+        QTest::qWait(20); // the activation asked for by the menu item
+        type(w->tbCode, QStringLiteral("B1"));
+        QTest::mouseClick(w->tbCodeTo, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->tbCodeTo->selectedText(), QStringLiteral("B1"));
+        QTest::keyClicks(w->tbCodeTo, QStringLiteral("b2"));
+        if (enter)
+            QTest::keyClick(w->tbCodeTo, Qt::Key_Return);
+        else
+            click(w->cbOk);
+        ASSERT_EQ(built.size(), 1u);
+        EXPECT_EQ(built[0].codeFrom, QStringLiteral("B1"));
+        EXPECT_EQ(built[0].codeTo, QStringLiteral("B2"));
+        EXPECT_FALSE(w->isVisible());
+        open(menuKey::printLedger);
+        QTest::qWait(20);
+        EXPECT_EQ(w->tbCode->text(), QStringLiteral("B1"));
+        EXPECT_EQ(w->tbCodeTo->text(), QStringLiteral("B2")) << "the range is kept";
+    }
+}
