@@ -35,8 +35,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -610,6 +612,16 @@ void ReportPane::connectGrid(FlexGrid* g) {
     connect(g, &FlexGrid::enterCell, this, [this, g] { fgReport_EnterCell(indexOf(g)); });
     connect(g, &FlexGrid::keyDown, this,
             [this, g](FlexKey& k) { fgReport_KeyDown(indexOf(g), k); });
+    // The totals strip follows the columns: a width changed by the chooser, a drag or the
+    // zoom lays the view out again once the change is done.
+    connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this, g] {
+        if (m_relayoutQueued || g != gridOnShow() || !isShown()) return;
+        m_relayoutQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_relayoutQueued = false;
+            if (isShown()) m_frame.Form_Resize();
+        });
+    });
 }
 
 // ---------------------------------------------------------------- view

@@ -184,6 +184,7 @@ private:
     QLabel* m_headCaption = nullptr; // "Head of A/c :" of the account strip
     std::array<QLabel*, 2> m_footerCaptions{}; // "Code :" and "Head of A/c :" of the footer
     bool m_ieShown = false;
+    bool m_relayoutQueued = false; // a layout after a change of column widths is on its way
     // What the report area showed under the Income and Expenditure view.
     struct Below {
         bool wasShown = false;
