@@ -627,6 +627,8 @@ void ReportPane::connectGrid(FlexGrid* g) {
 // ---------------------------------------------------------------- view
 
 void ReportPane::showView() {
+    // The chart or the register open over the content panel does not show round the report.
+    m_frame.hidePanesUnder(this);
     if (QWidget* day = m_frame.dayPane() ? m_frame.dayPane()->widget() : nullptr) day->hide();
     if (m_frame.fgData) m_frame.fgData->hide();
     pic_Report->show();
