@@ -4,6 +4,7 @@
 // page range dialog is scripted.
 
 #include "accounts/AccountsRegistration.h"
+#include "accounts/frmFDs.h"
 #include "accounts/frmGroups.h"
 #include "cashbook/CashBookPane.h"
 #include "controls/ctrl_Button.h"
@@ -450,9 +451,10 @@ TEST_F(PrintWindowTest, AStartThatFailsSaysWhyAndThePrintToAFileAfterItWrites) {
     }
 }
 
-// A report run while the chart is open hides the chart whole: none of its buttons shows
-// round the report grid. Chosen again, the chart comes back as it was left.
+// A report run while the chart or the register is open hides it whole: none of its
+// buttons shows round the report grid. Chosen again, it comes back as it was left.
 TEST_F(PrintWindowTest, AReportHidesTheChartWholeAndTheChartComesBackAsItWas) {
+    registerDeposits(MainDispatch::instance());
     m_window->lstMain_Click(mainMenu::Chart);
     frmGroups* chart = frmGroups::instance();
     ASSERT_TRUE(chart && chart->isVisible());
@@ -477,13 +479,26 @@ TEST_F(PrintWindowTest, AReportHidesTheChartWholeAndTheChartComesBackAsItWas) {
     EXPECT_TRUE(chart->isVisible());
     EXPECT_TRUE(chart->cbSave->isVisible());
     EXPECT_EQ(chart->curRow, row) << "read again instead of shown as it was";
+
+    // The register the same way.
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    frmFDs* deposits = frmFDs::instance();
+    ASSERT_TRUE(deposits && deposits->isVisible());
+    ledger(3);
+    ASSERT_TRUE(pane()->isShown());
+    EXPECT_FALSE(deposits->isVisible());
+    EXPECT_FALSE(deposits->cbNew->isVisible());
+    EXPECT_TRUE(deposits->isOpen());
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    EXPECT_TRUE(deposits->isVisible());
 }
 
 // Every window that shows the file open before is gone when another institution's file
-// asks for its login: the preview, the report levels, the chart (also one under the report)
-// and Verify Ledger.
+// asks for its login: the preview, the report levels, the chart and the register (also
+// when hidden under the report) and Verify Ledger.
 TEST_F(PrintWindowTest, EveryWindowOfTheFileBeforeClosesBeforeAnotherInstitutionsLogin) {
     registerVerify(MainDispatch::instance());
+    registerDeposits(MainDispatch::instance());
     gMain::state().officerLogin = true;
     YearFixture other(QStringLiteral("OTH"), 2007);
     ASSERT_TRUE(other.ok());
@@ -495,6 +510,9 @@ TEST_F(PrintWindowTest, EveryWindowOfTheFileBeforeClosesBeforeAnotherInstitution
     }
     frmOpen::resetLastOpen();
 
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    frmFDs* deposits = frmFDs::instance();
+    ASSERT_TRUE(deposits && deposits->isVisible());
     m_window->lstMain_Click(mainMenu::Chart);
     frmGroups* chart = frmGroups::instance();
     ASSERT_TRUE(chart && chart->isVisible());
@@ -514,6 +532,7 @@ TEST_F(PrintWindowTest, EveryWindowOfTheFileBeforeClosesBeforeAnotherInstitution
         if (gMain::state().reportLevel != 0 || pane()->history().viewDepth() != 0)
             onShowAtLogin << "report levels";
         if (chart->isOpen()) onShowAtLogin << "chart";
+        if (deposits->isOpen()) onShowAtLogin << "register";
         if (frmLCheck::instance() && frmLCheck::instance()->isVisible())
             onShowAtLogin << "Verify Ledger";
         gMain::state().loggedIn = true;
