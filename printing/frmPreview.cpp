@@ -1,11 +1,11 @@
 #include "printing/frmPreview.h"
 
+#include "controls/ctrl_Panel.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
-#include "controls/ctrl_Panel.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridModel.h"
 #include "core/widgets/WidgetHelpers.h"

@@ -496,9 +496,8 @@ void ReportPane::placeFooterStrip() {
         if (!l->text().isEmpty()) next = l->geometry().right() + 1 + px(120);
     }
     lblCashBalF->adjustSize();
-    lblCashBalF->setGeometry(
-        std::max(next, pbFTitle->width() - lblCashBalF->width() - px(160)), figures,
-        lblCashBalF->width(), lineHeight);
+    lblCashBalF->setGeometry(std::max(next, pbFTitle->width() - lblCashBalF->width() - px(160)),
+                             figures, lblCashBalF->width(), lineHeight);
 }
 
 // ---------------------------------------------------------------- what prints

@@ -9,8 +9,10 @@
 #include "cashbook/CashBookPane.h"
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Panel.h"
+#include "controls/ctrl_SkinableButton.h"
 #include "core/widgets/DialogService.h"
 #include "core/widgets/gcDlg.h"
+#include "core/windows/frmOpen.h"
 #include "printing/PrintRun.h"
 #include "printing/PrintingRegistration.h"
 #include "printing/RecordingSurface.h"
@@ -18,9 +20,6 @@
 #include "reports/ReportRegistration.h"
 #include "reports/VerifyRegistration.h"
 #include "reports/frmLCheck.h"
-#include "core/windows/frmOpen.h"
-#include "controls/ctrl_SkinableButton.h"
-#include <QLineEdit>
 #include "tests/printing/PageChecks.h"
 #include "tests/reports/StubReports.h"
 #include "tests/support/CashBookTestData.h"
@@ -29,6 +28,7 @@
 #include "tests/support/WindowShot.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
 #include <cmath>
@@ -465,9 +465,9 @@ TEST_F(PrintWindowTest, AReportHidesTheChartWholeAndTheChartComesBackAsItWas) {
 
     ledger(3);
     ASSERT_TRUE(pane()->isShown());
-    for (QWidget* w : std::initializer_list<QWidget*>{chart, chart->cbExport, chart->cbPreview,
-                                                      chart->cbPrint, chart->cbGroup,
-                                                      chart->cbSave, chart->cbCancel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chart, chart->cbExport, chart->cbPreview, chart->cbPrint,
+                                         chart->cbGroup, chart->cbSave, chart->cbCancel})
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     // What lies at the chart's Save is the report's, not the chart's.
     const QPoint save = chart->cbSave->mapTo(m_window.get(), chart->cbSave->rect().center());

@@ -407,8 +407,8 @@ TEST_F(CashBookWindow, TheFooterStripShowsTheClickedRowsFiguresApartAndNothingOf
     ASSERT_TRUE(pane()->pbFTitle->isVisible());
     for (QLabel* l : {pane()->lblCodeF, pane()->lblHeadF, pane()->lblDescF, pane()->lblCreditF,
                       pane()->lblDebitF, pane()->lblBalF, pane()->lblRCode[1], pane()->lblRHead})
-        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString() << ": "
-                                         << l->text().toStdString();
+        EXPECT_TRUE(l->text().isEmpty())
+            << l->objectName().toStdString() << ": " << l->text().toStdString();
 
     // Every row's date line is a date or none.
     g = top();
@@ -429,16 +429,18 @@ TEST_F(CashBookWindow, TheFooterStripShowsTheClickedRowsFiguresApartAndNothingOf
                       g->cellRect(row, reports::roles().head).center());
     EXPECT_EQ(pane()->lblCodeF->text(), "A001");
     EXPECT_EQ(pane()->lblHeadF->text(), "Term fee");
-    EXPECT_TRUE(pane()->lblCreditF->text().startsWith("Cr.")) << pane()->lblCreditF->text().toStdString();
-    EXPECT_TRUE(pane()->lblBalF->text().startsWith("Bal.")) << pane()->lblBalF->text().toStdString();
+    EXPECT_TRUE(pane()->lblCreditF->text().startsWith("Cr."))
+        << pane()->lblCreditF->text().toStdString();
+    EXPECT_TRUE(pane()->lblBalF->text().startsWith("Bal."))
+        << pane()->lblBalF->text().toStdString();
 
     QWidget* strip = pane()->pbFTitle;
     const QList<QRect> drawn =
         drawnLabels(strip, {pane()->lblCodeF, pane()->lblHeadF, pane()->lblCreditF,
                             pane()->lblDebitF, pane()->lblBalF, pane()->lblCashBalF});
     ASSERT_EQ(drawn.size(), 6);
-    const QList<QLabel*> shown{pane()->lblCodeF, pane()->lblHeadF, pane()->lblCreditF,
-                               pane()->lblDebitF, pane()->lblBalF, pane()->lblCashBalF};
+    const QList<QLabel*> shown{pane()->lblCodeF,  pane()->lblHeadF, pane()->lblCreditF,
+                               pane()->lblDebitF, pane()->lblBalF,  pane()->lblCashBalF};
     for (QLabel* l : shown) {
         SCOPED_TRACE(l->objectName().toStdString());
         EXPECT_GE(l->width(), fitCheck::textPx(l->font(), l->text())) << "cut";

@@ -9,8 +9,8 @@
 #include "reports/ReportFilterStrip.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
-#include "reports/frmPop.h"
 #include "reports/RowKinds.h"
+#include "reports/frmPop.h"
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
@@ -240,7 +240,8 @@ void expectTotalsUnderTheirColumns(ReportPane* p) {
         const QRect cell = g->cellRect(last, col);
         const int cellRight = g->viewport()->mapTo(p->pic_Report, cell.topRight()).x();
         const int labelRight = l->mapTo(p->pic_Report, QPoint(l->width(), 0)).x();
-        const int stripRight = p->pbTotals->mapTo(p->pic_Report, QPoint(p->pbTotals->width(), 0)).x();
+        const int stripRight =
+            p->pbTotals->mapTo(p->pic_Report, QPoint(p->pbTotals->width(), 0)).x();
         if (cellRight < stripRight - twips::toPx(60, l))
             EXPECT_NEAR(labelRight, cellRight, twips::toPx(60, l) + 2)
                 << "under " << g->textMatrix(0, col).toStdString();
