@@ -72,6 +72,17 @@ QList<FlexGrid*> ListWindow::wheelGrids() const {
     return {fgData};
 }
 
+void ListWindow::hideUnder() {
+    if (!isVisible()) return;
+    m_covered = true;
+    hide();
+}
+
+void ListWindow::showEvent(QShowEvent* e) {
+    m_covered = false;
+    QWidget::showEvent(e);
+}
+
 void ListWindow::addEditor(const GridCellEditorLook& look) {
     m_editor = new GridCellEditor(this, *fgData, frCBook, look, [this] { typeAhead.clear(); });
     m_editor->nameIn(*this);

@@ -32,6 +32,9 @@ public:
     void place(const mainLayout::LayoutResult& r) override;
     QList<FlexGrid*> zoomGrids() const override { return {}; }
     QList<FlexGrid*> wheelGrids() const override;
+    void hideUnder() override;
+    // Shown, or hidden under another view with what it holds.
+    bool isOpen() const { return isVisible() || m_covered; }
 
     // The controls.
     QWidget* frCBook = nullptr;
@@ -109,6 +112,9 @@ protected:
     // The grid empty to its header and the window hidden: how both windows start.
     virtual void layoutGrid() = 0;
     void startHidden();
+    // The window is closed: nothing of it waits under another view.
+    void forgetCovered() { m_covered = false; }
+    void showEvent(QShowEvent* e) override;
 
     // The cell editor and pick list over the grid, their parts named in this window.
     void addEditor(const GridCellEditorLook& look);
@@ -118,4 +124,5 @@ protected:
 
 private:
     ListWindow*& m_slot;
+    bool m_covered = false; // hidden under another view, still open
 };

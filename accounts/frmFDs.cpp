@@ -76,11 +76,11 @@ frmFDs::frmFDs(frmMain& frame)
     // A register of another file is closed unsaved when a year is opened; the same
     // file opened again reads its rows afresh.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
-        if (!isVisible()) return;
+        if (!isOpen()) return;
         if (m_file != S().dataFile)
             closeRegister();
         else if (!cbSave->isEnabled())
-            Form_Load();
+            isVisible() ? Form_Load() : closeRegister(); // a hidden one reads it when shown
     });
 
     // The editor lies on the grid's viewport, over the cell it edits.
@@ -122,8 +122,15 @@ frmFDs* frmFDs::instance() {
 }
 
 void frmFDs::showRegister() {
-    // An open register is only brought to the front.
-    if (frmFDs* w = instance()) w->isVisible() ? w->raise() : w->Form_Load();
+    // An open register is only brought to the front, also from under a report.
+    frmFDs* w = instance();
+    if (!w) return;
+    if (!w->isOpen()) {
+        w->Form_Load();
+        return;
+    }
+    w->show();
+    w->raise();
 }
 
 // ---------------------------------------------------------------- load and layout
@@ -289,6 +296,7 @@ void frmFDs::closeRegister() {
     if (S().isCompiled) gMouseScroll::unhookWheel(fgData);
     m_conn.reset();
     hide();
+    forgetCovered();
 }
 
 // ---------------------------------------------------------------- buttons

@@ -130,7 +130,7 @@ frmGroups::frmGroups(frmMain& frame)
                   1095, 9, true}) {
     // A chart of another file is closed unsaved when a year is opened.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
-        if (isVisible() && m_file != S().dataFile) closeWindow();
+        if (isOpen() && m_file != S().dataFile) closeWindow();
     });
     addButtons({
         {&cbGroup, "cbGroup", "New Group", 80, 1275},
@@ -206,12 +206,13 @@ frmGroups* frmGroups::instance() {
 void frmGroups::showChart() {
     frmGroups* w = instance();
     if (!w) return;
-    if (w->isVisible() && w->m_file == S().dataFile) {
+    if (w->isOpen() && w->m_file == S().dataFile) {
+        w->show(); // it may lie hidden under a report
         w->raise();
         w->fgData->setFocus();
         return;
     }
-    if (w->isVisible()) w->closeWindow();
+    if (w->isOpen()) w->closeWindow();
     w->Form_Load();
 }
 
@@ -392,6 +393,7 @@ void frmGroups::closeWindow() {
     tmrKeys->stop();
     typeAhead.clear();
     hide();
+    forgetCovered();
     if (S().isCompiled) gMouseScroll::unhookWheel(fgData);
     if (m_auto) m_auto->setTheTextbox(nullptr);
     m_auto.reset();

@@ -34,7 +34,6 @@ public:
     // the one open now, else brings it to the front.
     static void showChart();
 
-    bool isOpen() const { return isVisible(); }
     // The file the chart was loaded from.
     QString loadedFile() const { return m_file; }
 

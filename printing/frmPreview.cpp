@@ -1,10 +1,11 @@
 #include "printing/frmPreview.h"
 
+#include "controls/ctrl_Panel.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
-#include "controls/ctrl_Panel.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridModel.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -145,6 +146,9 @@ frmPreview::frmPreview()
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(caption());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Its pages are of the file open before: nothing of them stays over another
+    // year, nor in front of another institution's login.
+    connect(&YearBook::instance(), &YearBook::yearOpened, this, [] { unload(); });
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x7B, 0x8A, 0x96));
     setPalette(pal);

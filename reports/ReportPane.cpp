@@ -35,8 +35,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -112,8 +114,17 @@ ReportPane::ReportPane(frmMain& frame) : m_frame(frame) {
     }
     pbFTitle = makeStrip(pic_Report, QStringLiteral("pbFTitle"), gMain::vbColor(0xEEEEEE));
     pbFTitle->hide();
+    m_footerCaptions[0] =
+        makeLabel(pbFTitle, QStringLiteral("lblCodeFCaption"), lblRCode[0]->text());
+    m_footerCaptions[1] =
+        makeLabel(pbFTitle, QStringLiteral("lblHeadFCaption"), m_headCaption->text());
     lblCodeF = makeLabel(pbFTitle, QStringLiteral("lblCodeF"));
     lblHeadF = makeLabel(pbFTitle, QStringLiteral("lblHeadF"));
+    for (QLabel* value : {lblCodeF, lblHeadF}) {
+        QFont f = value->font();
+        f.setBold(true);
+        value->setFont(f);
+    }
     lblDescF = makeLabel(pbFTitle, QStringLiteral("lblDescF"));
     lblCreditF = makeLabel(pbFTitle, QStringLiteral("lblCreditF"));
     lblDebitF = makeLabel(pbFTitle, QStringLiteral("lblDebitF"));
@@ -224,6 +235,8 @@ reportViewLayout::Input ReportPane::measureView() const {
     lblTotals->adjustSize();
     lblCashBalF->adjustSize();
     in.lblCashBalWidth = twips::fromPx(lblCashBalF->width(), lblCashBalF);
+    // The footer has a line for the code and head above its figures.
+    in.pbFTitleHeight += twips::fromPx(lblCodeF->sizeHint().height(), lblCodeF) + 60;
     in.reportKind = gMain::state().reportKind;
     in.totalsShown = m_frame.totalsShown;
     in.lblRSTitleWidth = twips::fromPx(lblRSTitle->width(), lblRSTitle);
@@ -259,6 +272,7 @@ void ReportPane::place(const mainLayout::LayoutResult& frame) {
     placeWidget(pbRSTitle, r.pbRSTitle);
     placeAccountStrip();
     placeWidget(pbFTitle, r.pbFTitle);
+    placeFooterStrip();
     placeWidget(cbPrint, r.cbPrint);
     placeWidget(cbPreview, r.cbPreview);
     placeWidget(cbTotal, r.cbTotal);
@@ -333,6 +347,12 @@ void ReportPane::drawTitles() {
     lblRTitle->setText(t.title);
     lblRSTitle->setText(t.subTitle);
     lblDateC->setText(t.dateLine);
+    // A row's date line comes after the layout: the lines keep centred and whole.
+    for (QLabel* l : {lblRSTitle, lblDateC}) {
+        l->adjustSize();
+        l->move((pbRTitle->width() - l->width()) / 2, l->y());
+    }
+    growTitleStrip();
 }
 
 void ReportPane::growTitleStrip() {
@@ -377,6 +397,11 @@ void ReportPane::clearTitles() {
         l->hide();
     }
     pbTotals->hide();
+    // The account and footer strips name a row of the report before.
+    for (QLabel* l : {lblRCode[1], lblRHead, lblRDesc, lblCodeF, lblHeadF, lblDescF, lblCreditF,
+                      lblDebitF, lblBalF, lblCashBalF})
+        l->clear();
+    placeFooterStrip();
 }
 
 void ReportPane::closeForNewYear() {
@@ -450,6 +475,38 @@ void ReportPane::placeAccountStrip() {
                           m_headCaption->height());
     lblRDesc->setGeometry(px(120), line + lblRCode[0]->height() + px(40),
                           qMax(0, pbRSTitle->width() - px(240)), lblRCode[0]->height());
+}
+
+void ReportPane::placeFooterStrip() {
+    auto px = [this](int t) { return twips::toPx(t, pbFTitle); };
+    const int gap = px(60);
+    const int lineHeight = lblCodeF->sizeHint().height();
+    const int line = px(40);
+    int left = px(120);
+    // Code and head as in the account strip; the description takes what is left.
+    for (QLabel* l : {m_footerCaptions[0], lblCodeF, m_footerCaptions[1], lblHeadF}) {
+        l->adjustSize();
+        l->setGeometry(left, line, l->width(), lineHeight);
+        left = l->geometry().right() + 1 + gap;
+    }
+    lblDescF->setGeometry(left, line, std::max(0, pbFTitle->width() - left - px(120)), lineHeight);
+    // The figures: Cr. at the left, Dr. at a fifth of the strip, Bal. at two fifths, the
+    // cash figure against the right end; none over the one before it.
+    const int below = line + lineHeight;
+    const int figures = below + std::max(px(20), (pbFTitle->height() - below - lineHeight) / 2);
+    const std::array<int, 3> lefts{px(120), pbFTitle->width() / 5,
+                                   static_cast<int>(pbFTitle->width() / 2.5)};
+    const std::array<QLabel*, 3> amounts{lblCreditF, lblDebitF, lblBalF};
+    int next = 0;
+    for (int i = 0; i < 3; ++i) {
+        QLabel* l = amounts[i];
+        l->adjustSize();
+        l->setGeometry(std::max(lefts[i], next), figures, l->width(), lineHeight);
+        if (!l->text().isEmpty()) next = l->geometry().right() + 1 + px(120);
+    }
+    lblCashBalF->adjustSize();
+    lblCashBalF->setGeometry(std::max(next, pbFTitle->width() - lblCashBalF->width() - px(160)),
+                             figures, lblCashBalF->width(), lineHeight);
 }
 
 // ---------------------------------------------------------------- what prints
@@ -563,11 +620,23 @@ void ReportPane::connectGrid(FlexGrid* g) {
     connect(g, &FlexGrid::enterCell, this, [this, g] { fgReport_EnterCell(indexOf(g)); });
     connect(g, &FlexGrid::keyDown, this,
             [this, g](FlexKey& k) { fgReport_KeyDown(indexOf(g), k); });
+    // The totals strip follows the columns: a width changed by the chooser, a drag or the
+    // zoom lays the view out again once the change is done.
+    connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this, g] {
+        if (m_relayoutQueued || g != gridOnShow() || !isShown()) return;
+        m_relayoutQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_relayoutQueued = false;
+            if (isShown()) m_frame.Form_Resize();
+        });
+    });
 }
 
 // ---------------------------------------------------------------- view
 
 void ReportPane::showView() {
+    // The chart or the register open over the content panel does not show round the report.
+    m_frame.hidePanesUnder(this);
     if (QWidget* day = m_frame.dayPane() ? m_frame.dayPane()->widget() : nullptr) day->hide();
     if (m_frame.fgData) m_frame.fgData->hide();
     pic_Report->show();
@@ -891,9 +960,7 @@ void ReportPane::fgReport_EnterCell(int index) {
             (book.cashBalanceKnown()
                  ? gMain::formatAmount(gMain::fromPaise(book.cashBalancePaise()), false, true)
                  : QStringLiteral("Error")));
-        lblCashBalF->adjustSize();
-        lblCashBalF->move(pbFTitle->width() - lblCashBalF->width() - twips::toPx(160, pbFTitle),
-                          lblCashBalF->y());
+        placeFooterStrip();
     }
 }
 

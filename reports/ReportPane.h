@@ -162,6 +162,9 @@ protected:
 
 private:
     void placeAccountStrip();
+    // The Cash Book's footer: code and head on the first line, the head's figures and
+    // the cash figure under them, each label as wide as its text.
+    void placeFooterStrip();
     // What the view's layout reads of the pane: its labels' widths and the report on show.
     reportViewLayout::Input measureView() const;
     FlexGrid* makeReportGrid(int level);
@@ -179,7 +182,9 @@ private:
     ReconStrip* m_recon = nullptr;
     IncomeExpenditureView* m_ie = nullptr;
     QLabel* m_headCaption = nullptr; // "Head of A/c :" of the account strip
+    std::array<QLabel*, 2> m_footerCaptions{}; // "Code :" and "Head of A/c :" of the footer
     bool m_ieShown = false;
+    bool m_relayoutQueued = false; // a layout after a change of column widths is on its way
     // What the report area showed under the Income and Expenditure view.
     struct Below {
         bool wasShown = false;

@@ -28,6 +28,9 @@ public:
     // The grids the zoom acts on now; the grids the wheel scrolls.
     virtual QList<FlexGrid*> zoomGrids() const = 0;
     virtual QList<FlexGrid*> wheelGrids() const = 0;
+    // Another view is shown over the content panel: a pane lying there hides whole
+    // and keeps what it holds until it is shown again.
+    virtual void hideUnder() {}
 };
 
 // The cash-book view with the day grid, its date strip and status panel.

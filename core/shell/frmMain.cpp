@@ -712,6 +712,11 @@ void frmMain::showCashBookView() {
     fgData->show();
 }
 
+void frmMain::hidePanesUnder(const MainPane* shown) {
+    for (MainPane* pane : d->panes())
+        if (pane != shown) pane->hideUnder();
+}
+
 void frmMain::setChartCurrent(bool current) {
     d->chartCurrent = current;
 }

@@ -114,6 +114,8 @@ public:
     ReportViewPane* reportPane() const;
     // Back to the day view from the report view.
     void showCashBookView();
+    // Every pane but `shown` hides under the view now shown (MainPane::hideUnder).
+    void hidePanesUnder(const MainPane* shown);
     // The date picker under the date strip, shown or hidden.
     void togglePicker();
     // loadDataFile is running.

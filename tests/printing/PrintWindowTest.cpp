@@ -4,17 +4,22 @@
 // page range dialog is scripted.
 
 #include "accounts/AccountsRegistration.h"
+#include "accounts/frmFDs.h"
 #include "accounts/frmGroups.h"
 #include "cashbook/CashBookPane.h"
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Panel.h"
+#include "controls/ctrl_SkinableButton.h"
 #include "core/widgets/DialogService.h"
 #include "core/widgets/gcDlg.h"
+#include "core/windows/frmOpen.h"
 #include "printing/PrintRun.h"
 #include "printing/PrintingRegistration.h"
 #include "printing/RecordingSurface.h"
 #include "printing/frmPreview.h"
 #include "reports/ReportRegistration.h"
+#include "reports/VerifyRegistration.h"
+#include "reports/frmLCheck.h"
 #include "reports/frmPrintOptions.h"
 #include "controls/ctrl_SkinableButton.h"
 #include "tests/printing/PageChecks.h"
@@ -26,6 +31,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
 #include <cmath>
@@ -525,4 +531,106 @@ TEST_F(PrintWindowTest, AStartThatFailsSaysWhyAndThePrintToAFileAfterItWrites) {
         EXPECT_GT(QFileInfo(pdf).size(), 0) << "nothing written to " << pdf.toStdString();
         EXPECT_EQ(gcDlg::printer().printerState(), QPrinter::Idle);
     }
+}
+
+// A report run while the chart or the register is open hides it whole: none of its
+// buttons shows round the report grid. Chosen again, it comes back as it was left.
+TEST_F(PrintWindowTest, AReportHidesTheChartWholeAndTheChartComesBackAsItWas) {
+    registerDeposits(MainDispatch::instance());
+    m_window->lstMain_Click(mainMenu::Chart);
+    frmGroups* chart = frmGroups::instance();
+    ASSERT_TRUE(chart && chart->isVisible());
+    const int row = 2;
+    QTest::mouseClick(chart->fgData->viewport(), Qt::LeftButton, {},
+                      chart->fgData->cellRect(row, 2).center());
+    ASSERT_EQ(chart->curRow, row);
+
+    ledger(3);
+    ASSERT_TRUE(pane()->isShown());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chart, chart->cbExport, chart->cbPreview, chart->cbPrint,
+                                         chart->cbGroup, chart->cbSave, chart->cbCancel})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    // What lies at the chart's Save is the report's, not the chart's.
+    const QPoint save = chart->cbSave->mapTo(m_window.get(), chart->cbSave->rect().center());
+    QWidget* hit = m_window->childAt(save);
+    EXPECT_FALSE(hit && (hit == chart || chart->isAncestorOf(hit)));
+    saveShot(m_window.get(), QStringLiteral("report-over-chart"));
+
+    m_window->lstMain_Click(mainMenu::Chart);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_TRUE(chart->cbSave->isVisible());
+    EXPECT_EQ(chart->curRow, row) << "read again instead of shown as it was";
+
+    // The register the same way.
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    frmFDs* deposits = frmFDs::instance();
+    ASSERT_TRUE(deposits && deposits->isVisible());
+    ledger(3);
+    ASSERT_TRUE(pane()->isShown());
+    EXPECT_FALSE(deposits->isVisible());
+    EXPECT_FALSE(deposits->cbNew->isVisible());
+    EXPECT_TRUE(deposits->isOpen());
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    EXPECT_TRUE(deposits->isVisible());
+}
+
+// Every window that shows the file open before is gone when another institution's file
+// asks for its login: the preview, the report levels, the chart and the register (also
+// when hidden under the report) and Verify Ledger.
+TEST_F(PrintWindowTest, EveryWindowOfTheFileBeforeClosesBeforeAnotherInstitutionsLogin) {
+    registerVerify(MainDispatch::instance());
+    registerDeposits(MainDispatch::instance());
+    gMain::state().officerLogin = true;
+    YearFixture other(QStringLiteral("OTH"), 2007);
+    ASSERT_TRUE(other.ok());
+    {
+        auto c = other.open();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(
+            c->exec("INSERT INTO Titles (Title, Year, LockData) VALUES ('Other', 2007, 0)").ok());
+    }
+    frmOpen::resetLastOpen();
+
+    m_window->lstMain_Click(mainMenu::FixedDeposits);
+    frmFDs* deposits = frmFDs::instance();
+    ASSERT_TRUE(deposits && deposits->isVisible());
+    m_window->lstMain_Click(mainMenu::Chart);
+    frmGroups* chart = frmGroups::instance();
+    ASSERT_TRUE(chart && chart->isVisible());
+    ledger(120);
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    ASSERT_TRUE(frmPreview::instance() && frmPreview::instance()->isVisible());
+    MainDispatch::instance().run(menuKey::printVerifyLedger);
+    ASSERT_TRUE(frmLCheck::instance() && frmLCheck::instance()->isVisible());
+
+    QStringList onShowAtLogin;
+    bool asked = false;
+    MainDispatch::instance().setAction(mainHook::login, [&](int) {
+        asked = true;
+        if (frmPreview::instance() && frmPreview::instance()->isVisible())
+            onShowAtLogin << "preview";
+        if (pane()->isShown()) onShowAtLogin << "report";
+        if (gMain::state().reportLevel != 0 || pane()->history().viewDepth() != 0)
+            onShowAtLogin << "report levels";
+        if (chart->isOpen()) onShowAtLogin << "chart";
+        if (deposits->isOpen()) onShowAtLogin << "register";
+        if (frmLCheck::instance() && frmLCheck::instance()->isVisible())
+            onShowAtLogin << "Verify Ledger";
+        gMain::state().loggedIn = true;
+    });
+    frmOpen* d = frmOpen::showModeless(m_window.get());
+    d->setFolder(other.folder());
+    d->tbPath->setText(other.fileName());
+    {
+        // On the button's face, as the user aims it.
+        const QPoint c = d->cbOk->rect().center();
+        QWidget* part = d->cbOk->childAt(c);
+        QWidget* target = part ? part : d->cbOk;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(d->cbOk, c));
+    }
+    ASSERT_EQ(gMain::state().dataFile, other.path()) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(onShowAtLogin, QStringList()) << onShowAtLogin.join(", ").toStdString();
+    frmOpen::resetLastOpen();
 }

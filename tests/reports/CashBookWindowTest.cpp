@@ -366,3 +366,90 @@ TEST_F(ReportGridFit, AWidthTheUserSavedIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+// The labels of a strip that show text, each as wide as its text, in the order given.
+QList<QRect> drawnLabels(const QWidget* strip, const QList<QLabel*>& labels) {
+    QList<QRect> out;
+    for (QLabel* l : labels)
+        if (l->isVisibleTo(strip) && !l->text().isEmpty())
+            out << QRect(l->pos(), QSize(std::max(l->width(), 0), l->height()));
+    return out;
+}
+
+} // namespace
+
+// The Cash Book's footer strip after a row is clicked: code, head, Cr., Dr., Bal. and
+// Cash each whole and beside the one before, inside the strip; the date line is the row's
+// date or none. A Ledger's code and head before it are gone from the next Cash Book.
+TEST_F(CashBookWindow, TheFooterStripShowsTheClickedRowsFiguresApartAndNothingOfTheReportBefore) {
+    frmPrintOptions* w = open(menuKey::printLedger);
+    ASSERT_TRUE(w);
+    w->tbCode->setFocus();
+    w->tbCode->selectAll();
+    QTest::keyClick(w->tbCode, Qt::Key_Delete);
+    QTest::keyClicks(w->tbCode, QStringLiteral("A001"));
+    QTest::keyClick(w->tbCode, Qt::Key_Tab);
+    clickOk(w);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    FlexGrid* g = top();
+    const int entry = rowWith(reports::roles().head, "Term fee");
+    ASSERT_GT(entry, 0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->cellRect(entry, reports::roles().head).center());
+    ASSERT_EQ(pane()->lblRHead->text(), "Term fee");
+
+    w = open(menuKey::printCashBook);
+    ASSERT_TRUE(w);
+    clickOk(w);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_TRUE(pane()->pbFTitle->isVisible());
+    for (QLabel* l : {pane()->lblCodeF, pane()->lblHeadF, pane()->lblDescF, pane()->lblCreditF,
+                      pane()->lblDebitF, pane()->lblBalF, pane()->lblRCode[1], pane()->lblRHead})
+        EXPECT_TRUE(l->text().isEmpty())
+            << l->objectName().toStdString() << ": " << l->text().toStdString();
+
+    // Every row's date line is a date or none.
+    g = top();
+    for (int r = g->fixedRows(); r < g->rows(); ++r) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->cellRect(r, reports::roles().head).center());
+        const QLabel* dateLine = pane()->lblDateC;
+        const QString line = dateLine->text();
+        EXPECT_TRUE(line.isEmpty() || QDate::fromString(line, "dd-MM-yyyy").isValid())
+            << "row " << r << ": " << line.toStdString();
+        EXPECT_GE(dateLine->width(), fitCheck::textPx(dateLine->font(), line))
+            << "row " << r << ": the date line cut";
+        EXPECT_TRUE(pane()->pbRTitle->rect().contains(dateLine->geometry())) << "row " << r;
+    }
+    const int row = rowWith(reports::roles().head, "Term fee");
+    ASSERT_GT(row, 0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->cellRect(row, reports::roles().head).center());
+    EXPECT_EQ(pane()->lblCodeF->text(), "A001");
+    EXPECT_EQ(pane()->lblHeadF->text(), "Term fee");
+    EXPECT_TRUE(pane()->lblCreditF->text().startsWith("Cr."))
+        << pane()->lblCreditF->text().toStdString();
+    EXPECT_TRUE(pane()->lblBalF->text().startsWith("Bal."))
+        << pane()->lblBalF->text().toStdString();
+
+    QWidget* strip = pane()->pbFTitle;
+    const QList<QRect> drawn =
+        drawnLabels(strip, {pane()->lblCodeF, pane()->lblHeadF, pane()->lblCreditF,
+                            pane()->lblDebitF, pane()->lblBalF, pane()->lblCashBalF});
+    ASSERT_EQ(drawn.size(), 6);
+    const QList<QLabel*> shown{pane()->lblCodeF,  pane()->lblHeadF, pane()->lblCreditF,
+                               pane()->lblDebitF, pane()->lblBalF,  pane()->lblCashBalF};
+    for (QLabel* l : shown) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_GE(l->width(), fitCheck::textPx(l->font(), l->text())) << "cut";
+        EXPECT_TRUE(strip->rect().contains(l->geometry())) << "outside the strip";
+    }
+    for (int i = 0; i < drawn.size(); ++i)
+        for (int j = i + 1; j < drawn.size(); ++j)
+            EXPECT_FALSE(drawn[i].intersects(drawn[j]))
+                << shown[i]->objectName().toStdString() << " over "
+                << shown[j]->objectName().toStdString();
+    saveShot(m_window.get(), QStringLiteral("cashbook-report-footer"));
+}

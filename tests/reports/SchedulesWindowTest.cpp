@@ -3,12 +3,14 @@
 // the ledger of a row and back, and a failing read that leaves a clean grid.
 
 #include "controls/ctrl_SkinableButton.h"
+#include "controls/ctrl_Twips.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportFilterStrip.h"
 #include "reports/ReportPane.h"
 #include "reports/ReportRegistration.h"
 #include "reports/RowKinds.h"
+#include "reports/frmPop.h"
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
@@ -16,8 +18,10 @@
 #include "tests/support/WindowShot.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
@@ -216,3 +220,68 @@ TEST_F(ScheduleWindow, AFailingReadShowsWhyAndLeavesACleanGrid) {
 }
 
 } // namespace
+
+namespace {
+
+// Each figure of the totals strip and the column of the Total row that holds it: the
+// figure's right end lies at the column's right end, give or take the strip's margin
+// (or inside the strip, for a column that runs past its end).
+void expectTotalsUnderTheirColumns(ReportPane* p) {
+    FlexGrid* g = p->gridOnShow();
+    const int last = g->rows() - 1;
+    int placed = 0;
+    for (QLabel* l : p->lblTotalAmt) {
+        if (!l->isVisibleTo(p->pbTotals) || l->text().isEmpty()) continue;
+        SCOPED_TRACE(l->objectName().toStdString() + " " + l->text().toStdString());
+        int col = -1;
+        for (int c = 0; c < g->cols(); ++c)
+            if (g->colWidth(c) > 0 && g->textMatrix(last, c) == l->text()) col = c;
+        ASSERT_GE(col, 0) << "no shown column of the Total row holds it";
+        const QRect cell = g->cellRect(last, col);
+        const int cellRight = g->viewport()->mapTo(p->pic_Report, cell.topRight()).x();
+        const int labelRight = l->mapTo(p->pic_Report, QPoint(l->width(), 0)).x();
+        const int stripRight =
+            p->pbTotals->mapTo(p->pic_Report, QPoint(p->pbTotals->width(), 0)).x();
+        if (cellRight < stripRight - twips::toPx(60, l))
+            EXPECT_NEAR(labelRight, cellRight, twips::toPx(60, l) + 2)
+                << "under " << g->textMatrix(0, col).toStdString();
+        else // a column past the strip's end: its figure is pulled in, whole
+            EXPECT_LE(labelRight, stripRight);
+        ++placed;
+    }
+    EXPECT_GT(placed, 0);
+}
+
+} // namespace
+
+// The column chooser hides IFSC and shows it again: the totals strip follows the columns
+// at once, with no press of the sum button.
+TEST_F(ScheduleWindow, TheTotalsStripFollowsTheColumnsTheChooserChanges) {
+    m_window->resize(1900, 900); // room for every column: no figure is pulled in
+    frmPrintOptions* w = open(menuKey::printSchedules);
+    ASSERT_TRUE(w);
+    choose(w->coGenAc, "B - Bank Accounts");
+    clickOk(w);
+    ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_TRUE(pane()->pbTotals->isVisible());
+    expectTotalsUnderTheirColumns(pane());
+
+    for (const char* step : {"untick", "tick"}) {
+        SCOPED_TRACE(step);
+        FlexGrid* g = top();
+        QWidget* header = g->horizontalHeader()->viewport();
+        const QPoint at = header->mapFrom(
+            g, g->viewport()->mapTo(g, g->cellRect(0, reports::roles().head).center()));
+        QTest::mouseClick(header, Qt::RightButton, {}, at);
+        QMenu* menu = pane()->chooser()->menu(reportLayout::Family::bank);
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction* ifsc = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->text() == "IFSC") ifsc = a;
+        ASSERT_TRUE(ifsc);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ifsc).center());
+        QTest::qWait(20);
+        EXPECT_EQ(g->colWidth(reports::roles().ifsc) > 0, std::string(step) == "tick");
+        expectTotalsUnderTheirColumns(pane());
+    }
+}
