@@ -90,11 +90,14 @@ TEST(PdfOutput, LargeYearNumbersReachThePaperWhole) {
     };
     const Case cases[] = {{"large-cashbook.pdf", bigCashBook(40), cashJob()},
                           {"large-ledger.pdf", bigLedger(40, false), bigLedgerJob(false)},
-                          {"large-recon.pdf", bigLedger(40, true), bigLedgerJob(true)}};
+                          {"large-recon.pdf",
+                           bigLedger(40, true, QStringLiteral("9,87,654.50"),
+                                     QStringLiteral("1,97,53,090.00")),
+                           bigLedgerJob(true)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const Pdf pdf = writePdf(c.grid, c.job, QString::fromLatin1(c.file));
-        for (const char* t : {"199454", "199493", "Chq 299451", "9,87,65,43,210.99"})
+        for (const char* t : {"199454", "199493", "Chq 299452", "98,76,54,32,109.90"})
             EXPECT_TRUE(pdf.text.contains(QString::fromLatin1(t))) << t;
     }
 }
