@@ -39,7 +39,7 @@ struct GridSnapshot {
         QStringList plain, bold, numbers, figures;
     };
     mutable QVector<LongTexts> longTexts;
-    mutable int longTextsJob = -1;
+    mutable qint64 longTextsJob = -1;
 
     const SnapshotCell& cell(int row, int col) const { return cells.at(row * cols + col); }
     QString text(int row, int col) const {

@@ -186,6 +186,7 @@ private:
     void broughtForward();
     void row(int r);
     void cashRow(int r);
+    double cashExtra(int r);
     void pageEnd(bool full, bool last);
     void footer();
     // The trimmed-cell rule; returns the text to draw and leaves the overflow.
@@ -546,6 +547,23 @@ void Run::cashRow(int r) {
     y = bottom + 35;
 }
 
+// How much lower than one line a Cash Book row ends: its day heading's gap and its
+// narration's lines, as cashRow lays them out.
+double Run::cashExtra(int r) {
+    const PrintRoles& ro = job.roles;
+    const QString date = ro.date > 0 ? g.text(r, ro.date) : QString();
+    double extra = !date.isEmpty() && date != st.prevDate ? 50 : 0;
+    const QString narration = ro.desc > 0 ? QStringLiteral("  ") + g.text(r, ro.desc) : QString();
+    if (ro.head <= 0 || narration.trimmed().isEmpty() || narration.trimmed() == date.trimmed())
+        return extra;
+    font(10);
+    extra += s.lineHeight() + 25;
+    font(9, false, true);
+    if (s.textWidth(narration) > w(ro.head) - 110 - 50) extra += s.lineHeight() + 25;
+    font(10, st.bold);
+    return extra;
+}
+
 void Run::footer() {
     font(9);
     const double fy = s.printableHeight() - (s.lineHeight() + 300);
@@ -622,6 +640,10 @@ LayoutOutcome Run::run(const PageStart* resume) {
                 row(r);
             last = r == lastRow;
             full = bottom + 1435 >= s.printableHeight();
+            // A Cash Book entry with a narration stands on more lines: the next one goes
+            // to the next page when its lines would bring the C/F line into the footer.
+            if (cb && !full && !last && r + 1 < g.rows)
+                full = bottom + 1435 + cashExtra(r + 1) >= s.printableHeight();
             if (full || last) {
                 ++r;
                 break;
@@ -715,10 +737,9 @@ void keepLongest(QStringList& list, const QString& t) {
     constexpr int keep = 16;
     if (t.isEmpty() || (list.size() == keep && list.back().size() >= t.size())) return;
     if (list.contains(t)) return;
-    const auto at = std::upper_bound(list.begin(), list.end(), t, [](const QString& a,
-                                                                      const QString& b) {
-        return a.size() > b.size();
-    });
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), t,
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
     list.insert(at, t);
     if (list.size() > keep) list.removeLast();
 }
@@ -758,13 +779,12 @@ int lastPrintedRow(const GridSnapshot& g, const PageJob& job) {
 }
 
 void findLongTexts(const GridSnapshot& g, const PageJob& job) {
-    const int key = ((((int(job.layout) * 2 + int(job.reconciliation)) * 2 + int(job.bankWise)) *
-                          16 +
-                      job.reportKind % 16) *
-                         64 +
-                     job.roles.receipts % 64) *
-                        64 +
-                    job.roles.payments % 64;
+    // What of the job decides the rows read and how: the layout, the row filters, the
+    // bold ledger headings and the columns whose sums run.
+    const qint64 key =
+        qint64(job.layout) | qint64(job.reconciliation) << 3 | qint64(job.bankWise) << 4 |
+        qint64(job.reportKind & 0xff) << 5 | qint64(job.roles.receipts & 0x3ff) << 13 |
+        qint64(job.roles.payments & 0x3ff) << 23 | qint64(job.roles.date & 0x3ff) << 33;
     if (g.longTextsJob == key && g.longTexts.size() == g.cols) return;
     g.longTextsJob = key;
     g.longTexts = QVector<GridSnapshot::LongTexts>(g.cols);
@@ -852,7 +872,7 @@ ColumnNeeds columnNeeds(const GridSnapshot& g, const PageJob& job, const QVector
         return w;
     };
     for (int c : printed) {
-        const double room = c == 0 ? firstRoom
+        const double room = c == 0                                              ? firstRoom
                             : alignOf(g.colAligns.value(c, 1)) == Align::Centre ? centreRoom
                                                                                 : cellRoom;
         const GridSnapshot::LongTexts& l = g.longTexts.at(c);
@@ -897,8 +917,8 @@ double giveWay(QVector<double>& w, const QVector<double>& floor, const QVector<i
     const double k = std::min(1.0, excess / can);
     for (int c : printed) {
         if ((only >= 0 && c != only) || c == skip) continue;
-        const double d = std::min(std::max(0.0, w[c] - floor[c]),
-                                  std::ceil(std::max(0.0, w[c] - floor[c]) * k));
+        const double d =
+            std::min(std::max(0.0, w[c] - floor[c]), std::ceil(std::max(0.0, w[c] - floor[c]) * k));
         w[c] -= d;
         excess -= d;
     }
@@ -977,7 +997,8 @@ ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, PageSurface& s
     const double room = roomWithin(tableMargin(s, pr));
     const double most = std::max(room, roomWithin(tableMargin(s, pr, true)));
     int cutFirst = -1;
-    if (ro.head > 0 && p.printed.contains(ro.head) && std::max(p.width[ro.head], need.all[ro.head]) > 999)
+    if (ro.head > 0 && p.printed.contains(ro.head) &&
+        std::max(p.width[ro.head], need.all[ro.head]) > 999)
         cutFirst = ro.head;
     else if (!cb && ro.desc > 0 && p.printed.contains(ro.desc))
         cutFirst = ro.desc;

@@ -187,3 +187,34 @@ TEST(CashBookPage, CaptionsKeepApartAndRulesStopShortOfDayHeadings) {
                     << h.text.toStdString() << " crossed at " << l.x1;
     }
 }
+
+// Entries whose narrations take two more lines: no page's last line, nor its C/F line,
+// runs into the footer.
+TEST(CashBookPage, NarratedEntriesLeaveTheFooterClear) {
+    QList<CashEntry> narrated;
+    for (int i = 0; i < 60; ++i)
+        narrated.append({QStringLiteral("Fees"),
+                         QStringLiteral("Being the fees received from the students of the "
+                                        "tenth standard for the month of April %1")
+                             .arg(i),
+                         QStringLiteral("10.00"), QString()});
+    const GridSnapshot g = cashBook({{QStringLiteral("01-04-2007"), narrated}});
+    // Page heights across one row's pitch: a page's last row falls anywhere near its end.
+    for (int height = 14400; height < 15200; height += 100) {
+        SCOPED_TRACE(height);
+        RecordingSurface s(12240, 11520, height);
+        const LayoutOutcome out = lay(g, s);
+        ASSERT_GE(out.drawnPages, 3);
+        for (int page = 1; page <= out.drawnPages; ++page) {
+            const RecordedText* footer = s.find(QStringLiteral("Page: %1").arg(page), page);
+            ASSERT_TRUE(footer);
+            for (const RecordedText& t : s.texts) {
+                if (t.page == page && t.y < footer->y) {
+                    EXPECT_LE(t.y + t.font.size * 20 + 30 + 100, footer->y)
+                        << "page " << page << ": " << t.text.toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(s.find(QStringLiteral("C/F"), 1));
+    }
+}

@@ -170,7 +170,8 @@ TEST_F(ExportWindowTest, ChartAndRegisterExportTheirOwnTitles) {
     saveShot(fds, QStringLiteral("export-register"));
     // The register's workbook: its own columns from A, the deposit date a date cell.
     exportTo(fds->cbExport, QStringLiteral("Deposits.xlsx"));
-    const QJsonObject deposits = readBack(QStringLiteral("xlsx"), path(QStringLiteral("Deposits.xlsx")));
+    const QJsonObject deposits =
+        readBack(QStringLiteral("xlsx"), path(QStringLiteral("Deposits.xlsx")));
     EXPECT_EQ(cellText(deposits, "A4"), QStringLiteral("Code"));
     EXPECT_EQ(cellText(deposits, "B4"), QStringLiteral("FD Code"));
     EXPECT_EQ(cellText(deposits, "F4"), QStringLiteral("Deposit Dt."));

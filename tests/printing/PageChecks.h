@@ -43,8 +43,8 @@ inline QStringList ruleFaults(const printing::RecordingSurface& s, int page, dou
         if (t.page != page) continue;
         const double bottom = t.y + t.font.size * 20 + 30;
         for (const printing::RecordedLine& l : rules)
-            if (l.x1 > t.x - clear && l.x1 < rightOf(t) + clear &&
-                std::min(l.y1, l.y2) < bottom && std::max(l.y1, l.y2) > t.y)
+            if (l.x1 > t.x - clear && l.x1 < rightOf(t) + clear && std::min(l.y1, l.y2) < bottom &&
+                std::max(l.y1, l.y2) > t.y)
                 faults << QStringLiteral("%1 at %2,%3 by the rule at %4")
                               .arg(t.text)
                               .arg(t.x)

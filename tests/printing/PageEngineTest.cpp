@@ -277,8 +277,8 @@ TEST(Columns, OneListForCaptionsCellsAndRules) {
                                  c0 + 320 + 1850 + 1265 + 50, c0 + 320 + 1850 + 2530 + 50}));
 }
 
-// Rec | Date | (hidden) | Description | Ch/DD | Receipts | Payments, as a bank ledger: the description
-// is cut only when the page has no room left after the others have their longest texts,
+// Rec | Date | (hidden) | Description | Ch/DD | Receipts | Payments, as a bank ledger: the
+// description is cut only when the page has no room left after the others have their longest texts,
 // and the table keeps even margins.
 TEST(Columns, TextsPrintWholeWhereThePageHoldsThemAndTheDescriptionGivesWayLast) {
     GridSnapshot g = GridSnapshot::sized(3, 7);
@@ -286,8 +286,9 @@ TEST(Columns, TextsPrintWholeWhereThePageHoldsThemAndTheDescriptionGivesWayLast)
     g.colAligns = {4, 4, 1, 1, 1, 7, 7};
     const QStringList caps = {"Rec",   "Date",     "dummy",   "Description",
                               "Ch/DD", "Receipts", "Payments"};
-    const QStringList row = {"199454",     "15-03-2026", "", "Salary for March 2026, teaching staff",
-                             "Chq 299451", "1,234.00",   ""};
+    const QStringList row = {
+        "199454",     "15-03-2026", "", "Salary for March 2026, teaching staff",
+        "Chq 299451", "1,234.00",   ""};
     for (int c = 0; c < 7; ++c) {
         g.setText(0, c, caps[c]);
         g.setText(1, c, row[c]);
@@ -437,7 +438,8 @@ TEST(Cells, TwelveDigitAmountsAndTheirTotalsPrintWholeAndApart) {
         ASSERT_GE(out.drawnPages, 2); // carried-forward sums too
         int figures = 0;
         for (int page = 1; page <= out.drawnPages; ++page)
-            EXPECT_EQ(figureFaults(s, page, &figures).join(QLatin1Char('\n')).toStdString(), "") << "page " << page;
+            EXPECT_EQ(figureFaults(s, page, &figures).join(QLatin1Char('\n')).toStdString(), "")
+                << "page " << page;
         EXPECT_GT(figures, 50);
     }
 }
@@ -455,9 +457,12 @@ TEST(Pages, LargeYearNumbersPrintWholeInsideTheRulesAndEvenMargins) {
         QStringList whole;
     };
     const Case cases[] = {
-        {"cash book", bigCashBook(60), cashJob(), {"199454", "199513", "Chq 299451", "100934",
-                                                   "109345", "A101", "16-03-2026"}},
-        {"ledger", bigLedger(60, false, QStringLiteral("98,765.50"), QStringLiteral("29,62,965.00")),
+        {"cash book",
+         bigCashBook(60),
+         cashJob(),
+         {"199454", "199513", "Chq 299451", "100934", "109345", "A101", "16-03-2026"}},
+        {"ledger",
+         bigLedger(60, false, QStringLiteral("98,765.50"), QStringLiteral("29,62,965.00")),
          bigLedgerJob(false),
          {"199454", "199513", "Chq 299451", "15-03-2026", "16-03-2026", "98,76,54,32,109.90"}},
         {"reconciliation",

@@ -88,12 +88,12 @@ TEST(PdfOutput, LargeYearNumbersReachThePaperWhole) {
         GridSnapshot grid;
         PageJob job;
     };
-    const Case cases[] = {{"large-cashbook.pdf", bigCashBook(40), cashJob()},
-                          {"large-ledger.pdf", bigLedger(40, false), bigLedgerJob(false)},
-                          {"large-recon.pdf",
-                           bigLedger(40, true, QStringLiteral("9,87,654.50"),
-                                     QStringLiteral("1,97,53,090.00")),
-                           bigLedgerJob(true)}};
+    const Case cases[] = {
+        {"large-cashbook.pdf", bigCashBook(40), cashJob()},
+        {"large-ledger.pdf", bigLedger(40, false), bigLedgerJob(false)},
+        {"large-recon.pdf",
+         bigLedger(40, true, QStringLiteral("9,87,654.50"), QStringLiteral("1,97,53,090.00")),
+         bigLedgerJob(true)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const Pdf pdf = writePdf(c.grid, c.job, QString::fromLatin1(c.file));

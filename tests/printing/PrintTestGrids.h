@@ -167,12 +167,14 @@ inline GridSnapshot bigLedger(int n, bool reconciled, const QString& amount = bi
     kinds << reports::rowKind::total;
     GridSnapshot g =
         reconciled
-            ? layoutGrid(rows, QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,"
-                                              "Receipts,*,Payments,*,Balance"),
+            ? layoutGrid(rows,
+                         QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,"
+                                        "Receipts,*,Payments,*,Balance"),
                          QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,300,1550,300,1550"),
                          QStringLiteral("4,4,1,1,1,1,1,1,7,4,7,4,7"), kinds)
-            : layoutGrid(rows, QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,"
-                                              "Receipts,Payments,Balance"),
+            : layoutGrid(rows,
+                         QStringLiteral("Rec,Date,dummy,Code,Head,Description,Ch/DD,Ch.Date,"
+                                        "Receipts,Payments,Balance"),
                          QStringLiteral("600,1200,0,0,0,3000,1100,1100,1550,1550,1550"),
                          QStringLiteral("4,4,1,1,1,1,1,1,7,7,7"), kinds);
     g.subTitle = reconciled ? QStringLiteral("Ledger Reconciliation of B1 from 01-03-2026")
@@ -224,9 +226,7 @@ inline GridSnapshot bigCashBook(int n) {
              i % 2 ? QString() : bigAmount},
             entry);
     add({"", "", "", "", "", "", "", "C/B", "", "", "", bigAmount}, closing);
-    add({"", "", "", "", "", "", "", "Total ", "", "", bigTotal,
-         bigTotal},
-        total);
+    add({"", "", "", "", "", "", "", "Total ", "", "", bigTotal, bigTotal}, total);
     GridSnapshot g = layoutGrid(
         rows,
         QStringLiteral("Rec,dummy,Date,Code,Head of A/c,Description,Ch.No.,Ch.Date,Rt.No,Vr.No,"

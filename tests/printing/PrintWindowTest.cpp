@@ -344,7 +344,9 @@ TEST_F(PrintWindowTest, TwelveDigitCashBookFiguresPrintWholeAndApart) {
     EXPECT_TRUE(m_paper->find(QStringLiteral("1,23,45,67,89,012.99"), 1));
     int figures = 0;
     for (int page = 1; page <= m_paper->pages(); ++page)
-        EXPECT_EQ(printTest::figureFaults(*m_paper, page, &figures).join(QLatin1Char('\n')).toStdString(), "")
+        EXPECT_EQ(
+            printTest::figureFaults(*m_paper, page, &figures).join(QLatin1Char('\n')).toStdString(),
+            "")
             << "page " << page;
     EXPECT_GE(figures, 60);
 
@@ -401,9 +403,10 @@ TEST_F(PrintWindowTest, PreviewTellsOfTrimmedDataOnlyOnTheLastPage) {
     ledger(120);
     FlexGrid* g = pane()->gridOnShow();
     for (int r = 1; r < g->rows(); ++r)
-        g->setTextMatrix(r, 0, QStringLiteral("Opening balance brought over from the books of "
-                                              "the year before the last one, as audited, and "
-                                              "as passed by the governing body of the school"));
+        g->setTextMatrix(r, 0,
+                         QStringLiteral("Opening balance brought over from the books of "
+                                        "the year before the last one, as audited, and "
+                                        "as passed by the governing body of the school"));
     QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
     ASSERT_TRUE(frmPreview::instance());
     EXPECT_EQ(m_msgs.count(), 0); // page 1 ends with a page break

@@ -87,7 +87,7 @@ TEST(WorkbookExport, ReportSheetHasTitlesNumbersDaysBoldTotalsAndAlignments) {
         {"H4", "Payments", "General", true, "right"},
         {"B5", none, "General", false, none}, // O/B: no entry, no day
         {"I5", 1000.0, "#.00", false, "right"},
-        {"A6", 3.0, "General", false, "center"}, // record and cheque numbers are numbers
+        {"A6", 3.0, "General", false, "center"},         // record and cheque numbers are numbers
         {"B6", "2024-04-02", "dd-mm-yyyy", false, none}, // days and dates are dates
         {"C6", "2024-04-02", "dd-mm-yyyy", false, "center"},
         {"D6", "Paid 1,000.00 to A, B", "General", false, none},
