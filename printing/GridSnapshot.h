@@ -29,10 +29,17 @@ struct GridSnapshot {
     QVector<int> rowKinds;   // reports::rowKind of each row
     QString title;
     QString subTitle;
-    // The page engine's note of each column's widest figures (its longest amount text and
-    // the sum of its amounts), found once per snapshot: a snapshot's texts do not change
-    // once laid out, and the preview lays its pages out again and again.
-    mutable QVector<QStringList> figures;
+    // The page engine's note of each column's longest texts among the rows a job prints:
+    // those drawn in the regular weight, those drawn bold, the numbers (record, voucher
+    // and cheque numbers, codes, dates) and the figures (its longest amount and the
+    // largest running sum under it), the last three printing whole. Found once per kind
+    // of job: a snapshot's texts do not change once laid out, and the preview lays its
+    // pages out again and again.
+    struct LongTexts {
+        QStringList plain, bold, numbers, figures;
+    };
+    mutable QVector<LongTexts> longTexts;
+    mutable qint64 longTextsJob = -1;
 
     const SnapshotCell& cell(int row, int col) const { return cells.at(row * cols + col); }
     QString text(int row, int col) const {

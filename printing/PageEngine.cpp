@@ -40,6 +40,19 @@ Profile profileOf(Layout layout) {
     return {900, 850, 50, 301, 1500, 90, 90, 50, QStringLiteral("B/F "), QStringLiteral("C/F ")};
 }
 
+// The least margin on the paper on either side of a report's table: the widest table the
+// layout allows (the page width less its margin) stands centred on the paper, and never
+// outside the printable area.
+// With `least`, the margin a table takes only when what must print whole does not fit
+// otherwise: the printer's own, and a quarter inch.
+double tableMargin(const PageSurface& s, const Profile& pr, bool least = false) {
+    const double printer = std::max(double(s.printableLeft()),
+                                    double(s.pageWidth() - s.printableLeft() - s.printableWidth()));
+    if (least) return std::max(printer + 50, 360.0);
+    const double widest = s.pageWidth() - pr.tooWide + (pr.textX + 50 - pr.ruleX);
+    return std::max(printer, (s.pageWidth() - widest) / 2);
+}
+
 double evenRound(double v) {
     return std::nearbyint(v); // the default rounding mode takes halves to even
 }
@@ -87,6 +100,46 @@ QString sumText(qint64 paise) {
 
 constexpr QRgb black = 0xff000000;
 
+// A text keeps clear of the column rules on both sides. A column's rule stands 50 past
+// its right edge; a right-aligned text ends rightPad short of the edge (80 short of the
+// rule), and a text fits when it is cellRoom narrower than its column: a left-aligned
+// one starts 110 past the left edge (60 past the rule there) and ends 100 short of the
+// next rule, a right-aligned one starts 80 past the rule before it.
+constexpr double rightPad = 30;
+constexpr double cellRoom = 160;
+// A centred text stands centred on the column's edges, 50 left of its rules: it keeps
+// 60 past the rule before it with this room.
+constexpr double centreRoom = 220;
+// Column 0 starts 50 past the table's left rule and ends 80 short of its own.
+constexpr double firstRoom = 130;
+
+// The columns whose running sums print as B/F and C/F: receipts and payments.
+std::pair<int, int> sumColumnsOf(const PageJob& job) {
+    switch (job.layout) {
+    case Layout::Chart:
+        return {17, 18};
+    case Layout::Register:
+        return {7, -1};
+    default:
+        return {job.roles.receipts, job.roles.payments};
+    }
+}
+
+bool rowPrintsIn(const GridSnapshot& g, const PageJob& job, int r) {
+    if (job.layout != Layout::Report) return true;
+    if (g.hidden(r)) return false;
+    if (!job.reconciliation) return true;
+    const int kind = g.rowKinds.value(r);
+    if (kind == reports::rowKind::opening || reports::isTotalRow(kind) ||
+        kind == reports::rowKind::passBook)
+        return true;
+    const PrintRoles& ro = job.roles;
+    auto marked = [&](int c) { return c > 0 && g.text(r, c).trimmed() == QLatin1String("X"); };
+    return marked(ro.receiptMark) || marked(ro.paymentMark);
+}
+
+int lastPrintedRow(const GridSnapshot& g, const PageJob& job);
+
 class Run {
 public:
     Run(const GridSnapshot& g, const PageJob& job, PageSurface& s)
@@ -99,7 +152,7 @@ private:
     const GridSnapshot& g;
     const PageJob& job;
     PageSurface& s;
-    const Profile pr;
+    Profile pr; // its x origins move left with a table too wide for even margins
     const bool cb;
     const bool list;
     ColumnPlan plan;
@@ -133,11 +186,12 @@ private:
     void broughtForward();
     void row(int r);
     void cashRow(int r);
+    double cashExtra(int r);
     void pageEnd(bool full, bool last);
     void footer();
     // The trimmed-cell rule; returns the text to draw and leaves the overflow.
-    QString trimCell(const QString& t, double width, double margin, bool dropOneMore,
-                     QString* overflow) const;
+    QString trimCell(const QString& t, double width, QString* overflow,
+                     double room = cellRoom) const;
     bool labelColumn(int c) const;
     int receiptsColumn() const;
     int paymentsColumn() const;
@@ -157,38 +211,15 @@ bool Run::labelColumn(int c) const {
 }
 
 int Run::receiptsColumn() const {
-    switch (job.layout) {
-    case Layout::Chart:
-        return 17;
-    case Layout::Register:
-        return 7;
-    default:
-        return job.roles.receipts;
-    }
+    return sumColumnsOf(job).first;
 }
 
 int Run::paymentsColumn() const {
-    switch (job.layout) {
-    case Layout::Chart:
-        return 18;
-    case Layout::Register:
-        return -1;
-    default:
-        return job.roles.payments;
-    }
+    return sumColumnsOf(job).second;
 }
 
 bool Run::rowPrints(int r) const {
-    if (job.layout != Layout::Report) return true;
-    if (g.hidden(r)) return false;
-    if (!job.reconciliation) return true;
-    const int kind = g.rowKinds.value(r);
-    if (kind == reports::rowKind::opening || reports::isTotalRow(kind) ||
-        kind == reports::rowKind::passBook)
-        return true;
-    const PrintRoles& ro = job.roles;
-    auto marked = [&](int c) { return c > 0 && g.text(r, c).trimmed() == QLatin1String("X"); };
-    return marked(ro.receiptMark) || marked(ro.paymentMark);
+    return rowPrintsIn(g, job, r);
 }
 
 bool Run::totalRow(int r) const {
@@ -198,16 +229,13 @@ bool Run::totalRow(int r) const {
     return false;
 }
 
-QString Run::trimCell(const QString& t, double width, double margin, bool dropOneMore,
-                      QString* overflow) const {
+QString Run::trimCell(const QString& t, double width, QString* overflow, double room) const {
     QString text = t;
-    if (text.isEmpty() || s.textWidth(text) + margin <= width) return text;
+    if (text.isEmpty() || s.textWidth(text) + room <= width) return text;
+    // The "-" stays inside the column with the text.
+    const double dash = s.textWidth(QStringLiteral("-"));
     QString over;
-    while (!text.isEmpty() && s.textWidth(text) + margin > width) {
-        over.prepend(text.back());
-        text.chop(1);
-    }
-    if (dropOneMore && !text.isEmpty()) {
+    while (!text.isEmpty() && s.textWidth(text) + dash + room > width) {
         over.prepend(text.back());
         text.chop(1);
     }
@@ -250,9 +278,9 @@ bool Run::pageHead() {
     double y2 = y1 + s.lineHeight() + 50;
     if (job.layout == Layout::Report && job.oneCodeLedger) {
         font(10, true);
-        text(900, y2, job.codeLine);
+        text(pr.textX, y2, job.codeLine);
         const double y3 = y2 + s.lineHeight();
-        text(900, y3, job.headLine);
+        text(pr.textX, y3, job.headLine);
         y2 = y3 + s.lineHeight() + 50;
     }
     top = y2 + pr.topGap;
@@ -264,7 +292,7 @@ bool Run::pageHead() {
         double off = 110;
         const Align a = alignOf(g.colAligns.value(c, 1));
         if (a == Align::Right)
-            off = w(c) - s.textWidth(cap);
+            off = w(c) - s.textWidth(cap) - rightPad;
         else if (a == Align::Centre)
             off = w(c) / 2 - s.textWidth(cap) / 2;
         text(x + evenRound(off), capY, cap);
@@ -315,7 +343,7 @@ void Run::row(int r) {
     if (last && t0 == QLatin1String("-")) t0.clear();
     if (inRange && !t0.isEmpty()) {
         bool cut = false;
-        while (!t0.isEmpty() && s.textWidth(t0) > w(0) - 50) {
+        while (!t0.isEmpty() && s.textWidth(t0) > w(0) - firstRoom) {
             t0.chop(1);
             cut = true;
         }
@@ -349,19 +377,21 @@ void Run::row(int r) {
         const SnapshotCell& cell = g.cell(r, c);
         const QRgb colour = cell.hasFore ? cell.fore : black;
         if (!st.bold && ledgerRow) st.bold = true;
-        if (labelColumn(c)) st.labelEdge = x + w(c);
+        if (labelColumn(c)) st.labelEdge = x + w(c) - rightPad;
         if (c == rc) {
             st.receipts += amountPaise(t);
-            st.receiptsEdge = x + w(c);
+            st.receiptsEdge = x + w(c) - rightPad;
         } else if (c == pc) {
             st.payments += amountPaise(t);
-            st.paymentsEdge = x + w(c);
+            st.paymentsEdge = x + w(c) - rightPad;
         }
         font(10, st.bold);
         const bool wraps = job.layout == Layout::Report && c == 2 && !st.bold;
         if (inRange || wraps) {
             QString shown = t, over;
-            if (!st.bold) shown = trimCell(t, w(c), 49, list, &over);
+            if (!st.bold)
+                shown = trimCell(t, w(c), &over,
+                                 cellAlign(g, r, c) == Align::Centre ? centreRoom : cellRoom);
             if (wraps && !over.isEmpty()) {
                 shown.chop(1); // the "-"
                 const qsizetype blank = shown.lastIndexOf(QLatin1Char(' '));
@@ -376,14 +406,15 @@ void Run::row(int r) {
                 double off = 110;
                 const Align a = cellAlign(g, r, c);
                 if (a == Align::Right)
-                    off = w(c) - s.textWidth(shown);
+                    off = w(c) - s.textWidth(shown) - rightPad;
                 else if (a == Align::Centre)
                     off = w(c) / 2 - s.textWidth(shown) / 2;
                 text(x + evenRound(off), lineY, shown, colour);
             }
             if (wraps && !over.isEmpty()) {
                 lineY += s.lineHeight();
-                text(x + 110, lineY, over, colour);
+                // The second line keeps inside the column as well.
+                text(x + 110, lineY, trimCell(over, w(c), nullptr), colour);
             }
         }
         x += w(c);
@@ -420,7 +451,7 @@ void Run::cashRow(int r) {
     QString t0 = col0Empty ? QString() : g.text(r, 0);
     if (inRange && !t0.isEmpty()) {
         bool cut = false;
-        while (!t0.isEmpty() && s.textWidth(t0) > w(0) - 50) {
+        while (!t0.isEmpty() && s.textWidth(t0) > w(0) - firstRoom) {
             t0.chop(1);
             cut = true;
         }
@@ -429,7 +460,7 @@ void Run::cashRow(int r) {
     }
     double x = pr.textX + w(0);
     QString narration;
-    double headX = -1;
+    double headX = -1, headLeft = 0;
     const bool isTotal = g.rowKinds.value(r) == reports::rowKind::total;
     bool totalDone = false;
     for (int c = 1; c < g.cols; ++c) {
@@ -449,15 +480,15 @@ void Run::cashRow(int r) {
         QString t = g.text(r, c);
         if ((c == ro.receipts || c == ro.payments) && t == QLatin1String("0.00")) t.clear();
         if (labelColumn(c)) {
-            st.labelEdge = x + w(c);
+            st.labelEdge = x + w(c) - rightPad;
             st.ruleStart = x + 50;
         }
         if (c == ro.receipts) {
             st.receipts += amountPaise(t);
-            st.receiptsEdge = x + w(c);
+            st.receiptsEdge = x + w(c) - rightPad;
         } else if (c == ro.payments) {
             st.payments += amountPaise(t);
-            st.paymentsEdge = x + w(c);
+            st.paymentsEdge = x + w(c) - rightPad;
         }
         if (isTotal && !totalDone && c != ro.receipts && c != ro.payments &&
             !t.trimmed().isEmpty()) {
@@ -469,11 +500,14 @@ void Run::cashRow(int r) {
         }
         font(10, st.bold);
         if (inRange) {
-            const QString shown = st.bold ? t : trimCell(t, w(c), 49, true, nullptr);
+            const QString shown =
+                st.bold ? t
+                        : trimCell(t, w(c), nullptr,
+                                   cellAlign(g, r, c) == Align::Centre ? centreRoom : cellRoom);
             double off = 110;
             const Align a = cellAlign(g, r, c);
             if (a == Align::Right)
-                off = w(c) - s.textWidth(shown);
+                off = w(c) - s.textWidth(shown) - rightPad;
             else if (a == Align::Centre)
                 off = w(c) / 2 - s.textWidth(shown) / 2;
             text(x + evenRound(off), y, shown);
@@ -481,16 +515,18 @@ void Run::cashRow(int r) {
         } else if (c == ro.head) {
             headX = x + 110;
         }
+        if (c == ro.head) headLeft = x;
         x += w(c);
     }
     if (!narration.trimmed().isEmpty() && narration.trimmed() != date.trimmed() && ro.head > 0) {
         y += lh + 25;
         font(9, false, true);
-        if (headX < 0) headX = x;
+        if (headX < 0) headX = headLeft = x;
         QString first = narration;
         QString second;
-        if (s.textWidth(first) + 49 > w(ro.head)) {
-            while (!first.isEmpty() && s.textWidth(first) + 49 > w(ro.head))
+        const double room = w(ro.head) - (headX - headLeft) - 50;
+        if (s.textWidth(first) > room) {
+            while (!first.isEmpty() && s.textWidth(first) > room)
                 first.chop(1);
             const qsizetype blank = first.lastIndexOf(QLatin1Char(' '));
             first.truncate(blank < 0 ? 0 : blank + 1);
@@ -499,7 +535,7 @@ void Run::cashRow(int r) {
         text(headX, y, first);
         if (!second.isEmpty()) {
             y += s.lineHeight() + 25;
-            text(headX, y, second);
+            text(headX, y, trimCell(second, w(ro.head), nullptr));
         }
         font(10, st.bold);
     }
@@ -509,6 +545,23 @@ void Run::cashRow(int r) {
         line(pr.ruleX, bottom - 10, R, bottom - 10);
     }
     y = bottom + 35;
+}
+
+// How much lower than one line a Cash Book row ends: its day heading's gap and its
+// narration's lines, as cashRow lays them out.
+double Run::cashExtra(int r) {
+    const PrintRoles& ro = job.roles;
+    const QString date = ro.date > 0 ? g.text(r, ro.date) : QString();
+    double extra = !date.isEmpty() && date != st.prevDate ? 50 : 0;
+    const QString narration = ro.desc > 0 ? QStringLiteral("  ") + g.text(r, ro.desc) : QString();
+    if (ro.head <= 0 || narration.trimmed().isEmpty() || narration.trimmed() == date.trimmed())
+        return extra;
+    font(10);
+    extra += s.lineHeight() + 25;
+    font(9, false, true);
+    if (s.textWidth(narration) > w(ro.head) - 110 - 50) extra += s.lineHeight() + 25;
+    font(10, st.bold);
+    return extra;
 }
 
 void Run::footer() {
@@ -550,13 +603,23 @@ void Run::pageEnd(bool full, bool last) {
 }
 
 LayoutOutcome Run::run(const PageStart* resume) {
-    plan = planColumns(g, job, s.pageWidth(), &s);
-    lastRow = 0;
-    for (int r = g.rows - 1; r >= 1; --r)
-        if (rowPrints(r)) {
-            lastRow = r;
-            break;
+    plan = planColumns(g, job, s);
+    lastRow = lastPrintedRow(g, job);
+    if (!list) {
+        // A table that would come nearer the paper's right edge than its left rule stands
+        // to the left edge moves left until both margins are even.
+        double width = pr.textX - pr.ruleX + 50;
+        for (int c : plan.printed)
+            width += w(c);
+        const double left = s.printableLeft() + pr.ruleX;
+        if (2 * left + width > s.pageWidth()) {
+            const double even =
+                std::max((s.pageWidth() - width) / 2, tableMargin(s, profileOf(job.layout), true));
+            const int dx = int(std::floor(std::min(0.0, even - left)));
+            pr.textX += dx;
+            pr.ruleX += dx;
         }
+    }
     if (resume) st = *resume;
     const int toPage = qMax(job.toPage, 0) == 0 ? INT_MAX : job.toPage;
     int r = st.row;
@@ -577,6 +640,10 @@ LayoutOutcome Run::run(const PageStart* resume) {
                 row(r);
             last = r == lastRow;
             full = bottom + 1435 >= s.printableHeight();
+            // A Cash Book entry with a narration stands on more lines: the next one goes
+            // to the next page when its lines would bring the C/F line into the footer.
+            if (cb && !full && !last && r + 1 < g.rows)
+                full = bottom + 1435 + cashExtra(r + 1) >= s.printableHeight();
             if (full || last) {
                 ++r;
                 break;
@@ -647,56 +714,243 @@ std::optional<qint64> figurePaise(const QString& t) {
     return v;
 }
 
-// Widens each printed column to its caption and each amount column to its widest figure:
-// the longest amount text it holds and the sum of all its amounts, which bounds any
-// running sum printed under it.
-void fitColumns(const GridSnapshot& g, QVector<double>& width, double minPrinted,
-                      PageSurface& s) {
-    if (g.figures.size() != g.cols) {
-        g.figures = QVector<QStringList>(g.cols);
-        for (int c = 1; c < g.cols; ++c) {
-            QString longest;
-            qint64 sum = 0;
-            bool any = false;
-            for (int r = 1; r < g.rows; ++r) {
-                const QString t = g.text(r, c).trimmed();
-                const std::optional<qint64> p = figurePaise(t);
-                if (!p) continue;
-                any = true;
-                if (t.size() > longest.size()) longest = t;
-                sum = gMain::addPaise(sum, *p).value_or(std::numeric_limits<qint64>::max());
-            }
-            if (any) g.figures[c] = {longest, gMain::formatAmount(gMain::fromPaise(sum))};
-        }
+// A record, voucher or cheque number, a code or a date: digits, maybe after a short
+// word ("Chq 2994", "A101"), with no word after them. Cut, it reads as another number.
+bool numberText(const QString& t) {
+    const QString s = t.trimmed();
+    qsizetype i = 0;
+    while (i < s.size() && !(s[i] >= u'0' && s[i] <= u'9'))
+        ++i;
+    if (i == s.size() || i > 4) return false;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u',' || c == u'.' || c == u'/' || c == u'-' ||
+              c == u' '))
+            return false;
     }
-    s.setFont({10, true});
-    // A caption keeps clear of the rules on both sides, as a figure does.
-    const auto captionNeed = [&](int c) {
-        const QString cap = g.text(0, c);
-        return cap.isEmpty() ? 0.0 : std::ceil(s.textWidth(cap)) + 110;
-    };
+    return true;
+}
+
+// Keeps the few longest texts, longest first: measuring every text of a large year
+// would take longer than laying its pages out.
+void keepLongest(QStringList& list, const QString& t) {
+    constexpr int keep = 16;
+    if (t.isEmpty() || (list.size() == keep && list.back().size() >= t.size())) return;
+    if (list.contains(t)) return;
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), t,
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    list.insert(at, t);
+    if (list.size() > keep) list.removeLast();
+}
+
+bool listTotalRow(const GridSnapshot& g, int r) {
     for (int c = 1; c < g.cols; ++c) {
-        if (width.value(c) < minPrinted) continue;
-        double need = 0;
-        for (const QString& t : g.figures.at(c)) {
-            // Every digit as wide as the widest one could be.
-            QString probe = t;
-            for (QChar& ch : probe)
-                if (ch.isDigit()) ch = QLatin1Char('9');
-            need = std::max({need, s.textWidth(t), s.textWidth(probe)});
+        const QString t = g.text(r, c).trimmed();
+        if (t == QLatin1String("Total") || t == QLatin1String("Grand Total")) return true;
+    }
+    return false;
+}
+
+// The rows a job prints bold from end to end, as the layouts draw them: bold texts print
+// whole. (The last row and the row after a total are bold in column 0 and their first
+// printed cell only, but for the cash book's last row.)
+bool boldRowIn(const GridSnapshot& g, const PageJob& job, int r, int lastRow) {
+    switch (job.layout) {
+    case Layout::CashBook:
+        return r == lastRow;
+    case Layout::Chart:
+    case Layout::Register:
+        return listTotalRow(g, r);
+    case Layout::Report:
+        break;
+    }
+    const int kind = g.rowKinds.value(r);
+    if (reports::isTotalRow(kind) || kind == reports::rowKind::passBook) return true;
+    const PrintRoles& ro = job.roles;
+    return job.reportKind == 4 && !job.bankWise && ro.payments > 0 && ro.receipts > 0 &&
+           g.text(r, ro.payments).isEmpty() && g.text(r, ro.receipts).isEmpty();
+}
+
+int lastPrintedRow(const GridSnapshot& g, const PageJob& job) {
+    for (int r = g.rows - 1; r >= 1; --r)
+        if (rowPrintsIn(g, job, r)) return r;
+    return 0;
+}
+
+void findLongTexts(const GridSnapshot& g, const PageJob& job) {
+    // What of the job decides the rows read and how: the layout, the row filters, the
+    // bold ledger headings and the columns whose sums run.
+    const qint64 key =
+        qint64(job.layout) | qint64(job.reconciliation) << 3 | qint64(job.bankWise) << 4 |
+        qint64(job.reportKind & 0xff) << 5 | qint64(job.roles.receipts & 0x3ff) << 13 |
+        qint64(job.roles.payments & 0x3ff) << 23 | qint64(job.roles.date & 0x3ff) << 33;
+    if (g.longTextsJob == key && g.longTexts.size() == g.cols) return;
+    g.longTextsJob = key;
+    g.longTexts = QVector<GridSnapshot::LongTexts>(g.cols);
+    const int last = lastPrintedRow(g, job);
+    // The first printed cell is bold on the last row and after a total row.
+    int firstCell = -1;
+    if (job.layout != Layout::CashBook) {
+        const Profile pr = profileOf(job.layout);
+        for (int c = 1; c < g.cols && firstCell < 0; ++c)
+            if (printWidth(g.colWidths.value(c), pr.widthAdd) >= pr.minPrinted) firstCell = c;
+    }
+    QVector<QString> longest(g.cols);
+    // The running sums as the layout runs them, and the largest each reaches: an upper
+    // bound of any B/F or C/F figure under the column.
+    const auto [rc, pc] = sumColumnsOf(job);
+    qint64 run[2] = {0, 0}, most[2] = {0, 0};
+    const int sumCol[2] = {rc, pc};
+    QString day;
+    bool afterTotal = false;
+    const auto add = [](qint64 a, qint64 b) {
+        return gMain::addPaise(a, b).value_or(std::numeric_limits<qint64>::max());
+    };
+    for (int r = 1; r < g.rows; ++r) {
+        if (!rowPrintsIn(g, job, r)) continue;
+        if (job.layout == Layout::CashBook && job.roles.date > 0 &&
+            g.text(r, job.roles.date) != day) {
+            day = g.text(r, job.roles.date);
+            run[0] = run[1] = 0;
         }
-        // The text ends at the column's edge; the rule before it stands 50 to the right
-        // of the previous column's edge, and a gap keeps the figure off it.
-        if (!g.figures.at(c).isEmpty()) width[c] = std::max(width[c], std::ceil(need) + 110);
-        width[c] = std::max(width[c], captionNeed(c));
+        const bool bold = boldRowIn(g, job, r, last);
+        const bool partBold = r == last || afterTotal;
+        for (int c = 0; c < g.cols; ++c) {
+            const QString& t = g.cell(r, c).text;
+            if (t.isEmpty()) continue;
+            GridSnapshot::LongTexts& l = g.longTexts[c];
+            const std::optional<qint64> paise = c > 0 ? figurePaise(t.trimmed()) : std::nullopt;
+            if (paise) {
+                if (t.trimmed().size() > longest[c].size()) longest[c] = t.trimmed();
+                for (int i = 0; i < 2; ++i)
+                    if (c == sumCol[i]) {
+                        run[i] = add(run[i], *paise);
+                        most[i] = std::max(most[i], run[i]);
+                    }
+            }
+            // Column 0 is cut bold or not (and told); other bold texts print whole.
+            if (c > 0 && (bold || (partBold && c == firstCell)))
+                keepLongest(l.bold, t);
+            else if (numberText(t))
+                keepLongest(l.numbers, t);
+            else
+                keepLongest(l.plain, t);
+        }
+        const bool resets = job.layout == Layout::Report
+                                ? reports::isTotalRow(g.rowKinds.value(r)) ||
+                                      g.rowKinds.value(r) == reports::rowKind::passBook
+                            : job.layout == Layout::CashBook ? false
+                                                             : listTotalRow(g, r);
+        if (resets) run[0] = run[1] = 0;
+        afterTotal = resets;
+    }
+    for (int c = 1; c < g.cols; ++c) {
+        QStringList& f = g.longTexts[c].figures;
+        if (!longest[c].isEmpty()) f << longest[c];
+        for (int i = 0; i < 2; ++i)
+            if (c == sumCol[i] && most[i] > 0) f << gMain::formatAmount(gMain::fromPaise(most[i]));
+    }
+}
+
+// What each column needs: `whole`, the width below which a text would print cut that
+// must not be (its caption, amounts and the sums under them, numbers, bold texts); and
+// `all`, the width that shows its every text whole.
+struct ColumnNeeds {
+    QVector<double> whole, all;
+};
+
+ColumnNeeds columnNeeds(const GridSnapshot& g, const PageJob& job, const QVector<int>& printed,
+                        PageSurface& s) {
+    findLongTexts(g, job);
+    ColumnNeeds n{QVector<double>(g.cols, 0), QVector<double>(g.cols, 0)};
+    const auto widest = [&](const QStringList& texts, bool bold) {
+        s.setFont({10, bold});
+        double w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, s.textWidth(t));
+        return w;
+    };
+    for (int c : printed) {
+        const double room = c == 0                                              ? firstRoom
+                            : alignOf(g.colAligns.value(c, 1)) == Align::Centre ? centreRoom
+                                                                                : cellRoom;
+        const GridSnapshot::LongTexts& l = g.longTexts.at(c);
+        double whole = 0;
+        s.setFont({10, true});
+        const QString cap = g.text(0, c);
+        // A caption keeps clear of the rules on both sides, as a figure does.
+        if (!cap.isEmpty()) whole = s.textWidth(cap) + (c == 0 ? cellRoom : room);
+        if (c > 0) {
+            for (const QString& t : l.figures) {
+                // Every digit as wide as the widest one could be.
+                QString probe = t;
+                for (QChar& ch : probe)
+                    if (ch.isDigit()) ch = QLatin1Char('9');
+                whole = std::max({whole, s.textWidth(t) + cellRoom, s.textWidth(probe) + cellRoom});
+            }
+        }
+        whole = std::max({whole, widest(l.bold, true) + room, widest(l.numbers, false) + room});
+        n.whole[c] = std::ceil(whole);
+        n.all[c] = std::max(n.whole[c], std::ceil(widest(l.plain, false) + room));
     }
     s.setFont({10});
+    return n;
+}
+
+double printedSum(const QVector<double>& w, const QVector<int>& printed) {
+    double sum = 0;
+    for (int c : printed)
+        sum += w[c];
+    return sum;
+}
+
+// Takes up to `excess` from the columns (one, or all but it), each down to its floor,
+// in proportion to what each can give; returns what is still to take.
+double giveWay(QVector<double>& w, const QVector<double>& floor, const QVector<int>& printed,
+               double excess, int only, int skip) {
+    if (excess <= 0) return 0;
+    double can = 0;
+    for (int c : printed)
+        if ((only < 0 || c == only) && c != skip) can += std::max(0.0, w[c] - floor[c]);
+    if (can <= 0) return excess;
+    const double k = std::min(1.0, excess / can);
+    for (int c : printed) {
+        if ((only >= 0 && c != only) || c == skip) continue;
+        const double d =
+            std::min(std::max(0.0, w[c] - floor[c]), std::ceil(std::max(0.0, w[c] - floor[c]) * k));
+        w[c] -= d;
+        excess -= d;
+    }
+    return std::max(0.0, excess);
+}
+
+// Fits the printed columns to `room`: every column keeps its screen width and gets the
+// width of its longest text where the page holds them. Else the room beyond the texts is
+// given back, the head's (or a narrow head's description's) first; only then is that
+// column cut. When what must print whole does not fit even so, the table takes the
+// margins up to `most`, and only then does the cut column go below its caption, and
+// the others last.
+void fitToRoom(QVector<double>& w, const ColumnNeeds& need, const QVector<int>& printed,
+               double room, double most, int cutFirst) {
+    for (int c : printed)
+        w[c] = std::max(w[c], need.all[c]);
+    double excess = printedSum(w, printed) - room;
+    excess = giveWay(w, need.all, printed, excess, cutFirst, -1);
+    excess = giveWay(w, need.all, printed, excess, -1, cutFirst);
+    if (cutFirst >= 0) excess = giveWay(w, need.whole, printed, excess, cutFirst, -1);
+    excess -= most - room;
+    if (excess > 0 && cutFirst >= 0) {
+        const double d = std::min(excess, w[cutFirst]);
+        w[cutFirst] -= d;
+        excess -= d;
+    }
+    giveWay(w, need.whole, printed, excess, -1, cutFirst);
 }
 
 } // namespace
 
-ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth,
-                       PageSurface* measure) {
+ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, PageSurface& s) {
     const Profile pr = profileOf(job.layout);
     const bool cb = job.layout == Layout::CashBook;
     const PrintRoles& ro = job.roles;
@@ -704,7 +958,6 @@ ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth,
     p.width.resize(g.cols);
     for (int c = 0; c < g.cols; ++c)
         p.width[c] = printWidth(g.colWidths.value(c), pr.widthAdd);
-    if (measure) fitColumns(g, p.width, pr.minPrinted, *measure);
     if (cb) {
         if (ro.date > 0) p.width[ro.date] = 0;
         if (ro.desc > 0) p.width[ro.desc] = 0;
@@ -724,25 +977,32 @@ ColumnPlan planColumns(const GridSnapshot& g, const PageJob& job, int pageWidth,
         return out;
     };
     p.printed = printedList();
-    double total = 0;
-    for (int c : p.printed)
-        total += p.width[c];
-    if (pageWidth < total + pr.tooWide) {
-        if (isList) {
-            if (g.cols > 2 && p.width[2] < 1000) {
-                p.width[2] = 1000;
-                p.printed = printedList();
-            }
-        } else {
-            const double diff = pageWidth - total - pr.tooWide;
-            int c = -1;
-            if (ro.head > 0 && p.width[ro.head] > 999)
-                c = ro.head;
-            else if (!cb && ro.desc > 0)
-                c = ro.desc;
-            if (c > 0 && p.printed.contains(c)) p.width[c] = qMax(0.0, p.width[c] + diff);
+    const ColumnNeeds need = columnNeeds(g, job, p.printed, s);
+    if (isList) {
+        // The lists run past the paper rather than narrow a column; none prints cut
+        // where it must print whole.
+        for (int c : p.printed)
+            p.width[c] = std::max(p.width[c], need.whole[c]);
+        if (s.pageWidth() < printedSum(p.width, p.printed) + pr.tooWide && g.cols > 2 &&
+            p.width[2] < 1000) {
+            p.width[2] = 1000;
+            p.printed = printedList();
         }
+        return p;
     }
+    // The table keeps even margins on the paper.
+    const auto roomWithin = [&](double margin) {
+        return s.pageWidth() - 2 * margin - (pr.textX - pr.ruleX) - 50;
+    };
+    const double room = roomWithin(tableMargin(s, pr));
+    const double most = std::max(room, roomWithin(tableMargin(s, pr, true)));
+    int cutFirst = -1;
+    if (ro.head > 0 && p.printed.contains(ro.head) &&
+        std::max(p.width[ro.head], need.all[ro.head]) > 999)
+        cutFirst = ro.head;
+    else if (!cb && ro.desc > 0 && p.printed.contains(ro.desc))
+        cutFirst = ro.desc;
+    fitToRoom(p.width, need, p.printed, room, most, cutFirst);
     return p;
 }
 

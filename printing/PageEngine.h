@@ -65,12 +65,13 @@ struct ColumnPlan {
     QVector<double> width;
     QVector<int> printed; // ascending column indexes, 0 first
 };
-// With a surface to measure on, every printed column is first made wide enough for its
-// caption, and every column that holds amounts for its widest amount and for the sum of
-// its amounts (the brought- and carried-forward sums), in the bold of a total row: a
-// figure never prints cut and no caption runs into the next.
-ColumnPlan planColumns(const GridSnapshot& grid, const PageJob& job, int pageWidth,
-                       PageSurface* measure = nullptr);
+// Measured on the surface: every printed column is first made wide enough for what must
+// print whole (its caption, its amounts and the sums under them in the bold of a total
+// row, its record, voucher and cheque numbers, codes and dates, its bold texts). A
+// report's table then keeps within even margins: the screen widths stand where the page
+// holds them and every text whole; a column gives its room beyond its texts before any
+// text is cut, and the head (or a narrow head's description) is cut first.
+ColumnPlan planColumns(const GridSnapshot& grid, const PageJob& job, PageSurface& measure);
 
 // Lays out pages from `resume` (page 1 when null) until the rows end or the
 // page after job.toPage would begin; draws the pages from job.fromPage to

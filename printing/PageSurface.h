@@ -25,6 +25,9 @@ public:
     virtual int pageWidth() const = 0;
     virtual int printableWidth() const = 0;
     virtual int printableHeight() const = 0;
+    // Where the printable area begins on the paper: the table keeps the same margin on
+    // the right as on the left. Unless told otherwise the device's margins are even.
+    virtual int printableLeft() const { return (pageWidth() - printableWidth()) / 2; }
 
     virtual void setFont(const SurfaceFont& font) = 0;
     virtual double textWidth(const QString& text) const = 0; // in the font in force

@@ -71,6 +71,7 @@ PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(printer) {
     const QRectF paint = layout.paintRect(QPageLayout::Point);
     m_printableWidth = int(std::lround(paint.width() * 20));
     m_printableHeight = int(std::lround(paint.height() * 20));
+    m_printableLeft = int(std::lround(paint.left() * 20));
 }
 
 PrinterSurface::~PrinterSurface() {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 
 class QPrinter;
 
@@ -49,13 +50,14 @@ public:
     int pageWidth() const override { return m_pageWidth; }
     int printableWidth() const override { return m_printableWidth; }
     int printableHeight() const override { return m_printableHeight; }
+    int printableLeft() const override { return m_printableLeft; }
     bool beginPage() override;
     bool endDocument() override;
     QString failure() const override;
 
 private:
     QPrinter& m_printer;
-    int m_pageWidth = 0, m_printableWidth = 0, m_printableHeight = 0;
+    int m_pageWidth = 0, m_printableWidth = 0, m_printableHeight = 0, m_printableLeft = 0;
     bool m_started = false;
     QString m_failure;
 };
@@ -69,6 +71,7 @@ public:
     int pageWidth() const override { return m_pageWidth; }
     int printableWidth() const override { return m_printableWidth; }
     int printableHeight() const override { return m_printableHeight; }
+    int printableLeft() const override { return int(std::lround(m_origin.x())); }
     bool beginPage() override;
     bool endDocument() override;
     QString failure() const override { return {}; }

@@ -2,6 +2,7 @@
 
 #include "core/gMain.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace printing {
@@ -20,19 +22,51 @@ using namespace exportRule;
 
 enum Align : quint8 { alignNone, alignCentre, alignRight };
 
+enum NumberFormat : quint8 { formatGeneral, formatHundredths, formatDate };
+
 struct SheetCell {
     QString text;
     double number = 0;
     bool isNumber = false;
+    bool isDate = false; // `date`, shown dd-mm-yyyy
+    QDate date;
     bool hundredths = false; // "#.00"
     bool bold = false;
+    NumberFormat numberFormat() const {
+        return isDate ? formatDate : hundredths ? formatHundredths : formatGeneral;
+    }
 };
 
-// The amount rule: a cell it picks whose whole text, commas aside, is a number
-// becomes that number; every other text stays text, commas and all.
-SheetCell amountCell(const QString& text) {
+// A whole number as the spreadsheet reads one typed in: digits only, no leading zero
+// (a cheque number "000123" would lose its zeros) and no more than it holds exactly.
+std::optional<double> wholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    const qsizetype from = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = t.size() - from;
+    if (digits < 1 || digits > 15 || (digits > 1 && t.at(from) == QLatin1Char('0')))
+        return std::nullopt;
+    for (qsizetype i = from; i < t.size(); ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9')) return std::nullopt;
+    return t.toDouble();
+}
+
+// The cell as the spreadsheet's own value assignment makes it: a yyyy-mm-dd date a
+// date, a whole number a number, and under the amount rule an amount a number whose
+// whole text, commas aside, is one; every other text stays text, commas and all.
+SheetCell valueCell(const QString& text) {
     SheetCell cell;
     cell.text = text;
+    const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (day.isValid() && day.year() >= 1900 && text.trimmed().size() == 10) {
+        cell.isDate = true;
+        cell.date = day;
+        return cell;
+    }
+    if (const auto n = wholeNumber(text)) {
+        cell.isNumber = true;
+        cell.number = *n;
+        return cell;
+    }
     const bool hundredth = text.contains(QLatin1String(".00"));
     if (!hundredth && !text.contains(QLatin1Char('.'))) return cell;
     const double lead = gMain::val(text);
@@ -49,12 +83,13 @@ class Sheet {
 public:
     Sheet(lxw_workbook* book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
 
-    lxw_format* format(bool bold, bool hundredths, Align align) {
-        lxw_format*& f = m_formats[(bold ? 1 : 0) | (hundredths ? 2 : 0) | (int(align) << 2)];
+    lxw_format* format(bool bold, NumberFormat number, Align align) {
+        lxw_format*& f = m_formats[(bold ? 1 : 0) + 2 * int(number) + 6 * int(align)];
         if (!f) {
             f = workbook_add_format(m_book);
             if (bold) format_set_bold(f);
-            if (hundredths) format_set_num_format(f, "#.00");
+            if (number == formatHundredths) format_set_num_format(f, "#.00");
+            if (number == formatDate) format_set_num_format(f, "dd-mm-yyyy");
             if (align == alignCentre) format_set_align(f, LXW_ALIGN_CENTER);
             if (align == alignRight) format_set_align(f, LXW_ALIGN_RIGHT);
         }
@@ -62,7 +97,7 @@ public:
     }
 
     lxw_error title(int row, const QString& text, int lastCol) {
-        lxw_format* bold = format(true, false, alignNone);
+        lxw_format* bold = format(true, formatGeneral, alignNone);
         const QByteArray utf8 = text.toUtf8();
         lxw_error e = lastCol >= 1
                           ? worksheet_merge_range(m_sheet, row, 0, row, lxw_col_t(lastCol),
@@ -74,15 +109,20 @@ public:
     }
 
     lxw_error cell(int row, int col, const SheetCell& c, Align align) {
-        lxw_format* f = c.bold || c.hundredths || align != alignNone
-                            ? format(c.bold, c.hundredths, align)
+        lxw_format* f = c.bold || c.numberFormat() != formatGeneral || align != alignNone
+                            ? format(c.bold, c.numberFormat(), align)
                             : nullptr;
         if (c.isNumber) return worksheet_write_number(m_sheet, row, lxw_col_t(col), c.number, f);
+        if (c.isDate) {
+            lxw_datetime when{c.date.year(), c.date.month(), c.date.day(), 0, 0, 0};
+            return worksheet_write_datetime(m_sheet, row, lxw_col_t(col), &when, f);
+        }
         return worksheet_write_string(m_sheet, row, lxw_col_t(col), c.text.toUtf8().constData(), f);
     }
 
     lxw_error blankBold(int row, int col) {
-        return worksheet_write_blank(m_sheet, row, lxw_col_t(col), format(true, false, alignNone));
+        return worksheet_write_blank(m_sheet, row, lxw_col_t(col),
+                                     format(true, formatGeneral, alignNone));
     }
 
     lxw_error width(int col, double chars) {
@@ -92,7 +132,7 @@ public:
 private:
     lxw_workbook* m_book;
     lxw_worksheet* m_sheet;
-    std::array<lxw_format*, 12> m_formats{};
+    std::array<lxw_format*, 18> m_formats{};
 };
 
 // Lays the grid's shown rows out as sheet rows, one at a time.
@@ -105,10 +145,16 @@ public:
         for (int c : m_cols)
             if (m_g.cell(r, c).text.trimmed() == QLatin1String("Rec")) {
                 m_anchor = c;
+                m_recSeen = true;
                 return;
             }
     }
-    bool anchorWritten() const { return m_cols.contains(m_anchor); }
+    // The CBook column carries the cash-book day of a record: a sheet without a "Rec"
+    // anchor (the chart, the register, the schedules) has none, rather than a column
+    // without a caption.
+    void withCBook(bool on) { m_cbook = on; }
+    bool recSeen() const { return m_recSeen; }
+    bool anchorWritten() const { return m_cbook && m_cols.contains(m_anchor); }
     int cellsPerRow() const { return int(m_cols.size()) + (anchorWritten() ? 1 : 0); }
 
     // The row's cells and, for each, the grid column it came from (-1: the CBook cell).
@@ -130,15 +176,16 @@ public:
             const QString& text = m_g.cell(r, c).text;
             const QString iso = isoDate(text);
             if (!iso.isEmpty() && c <= 6) m_carried = iso;
-            add(amountCell(iso.isEmpty() ? text : iso), c);
-            if (c == m_anchor) {
+            add(valueCell(iso.isEmpty() ? text : iso), c);
+            if (m_cbook && c == m_anchor) {
                 const QString t = text.trimmed();
-                SheetCell cbook;
-                cbook.text = t == QLatin1String("Rec") ? QStringLiteral("CBook Dt.")
-                             : t.isEmpty()             ? QString()
-                             : own.isEmpty()           ? before
-                                                       : own;
-                add(std::move(cbook), -1);
+                const QString cbook = t == QLatin1String("Rec") ? QStringLiteral("CBook Dt.")
+                                      : t.isEmpty()             ? QString()
+                                      : own.isEmpty()           ? before
+                                                                : own;
+                SheetCell caption;
+                caption.text = cbook;
+                add(cbook.isEmpty() || t == QLatin1String("Rec") ? caption : valueCell(cbook), -1);
             }
         }
     }
@@ -147,6 +194,8 @@ private:
     const GridSnapshot& m_g;
     QVector<int> m_cols;
     int m_anchor = 0;
+    bool m_recSeen = false;
+    bool m_cbook = true;
     QString m_carried;
 };
 
@@ -195,11 +244,13 @@ std::optional<WriteFailure> fill(const GridSnapshot& g, const QString& path,
             probe.seeAnchor(r);
             lastShown = r;
         }
+    probe.withCBook(probe.recSeen());
     const int lastCol = lastShown < 0 ? -1 : probe.cellsPerRow() - 1;
     for (int i = 0; i < 3 && check(sheet.title(i, titles[i], lastCol)); ++i) {
     }
 
     RowMaker maker(g);
+    maker.withCBook(probe.recSeen());
     QVector<SheetCell> cells;
     QVector<int> from;
     QVector<Align> aligns;
@@ -227,8 +278,9 @@ std::optional<WriteFailure> fill(const GridSnapshot& g, const QString& path,
             const SheetCell& c = cells[i];
             if (!check(sheet.cell(row, i, c, aligns.value(i, alignNone)))) break;
             const qsizetype shown =
-                c.isNumber ? QString::number(c.number, 'f', c.hundredths ? 2 : -1).size()
-                           : c.text.size();
+                c.isDate     ? 10
+                : c.isNumber ? QString::number(c.number, 'f', c.hundredths ? 2 : -1).size()
+                             : c.text.size();
             widest[i] = qMax(widest[i], shown);
         }
         if (first && !failure && lastCol + 1 >= cells.size())

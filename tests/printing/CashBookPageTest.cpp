@@ -26,7 +26,22 @@ LayoutOutcome lay(const GridSnapshot& g, RecordingSurface& s, PageJob j = cashJo
     return out;
 }
 
-constexpr double headX = 850 + 580 + 535; // start of the head column
+// The table's left rule: a table wider than even margins allow moves left.
+double ruleLeft(const RecordingSurface& s, int page = 1) {
+    double x = 1e9;
+    for (const RecordedLine& l : s.verticalLines(page))
+        x = std::min(x, l.x1);
+    return x;
+}
+
+// Start of the head column: its rule stands 50 past the Code column's end.
+double headX(const RecordingSurface& s) {
+    QList<double> xs;
+    for (const RecordedLine& l : s.verticalLines(1))
+        if (!xs.contains(l.x1)) xs << l.x1;
+    std::sort(xs.begin(), xs.end());
+    return xs.value(2) - 50;
+}
 
 } // namespace
 
@@ -52,7 +67,7 @@ TEST(CashBookPage, DayHeadingsNarrationsAndBlankZeros) {
     // The narration: 9 italic under the head, cut back to a blank, the rest below.
     const RecordedText* fees = s.find(QStringLiteral("Fees"), 1);
     ASSERT_TRUE(fees);
-    EXPECT_DOUBLE_EQ(fees->x, headX + 110);
+    EXPECT_DOUBLE_EQ(fees->x, headX(s) + 110);
     const RecordedText* first = s.find(QStringLiteral("  Being"), 1, true);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->font.italic);
@@ -60,7 +75,11 @@ TEST(CashBookPage, DayHeadingsNarrationsAndBlankZeros) {
     EXPECT_DOUBLE_EQ(first->x, fees->x);
     EXPECT_DOUBLE_EQ(first->y, fees->y + 230 + 25);
     EXPECT_TRUE(first->text.endsWith(QLatin1Char(' ')));
-    EXPECT_LE(first->text.size() * 90 + 49, 3950);
+    // It ends short of the head column's rule.
+    double headRule = 1e9;
+    for (const RecordedLine& l : s.verticalLines(1))
+        if (l.x1 > first->x) headRule = std::min(headRule, l.x1);
+    EXPECT_LE(first->x + first->text.size() * 90, headRule - 100);
     const RecordedText* second = s.find(QStringLiteral("standard"), 1, true);
     ASSERT_TRUE(second);
     EXPECT_DOUBLE_EQ(second->y, first->y + 210 + 25);
@@ -114,11 +133,11 @@ TEST(CashBookPage, TotalRulesAndTheLastRow) {
     for (const RecordedLine& l : s.horizontalLines(1))
         if (l.x1 == chDateX + 60) ys << l.y1 - y;
     EXPECT_EQ(ys.mid(0, 3), (QList<double>{-20, 250, 260}));
-    // The last row: a rule above at its line and two under it, from 800.
+    // The last row: a rule above at its line and two under it, from the left rule.
     const double last = totals[1]->y;
     QList<double> lastRules;
     for (const RecordedLine& l : s.horizontalLines(1))
-        if (l.x1 == 800 && l.y1 >= last && l.y1 <= last + 265) lastRules << l.y1 - last;
+        if (l.x1 == ruleLeft(s) && l.y1 >= last && l.y1 <= last + 265) lastRules << l.y1 - last;
     EXPECT_TRUE(lastRules.contains(0));
     EXPECT_TRUE(lastRules.contains(265));
     EXPECT_TRUE(lastRules.contains(255));
@@ -154,7 +173,7 @@ TEST(CashBookPage, CaptionsKeepApartAndRulesStopShortOfDayHeadings) {
         const double captionY = s.find(QStringLiteral("Rec"), page)->y;
         for (const RecordedText& t : s.texts) {
             if (t.page != page) continue;
-            if (t.y == captionY && t.x > 900) captions << t;
+            if (t.y == captionY && t.x > ruleLeft(s, page) + 100) captions << t;
             if (t.font.underline) headings << t;
         }
         ASSERT_GE(captions.size(), 8);
@@ -166,5 +185,36 @@ TEST(CashBookPage, CaptionsKeepApartAndRulesStopShortOfDayHeadings) {
             for (const RecordedLine& l : s.verticalLines(page))
                 EXPECT_FALSE(l.x1 > h.x && l.x1 < right(h) && l.y1 < h.y + 230 && l.y2 > h.y)
                     << h.text.toStdString() << " crossed at " << l.x1;
+    }
+}
+
+// Entries whose narrations take two more lines: no page's last line, nor its C/F line,
+// runs into the footer.
+TEST(CashBookPage, NarratedEntriesLeaveTheFooterClear) {
+    QList<CashEntry> narrated;
+    for (int i = 0; i < 60; ++i)
+        narrated.append({QStringLiteral("Fees"),
+                         QStringLiteral("Being the fees received from the students of the "
+                                        "tenth standard for the month of April %1")
+                             .arg(i),
+                         QStringLiteral("10.00"), QString()});
+    const GridSnapshot g = cashBook({{QStringLiteral("01-04-2007"), narrated}});
+    // Page heights across one row's pitch: a page's last row falls anywhere near its end.
+    for (int height = 14400; height < 15200; height += 100) {
+        SCOPED_TRACE(height);
+        RecordingSurface s(12240, 11520, height);
+        const LayoutOutcome out = lay(g, s);
+        ASSERT_GE(out.drawnPages, 3);
+        for (int page = 1; page <= out.drawnPages; ++page) {
+            const RecordedText* footer = s.find(QStringLiteral("Page: %1").arg(page), page);
+            ASSERT_TRUE(footer);
+            for (const RecordedText& t : s.texts) {
+                if (t.page == page && t.y < footer->y) {
+                    EXPECT_LE(t.y + t.font.size * 20 + 30 + 100, footer->y)
+                        << "page " << page << ": " << t.text.toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(s.find(QStringLiteral("C/F"), 1));
     }
 }

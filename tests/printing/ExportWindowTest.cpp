@@ -160,13 +160,26 @@ TEST_F(ExportWindowTest, ChartAndRegisterExportTheirOwnTitles) {
     EXPECT_EQ(cellText(book, "A1"), chart->lblRTitle->text());
     EXPECT_EQ(cellText(book, "A2"), chart->lblRSTitle->text());
     EXPECT_TRUE(cellText(book, "A3").isEmpty());
-    EXPECT_EQ(cellText(book, "C4"), QStringLiteral("Code"));
+    // Without a "Rec" column no CBook column: the captions start in A.
+    EXPECT_EQ(cellText(book, "B4"), QStringLiteral("Code"));
     chart->cbCancel_Click();
 
     m_window->lstMain_Click(mainMenu::FixedDeposits);
     frmFDs* fds = frmFDs::instance();
     ASSERT_TRUE(fds && fds->isVisible());
     saveShot(fds, QStringLiteral("export-register"));
+    // The register's workbook: its own columns from A, the deposit date a date cell.
+    exportTo(fds->cbExport, QStringLiteral("Deposits.xlsx"));
+    const QJsonObject deposits =
+        readBack(QStringLiteral("xlsx"), path(QStringLiteral("Deposits.xlsx")));
+    EXPECT_EQ(cellText(deposits, "A4"), QStringLiteral("Code"));
+    EXPECT_EQ(cellText(deposits, "B4"), QStringLiteral("FD Code"));
+    EXPECT_EQ(cellText(deposits, "F4"), QStringLiteral("Deposit Dt."));
+    const QJsonObject deposited =
+        deposits[QStringLiteral("cells")].toObject()[QStringLiteral("F5")].toObject();
+    EXPECT_TRUE(deposited[QStringLiteral("date")].toBool());
+    EXPECT_EQ(deposited[QStringLiteral("value")].toString(), QStringLiteral("2007-04-02"));
+    EXPECT_EQ(deposited[QStringLiteral("format")].toString(), QStringLiteral("dd-mm-yyyy"));
     exportTo(fds->cbExport, QStringLiteral("Deposits.csv"));
     const QList<QStringList> rows = csvRows(path(QStringLiteral("Deposits.csv")));
     ASSERT_GE(rows.size(), 4);

@@ -35,4 +35,23 @@ inline QStringList figureFaults(const printing::RecordingSurface& s, int page, i
     return faults;
 }
 
+// Texts of a page that cross a column rule or come within `clear` twips of one.
+inline QStringList ruleFaults(const printing::RecordingSurface& s, int page, double clear = 50) {
+    QStringList faults;
+    const QList<printing::RecordedLine> rules = s.verticalLines(page);
+    for (const printing::RecordedText& t : s.texts) {
+        if (t.page != page) continue;
+        const double bottom = t.y + t.font.size * 20 + 30;
+        for (const printing::RecordedLine& l : rules)
+            if (l.x1 > t.x - clear && l.x1 < rightOf(t) + clear && std::min(l.y1, l.y2) < bottom &&
+                std::max(l.y1, l.y2) > t.y)
+                faults << QStringLiteral("%1 at %2,%3 by the rule at %4")
+                              .arg(t.text)
+                              .arg(t.x)
+                              .arg(t.y)
+                              .arg(l.x1);
+    }
+    return faults;
+}
+
 } // namespace printTest

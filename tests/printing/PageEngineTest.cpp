@@ -108,8 +108,9 @@ TEST(Carry, BroughtAndCarriedForwardAcrossPages) {
     EXPECT_TRUE(s.find(QStringLiteral("81.00"), 3));
     // The last page ends with its last row: no C/F and no further page.
     EXPECT_FALSE(s.find(QStringLiteral("C/F "), 3));
-    // B/F stands right-aligned to the label edge (end of Ch.Date).
-    EXPECT_DOUBLE_EQ(bf->x + 400, 900 + 590 + 950 + 1850 + 950);
+    // B/F stands right-aligned to the label edge (30 inside the end of Ch.Date); the
+    // date column is as wide as its dates.
+    EXPECT_DOUBLE_EQ(bf->x + 400, 900 + 590 + 1160 + 1850 + 950 - 30);
 }
 
 TEST(Carry, TotalRowsByKindResetTheSums) {
@@ -177,16 +178,13 @@ TEST(RowSelection, FilteredAndReconciliationRows) {
 }
 
 TEST(Cells, TrimsAndWraps) {
+    // A page with no room beyond the other columns' texts (460 + 1160 + 860 + 960 + 960):
+    // the head column keeps its 1850 and is the one cut.
     GridSnapshot g = report(3);
-    g.setText(1, 0, QStringLiteral("123456789"));                   // w(0) 590: 5 characters fit
-    g.setText(2, 3, QStringLiteral("0123456789ABC"));               // w 950
-    g.setText(3, 2, QStringLiteral("Salary of the staff members")); // w(2) 1850
-    RecordingSurface s;
+    g.setText(3, 2, QStringLiteral("Salary of the staff members"));
+    RecordingSurface s(7750, 7030);
     const LayoutOutcome out = lay(g, reportJob(), s);
-    EXPECT_TRUE(out.trimmed);
-    EXPECT_TRUE(s.find(QStringLiteral("12345"), 1));
-    EXPECT_FALSE(s.find(QStringLiteral("123456"), 1));
-    EXPECT_TRUE(s.find(QStringLiteral("012345678-"), 1)); // 9 × 100 + 49 ≤ 950
+    EXPECT_FALSE(out.trimmed); // no text of column 0 was cut
     // Column 2 wraps after its last blank that fits; the amounts go to the second line.
     const RecordedText* first = s.find(QStringLiteral("Salary of the "), 1);
     const RecordedText* second = s.find(QStringLiteral("staff members"), 1);
@@ -197,15 +195,19 @@ TEST(Cells, TrimsAndWraps) {
         if (t.text == QLatin1String("1.00") && t.y == second->y) amount = &t;
     EXPECT_TRUE(amount);
 
-    // The same cut in a list drops one more character before the "-".
-    GridSnapshot list = GridSnapshot::sized(2, 3);
+    // The lists keep their widths: a text of column 0 is cut without a mark and told,
+    // one of another column gets a "-" and both end short of their rules
+    // (410 − 130: 2 characters; 6 × 100 + "-" + 160 ≤ 950).
+    GridSnapshot list = GridSnapshot::sized(3, 3); // not on the last row, which is bold
     list.colWidths = {400, 1000, 1000};
+    list.setText(1, 0, QStringLiteral("Brought over"));
     list.setText(1, 2, QStringLiteral("0123456789ABC"));
     PageJob lj;
     lj.layout = Layout::Register;
     RecordingSurface ls;
-    lay(list, lj, ls);
-    EXPECT_TRUE(ls.find(QStringLiteral("01234567-"), 1));
+    EXPECT_TRUE(lay(list, lj, ls).trimmed);
+    EXPECT_TRUE(ls.find(QStringLiteral("Br"), 1));
+    EXPECT_TRUE(ls.find(QStringLiteral("012345-"), 1));
 }
 
 TEST(Cells, LastRowBoldDoubleRuleAndNoDash) {
@@ -242,10 +244,11 @@ TEST(Cells, AlignmentFollowsCellOrColumnAndColoursStay) {
     g.cells[1 * 6 + 4].hasFore = true;
     RecordingSurface s;
     lay(g, reportJob(), s);
-    const double head = 900 + 590 + 950, receipts = head + 1850 + 950;
-    EXPECT_DOUBLE_EQ(s.find(QStringLiteral("Right"), 1)->x, head + 1850 - 500);
+    // Right-aligned texts end 30 inside their columns (the date column fits its dates).
+    const double head = 900 + 590 + 1160, receipts = head + 1850 + 950;
+    EXPECT_DOUBLE_EQ(s.find(QStringLiteral("Right"), 1)->x, head + 1850 - 30 - 500);
     const RecordedText* amount = s.find(QStringLiteral("1.00"), 1);
-    EXPECT_DOUBLE_EQ(amount->x, receipts + 1265 - 400);
+    EXPECT_DOUBLE_EQ(amount->x, receipts + 1265 - 30 - 400);
     EXPECT_EQ(amount->colour, qRgb(255, 0, 0));
 }
 
@@ -255,11 +258,13 @@ TEST(Columns, OneListForCaptionsCellsAndRules) {
     GridSnapshot g = report(2);
     g.colWidths[1] = 300;
     g.colWidths[3] = 0;
-    g.setText(0, 1, QStringLiteral("D")); // a caption the 320 hold
+    g.setText(0, 1, QStringLiteral("D")); // a caption and texts the 320 hold
+    for (int r = 1; r < g.rows; ++r)
+        g.setText(r, 1, QStringLiteral("7"));
     RecordingSurface s;
     lay(g, reportJob(), s);
     const RecordedText* cap = s.find(QStringLiteral("D"), 1);
-    const RecordedText* cell = s.find(QStringLiteral("01-04-2007"), 1);
+    const RecordedText* cell = s.find(QStringLiteral("7"), 1);
     ASSERT_TRUE(cap && cell);
     EXPECT_DOUBLE_EQ(cap->x, cell->x);
     EXPECT_FALSE(s.find(QStringLiteral("Ch.Date"), 1));
@@ -272,33 +277,71 @@ TEST(Columns, OneListForCaptionsCellsAndRules) {
                                  c0 + 320 + 1850 + 1265 + 50, c0 + 320 + 1850 + 2530 + 50}));
 }
 
-TEST(Columns, ShrinkCountsPrintedColumnsOnly) {
+// Rec | Date | (hidden) | Description | Ch/DD | Receipts | Payments, as a bank ledger: the
+// description is cut only when the page has no room left after the others have their longest texts,
+// and the table keeps even margins.
+TEST(Columns, TextsPrintWholeWhereThePageHoldsThemAndTheDescriptionGivesWayLast) {
+    GridSnapshot g = GridSnapshot::sized(3, 7);
+    g.colWidths = {600, 1200, 0, 3000, 1100, 2000, 2000};
+    g.colAligns = {4, 4, 1, 1, 1, 7, 7};
+    const QStringList caps = {"Rec",   "Date",     "dummy",   "Description",
+                              "Ch/DD", "Receipts", "Payments"};
+    const QStringList row = {
+        "199454",     "15-03-2026", "", "Salary for March 2026, teaching staff",
+        "Chq 299451", "1,234.00",   ""};
+    for (int c = 0; c < 7; ++c) {
+        g.setText(0, c, caps[c]);
+        g.setText(1, c, row[c]);
+    }
+    g.setText(2, 0, QStringLiteral("199455"));
+    PageJob j = reportJob(4);
+    j.roles = {};
+    j.roles.desc = 3;
+    j.roles.receipts = 5;
+    j.roles.payments = 6;
+    // Needs: Rec 600 + 130, the centred dates 1000 + 220, cheques 1000 + 160, the
+    // description 3700 + 160 (its caption 1100 + 160), amounts and their captions 960;
+    // screen widths 590, 1130, 2750, 1040, 1850, 1850. A page holds page width − 1500.
     struct Case {
-        int pageWidth, headScreen;
-        double head, desc;
+        int pageWidth;
+        QList<double> widths;
+        const char* shown; // the description as printed
     } cases[] = {
-        {12240, 2000, 1850, 950},       // fits: 590+950+1850+950+2530+1500 = 8370
-        {7000, 2000, 1850 - 1370, 950}, // head shrinks by the difference
-        {7000, 900, 860, 950 - 380},    // a narrow head: the description gives way
-        {2000, 2000, 0, 950},           // never below nothing
+        // Room for all: the screen widths stay, the description widens to its text.
+        {12240, {730, 1220, 50, 3860, 1160, 1850, 1850}, "Salary for March 2026, teaching staff"},
+        // The amounts' room beyond their figures goes first: the description stays whole.
+        {11001, {730, 1220, 50, 3860, 1160, 1265, 1265}, "Salary for March 2026, teaching staff"},
+        // Then the description is cut, and it alone.
+        {9000, {730, 1220, 50, 2470, 1160, 960, 960}, "Salary for March 2026,-"},
     };
     for (const Case& c : cases) {
-        GridSnapshot g = report(1);
-        g.colWidths[2] = c.headScreen;
-        g.cols = 6;
-        PageJob j = reportJob();
-        j.roles.desc = 3;
-        const ColumnPlan p = planColumns(g, j, c.pageWidth);
-        EXPECT_DOUBLE_EQ(p.width[2], c.head) << c.pageWidth << " " << c.headScreen;
-        EXPECT_DOUBLE_EQ(p.width[3], c.desc) << c.pageWidth << " " << c.headScreen;
+        SCOPED_TRACE(c.pageWidth);
+        RecordingSurface paper(c.pageWidth, c.pageWidth - 720);
+        const ColumnPlan p = planColumns(g, j, paper);
+        EXPECT_EQ(QList<double>(p.width.begin(), p.width.end()), c.widths);
+        const LayoutOutcome out = lay(g, j, paper);
+        EXPECT_FALSE(out.trimmed);
+        EXPECT_TRUE(paper.find(QString::fromLatin1(c.shown), 1));
+        for (const char* whole : {"199454", "15-03-2026", "Chq 299451", "1,234.00"})
+            EXPECT_TRUE(paper.find(QString::fromLatin1(whole), 1)) << whole;
+        EXPECT_EQ(ruleFaults(paper, 1).join(QLatin1Char('\n')).toStdString(), "");
+        // Even margins on the paper (the printable area starts 360 in).
+        double left = 1e9, right = 0;
+        for (const RecordedLine& l : paper.horizontalLines(1)) {
+            left = std::min(left, l.x1);
+            right = std::max(right, l.x2);
+        }
+        EXPECT_NEAR(360 + left, c.pageWidth - 360 - right, 1);
     }
+
     // Narrow head of the lists: column 2 widened to 1000 on a narrow page.
     GridSnapshot l = GridSnapshot::sized(2, 4);
     l.colWidths = {400, 1500, 800, 3000};
     PageJob lj;
     lj.layout = Layout::Chart;
-    EXPECT_DOUBLE_EQ(planColumns(l, lj, 3000).width[2], 1000);
-    EXPECT_DOUBLE_EQ(planColumns(l, lj, 12240).width[2], 770);
+    RecordingSurface narrow(3000, 2280), letter;
+    EXPECT_DOUBLE_EQ(planColumns(l, lj, narrow).width[2], 1000);
+    EXPECT_DOUBLE_EQ(planColumns(l, lj, letter).width[2], 770);
 }
 
 TEST(Pages, FailureStopsWithItsReason) {
@@ -345,10 +388,10 @@ TEST(Lists, RegisterCarriesDepositAmountsTheChartNothing) {
     const RecordedText* cf = s.find(QStringLiteral("C/F "), 1);
     const RecordedText* bf = s.find(QStringLiteral("B/F "), 2);
     ASSERT_TRUE(cf && bf);
-    EXPECT_DOUBLE_EQ(cf->x, maturityEnd - 400);
+    EXPECT_DOUBLE_EQ(cf->x, maturityEnd - 30 - 400); // figures end 30 inside their columns
     const RecordedText* sum = s.find(QStringLiteral("41,000.00"), 1);
     ASSERT_TRUE(sum);
-    EXPECT_DOUBLE_EQ(sum->x, maturityEnd + 1850 - 900);
+    EXPECT_DOUBLE_EQ(sum->x, maturityEnd + 1850 - 30 - 900);
     EXPECT_TRUE(s.find(QStringLiteral("41,000.00"), 2));
 
     // Chart: the receipts and payments columns (17, 18) are hidden, so nothing carries.
@@ -395,7 +438,59 @@ TEST(Cells, TwelveDigitAmountsAndTheirTotalsPrintWholeAndApart) {
         ASSERT_GE(out.drawnPages, 2); // carried-forward sums too
         int figures = 0;
         for (int page = 1; page <= out.drawnPages; ++page)
-            EXPECT_EQ(figureFaults(s, page, &figures), QStringList()) << "page " << page;
+            EXPECT_EQ(figureFaults(s, page, &figures).join(QLatin1Char('\n')).toStdString(), "")
+                << "page " << page;
         EXPECT_GT(figures, 50);
+    }
+}
+
+// A large year's Cash Book (twelve-digit amounts), Ledger and reconciliation statement:
+// six-digit record, cheque, receipt and voucher numbers print whole (no "Data Trimmed"),
+// no text comes near a column rule, and the table keeps even margins on the paper. (The
+// recording's figures are wider than print's: the ledgers' entries have fewer digits
+// than their balances, so that what must print whole fits the page.)
+TEST(Pages, LargeYearNumbersPrintWholeInsideTheRulesAndEvenMargins) {
+    struct Case {
+        const char* name;
+        GridSnapshot grid;
+        PageJob job;
+        QStringList whole;
+    };
+    const Case cases[] = {
+        {"cash book",
+         bigCashBook(60),
+         cashJob(),
+         {"199454", "199513", "Chq 299451", "100934", "109345", "A101", "16-03-2026"}},
+        {"ledger",
+         bigLedger(60, false, QStringLiteral("98,765.50"), QStringLiteral("29,62,965.00")),
+         bigLedgerJob(false),
+         {"199454", "199513", "Chq 299451", "15-03-2026", "16-03-2026", "98,76,54,32,109.90"}},
+        {"reconciliation",
+         bigLedger(60, true, QStringLiteral("98,765.50"), QStringLiteral("29,62,965.00")),
+         bigLedgerJob(true),
+         {"199454", "199513", "Chq 299452", "X"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface s;
+        const LayoutOutcome out = lay(c.grid, c.job, s);
+        ASSERT_GE(out.drawnPages, 2);
+        EXPECT_FALSE(out.trimmed);
+        for (const QString& t : c.whole)
+            EXPECT_TRUE(s.find(t)) << t.toStdString();
+        for (const RecordedText& t : s.texts)
+            EXPECT_FALSE(t.text.endsWith(QLatin1Char('-')) && t.text.at(0).isDigit())
+                << t.text.toStdString();
+        for (int page = 1; page <= out.drawnPages; ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(ruleFaults(s, page).join(QLatin1Char('\n')).toStdString(), "");
+            EXPECT_EQ(figureFaults(s, page, nullptr).join(QLatin1Char('\n')).toStdString(), "");
+            double left = 1e9, right = 0;
+            for (const RecordedLine& l : s.horizontalLines(page)) {
+                left = std::min(left, l.x1);
+                right = std::max(right, l.x2);
+            }
+            EXPECT_NEAR(360 + left, 12240 - 360 - right, 1); // the table fills the page
+        }
     }
 }

@@ -78,3 +78,26 @@ TEST(PdfOutput, CashBookDaysAndNarrations) {
     for (const char* t : {"02-04-2007", "April rent", "Fees of roll 49", "B/F", "C/F", "Page: 2"})
         EXPECT_TRUE(pdf.text.contains(QString::fromLatin1(t))) << t;
 }
+
+// A large year's Cash Book, Ledger and reconciliation statement on A4: six-digit record
+// numbers, cheques and vouchers and twelve-digit amounts reach the paper whole.
+TEST(PdfOutput, LargeYearNumbersReachThePaperWhole) {
+    if (!havePdfTools()) GTEST_SKIP() << "pdftotext is not installed";
+    struct Case {
+        const char* file;
+        GridSnapshot grid;
+        PageJob job;
+    };
+    const Case cases[] = {
+        {"large-cashbook.pdf", bigCashBook(40), cashJob()},
+        {"large-ledger.pdf", bigLedger(40, false), bigLedgerJob(false)},
+        {"large-recon.pdf",
+         bigLedger(40, true, QStringLiteral("9,87,654.50"), QStringLiteral("1,97,53,090.00")),
+         bigLedgerJob(true)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Pdf pdf = writePdf(c.grid, c.job, QString::fromLatin1(c.file));
+        for (const char* t : {"199454", "199493", "Chq 299452", "98,76,54,32,109.90"})
+            EXPECT_TRUE(pdf.text.contains(QString::fromLatin1(t))) << t;
+    }
+}

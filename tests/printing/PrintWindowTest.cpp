@@ -432,7 +432,9 @@ TEST_F(PrintWindowTest, TwelveDigitCashBookFiguresPrintWholeAndApart) {
     EXPECT_TRUE(m_paper->find(QStringLiteral("1,23,45,67,89,012.99"), 1));
     int figures = 0;
     for (int page = 1; page <= m_paper->pages(); ++page)
-        EXPECT_EQ(printTest::figureFaults(*m_paper, page, &figures), QStringList())
+        EXPECT_EQ(
+            printTest::figureFaults(*m_paper, page, &figures).join(QLatin1Char('\n')).toStdString(),
+            "")
             << "page " << page;
     EXPECT_GE(figures, 60);
 
@@ -443,11 +445,56 @@ TEST_F(PrintWindowTest, TwelveDigitCashBookFiguresPrintWholeAndApart) {
     saveShot(m_window.get(), QStringLiteral("cashbook-twelve-digits"));
 }
 
+// Six-digit record numbers, cheques, receipts and vouchers of a large year print whole
+// from the report view's Print, in the Ledger and the Cash Book, with no "Data Trimmed".
+TEST_F(PrintWindowTest, SixDigitNumbersPrintWholeFromTheReportView) {
+    ledger(60);
+    FlexGrid* g = pane()->gridOnShow();
+    for (int r = 2; r < g->rows() - 1; ++r) {
+        g->setTextMatrix(r, 0, QString::number(199452 + r));
+        g->setTextMatrix(r, 6, QStringLiteral("Chq %1").arg(299450 + r));
+    }
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0});
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_TRUE(m_paper);
+    for (const char* t : {"199454", "199513", "Chq 299452", "Chq 299511"})
+        EXPECT_TRUE(m_paper->find(QString::fromLatin1(t))) << t;
+    for (const RecordedText& t : m_paper->texts)
+        EXPECT_FALSE(t.text.startsWith(QLatin1String("19945")) && t.text.size() < 6)
+            << t.text.toStdString();
+    EXPECT_EQ(m_msgs.count(), 0);
+
+    QList<QList<double>> days{QList<double>(40, 9876543210.99)};
+    stubReports::cashBook(*pane(), days);
+    g = pane()->gridOnShow();
+    int n = 0;
+    for (int r = 1; r < g->rows(); ++r) {
+        if (g->textMatrix(r, 0).isEmpty()) continue;
+        g->setTextMatrix(r, 0, QString::number(199454 + n));
+        g->setTextMatrix(r, 6, QStringLiteral("Chq %1").arg(299451 + n));
+        g->setTextMatrix(r, 8, QString::number(100934 + n));
+        g->setTextMatrix(r, 9, QString::number(109345 + n++));
+    }
+    m_paper.reset();
+    m_dialogs.queuePrint(PrintDialogAnswer{1, 0});
+    QTest::mouseClick(pane()->cbPrint, Qt::LeftButton);
+    ASSERT_TRUE(m_paper);
+    for (const char* t : {"199454", "199493", "Chq 299451", "100934", "109345", "109384"})
+        EXPECT_TRUE(m_paper->find(QString::fromLatin1(t))) << t;
+    for (int page = 1; page <= m_paper->pages(); ++page)
+        EXPECT_EQ(printTest::ruleFaults(*m_paper, page).join(QLatin1Char('\n')).toStdString(), "")
+            << "page " << page;
+    EXPECT_EQ(m_msgs.count(), 0);
+}
+
 TEST_F(PrintWindowTest, PreviewTellsOfTrimmedDataOnlyOnTheLastPage) {
     ledger(120);
     FlexGrid* g = pane()->gridOnShow();
     for (int r = 1; r < g->rows(); ++r)
-        g->setTextMatrix(r, 0, QStringLiteral("1234567890123"));
+        g->setTextMatrix(r, 0,
+                         QStringLiteral("Opening balance brought over from the books of "
+                                        "the year before the last one, as audited, and "
+                                        "as passed by the governing body of the school"));
     QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
     ASSERT_TRUE(frmPreview::instance());
     EXPECT_EQ(m_msgs.count(), 0); // page 1 ends with a page break

@@ -87,16 +87,16 @@ TEST(WorkbookExport, ReportSheetHasTitlesNumbersDaysBoldTotalsAndAlignments) {
         {"H4", "Payments", "General", true, "right"},
         {"B5", none, "General", false, none}, // O/B: no entry, no day
         {"I5", 1000.0, "#.00", false, "right"},
-        {"A6", "3", "General", false, "center"}, // a record number stays text
-        {"B6", "2024-04-02", "General", false, none},
-        {"C6", "2024-04-02", "General", false, "center"},
+        {"A6", 3.0, "General", false, "center"},         // record and cheque numbers are numbers
+        {"B6", "2024-04-02", "dd-mm-yyyy", false, none}, // days and dates are dates
+        {"C6", "2024-04-02", "dd-mm-yyyy", false, "center"},
         {"D6", "Paid 1,000.00 to A, B", "General", false, none},
-        {"E6", "123456", "General", false, none},
-        {"F6", "2024-04-10", "General", false, none},
+        {"E6", 123456.0, "General", false, none},
+        {"F6", "2024-04-10", "dd-mm-yyyy", false, none},
         {"G6", 1234567.0, "#.00", false, "right"},
         {"I6", -1234.5, "General", false, "right"},
-        {"A7", "9", "General", false, "center"},
-        {"B7", "2024-04-05", "General", false, none}, // its own day, not the cheque date above
+        {"A7", 9.0, "General", false, "center"},
+        {"B7", "2024-04-05", "dd-mm-yyyy", false, none}, // its own day, not the cheque date above
         {"D7", "A101.00", "General", false, none},
         {"E7", "10-11", "General", false, none},
         {"H7", 0.5, "#.00", false, "right"},
@@ -114,9 +114,10 @@ TEST(WorkbookExport, ReportSheetHasTitlesNumbersDaysBoldTotalsAndAlignments) {
         } else {
             EXPECT_EQ(value, c.value) << c.ref;
         }
-        if (c.value.isDouble()) {
-            EXPECT_TRUE(got[QStringLiteral("number")].toBool()) << c.ref;
-        }
+        EXPECT_EQ(got[QStringLiteral("number")].toBool(), c.value.isDouble()) << c.ref;
+        EXPECT_EQ(got[QStringLiteral("date")].toBool(),
+                  QString::fromLatin1(c.format) == QLatin1String("dd-mm-yyyy"))
+            << c.ref;
         if (!got.isEmpty()) {
             EXPECT_EQ(got[QStringLiteral("format")].toString(), QString::fromLatin1(c.format))
                 << c.ref;
@@ -150,12 +151,59 @@ TEST(WorkbookExport, ListSheetTakesItsOwnSubtitleAndNoCodeLine) {
     const QJsonObject book = readBack(QStringLiteral("xlsx"), path);
     EXPECT_EQ(textAt(book, "A2"), QStringLiteral("Groups and Ledgers 2007-08"));
     EXPECT_TRUE(cellAt(book, "A3")[QStringLiteral("value")].isNull());
-    // Column 0 is the anchor: its CBook column is empty beside the markers.
+    // No "Rec" anchor: no CBook column, so no column without a caption.
     EXPECT_EQ(textAt(book, "A5"), QStringLiteral("[-]"));
-    EXPECT_TRUE(cellAt(book, "B5")[QStringLiteral("value")].isNull());
-    EXPECT_EQ(textAt(book, "C5"), QStringLiteral("A"));
-    EXPECT_EQ(textAt(book, "C6"), QStringLiteral("B"));
-    EXPECT_EQ(book[QStringLiteral("merged")].toArray().first().toString(), QStringLiteral("A1:E1"));
+    EXPECT_EQ(textAt(book, "B4"), QStringLiteral("Code"));
+    EXPECT_EQ(textAt(book, "B5"), QStringLiteral("A"));
+    EXPECT_EQ(textAt(book, "B6"), QStringLiteral("B"));
+    EXPECT_EQ(book[QStringLiteral("merged")].toArray().first().toString(), QStringLiteral("A1:D1"));
+}
+
+// Each text as the spreadsheet's own typing would take it: dates as dates, whole numbers
+// and amounts as numbers, everything else as the text it is.
+TEST(WorkbookExport, CellsHoldDatesNumbersAndTextsAsASpreadsheetReadsThem) {
+    struct Kind {
+        const char* text;
+        QJsonValue value;
+        const char* format;
+        bool date;
+    } kinds[] = {
+        {"01-04-2025", "2025-04-01", "dd-mm-yyyy", true},
+        {"31-03-2026", "2026-03-31", "dd-mm-yyyy", true},
+        {"199454", 199454.0, "General", false},
+        {"-42", -42.0, "General", false},
+        {"0", 0.0, "General", false},
+        {"000123", "000123", "General", false}, // a cheque number keeps its zeros
+        {"1234567890123456", "1234567890123456", "General", false}, // more than a number holds
+        {"9,99,99,99,999.99", 9999999999.99, "#.00", false},
+        {"0.50", 0.5, "#.00", false},
+        {"A101", "A101", "General", false},
+        {"Chq 2994", "Chq 2994", "General", false},
+        {"10-11", "10-11", "General", false},
+        {"31-02-2026", "31-02-2026", "General", false}, // no such day
+        {"-do-", "-do-", "General", false},
+    };
+    QList<QStringList> rows{{"Item"}};
+    for (const Kind& k : kinds)
+        rows << QStringList{QString::fromLatin1(k.text)};
+    GridSnapshot g = grid({2000}, {1}, rows);
+    g.subTitle = QStringLiteral("Kinds");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kinds.xlsx"));
+    ASSERT_FALSE(grid2oExcel(g, path, QString(), QString()));
+    const QJsonObject book = readBack(QStringLiteral("xlsx"), path);
+    int row = 5;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.text);
+        const QByteArray ref = "A" + QByteArray::number(row++);
+        const QJsonObject got = cellAt(book, ref.constData());
+        EXPECT_EQ(got[QStringLiteral("value")], k.value);
+        EXPECT_EQ(got[QStringLiteral("number")].toBool(), k.value.isDouble());
+        EXPECT_EQ(got[QStringLiteral("date")].toBool(), k.date);
+        EXPECT_EQ(got[QStringLiteral("format")].toString(), QString::fromLatin1(k.format));
+    }
+    // Without a "Rec" anchor there is no CBook column: B is empty.
+    EXPECT_TRUE(cellAt(book, "B5").isEmpty());
 }
 
 TEST(WorkbookExport, AFailedWriteIsToldAndLeavesTheOldWorkbookWhole) {

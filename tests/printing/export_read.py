@@ -2,8 +2,10 @@
 
   export_read.py csv FILE   -> {"rows": [[field, ...], ...]}  (csv module, BOM dropped)
   export_read.py xlsx FILE  -> {"cells": {"A1": {...}}, "merged": [...], "widths": {...}}
+                               (a date cell's value as yyyy-mm-dd, with "date" true)
 """
 import csv
+import datetime
 import json
 import sys
 
@@ -23,9 +25,15 @@ def read_xlsx(path):
         for c in row:
             if c.value is None and not c.font.b:
                 continue
+            value = c.value
+            is_date = isinstance(value, (datetime.datetime, datetime.date))
+            if is_date:
+                value = value.date().isoformat() if isinstance(value, datetime.datetime) \
+                    else value.isoformat()
             cells[c.coordinate] = {
-                "value": c.value,
-                "number": isinstance(c.value, (int, float)),
+                "value": value,
+                "date": is_date,
+                "number": isinstance(value, (int, float)),
                 "format": c.number_format,
                 "bold": bool(c.font.b),
                 "align": c.alignment.horizontal,

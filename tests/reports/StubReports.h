@@ -80,9 +80,9 @@ inline void cashBook(reports::ReportView& v, const QList<QList<double>>& days) {
     for (int d = 0; d < days.size(); ++d) {
         const QString day = QStringLiteral("%1-04-2007").arg(d + 1, 2, 10, QLatin1Char('0'));
         QStringList blank(16);
+        blank[2] = day; // every row of the day carries its date, as the builder writes them
         QStringList head = blank;
         head[5] = day;
-        head[7] = day;
         rows << Row{reports::rowKind::heading, head};
         QStringList ob = blank;
         ob[7] = QStringLiteral("O/B");
