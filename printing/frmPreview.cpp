@@ -245,6 +245,7 @@ void frmPreview::start(PrintSource&& src, int n) {
     m_src = std::move(src);
     m_hasSource = true;
     m_starts.clear();
+    m_laidAll = false;
     FlexGrid* g = m_src.from;
     m_rows = g ? g->rows() : 0;
     m_widths = m_src.grid.colWidths;
@@ -302,9 +303,41 @@ bool frmPreview::refresh() {
         m_widths = m_src.grid.colWidths;
         m_heights = m_src.grid.rowHeights;
         m_starts.clear();
+        m_laidAll = false;
         m_dirty = false;
     }
     return true;
+}
+
+int frmPreview::pageCount() {
+    if (!m_hasSource) return 0;
+    layTo(INT_MAX);
+    return int(m_starts.size());
+}
+
+void frmPreview::layTo(int n) {
+    if (m_laidAll || int(m_starts.size()) >= n) return;
+    gMain::BusyScope cursor;
+    const Paper pp = paper();
+    auto probe = surfaceFor(pp);
+    // A stretch of pages at a time, so that the window paints while a long report is
+    // laid out to its end.
+    constexpr int stretch = 200;
+    while (!m_laidAll && int(m_starts.size()) < n) {
+        const int have = int(m_starts.size());
+        PageJob job = m_src.job;
+        job.fromPage = INT_MAX; // none drawn
+        job.toPage = int(std::min<qint64>(n, qint64(have) + stretch));
+        const PageStart* resume = have > 0 ? &m_starts.last() : nullptr;
+        const LayoutOutcome out = layPages(m_src.grid, job, *probe, resume);
+        // A resumed run starts with the page it resumed from.
+        for (qsizetype i = resume ? 1 : 0; i < out.starts.size(); ++i)
+            m_starts.append(out.starts[i]);
+        if (out.rowsEnded || !out.failure.isEmpty() || int(m_starts.size()) == have)
+            m_laidAll = true;
+        if (!m_laidAll && int(m_starts.size()) < n)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void frmPreview::draw(int n) {
@@ -312,39 +345,31 @@ void frmPreview::draw(int n) {
     gMain::state().gridBusy = true;
     {
         gMain::BusyScope cursor;
-        m_shownPage = n;
         show();
         raise();
         // A window that opens in front takes the keys: the page keys and Esc are its own.
         activateWindow();
         const Paper pp = paper();
         m_src.job.today = today();
-        if (m_starts.isEmpty()) {
-            // Every page's start, laid out once undrawn, so any page draws at once.
-            auto probe = surfaceFor(Paper{pp.pageWidth, pp.pageHeight, pp.printableWidth,
-                                          pp.printableHeight, pp.origin});
-            PageJob all = m_src.job;
-            all.fromPage = INT_MAX;
-            all.toPage = INT_MAX;
-            m_starts = layPages(m_src.grid, all, *probe).starts;
-        }
-        m_pageCount = int(m_starts.size());
+        // Only the pages up to the one asked for are laid out, and one more to know
+        // whether there is a next.
+        layTo(n == INT_MAX ? INT_MAX : n + 1);
+        const int known = int(m_starts.size());
+        if (n > known) n = known;
+        m_shownPage = n;
         auto surface = surfaceFor(pp);
         LayoutOutcome out;
-        int drawnPage = m_pageCount;
-        if (n <= m_pageCount) {
+        if (n >= 1) {
             PageJob job = m_src.job;
             job.fromPage = job.toPage = n;
             out = layPages(m_src.grid, job, *surface, &m_starts[n - 1]);
-            drawnPage = n;
         }
         surface->endDocument();
         pbPreview->setImage(surface->drawn() ? surface->image() : QImage());
-        imgPrint->setToolTip(QStringLiteral("Print this Page (%1)").arg(drawnPage));
+        imgPrint->setToolTip(QStringLiteral("Print this Page (%1)").arg(n));
         gMain::state().gridBusy = wasBusy;
         showPic();
-        if (n <= m_pageCount && out.rowsEnded && out.lastPage == n && out.trimmed)
-            showTrimmedMessage();
+        if (n >= 1 && out.rowsEnded && out.lastPage == n && out.trimmed) showTrimmedMessage();
     }
     gMain::state().gridBusy = wasBusy;
 }
@@ -355,16 +380,23 @@ void frmPreview::pageKey(int key, Qt::KeyboardModifiers modifiers) {
         hide();
         return;
     }
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_End &&
+        key != Qt::Key_Home)
+        return;
+    if (!refresh()) return;
+    const bool fresh = m_starts.isEmpty(); // the grid changed: laid out again
     int next = 0;
     switch (key) {
     case Qt::Key_PageUp:
         next = m_shownPage >= 2 ? m_shownPage - 1 : 0;
         break;
     case Qt::Key_PageDown:
-        next = m_pageCount > m_shownPage ? m_shownPage + 1 : 0;
+        layTo(m_shownPage + 1);
+        next = int(m_starts.size()) > m_shownPage ? m_shownPage + 1 : 0;
         break;
     case Qt::Key_End:
-        next = m_pageCount > m_shownPage ? m_pageCount : 0;
+        layTo(INT_MAX);
+        next = int(m_starts.size()) > m_shownPage ? int(m_starts.size()) : 0;
         break;
     case Qt::Key_Home:
         next = m_shownPage >= 2 ? 1 : 0;
@@ -372,13 +404,8 @@ void frmPreview::pageKey(int key, Qt::KeyboardModifiers modifiers) {
     default:
         return;
     }
-    if (next == 0 || !refresh()) return;
-    if (m_starts.isEmpty()) {
-        // The grid changed: its pages are laid out again and the page kept within them.
-        draw(1);
-        if (next > m_pageCount) next = m_pageCount;
-        if (next == 1) return;
-    }
+    if (fresh && next == 0) next = std::min(m_shownPage, std::max(1, int(m_starts.size())));
+    if (next == 0) return;
     draw(next);
 }
 

@@ -54,7 +54,10 @@ public:
     void printShown();
 
     int shownPage() const { return m_shownPage; }
-    int pageCount() const { return m_pageCount; }
+    // The number of pages; pages not laid out yet are laid out to count them.
+    int pageCount();
+    // The pages laid out so far (the preview lays out a page when it is asked for).
+    int pagesLaidOut() const { return int(m_starts.size()); }
     bool hasSource() const { return m_hasSource; }
     Layout sourceLayout() const { return m_src.job.layout; }
 
@@ -71,18 +74,21 @@ private:
     // A run on a source just taken: checks, records and draws page n.
     void start(PrintSource&& src, int n);
     void draw(int n);
+    // Lays out, undrawn, the pages not laid out yet up to page n (every page for INT_MAX),
+    // with the busy pointer, the window painting between stretches of pages.
+    void layTo(int n);
     // Takes the source again when its grid changed; false when it is gone.
     bool refresh();
 
     PrintSource m_src;
     bool m_hasSource = false;
-    QVector<PageStart> m_starts; // of every page of the source
+    QVector<PageStart> m_starts; // of the pages laid out so far, in order
+    bool m_laidAll = false;      // the rows ended on the last of m_starts
     QVector<int> m_widths, m_heights;
     int m_rows = 0;
     bool m_dirty = false;
     QList<QMetaObject::Connection> m_watch;
     int m_shownPage = 0;
-    int m_pageCount = 0;
 };
 
 } // namespace printing

@@ -494,3 +494,53 @@ TEST(Pages, LargeYearNumbersPrintWholeInsideTheRulesAndEvenMargins) {
         }
     }
 }
+
+// Pages laid out a stretch at a time from the last start known, as the preview asks for
+// them, and then each drawn alone from its start, equal the pages laid out and drawn all
+// at once, text by text and rule by rule: a page's B/F is the page before's C/F.
+TEST(PageRange, PagesLaidOutOnDemandEqualPagesLaidOutAtOnce) {
+    struct Case {
+        const char* name;
+        GridSnapshot grid;
+        PageJob job;
+    } cases[] = {
+        {"report", report(300), reportJob()},
+        {"cash book", bigCashBook(150), cashJob()},
+        {"ledger", bigLedger(150, false), bigLedgerJob(false)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface all;
+        lay(c.grid, c.job, all);
+        ASSERT_GE(all.pages(), 4);
+        QVector<PageStart> starts;
+        for (bool ended = false; !ended;) {
+            RecordingSurface probe;
+            PageJob j = c.job;
+            j.fromPage = INT_MAX;
+            j.toPage = int(starts.size()) + 3;
+            const PageStart* resume = starts.isEmpty() ? nullptr : &starts.last();
+            const LayoutOutcome out = layPages(c.grid, j, probe, resume);
+            EXPECT_EQ(probe.pages(), 0) << "nothing drawn";
+            for (qsizetype i = resume ? 1 : 0; i < out.starts.size(); ++i)
+                starts.append(out.starts[i]);
+            ended = out.rowsEnded;
+        }
+        ASSERT_EQ(starts.size(), all.pages());
+        const auto rules = [](const RecordingSurface& s, int page) {
+            QList<QList<double>> out;
+            for (const RecordedLine& l : s.lines)
+                if (l.page == page) out.append({l.x1, l.y1, l.x2, l.y2});
+            return out;
+        };
+        for (int n = 1; n <= all.pages(); ++n) {
+            RecordingSurface one;
+            PageJob j = c.job;
+            j.fromPage = j.toPage = n;
+            layPages(c.grid, j, one, &starts[n - 1]);
+            ASSERT_EQ(one.pages(), 1) << n;
+            EXPECT_EQ(one.pageTexts(1), all.pageTexts(n)) << n;
+            EXPECT_EQ(rules(one, 1), rules(all, n)) << n;
+        }
+    }
+}

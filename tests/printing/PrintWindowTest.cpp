@@ -205,6 +205,30 @@ TEST_F(PrintWindowTest, PreviewTakesTheKeysWhenItOpens) {
     EXPECT_TRUE(report && report->isVisible()) << "the report behind stays";
 }
 
+// The preview lays out the pages it is asked for, not the whole report before the first
+// page shows: page 1 and the one after it, then one more at each Page Down; End lays out
+// the rest and shows the last.
+TEST_F(PrintWindowTest, PreviewLaysOutOnlyThePagesAskedFor) {
+    ledger(400); // about nine pages
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p && p->isVisible());
+    EXPECT_EQ(p->shownPage(), 1);
+    EXPECT_LE(p->pagesLaidOut(), 2);
+    EXPECT_FALSE(p->pbPreview->image().isNull());
+    previewKey(Qt::Key_PageDown);
+    EXPECT_EQ(p->shownPage(), 2);
+    EXPECT_LE(p->pagesLaidOut(), 3);
+    previewKey(Qt::Key_End);
+    const int last = p->shownPage();
+    EXPECT_GE(last, 8);
+    EXPECT_EQ(p->pagesLaidOut(), last);
+    EXPECT_EQ(p->pageCount(), last);
+    EXPECT_EQ(p->imgPrint->toolTip(), QStringLiteral("Print this Page (%1)").arg(last));
+    previewKey(Qt::Key_PageDown);
+    EXPECT_EQ(p->shownPage(), last) << "no page after the last";
+}
+
 TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {
     ledger(150);
     const QScreen* screen = QGuiApplication::primaryScreen();
