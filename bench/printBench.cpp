@@ -1,6 +1,6 @@
 // Printing a year's ledger of 200,000 rows: laying every page out undrawn,
-// turning to a page of the preview anywhere once the page breaks are known,
-// and writing 100 pages to a PDF file.
+// the preview's first page, turning to a page of the preview anywhere once the
+// page breaks are known, and writing 100 pages to a PDF file.
 
 #include "core/gMain.h"
 #include "printing/GridSnapshot.h"
@@ -104,6 +104,26 @@ void BM_PreviewPageTurn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreviewPageTurn)->Unit(benchmark::kMillisecond);
+
+// What the preview does before its first page shows: the first two pages laid out (the
+// second to know there is a next) and the first drawn, where it once laid out every page.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    const GridSnapshot& g = yearLedger();
+    for (auto _ : state) {
+        PageJob ahead = ledgerJob();
+        ahead.fromPage = INT_MAX;
+        ahead.toPage = 2;
+        auto probe = letterPreview();
+        const QVector<PageStart> starts = layPages(g, ahead, *probe).starts;
+        PageJob j = ledgerJob();
+        j.fromPage = j.toPage = 1;
+        auto s = letterPreview();
+        layPages(g, j, *s, &starts[0]);
+        s->endDocument();
+        benchmark::DoNotOptimize(s->image().constBits());
+    }
+}
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_HundredPdfPages(benchmark::State& state) {
     const GridSnapshot& g = yearLedger();
