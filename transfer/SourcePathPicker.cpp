@@ -185,6 +185,9 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
     for (int c = 1; c < p.dirModel->columnCount(); ++c)
         p.dirPath->hideColumn(c);
     p.dirPath->header()->hide();
+    // A long folder name shows whole: the column grows to its names and the view scrolls.
+    p.dirPath->header()->setStretchLastSection(false);
+    p.dirPath->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     p.dirPath->setGeometry(tw(window, 420), tw(window, 1620), tw(window, 5355), tw(window, 1440));
     new PickerFolderFollow(p.dirPath, p.dirModel);
     FolderTreeModel* model = p.dirModel;

@@ -173,6 +173,9 @@ frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
     for (int c = 1; c < dirModel->columnCount(); ++c)
         dirOpen->hideColumn(c);
     dirOpen->header()->hide();
+    // A long folder name shows whole: the column grows to its names and the view scrolls.
+    dirOpen->header()->setStretchLastSection(false);
+    dirOpen->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     dirOpen->setGeometry(tw(this, 420), tw(this, 3270), tw(this, 4575), tw(this, 1770));
     dirOpen->installEventFilter(this);
     dirOpen->viewport()->installEventFilter(this);
