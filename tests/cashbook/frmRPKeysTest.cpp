@@ -35,6 +35,15 @@ protected:
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
     bool listUp() const { return m_rp->pbPop->isVisible(); }
+    // A001's group typed up to its amount: code, narration, "Cash", no cheque date.
+    void groupUpToItsAmount() {
+        keys("A0");
+        key(Qt::Key_Return);
+        type("Fees for May");
+        type("Cash");
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+    }
 };
 
 // What the status strip was told while a test ran.
@@ -215,12 +224,7 @@ TEST_F(DayBookTyping, EscOnAnEmptyNarrationCancelsTheGroup) {
 TEST_F(DayBookTyping, RecallAndTabFollowTheAmountRules) {
     open();
     const int zoom = m_window->slideZoom->value();
-    keys("A0");
-    key(Qt::Key_Return);
-    type("Fees for May");
-    type("Cash");
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    groupUpToItsAmount();
     keys("1500");
     key(Qt::Key_Return);
     ASSERT_EQ(m_rp->fgData->row(), 6);
@@ -272,12 +276,7 @@ TEST_F(DayBookTyping, RecallAndTabFollowTheAmountRules) {
 // and stays in the editor to be put right; the largest one itself is taken.
 TEST_F(DayBookTyping, AnAmountAboveTheLargestIsRefusedWithTheMessage) {
     open();
-    keys("A0");
-    key(Qt::Key_Return);
-    type("Fees for May");
-    type("Cash");
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    groupUpToItsAmount();
     ASSERT_EQ(m_rp->fgData->col(), int(Column::colReceipts));
     const QString message = "The amount is above the largest one allowed, 9,99,99,99,999.99.";
     for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
