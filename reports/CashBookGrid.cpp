@@ -100,16 +100,23 @@ public:
         c.textOf(m_rawPayments, field(Field::RawPayments));
     }
 
-    // The texts of the codes and cheques vary in length; the other columns have samples.
+    // The texts of the codes, heads, descriptions and cheques vary in length; the other
+    // columns have samples.
     QString longestText(int col) const override {
         if (col < 0) return {};
         qsizetype best = -1;
         const cashBook::Line* bestLine = nullptr;
-        const bool code = col == m_code, cheque = col == m_chNo;
-        if (!code && !cheque) return {};
+        const bool code = col == m_code, head = col == m_head, desc = col == m_desc,
+                   cheque = col == m_chNo;
+        if (!code && !head && !desc && !cheque) return {};
         for (const cashBook::Line& l : m_report.lines) {
-            if (l.kind != rowKind::entry) continue;
-            const qsizetype n = code ? l.code().size() : utf16Size(l.cheque());
+            // A day's heading writes its date in the description column.
+            if (l.kind != rowKind::entry && !(desc && l.kind == rowKind::heading)) continue;
+            const qsizetype n = l.kind == rowKind::heading ? 10
+                                : code                     ? l.code().size()
+                                : head                     ? l.head().size()
+                                : desc                     ? utf16Size(l.narration())
+                                                           : utf16Size(l.cheque());
             if (n > best) {
                 best = n;
                 bestLine = &l;

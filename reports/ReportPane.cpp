@@ -672,13 +672,16 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
             if (c > 0) samples[c] = gMain::widestAmountText();
         for (int i = 0; i < g->cols(); ++i)
             g->setColMinText(i, samples.value(i));
-        // Codes and cheque numbers vary in length: a column whose width was never saved
-        // takes the room its longest text needs once the rows are in.
-        for (int i = 0; i < g->cols(); ++i)
-            g->setColFitContent(i, false);
-        for (int c : {roles().code, roles().chNo})
-            if (c >= 0 && c < caps.size())
-                g->setColFitContent(c, widths.value(c).trimmed() == defaults.value(c).trimmed());
+        // A column whose width was never saved takes the room its longest text needs once
+        // the rows are in, and the columns share the grid's width; a saved width is kept.
+        for (int i = 0; i < g->cols(); ++i) {
+            const bool saved =
+                i < caps.size() && widths.value(i).trimmed() != defaults.value(i).trimmed();
+            g->setColFitContent(i, i < caps.size() && !saved);
+            g->setColKeepWidth(i, saved);
+        }
+        g->setFillCol(autoWidCol);
+        g->setFitToWidth(true);
         // Room the columns hold beyond their widths comes out of the auto-width column.
         for (int i = 0; i < int(caps.size()) && i < g->cols(); ++i)
             if (i != autoWidCol) sum += g->shownColWidth(i) - g->colWidth(i);

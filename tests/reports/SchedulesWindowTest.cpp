@@ -3,6 +3,7 @@
 // the ledger of a row and back, and a failing read that leaves a clean grid.
 
 #include "controls/ctrl_SkinableButton.h"
+#include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportFilterStrip.h"
@@ -13,6 +14,7 @@
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/ReportWindowFixture.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QComboBox>
@@ -144,6 +146,37 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     EXPECT_EQ(top(), g);
     EXPECT_EQ(g->textMatrix(b1, reports::roles().balance), "1,24,456.00");
     EXPECT_EQ(pane()->lblRSTitle->text().left(26), "Schedules (Bank Accounts) ");
+}
+
+// On a 1600x1000 screen a bank schedule and a general schedule show every column,
+// Balance last, with its longest text, from the first column. Zoomed in, what no longer
+// fits scrolls only once the text columns hold nothing to spare.
+TEST_F(ScheduleWindow, EveryColumnShowsWholeOnA1600Screen) {
+    onScreen(1600, 1000);
+    for (const char* account : {"B - Bank Accounts", "A - Admission Fees"}) {
+        for (int zoom : {0, 2, mainLayout::zoomMaxStep, mainLayout::zoomMinStep}) {
+            SCOPED_TRACE(std::string(account) + " zoom " + std::to_string(zoom));
+            m_window->setZoomValue(zoom);
+            frmPrintOptions* w = open(menuKey::printSchedules);
+            ASSERT_TRUE(w);
+            choose(w->coGenAc, account);
+            clickOk(w);
+            ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+            QCoreApplication::processEvents();
+            const ColumnRoles& r = reports::roles();
+            QList<int> free;
+            for (int c = 1; zoom > 0 && c < top()->cols(); ++c)
+                if (c != r.opening && c != r.receipts && c != r.payments && c != r.balance)
+                    free << c;
+            const QStringList found = textFitCheck::columnFit(*top(), free);
+            EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+            saveShot(m_window.get(), QStringLiteral("schedule1600-%1-zoom%2")
+                                         .arg(QLatin1String(account).left(1))
+                                         .arg(zoom));
+            frmPrintOptions::unload();
+        }
+    }
+    m_window->setZoomValue(0);
 }
 
 TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers) {
