@@ -412,6 +412,15 @@ TEST_F(DepositFit, EveryColumnShowsWholeFromCodeOnA1600Screen) {
     found = textFitCheck::columnFit(*g, all);
     EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
 
+    // Opened on a smaller window that then grows to the screen, as under a window manager.
+    click(fds->cbCancel);
+    m_window->resize(1200, 800);
+    QCoreApplication::processEvents();
+    openRegister();
+    onScreen(1600, 1000);
+    found = textFitCheck::columnFit(*g, all);
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+
     // On a wider screen everything fits and Bank takes what is left.
     onScreen(1920, 1080);
     found = textFitCheck::columnFit(*g);

@@ -396,6 +396,14 @@ TEST_F(ChartWindow, EveryColumnShowsWholeFromTheFirstOnA1600Screen) {
         saveShot(m_window.get(), QStringLiteral("chart1600zoom%1").arg(zoom));
     }
     m_window->setZoomValue(0);
+    // Opened on a smaller window that then grows to the screen, as under a window manager.
+    click(m_chart->cbCancel);
+    m_window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    openChart();
+    onScreen(1600, 1000);
+    const QStringList found = textFitCheck::columnFit(*grid());
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
 }
 
 TEST_F(ChartWindow, AnotherFileClosesTheChartAndKindSixReopensIt) {
