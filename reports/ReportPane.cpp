@@ -658,9 +658,13 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     // Columns a wider layout left behind are not shown.
     for (int i = int(caps.size()); i < g->cols(); ++i)
         g->setColWidth(i, 0);
-    // Amount columns show any total whole, counters and dates their widest text, whatever
-    // width was saved for them; every caption is kept whole too.
+    // Counters and dates show their widest text, whatever width was saved for them, and
+    // every caption is kept whole too. An amount column whose width was never saved is as
+    // wide as its longest figure once the rows are in; a saved one shows any total whole.
     {
+        auto saved = [&](int i) {
+            return i < caps.size() && widths.value(i).trimmed() != defaults.value(i).trimmed();
+        };
         // Column 0 holds the Rec numbers or the codes; a role left at 0 has no column.
         QHash<int, QString> samples{{0, QStringLiteral("9999999")}};
         for (int c : {roles().receiptNo, roles().voucherNo})
@@ -669,16 +673,14 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
             if (c > 0) samples[c] = QStringLiteral("99-99-9999");
         for (int c : {roles().opening, roles().receipts, roles().payments, roles().balance,
                       roles().passBook})
-            if (c > 0) samples[c] = gMain::widestAmountText();
+            if (c > 0 && saved(c)) samples[c] = gMain::widestAmountText();
         for (int i = 0; i < g->cols(); ++i)
             g->setColMinText(i, samples.value(i));
         // A column whose width was never saved takes the room its longest text needs once
         // the rows are in, and the columns share the grid's width; a saved width is kept.
         for (int i = 0; i < g->cols(); ++i) {
-            const bool saved =
-                i < caps.size() && widths.value(i).trimmed() != defaults.value(i).trimmed();
-            g->setColFitContent(i, i < caps.size() && !saved);
-            g->setColKeepWidth(i, saved);
+            g->setColFitContent(i, i < caps.size() && !saved(i));
+            g->setColKeepWidth(i, saved(i));
         }
         g->setFillCol(autoWidCol);
         g->setFitToWidth(true);

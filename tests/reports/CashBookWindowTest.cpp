@@ -386,9 +386,10 @@ protected:
 };
 
 // On a 1600x1000 screen the Cash Book shows every column with its longest text, the
-// description whole beside the head, from the first column. Zoomed in, what no longer
-// fits scrolls only once the text columns hold nothing to spare; the font is the step's
-// also on a grid built before the slider moved.
+// description whole beside the head, the amounts as wide as their longest figure, from
+// the first column, also at 120 %. Zoomed in further, what no longer fits scrolls only
+// once the columns hold nothing to spare; the font is the step's also on a grid built
+// before the slider moved.
 TEST_F(ReportColumnsFit, TheCashBookShowsEveryColumnWholeOnA1600Screen) {
     onScreen(1600, 1000);
     double unzoomed = 0;
@@ -402,7 +403,8 @@ TEST_F(ReportColumnsFit, TheCashBookShowsEveryColumnWholeOnA1600Screen) {
         EXPECT_EQ(top()->font().pointSizeF(), qMax(mainLayout::minFontPoints, unzoomed + zoom));
         const ColumnRoles& r = reports::roles();
         const QList<int> free =
-            zoom > 0 ? QList<int>{r.code, r.head, r.desc, r.chNo} : QList<int>{};
+            zoom > 2 ? QList<int>{r.code, r.head, r.desc, r.chNo, r.receipts, r.payments}
+                     : QList<int>{};
         const QStringList found = textFitCheck::columnFit(*top(), free);
         EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
         saveShot(m_window.get(), QStringLiteral("cashbook1600zoom%1").arg(zoom));

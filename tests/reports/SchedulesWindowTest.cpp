@@ -149,8 +149,8 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
 }
 
 // On a 1600x1000 screen a bank schedule and a general schedule show every column,
-// Balance last, with its longest text, from the first column. Zoomed in, what no longer
-// fits scrolls only once the text columns hold nothing to spare.
+// Balance last, with its longest text, from the first column, also at 120 %. Zoomed in
+// further, what no longer fits scrolls only once the columns hold nothing to spare.
 TEST_F(ScheduleWindow, EveryColumnShowsWholeOnA1600Screen) {
     onScreen(1600, 1000);
     for (const char* account : {"B - Bank Accounts", "A - Admission Fees"}) {
@@ -163,11 +163,10 @@ TEST_F(ScheduleWindow, EveryColumnShowsWholeOnA1600Screen) {
             clickOk(w);
             ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
             QCoreApplication::processEvents();
-            const ColumnRoles& r = reports::roles();
+            // Column 0 keeps room for the longest Rec number; the others hold their texts.
             QList<int> free;
-            for (int c = 1; zoom > 0 && c < top()->cols(); ++c)
-                if (c != r.opening && c != r.receipts && c != r.payments && c != r.balance)
-                    free << c;
+            for (int c = 1; zoom > 2 && c < top()->cols(); ++c)
+                free << c;
             const QStringList found = textFitCheck::columnFit(*top(), free);
             EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
             saveShot(m_window.get(), QStringLiteral("schedule1600-%1-zoom%2")
