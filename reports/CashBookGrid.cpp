@@ -199,9 +199,10 @@ public:
 
     QString longestText(int col) const override {
         if (col >= 0 && (col == m_receipts || col == m_payments || col == m_balance)) {
-            const int line = longestAmountLine(m_lines, [this, col](const receiptsPayments::Line& l) {
+            auto paise = [this, col](const receiptsPayments::Line& l) {
                 return col == m_receipts ? l.receipts : col == m_payments ? l.payments : l.balance;
-            });
+            };
+            const int line = longestAmountLine(m_lines, paise);
             if (line < 0) return {};
             FlexCell out;
             cell(line, col, out);

@@ -297,6 +297,15 @@ void FlexGrid::setColKeepWidth(int col, bool keep) {
 void FlexGrid::fitColumns() {
     // A layout or fill under way fits once, when it ends.
     if (!m_fitToWidth || m_fitHeld > 0 || !m_model->redraw()) return;
+    // The widths can bring a scroll bar that narrows the viewport: fit again to that.
+    for (int tries = 0; tries < 3; ++tries) {
+        const int room = viewport()->width();
+        fitColumnsTo(room);
+        if (viewport()->width() == room) break;
+    }
+}
+
+void FlexGrid::fitColumnsTo(int room) {
     ++m_fitHeld;
     const int n = int(std::min(m_colWidthTwips.size(), m_colMin.size()));
     QVector<int> width(n, 0), least(n, 0);
@@ -308,7 +317,6 @@ void FlexGrid::fitColumns() {
         least[c] = m_colMin[c].keep ? width[c] : std::max(1, minColPx(c));
         total += width[c];
     }
-    const int room = viewport()->width();
     if (total < room) {
         if (m_fillCol >= 0 && m_fillCol < n && width[m_fillCol] > 0)
             width[m_fillCol] += room - total;

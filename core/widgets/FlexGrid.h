@@ -199,6 +199,7 @@ private:
     void refreshContentWidths();
     void keepContentWhole(int row, int col, const QString& text);
     void fitColumns();
+    void fitColumnsTo(int room);
 
     FlexGridModel* m_model = nullptr;
     FlexGridHeader* m_header = nullptr;
@@ -210,7 +211,7 @@ private:
         bool on = false;
         QString sample;
         bool fit = false;
-        QString content; // the longest text below the fixed rows, when fit
+        QString content;   // the longest text below the fixed rows, when fit
         bool keep = false; // the fit leaves its width as given
     };
     QVector<ColMin> m_colMin;

@@ -427,7 +427,8 @@ TEST_F(DepositFit, EveryColumnShowsWholeFromCodeOnA1600Screen) {
     EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
     int right = 0;
     for (int c = 0; c < g->cols(); ++c)
-        if (!g->colIsHidden(c)) right = qMax(right, g->columnViewportPosition(c) + g->columnWidth(c));
+        if (!g->colIsHidden(c))
+            right = qMax(right, g->columnViewportPosition(c) + g->columnWidth(c));
     EXPECT_EQ(right, g->viewport()->width());
     saveShot(m_window.get(), QStringLiteral("frmFDs1920"));
 }

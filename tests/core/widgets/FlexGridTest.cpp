@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -379,7 +380,8 @@ TEST(FlexGridFit, ColumnsShareTheViewportEachWithItsLongestText) {
 }
 
 // A longer text written after the fill widens its column at once, the fill column giving
-// it the room; the grid made wider gives the fill column the new room.
+// it the room; the grid made wider, or narrowed by its row scroll bar, gives the fill
+// column the new room.
 TEST(FlexGridFit, ALongerTextAndAWiderGridAreFittedAtOnce) {
     auto g = makeGrid(2, 3);
     g->resize(500, 300);
@@ -399,6 +401,13 @@ TEST(FlexGridFit, ALongerTextAndAWiderGridAreFittedAtOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(columnsEnd(*g), g->viewport()->width());
     EXPECT_TRUE(textFitCheck::cellWhole(*g, 1, 2));
+    // Rows enough for the row scroll bar narrow the viewport; the columns follow.
+    const int before = g->viewport()->width();
+    g->setRows(200);
+    QTest::qWait(20);
+    EXPECT_LT(g->viewport()->width(), before);
+    EXPECT_EQ(columnsEnd(*g), g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace
