@@ -227,11 +227,10 @@ void frmFDs::placePickList() {
 
 namespace {
 
+// Amounts are as wide as the longest in the register (and its total), not as the
+// largest there could be: the grid has room for every column only so.
 QString minTextOf(int col) {
-    if (isDateColumn(col)) return QStringLiteral("00-00-0000");
-    if (col == colAmount || col == colMaturity || col == colReceived || col == colDifference)
-        return QStringLiteral("99,99,99,999.00");
-    return QString();
+    return isDateColumn(col) ? QStringLiteral("00-00-0000") : QString();
 }
 
 } // namespace
@@ -245,10 +244,16 @@ void frmFDs::layoutGrid() {
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
         sum += fgData->colWidth(c);
     }
-    // Captions, dates and amounts whole at any zoom. After the captions are final:
+    // Captions and dates whole at any zoom. After the captions are final:
     // each caption change measures again every column kept whole.
     for (int c = 0; c < columnCount; ++c)
         if (fgData->colWidth(c) > 0) fgData->setColMinText(c, minTextOf(c));
+    // No width here is the user's: the columns share the grid, each its longest text
+    // whole, and Bank takes what is left.
+    for (int c = 0; c < columnCount; ++c)
+        fgData->setColFitContent(c, fgData->colWidth(c) > 0);
+    fgData->setFillCol(colBank);
+    fgData->setFitToWidth(true);
     fgData->setRows(2);
     fgData->setRowData(1, 0);
     // Bank takes what the grid's width leaves of the other columns.

@@ -237,6 +237,12 @@ void frmGroups::layoutGrid() {
     for (int c = 0; c < columnCount; ++c)
         if (fgData->colWidth(c) > 0)
             fgData->setColMinText(c, c == colOB ? QStringLiteral("99,99,99,999.00") : QString());
+    // No width here is the user's: the columns share the grid, each its longest text
+    // whole, and the head column takes what is left.
+    for (int c = 0; c < columnCount; ++c)
+        fgData->setColFitContent(c, fgData->colWidth(c) > 0);
+    fgData->setFillCol(colHead);
+    fgData->setFitToWidth(true);
     fgData->setRows(2);
     fgData->setRowData(1, 0);
     // The head column takes what the others leave of the grid's width.

@@ -30,6 +30,24 @@ qsizetype utf16Size(QUtf8StringView t) {
     return t.size();
 }
 
+// The index of the line whose amount (paise) is written longest: the most digits, a sign
+// counting one; -1 for no lines.
+template <typename Lines, typename Paise> int longestAmountLine(const Lines& lines, Paise paise) {
+    int best = -1, bestSize = -1, i = 0;
+    for (const auto& l : lines) {
+        const qint64 p = paise(l);
+        int size = p < 0 ? 2 : 1;
+        for (qint64 rest = p < 0 ? -(p / 10) : p / 10; rest > 0; rest /= 10)
+            ++size;
+        if (size > bestSize) {
+            bestSize = size;
+            best = i;
+        }
+        ++i;
+    }
+    return best;
+}
+
 // An amount: red when negative, else in the given colour.
 template <typename Make>
 void amountOf(FlexCellPick& c, int col, Make make, const QColor& colour = QColor()) {
@@ -100,16 +118,33 @@ public:
         c.textOf(m_rawPayments, field(Field::RawPayments));
     }
 
-    // The texts of the codes and cheques vary in length; the other columns have samples.
+    // The texts of the codes, heads, descriptions, cheques and amounts vary in length; the
+    // other columns have samples.
     QString longestText(int col) const override {
         if (col < 0) return {};
+        if (col == m_receipts || col == m_payments) {
+            const bool r = col == m_receipts;
+            const int line = longestAmountLine(m_report.lines, [r](const cashBook::Line& l) {
+                return r ? l.receipts : l.payments;
+            });
+            if (line < 0) return {};
+            FlexCell out;
+            cell(line, col, out);
+            return out.text;
+        }
         qsizetype best = -1;
         const cashBook::Line* bestLine = nullptr;
-        const bool code = col == m_code, cheque = col == m_chNo;
-        if (!code && !cheque) return {};
+        const bool code = col == m_code, head = col == m_head, desc = col == m_desc,
+                   cheque = col == m_chNo;
+        if (!code && !head && !desc && !cheque) return {};
         for (const cashBook::Line& l : m_report.lines) {
-            if (l.kind != rowKind::entry) continue;
-            const qsizetype n = code ? l.code().size() : utf16Size(l.cheque());
+            // A day's heading writes its date in the description column.
+            if (l.kind != rowKind::entry && !(desc && l.kind == rowKind::heading)) continue;
+            const qsizetype n = l.kind == rowKind::heading ? 10
+                                : code                     ? l.code().size()
+                                : head                     ? l.head().size()
+                                : desc                     ? utf16Size(l.narration())
+                                                           : utf16Size(l.cheque());
             if (n > best) {
                 best = n;
                 bestLine = &l;
@@ -163,6 +198,16 @@ public:
     }
 
     QString longestText(int col) const override {
+        if (col >= 0 && (col == m_receipts || col == m_payments || col == m_balance)) {
+            auto paise = [this, col](const receiptsPayments::Line& l) {
+                return col == m_receipts ? l.receipts : col == m_payments ? l.payments : l.balance;
+            };
+            const int line = longestAmountLine(m_lines, paise);
+            if (line < 0) return {};
+            FlexCell out;
+            cell(line, col, out);
+            return out.text;
+        }
         if (col != m_code) return {};
         QString best;
         for (const receiptsPayments::Line& l : m_lines)

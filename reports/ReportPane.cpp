@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -736,9 +737,17 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     // Columns a wider layout left behind are not shown.
     for (int i = int(caps.size()); i < g->cols(); ++i)
         g->setColWidth(i, 0);
-    // Amount columns show any total whole, counters and dates their widest text, whatever
-    // width was saved for them; every caption is kept whole too.
+    // Counters and dates show their widest text, whatever width was saved for them, and
+    // every caption is kept whole too. An amount column whose width was never saved is as
+    // wide as its longest figure once the rows are in; a saved one, and a ledger's, shows
+    // any total whole.
     {
+        auto saved = [&](int i) {
+            return i < caps.size() && widths.value(i).trimmed() != defaults.value(i).trimmed();
+        };
+        // A ledger can hold a whole year's rows: measuring its figures would format each
+        // of them, so its amounts keep room for any total.
+        const bool manyRows = kind == 4 || kind == 7;
         // Column 0 holds the Rec numbers or the codes; a role left at 0 has no column.
         QHash<int, QString> samples{{0, QStringLiteral("9999999")}};
         for (int c : {roles().receiptNo, roles().voucherNo})
@@ -747,16 +756,27 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
             if (c > 0) samples[c] = QStringLiteral("99-99-9999");
         for (int c : {roles().opening, roles().receipts, roles().payments, roles().balance,
                       roles().passBook})
-            if (c > 0) samples[c] = gMain::widestAmountText();
+            if (c > 0 && (saved(c) || manyRows)) samples[c] = gMain::widestAmountText();
         for (int i = 0; i < g->cols(); ++i)
             g->setColMinText(i, samples.value(i));
-        // Codes and cheque numbers vary in length: a column whose width was never saved
-        // takes the room its longest text needs once the rows are in.
-        for (int i = 0; i < g->cols(); ++i)
-            g->setColFitContent(i, false);
-        for (int c : {roles().code, roles().chNo})
-            if (c >= 0 && c < caps.size())
-                g->setColFitContent(c, widths.value(c).trimmed() == defaults.value(c).trimmed());
+        // A column whose width was never saved takes the room its longest text needs once
+        // the rows are in, and the columns share the grid's width; a saved width is kept.
+        // Counters and dates are never longer than their samples, and hidden columns are
+        // not seen: neither is measured (a year's rows are many).
+        QSet<int> bySample;
+        for (int c : {roles().receiptNo, roles().voucherNo, roles().date, roles().chDate})
+            if (c > 0) bySample.insert(c);
+        for (int c : {roles().opening, roles().receipts, roles().payments, roles().balance,
+                      roles().passBook})
+            if (c > 0 && manyRows) bySample.insert(c);
+        if (roles().code != 0) bySample.insert(0); // the Rec numbers
+        for (int i = 0; i < g->cols(); ++i) {
+            g->setColFitContent(i, i < caps.size() && g->colWidth(i) > 0 && !saved(i) &&
+                                       !bySample.contains(i));
+            g->setColKeepWidth(i, saved(i));
+        }
+        g->setFillCol(autoWidCol);
+        g->setFitToWidth(true);
         // Room the columns hold beyond their widths comes out of the auto-width column.
         for (int i = 0; i < int(caps.size()) && i < g->cols(); ++i)
             if (i != autoWidCol) sum += g->shownColWidth(i) - g->colWidth(i);

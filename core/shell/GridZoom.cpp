@@ -48,11 +48,13 @@ void step(FlexGrid* g, int from, int to) {
 }
 
 void bringToStep(FlexGrid* fg, int s) {
-    if (!fg || s == 0) return;
+    if (!fg) return;
+    // Kept at step 0 too: a grid built then and zoomed by the slider is not unzoomed.
     if (!fg->property(unzoomedRowProp).isValid()) {
         fg->setProperty(unzoomedRowProp, fg->defaultRowHeight());
         fg->setProperty(unzoomedFontProp, fg->font().pointSizeF());
     }
+    if (s == 0) return;
     const int rowHeight = mainLayout::newGridRowHeight(fg->property(unzoomedRowProp).toInt(), s);
     for (int c = 0; c < fg->cols(); ++c)
         fg->setColWidth(c, mainLayout::newGridColumnWidth(fg->colWidth(c), s));

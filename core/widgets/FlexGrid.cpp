@@ -133,6 +133,16 @@ QString FlexGrid::textMatrix(int row, int col) const {
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
     m_model->setText(row, col, text);
+    keepContentWhole(row, col, text);
+}
+
+void FlexGrid::keepContentWhole(int row, int col, const QString& text) {
+    // A text typed or written longer than the longest so far widens its column now;
+    // a fill measures once when it ends.
+    if (col < 0 || col >= m_colMin.size() || !m_colMin[col].fit || !m_model->redraw()) return;
+    if (row < fixedRowCount() || text.size() <= m_colMin[col].content.size()) return;
+    m_colMin[col].content = text;
+    applyColWidth(col);
 }
 
 void FlexGrid::setRowCells(int row, QVector<FlexCell> cells) {
@@ -145,6 +155,7 @@ QString FlexGrid::text() const {
 
 void FlexGrid::setText(const QString& text) {
     m_model->setText(m_row, m_col, text);
+    keepContentWhole(m_row, m_col, text);
 }
 
 namespace {
@@ -250,11 +261,92 @@ void FlexGrid::applyColWidth(int col) {
     }
     setColumnHidden(col, false);
     setColumnWidth(col, std::max({1, twips::toPx(t, this), minColPx(col)}));
+    fitColumns();
 }
 
 void FlexGrid::applyColMinWidths() {
+    ++m_fitHeld;
     for (int c = 0; c < m_colMin.size() && c < m_colWidthTwips.size(); ++c)
         if (m_colMin[c].on || m_colMin[c].fit) applyColWidth(c);
+    --m_fitHeld;
+    fitColumns();
+}
+
+void FlexGrid::setFitToWidth(bool on) {
+    if (m_fitToWidth == on) return;
+    m_fitToWidth = on;
+    if (on) {
+        fitColumns();
+        return;
+    }
+    for (int c = 0; c < m_colWidthTwips.size(); ++c)
+        applyColWidth(c);
+}
+
+void FlexGrid::setFillCol(int col) {
+    m_fillCol = col;
+    fitColumns();
+}
+
+void FlexGrid::setColKeepWidth(int col, bool keep) {
+    if (col < 0 || col >= m_colMin.size() || m_colMin[col].keep == keep) return;
+    m_colMin[col].keep = keep;
+    fitColumns();
+}
+
+void FlexGrid::fitColumns() {
+    // A layout or fill under way fits once, when it ends.
+    if (!m_fitToWidth || m_fitHeld > 0 || !m_model->redraw()) return;
+    // The widths can bring a scroll bar that narrows the viewport: fit again to that.
+    for (int tries = 0; tries < 3; ++tries) {
+        const int room = viewport()->width();
+        fitColumnsTo(room);
+        if (viewport()->width() == room) break;
+    }
+}
+
+void FlexGrid::fitColumnsTo(int room) {
+    ++m_fitHeld;
+    const int n = int(std::min(m_colWidthTwips.size(), m_colMin.size()));
+    QVector<int> width(n, 0), least(n, 0);
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        const int t = colWidth(c);
+        if (t == 0) continue;
+        width[c] = std::max({1, twips::toPx(t, this), minColPx(c)});
+        least[c] = m_colMin[c].keep ? width[c] : std::max(1, minColPx(c));
+        total += width[c];
+    }
+    if (total < room) {
+        if (m_fillCol >= 0 && m_fillCol < n && width[m_fillCol] > 0)
+            width[m_fillCol] += room - total;
+    } else if (total > room) {
+        // Each gives up its share of what it holds beyond its texts.
+        qint64 spare = 0;
+        for (int c = 0; c < n; ++c)
+            spare += width[c] - least[c];
+        const qint64 cut = std::min<qint64>(total - room, spare);
+        qint64 given = 0;
+        for (int c = 0; c < n && spare > 0; ++c) {
+            const int share = int((width[c] - least[c]) * cut / spare);
+            width[c] -= share;
+            given += share;
+        }
+        for (int c = n - 1; c >= 0 && given < cut; --c) {
+            const int more = int(std::min<qint64>(width[c] - least[c], cut - given));
+            width[c] -= more;
+            given += more;
+        }
+    }
+    for (int c = 0; c < n; ++c)
+        if (width[c] > 0 && columnWidth(c) != width[c]) setColumnWidth(c, width[c]);
+    --m_fitHeld;
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    // The viewport's width changes with the grid's and with the row scroll bar.
+    fitColumns();
 }
 
 void FlexGrid::setColMinText(int col, const QString& sample) {
@@ -284,6 +376,7 @@ bool FlexGrid::colFitContent(int col) const {
 }
 
 void FlexGrid::refreshContentWidths() {
+    ++m_fitHeld;
     for (int c = 0; c < m_colMin.size() && c < m_colWidthTwips.size(); ++c) {
         ColMin& m = m_colMin[c];
         if (!m.fit) continue;
@@ -292,6 +385,8 @@ void FlexGrid::refreshContentWidths() {
         m.content = longest;
         applyColWidth(c);
     }
+    --m_fitHeld;
+    fitColumns();
 }
 
 int FlexGrid::minColPx(int col) const {
@@ -331,6 +426,7 @@ int FlexGrid::minColPx(int col) const {
 int FlexGrid::shownColWidth(int col) const {
     const int t = colWidth(col);
     if (t == 0) return 0;
+    if (m_fitToWidth) return twips::fromPx(columnWidth(col), this);
     const int need = minColPx(col);
     return need > twips::toPx(t, this) ? twips::fromPx(need, this) : t;
 }

@@ -84,11 +84,21 @@ public:
     void setColMinText(int col, const QString& sample);
     void clearColMinText(int col);
     // The column is also never narrower than its longest text below the fixed rows
-    // (measured again when a fill ends: setRedraw(true) or a new row source).
+    // (measured again when a fill ends: setRedraw(true) or a new row source; a longer
+    // text written outside a fill widens it at once).
     void setColFitContent(int col, bool on);
     bool colFitContent(int col) const;
     // Width the column is shown with (twips; 0 when hidden).
     int shownColWidth(int col) const;
+    // The shown columns share the viewport's width. A column shows at least what its
+    // kept texts need (above); one whose width is kept (a width the user chose) shows
+    // that. Columns that need less than the viewport leave the rest to the fill column;
+    // columns that need more give up what they hold beyond their texts, and only what
+    // is still over scrolls. colWidth stays as given: only the shown width is fitted.
+    void setFitToWidth(bool on);
+    bool fitToWidth() const { return m_fitToWidth; }
+    void setFillCol(int col); // -1: none
+    void setColKeepWidth(int col, bool keep);
 
     qint64 rowData(int row) const;
     void setRowData(int row, qint64 value);
@@ -162,6 +172,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyboardSearch(const QString& search) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class FlexGridHeader;
@@ -186,6 +197,9 @@ private:
     void applyColWidth(int col);
     void applyColMinWidths();
     void refreshContentWidths();
+    void keepContentWhole(int row, int col, const QString& text);
+    void fitColumns();
+    void fitColumnsTo(int room);
 
     FlexGridModel* m_model = nullptr;
     FlexGridHeader* m_header = nullptr;
@@ -197,7 +211,8 @@ private:
         bool on = false;
         QString sample;
         bool fit = false;
-        QString content; // the longest text below the fixed rows, when fit
+        QString content;   // the longest text below the fixed rows, when fit
+        bool keep = false; // the fit leaves its width as given
     };
     QVector<ColMin> m_colMin;
     int m_defaultRowTwips = 240;
@@ -212,4 +227,7 @@ private:
     bool m_syncing = false;
     bool m_syncPending = false;
     bool m_clickArmed = false;
+    bool m_fitToWidth = false;
+    int m_fillCol = -1;
+    int m_fitHeld = 0; // while above 0, width changes wait for one fit after
 };

@@ -18,6 +18,7 @@
 #include "tests/accounts/DepositTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/FitCheck.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QClipboard>
@@ -443,6 +444,65 @@ TEST_F(DepositWindow, CaptionsDatesAndAmountsShowWholeAtEveryZoom) {
         EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         saveShot(m_window.get(), QStringLiteral("frmFDsZoom%1").arg(zoom));
     }
+}
+
+// A deposit with its tax deducted and long texts in its last columns.
+class DepositFit : public DepositWindow {
+protected:
+    void seed(db::Connection& c) override {
+        DepositWindow::seed(c);
+        ASSERT_TRUE(c.exec("UPDATE FDs SET TDS = 7250, Status = 'Open', Custody = 'Office safe',"
+                           " Remarks = 'Renewed' WHERE Rec = 1")
+                        .ok());
+    }
+};
+
+// On a 1600x1000 screen the register opens at its Code column with every caption and
+// text whole, TDS among them; a column lies past the right edge only once no column
+// holds more than its longest text.
+TEST_F(DepositFit, EveryColumnShowsWholeFromCodeOnA1600Screen) {
+    onScreen(1600, 1000);
+    openRegister();
+    FlexGrid* g = fds->fgData;
+    ASSERT_EQ(cell(1, colTDS).left(2), "72");
+    QList<int> all;
+    for (int c = 0; c < g->cols(); ++c)
+        all << c;
+    QStringList found = textFitCheck::columnFit(*g, all);
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+    EXPECT_EQ(g->columnViewportPosition(colCode), 0);
+    saveShot(m_window.get(), QStringLiteral("frmFDs1600"));
+
+    // A longer amount typed in widens its column at once; the others give it room.
+    clickCell(1, colReceived);
+    click(fds->cbEdit);
+    ASSERT_TRUE(fds->tbCell->isVisible());
+    type(QStringLiteral("12345678.50"));
+    ASSERT_EQ(cell(1, colReceived), "1,23,45,678.50");
+    QTest::keyClick(fds->tbCell, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    found = textFitCheck::columnFit(*g, all);
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+
+    // Opened on a smaller window that then grows to the screen, as under a window manager.
+    click(fds->cbCancel);
+    m_window->resize(1200, 800);
+    QCoreApplication::processEvents();
+    openRegister();
+    onScreen(1600, 1000);
+    found = textFitCheck::columnFit(*g, all);
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+
+    // On a wider screen everything fits and Bank takes what is left.
+    onScreen(1920, 1080);
+    found = textFitCheck::columnFit(*g);
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+    int right = 0;
+    for (int c = 0; c < g->cols(); ++c)
+        if (!g->colIsHidden(c))
+            right = qMax(right, g->columnViewportPosition(c) + g->columnWidth(c));
+    EXPECT_EQ(right, g->viewport()->width());
+    saveShot(m_window.get(), QStringLiteral("frmFDs1920"));
 }
 
 TEST_F(DepositWindow, HeaderClicksSortAndTheTotalRowStaysLast) {

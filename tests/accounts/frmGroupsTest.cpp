@@ -11,6 +11,7 @@
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/FitCheck.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QAbstractItemView>
@@ -378,6 +379,31 @@ TEST_F(ChartWindow, CaptionsAndAmountsShowWholeAtEveryZoom) {
     m_chart->coCell->showPopup();
     saveShot(m_chart->coCell->view()->window(), QStringLiteral("chartTypeList"));
     m_chart->coCell->hidePopup();
+}
+
+// On a 1600x1000 screen the chart opens at its first column with every column and its
+// longest text in view, at every zoom step.
+TEST_F(ChartWindow, EveryColumnShowsWholeFromTheFirstOnA1600Screen) {
+    onScreen(1600, 1000);
+    openChart();
+    for (int zoom : {0, mainLayout::zoomMinStep, mainLayout::zoomMaxStep}) {
+        SCOPED_TRACE(zoom);
+        m_window->setZoomValue(zoom);
+        QCoreApplication::processEvents();
+        const QStringList found = textFitCheck::columnFit(*grid());
+        EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+        EXPECT_EQ(cell(1, colMark), "[-]");
+        saveShot(m_window.get(), QStringLiteral("chart1600zoom%1").arg(zoom));
+    }
+    m_window->setZoomValue(0);
+    // Opened on a smaller window that then grows to the screen, as under a window manager.
+    click(m_chart->cbCancel);
+    m_window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    openChart();
+    onScreen(1600, 1000);
+    const QStringList found = textFitCheck::columnFit(*grid());
+    EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
 }
 
 TEST_F(ChartWindow, AnotherFileClosesTheChartAndKindSixReopensIt) {

@@ -17,6 +17,7 @@
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/ReportWindowFixture.h"
 #include "tests/support/FitCheck.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QDateEdit>
@@ -363,6 +364,53 @@ TEST_F(ReportGridFit, AWidthTheUserSavedIsKept) {
     EXPECT_EQ(top()->colWidth(codeCol), 400);
     EXPECT_FALSE(top()->colFitContent(codeCol));
     EXPECT_FALSE(cutIn(codeCol).isEmpty()) << "the saved width shows the code cut, as saved";
+}
+
+// A description longer than its column's layout width beside a short head name.
+class ReportColumnsFit : public ReportWindowFixture {
+protected:
+    void seed(db::Connection& c) override {
+        addHead(c, "C", "Cash", "D", 1000.0);
+        addHead(c, "D001", "State Bank", "D", 0.0);
+        addTx(c, {1, "2007-05-05", "D001", 0, 50000, 0, 1,
+                  "FD opened, one year at 7.5 per cent interest, receipt 0042"});
+        addTx(c, {2, "2007-05-05", "C", 50000, 0, 1, 0, "FD opened"});
+    }
+    void showCashBook() {
+        MainDispatch::instance().run(menuKey::printCashBook);
+        frmPrintOptions* w = frmPrintOptions::instance();
+        ASSERT_TRUE(w && w->isVisible());
+        click(w->cbOk);
+        ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+    }
+};
+
+// On a 1600x1000 screen the Cash Book shows every column with its longest text, the
+// description whole beside the head, the amounts as wide as their longest figure, from
+// the first column, also at 120 %. Zoomed in further, what no longer fits scrolls only
+// once the columns hold nothing to spare; the font is the step's also on a grid built
+// before the slider moved.
+TEST_F(ReportColumnsFit, TheCashBookShowsEveryColumnWholeOnA1600Screen) {
+    onScreen(1600, 1000);
+    double unzoomed = 0;
+    for (int zoom : {0, 2, mainLayout::zoomMaxStep, mainLayout::zoomMinStep}) {
+        SCOPED_TRACE(zoom);
+        m_window->setZoomValue(zoom);
+        showCashBook();
+        if (HasFatalFailure()) return;
+        QCoreApplication::processEvents();
+        if (zoom == 0) unzoomed = top()->font().pointSizeF();
+        EXPECT_EQ(top()->font().pointSizeF(), qMax(mainLayout::minFontPoints, unzoomed + zoom));
+        const ColumnRoles& r = reports::roles();
+        const QList<int> free =
+            zoom > 2 ? QList<int>{r.code, r.head, r.desc, r.chNo, r.receipts, r.payments}
+                     : QList<int>{};
+        const QStringList found = textFitCheck::columnFit(*top(), free);
+        EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+        saveShot(m_window.get(), QStringLiteral("cashbook1600zoom%1").arg(zoom));
+        frmPrintOptions::unload();
+    }
+    m_window->setZoomValue(0);
 }
 
 } // namespace

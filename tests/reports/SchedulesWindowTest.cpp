@@ -4,6 +4,7 @@
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_Twips.h"
+#include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportFilterStrip.h"
@@ -15,6 +16,7 @@
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/ReportWindowFixture.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
 #include <QComboBox>
@@ -148,6 +150,36 @@ TEST_F(ScheduleWindow, ABankScheduleShowsItsRowsListsAndTotalAndDrillsIntoALedge
     EXPECT_EQ(top(), g);
     EXPECT_EQ(g->textMatrix(b1, reports::roles().balance), "1,24,456.00");
     EXPECT_EQ(pane()->lblRSTitle->text().left(26), "Schedules (Bank Accounts) ");
+}
+
+// On a 1600x1000 screen a bank schedule and a general schedule show every column,
+// Balance last, with its longest text, from the first column, also at 120 %. Zoomed in
+// further, what no longer fits scrolls only once the columns hold nothing to spare.
+TEST_F(ScheduleWindow, EveryColumnShowsWholeOnA1600Screen) {
+    onScreen(1600, 1000);
+    for (const char* account : {"B - Bank Accounts", "A - Admission Fees"}) {
+        for (int zoom : {0, 2, mainLayout::zoomMaxStep, mainLayout::zoomMinStep}) {
+            SCOPED_TRACE(std::string(account) + " zoom " + std::to_string(zoom));
+            m_window->setZoomValue(zoom);
+            frmPrintOptions* w = open(menuKey::printSchedules);
+            ASSERT_TRUE(w);
+            choose(w->coGenAc, account);
+            clickOk(w);
+            ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
+            QCoreApplication::processEvents();
+            // Column 0 keeps room for the longest Rec number; the others hold their texts.
+            QList<int> free;
+            for (int c = 1; zoom > 2 && c < top()->cols(); ++c)
+                free << c;
+            const QStringList found = textFitCheck::columnFit(*top(), free);
+            EXPECT_TRUE(found.isEmpty()) << found.join(" | ").toStdString();
+            saveShot(m_window.get(), QStringLiteral("schedule1600-%1-zoom%2")
+                                         .arg(QLatin1String(account).left(1))
+                                         .arg(zoom));
+            frmPrintOptions::unload();
+        }
+    }
+    m_window->setZoomValue(0);
 }
 
 TEST_F(ScheduleWindow, ACollectionListsABanksLedgersAndItsRowsLeadToTheirLedgers) {

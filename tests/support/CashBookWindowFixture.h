@@ -4,6 +4,7 @@
 // heads and rows into the year file before the window loads it.
 
 #include "cashbook/CashBookView.h"
+#include "controls/ctrl_Twips.h"
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
 #include "core/ImportHooks.h"
@@ -15,6 +16,7 @@
 #include "core/shell/frmMain.h"
 #include "tests/support/YearFixture.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,6 +50,12 @@ protected:
         ASSERT_TRUE(m_window->Form_Load());
         m_window->resize(1200, 800);
         m_window->show();
+    }
+    // The main window as it opens on a screen of that size: its width, 500 twips
+    // less than its height.
+    void onScreen(int width, int height) {
+        m_window->resize(width, height - twips::toPx(500, m_window.get()));
+        QCoreApplication::processEvents();
     }
     void TearDown() override {
         m_window.reset();

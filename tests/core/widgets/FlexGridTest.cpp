@@ -2,10 +2,12 @@
 #include "core/SessionState.h"
 #include "core/gMain.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "tests/support/TextFitCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -310,6 +312,102 @@ TEST(FlexGridScale, HoldsAHundredThousandRows) {
     EXPECT_EQ(g->textMatrix(6, 0), QStringLiteral("99995"));
     EXPECT_EQ(g->cellForeColor(6, 9), QColor(Qt::red));
     EXPECT_LT(t.elapsed(), 10000);
+}
+
+// The columns' right edge in the viewport.
+int columnsEnd(const FlexGrid& g) {
+    int end = 0;
+    for (int c = 0; c < g.cols(); ++c)
+        if (!g.colIsHidden(c)) end = std::max(end, g.columnViewportPosition(c) + g.columnWidth(c));
+    return end;
+}
+
+// Columns fitted to the grid: every text whole, the fill column taking what is left, the
+// others giving up what they hold beyond their texts, a kept width left as it is, and
+// only what no column can give scrolling. The widths given stay as given.
+TEST(FlexGridFit, ColumnsShareTheViewportEachWithItsLongestText) {
+    const QString longText = QStringLiteral("A description longer than its column's width");
+    const struct {
+        const char* name;
+        int gridPx;
+        int layoutTwips; // each of the four columns
+        bool keepLast;   // the last column's width is the user's
+        bool overflow;   // the texts need more than the viewport
+    } cases[] = {
+        {"room to spare", 1400, 1000, false, false},
+        {"too little room", 900, 3000, false, false},
+        {"a kept width", 900, 3000, true, false},
+        {"texts need more", 300, 1000, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(2, 4);
+        g->resize(k.gridPx, 300);
+        g->show();
+        g->setRedraw(false);
+        for (int c = 0; c < 4; ++c) {
+            g->setTextMatrix(0, c, QStringLiteral("Col %1").arg(c));
+            g->setColWidth(c, k.layoutTwips);
+        }
+        g->setTextMatrix(1, 1, longText);
+        g->setTextMatrix(2, 2, QStringLiteral("12,34,567.00"));
+        for (int c = 0; c < 4; ++c)
+            g->setColFitContent(c, true);
+        g->setColKeepWidth(3, k.keepLast);
+        g->setFillCol(0);
+        g->setFitToWidth(true);
+        g->setRedraw(true);
+        QCoreApplication::processEvents();
+
+        for (int r = 0; r < g->rows(); ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_TRUE(textFitCheck::cellWhole(*g, r, c)) << r << "," << c;
+        const int room = g->viewport()->width();
+        if (k.overflow)
+            EXPECT_GT(columnsEnd(*g), room);
+        else
+            EXPECT_EQ(columnsEnd(*g), room);
+        if (k.keepLast) {
+            EXPECT_EQ(g->columnWidth(3), twips::toPx(k.layoutTwips, g.get()));
+        }
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(g->colWidth(c), k.layoutTwips);
+        if (std::string(k.name) == "room to spare") {
+            EXPECT_EQ(g->columnWidth(3), twips::toPx(k.layoutTwips, g.get()));
+            EXPECT_GT(g->columnWidth(0), twips::toPx(k.layoutTwips, g.get()));
+        }
+    }
+}
+
+// A longer text written after the fill widens its column at once, the fill column giving
+// it the room; the grid made wider, or narrowed by its row scroll bar, gives the fill
+// column the new room.
+TEST(FlexGridFit, ALongerTextAndAWiderGridAreFittedAtOnce) {
+    auto g = makeGrid(2, 3);
+    g->resize(500, 300);
+    g->show();
+    for (int c = 0; c < 3; ++c) {
+        g->setColWidth(c, 1000);
+        g->setColFitContent(c, true);
+    }
+    g->setFillCol(0);
+    g->setFitToWidth(true);
+    const int fillBefore = g->columnWidth(0);
+    g->setTextMatrix(1, 2, QStringLiteral("1,23,45,67,890.00 and some words"));
+    EXPECT_TRUE(textFitCheck::cellWhole(*g, 1, 2));
+    EXPECT_LT(g->columnWidth(0), fillBefore);
+    EXPECT_EQ(columnsEnd(*g), g->viewport()->width());
+    g->resize(800, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(columnsEnd(*g), g->viewport()->width());
+    EXPECT_TRUE(textFitCheck::cellWhole(*g, 1, 2));
+    // Rows enough for the row scroll bar narrow the viewport; the columns follow.
+    const int before = g->viewport()->width();
+    g->setRows(200);
+    QTest::qWait(20);
+    EXPECT_LT(g->viewport()->width(), before);
+    EXPECT_EQ(columnsEnd(*g), g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace
