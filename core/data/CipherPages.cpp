@@ -119,8 +119,10 @@ quint32 bigEndian(const unsigned char* p) {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
-// The database size in pages that page 1's header gives; 0 when the header gives none.
-qint64 headerPages(const unsigned char* page, int pageSize, const QByteArray& key) {
+// Page 1's header decrypted: its change counter and the size it names (0 when the
+// header gives none). False when it can't be decrypted.
+bool readHeader(const unsigned char* page, int pageSize, const QByteArray& key, quint32* counterOut,
+                qint64* pagesOut) {
     const int size = pageSize - saltSize - reserveSize;
     const unsigned char* in = page + saltSize;
     std::unique_ptr<EVP_CIPHER_CTX, MacDeleter> ctx(EVP_CIPHER_CTX_new());
@@ -134,12 +136,21 @@ qint64 headerPages(const unsigned char* page, int pageSize, const QByteArray& ke
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
         EVP_DecryptUpdate(ctx.get(), out, &n, in, size) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + n, &tail) != 1)
-        return 0;
+        return false;
     // Header offsets 24 (change counter), 28 (size) and 92 (valid-for) less the salt.
     const quint32 counter = bigEndian(out + 24 - saltSize);
     const quint32 pages = bigEndian(out + 28 - saltSize);
     const quint32 validFor = bigEndian(out + 92 - saltSize);
-    return counter == validFor ? qint64(pages) : 0;
+    *counterOut = counter;
+    *pagesOut = counter == validFor ? qint64(pages) : 0;
+    return true;
+}
+
+// The database size in pages that page 1's header gives; 0 when the header gives none.
+qint64 headerPages(const unsigned char* page, int pageSize, const QByteArray& key) {
+    quint32 counter = 0;
+    qint64 pages = 0;
+    return readHeader(page, pageSize, key, &counter, &pages) ? pages : 0;
 }
 
 } // namespace
@@ -326,6 +337,44 @@ Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt
     out.truncated = out.page1Good && out.namedPages > out.pages;
     out.pages = out.pages > 1 ? 2 : 1;
     return out;
+}
+
+Scan scanListed(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
+                const QList<qint64>& pages) {
+    std::unique_ptr<PageMac> mac;
+    Scan out = prepared(path, key, salt, pageSize, mac);
+    if (out.readFailed || out.pages == 0) return out;
+    QList<qint64> look{1, out.pages};
+    for (qint64 p : pages)
+        if (p >= 1 && p <= out.pages) look.append(p);
+    std::sort(look.begin(), look.end());
+    look.erase(std::unique(look.begin(), look.end()), look.end());
+    for (qint64 p : std::as_const(look)) {
+        Scan one;
+        checkRange(path, *mac, key, pageSize, p, p, one);
+        merge(out, one);
+    }
+    out.truncated = out.page1Good && out.namedPages > out.pages;
+    out.pages = look.size();
+    return out;
+}
+
+qint64 changeCounter(const QString& path, const QByteArray& key, const QByteArray& salt,
+                     int pageSize) {
+    std::unique_ptr<PageMac> mac;
+    const Scan sized = prepared(path, key, salt, pageSize, mac);
+    if (sized.readFailed || sized.pages == 0) return -1;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray page = f.read(pageSize);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(page.constData());
+    PageMac::Checker checker(*mac);
+    quint32 counter = 0;
+    qint64 named = 0;
+    if (page.size() != pageSize || !checker.good(bytes, 1, pageSize) ||
+        !readHeader(bytes, pageSize, key, &counter, &named))
+        return -1;
+    return qint64(counter);
 }
 
 QByteArray pageTag(const QString& path, qint64 pgno, int pageSize) {
