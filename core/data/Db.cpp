@@ -197,10 +197,19 @@ QHash<QString, CheckedFile>& checkedFiles() {
     return *files;
 }
 
+// When the folder of the file at path last changed (nanoseconds); -1 when unknown.
+qint64 folderModified(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) != 0) return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 // What this process last knew of each file it holds open: the file as its own last save (or
-// its open) left it, and the change counter of its header then. Another program saving into
-// the file moves the counter on; a copy put in its place or bytes changed outside the engine
-// do not, and no save goes into such a file.
+// its open) left it, and the change counter of its header then (the engine takes it from
+// the encrypted bytes: it changes at every save, to no value in order). Another program's
+// save changes the counter and leaves the folder changed after the file (its journal
+// removed); a copy put in its place or bytes changed outside the engine do not, and no save
+// goes into such a file.
 struct WatchedFile {
     CheckedFile seen;
     qint64 counter = -1;
@@ -791,25 +800,33 @@ Status checkBeforeWrite(const Connection* conn, sqlite3* h, const QString& path)
         } else {
             WatchedFile& w = watchedFiles()[file];
             const CheckedFile now = stampFrom(st, w.seen.salt);
-            bool otherSave = false;
-            if (!w.known || w.key.isEmpty()) {
-                otherSave = !w.known || now.size != w.seen.size || now.modified != w.seen.modified;
-            } else if (now.size != w.seen.size || now.modified != w.seen.modified) {
-                const int pageSize = QByteArray(kCipherPageSize).toInt();
-                const qint64 counter = cipherPages::readSalt(path) == w.seen.salt
-                                           ? cipherPages::changeCounter(path, w.key, w.seen.salt,
-                                                                        pageSize)
-                                           : -1;
-                // A copy put back keeps an older counter; bytes changed in place, the same.
-                if (counter > w.counter) {
-                    otherSave = true;
-                    w.counter = counter;
-                } else {
+            const bool sameTimes = now.size == w.seen.size && now.modified == w.seen.modified;
+            // Read every time: two saves within one tick of the file system's clock leave
+            // the same times, never the same header.
+            const qint64 counter =
+                w.key.isEmpty() || cipherPages::readSalt(path) != w.seen.salt
+                    ? -1
+                    : cipherPages::changeCounter(path, w.key, w.seen.salt,
+                                                 QByteArray(kCipherPageSize).toInt());
+            bool otherSave = !w.known;
+            if (w.known) {
+                const bool keyed = !w.key.isEmpty() && w.counter >= 0;
+                // The engine removes its journal from the folder after it has written the
+                // file: a file written after the folder last changed was written otherwise
+                // (a copy put in its place, bytes changed outside the engine), and so is
+                // one changed with its header as it was, or with a header that no longer
+                // checks.
+                const bool outside =
+                    !sameTimes && ((keyed && (counter < 0 || counter == w.counter)) ||
+                                   now.modified > folderModified(path));
+                if (outside)
                     refused = replacedText(path);
-                }
+                else
+                    otherSave = !sameTimes || (keyed && counter != w.counter);
             }
             if (refused.isEmpty()) {
                 w.seen = now;
+                w.counter = counter;
                 w.known = true;
             }
             const auto checked = checkedFiles().find(file);
@@ -830,23 +847,27 @@ Status checkBeforeWrite(const Connection* conn, sqlite3* h, const QString& path)
     return refused.isEmpty() ? Status::success() : Status::fail(refused);
 }
 
-// A connection's file, known from its open.
-void watchOpened(const Connection* conn, const QString& file, const QString& path,
+// A connection's file, known from its open: its times and header taken together while the
+// engine's read lock keeps other programs' saves out.
+void watchOpened(const Connection* conn, sqlite3* h, const QString& file, const QString& path,
                  const QByteArray& key, const QByteArray& salt) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
-    const qint64 counter =
-        key.isEmpty() ? -1
-                      : cipherPages::changeCounter(path, key, salt,
-                                                   QByteArray(kCipherPageSize).toInt());
-    QMutexLocker lock(&layerLock());
-    openedFiles().insert(conn, {quint64(st.st_ino), quint64(st.st_dev), false, -1});
-    WatchedFile& w = watchedFiles()[file];
-    if (w.known && heldElsewhere(file, conn)) return;
-    w.seen = stampFrom(st, salt);
-    w.key = key;
-    w.counter = counter;
-    w.known = key.isEmpty() || counter >= 0;
+    const auto look = [&](qint64 version) {
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
+        const qint64 counter =
+            key.isEmpty() ? -1
+                          : cipherPages::changeCounter(path, key, salt,
+                                                       QByteArray(kCipherPageSize).toInt());
+        QMutexLocker lock(&layerLock());
+        openedFiles().insert(conn, {quint64(st.st_ino), quint64(st.st_dev), false, -1});
+        WatchedFile& w = watchedFiles()[file];
+        if (w.known && heldElsewhere(file, conn)) return;
+        w.seen = stampFrom(st, salt);
+        w.key = key;
+        w.counter = counter;
+        w.known = version >= 0 && (key.isEmpty() || counter >= 0);
+    };
+    if (dataVersion(h, look) < 0) look(-1);
 }
 
 } // namespace
@@ -1287,7 +1308,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         QMutexLocker lock(&layerLock());
         openFiles().insert(this, fileKey(path));
     }
-    watchOpened(this, fileKey(path), path, key, salt);
+    watchOpened(this, m_db, fileKey(path), path, key, salt);
     return Status::success();
 }
 
