@@ -261,6 +261,8 @@ TEST(PageCheckRuns, ASoundYearIsNotCalledDamagedWhileAnotherProcessSavesIntoIt) 
     Child writer = spawn([&](int in, int out) {
         db::Connection conn;
         if (!conn.open(path, pw()).ok()) return 1;
+        // Saves without waiting for the disk: many more of them meet the checks.
+        if (!conn.exec(QStringLiteral("PRAGMA synchronous = OFF")).ok()) return 1;
         tell(out);
         int saves = 0, busy = 0;
         for (;;) {
@@ -280,7 +282,7 @@ TEST(PageCheckRuns, ASoundYearIsNotCalledDamagedWhileAnotherProcessSavesIntoIt) 
             if (s) s = tx.commit();
             if (s) {
                 ++saves;
-                ::usleep(2000); // as a user posts: a pause between saves lets the other in
+                ::usleep(5000); // as a user posts: a pause between saves lets the other in
             } else if (s.error().contains(QStringLiteral("in use"))) {
                 ++busy;
             } else {
