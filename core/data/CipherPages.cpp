@@ -119,10 +119,8 @@ quint32 bigEndian(const unsigned char* p) {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
-// Page 1's header decrypted: its change counter and the size it names (0 when the
-// header gives none). False when it can't be decrypted.
-bool readHeader(const unsigned char* page, int pageSize, const QByteArray& key, quint32* counterOut,
-                qint64* pagesOut) {
+// The database size in pages that page 1's header gives; 0 when the header gives none.
+qint64 headerPages(const unsigned char* page, int pageSize, const QByteArray& key) {
     const int size = pageSize - saltSize - reserveSize;
     const unsigned char* in = page + saltSize;
     std::unique_ptr<EVP_CIPHER_CTX, MacDeleter> ctx(EVP_CIPHER_CTX_new());
@@ -136,21 +134,12 @@ bool readHeader(const unsigned char* page, int pageSize, const QByteArray& key, 
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
         EVP_DecryptUpdate(ctx.get(), out, &n, in, size) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + n, &tail) != 1)
-        return false;
+        return 0;
     // Header offsets 24 (change counter), 28 (size) and 92 (valid-for) less the salt.
     const quint32 counter = bigEndian(out + 24 - saltSize);
     const quint32 pages = bigEndian(out + 28 - saltSize);
     const quint32 validFor = bigEndian(out + 92 - saltSize);
-    *counterOut = counter;
-    *pagesOut = counter == validFor ? qint64(pages) : 0;
-    return true;
-}
-
-// The database size in pages that page 1's header gives; 0 when the header gives none.
-qint64 headerPages(const unsigned char* page, int pageSize, const QByteArray& key) {
-    quint32 counter = 0;
-    qint64 pages = 0;
-    return readHeader(page, pageSize, key, &counter, &pages) ? pages : 0;
+    return counter == validFor ? qint64(pages) : 0;
 }
 
 } // namespace
@@ -357,24 +346,6 @@ Scan scanListed(const QString& path, const QByteArray& key, const QByteArray& sa
     out.truncated = out.page1Good && out.namedPages > out.pages;
     out.pages = look.size();
     return out;
-}
-
-qint64 changeCounter(const QString& path, const QByteArray& key, const QByteArray& salt,
-                     int pageSize) {
-    std::unique_ptr<PageMac> mac;
-    const Scan sized = prepared(path, key, salt, pageSize, mac);
-    if (sized.readFailed || sized.pages == 0) return -1;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray page = f.read(pageSize);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(page.constData());
-    PageMac::Checker checker(*mac);
-    quint32 counter = 0;
-    qint64 named = 0;
-    if (page.size() != pageSize || !checker.good(bytes, 1, pageSize) ||
-        !readHeader(bytes, pageSize, key, &counter, &named))
-        return -1;
-    return qint64(counter);
 }
 
 QByteArray pageTag(const QString& path, qint64 pgno, int pageSize) {

@@ -56,10 +56,6 @@ Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt
 // second look at the pages a whole check found failing.
 Scan scanListed(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
                 const QList<qint64>& pages);
-// The change counter of the file's header (the engine adds to it at each save); -1 when page
-// 1 does not check with key.
-qint64 changeCounter(const QString& path, const QByteArray& key, const QByteArray& salt,
-                     int pageSize);
 // The stored HMAC of page pgno (1-based) as it is in the file; empty when unreadable.
 QByteArray pageTag(const QString& path, qint64 pgno, int pageSize);
 

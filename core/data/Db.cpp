@@ -205,17 +205,21 @@ qint64 folderModified(const QString& path) {
 }
 
 // What this process last knew of each file it holds open: the file as its own last save (or
-// its open) left it, and the change counter of its header then (the engine takes it from
-// the encrypted bytes: it changes at every save, to no value in order). Another program's
-// save changes the counter and leaves the folder changed after the file (its journal
-// removed); a copy put in its place or bytes changed outside the engine do not, and no save
-// goes into such a file.
+// its open) left it, and the stored HMAC of its first page then: every save writes the
+// header's change counter there, encrypted afresh, so the HMAC changes at every save (two
+// saves within one tick of the file system's clock leave the same times, never the same
+// HMAC). Another program's save changes it and leaves the folder changed after the file
+// (its journal removed); a copy put in its place or bytes changed outside the engine do
+// not, and no save goes into such a file.
 struct WatchedFile {
     CheckedFile seen;
-    qint64 counter = -1;
-    QByteArray key; // empty when the engine derived the key itself: the header can't be read
+    QByteArray header; // page 1's HMAC; empty when it could not be read
     bool known = false;
 };
+
+QByteArray headerTag(const QString& path) {
+    return cipherPages::pageTag(path, 1, QByteArray(kCipherPageSize).toInt());
+}
 QHash<QString, WatchedFile>& watchedFiles() {
     static auto* files = new QHash<QString, WatchedFile>;
     return *files;
@@ -752,10 +756,7 @@ void noteWriteEnded(const Connection* conn, sqlite3* h, const QString& path) {
         const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
         if (there) {
             w.seen = stampFrom(st, w.seen.salt);
-            w.counter = w.key.isEmpty() ? -1
-                                        : cipherPages::changeCounter(
-                                              path, w.key, w.seen.salt,
-                                              QByteArray(kCipherPageSize).toInt());
+            w.header = headerTag(path);
         }
         w.known = there && after >= 0;
         auto checked = checkedFiles().find(file);
@@ -801,32 +802,23 @@ Status checkBeforeWrite(const Connection* conn, sqlite3* h, const QString& path)
             WatchedFile& w = watchedFiles()[file];
             const CheckedFile now = stampFrom(st, w.seen.salt);
             const bool sameTimes = now.size == w.seen.size && now.modified == w.seen.modified;
-            // Read every time: two saves within one tick of the file system's clock leave
-            // the same times, never the same header.
-            const qint64 counter =
-                w.key.isEmpty() || cipherPages::readSalt(path) != w.seen.salt
-                    ? -1
-                    : cipherPages::changeCounter(path, w.key, w.seen.salt,
-                                                 QByteArray(kCipherPageSize).toInt());
+            const QByteArray header = headerTag(path);
             bool otherSave = !w.known;
             if (w.known) {
-                const bool keyed = !w.key.isEmpty() && w.counter >= 0;
                 // The engine removes its journal from the folder after it has written the
                 // file: a file written after the folder last changed was written otherwise
                 // (a copy put in its place, bytes changed outside the engine), and so is
-                // one changed with its header as it was, or with a header that no longer
-                // checks.
-                const bool outside =
-                    !sameTimes && ((keyed && (counter < 0 || counter == w.counter)) ||
-                                   now.modified > folderModified(path));
+                // one changed with its header as it was.
+                const bool outside = !sameTimes && ((!w.header.isEmpty() && header == w.header) ||
+                                                    now.modified > folderModified(path));
                 if (outside)
                     refused = replacedText(path);
                 else
-                    otherSave = !sameTimes || (keyed && counter != w.counter);
+                    otherSave = !sameTimes || header != w.header;
             }
             if (refused.isEmpty()) {
                 w.seen = now;
-                w.counter = counter;
+                w.header = header;
                 w.known = true;
             }
             const auto checked = checkedFiles().find(file);
@@ -850,22 +842,18 @@ Status checkBeforeWrite(const Connection* conn, sqlite3* h, const QString& path)
 // A connection's file, known from its open: its times and header taken together while the
 // engine's read lock keeps other programs' saves out.
 void watchOpened(const Connection* conn, sqlite3* h, const QString& file, const QString& path,
-                 const QByteArray& key, const QByteArray& salt) {
+                 const QByteArray& salt) {
     const auto look = [&](qint64 version) {
         struct stat st;
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
-        const qint64 counter =
-            key.isEmpty() ? -1
-                          : cipherPages::changeCounter(path, key, salt,
-                                                       QByteArray(kCipherPageSize).toInt());
+        const QByteArray header = headerTag(path);
         QMutexLocker lock(&layerLock());
         openedFiles().insert(conn, {quint64(st.st_ino), quint64(st.st_dev), false, -1});
         WatchedFile& w = watchedFiles()[file];
         if (w.known && heldElsewhere(file, conn)) return;
         w.seen = stampFrom(st, salt);
-        w.key = key;
-        w.counter = counter;
-        w.known = version >= 0 && (key.isEmpty() || counter >= 0);
+        w.header = header;
+        w.known = version >= 0;
     };
     if (dataVersion(h, look) < 0) look(-1);
 }
@@ -1037,14 +1025,15 @@ void Connection::close() {
         const QString file = openFiles().take(this);
         openedFiles().remove(this);
         if (!file.isEmpty() && !heldElsewhere(file, this)) {
-            watchedFiles().remove(file);
+            const WatchedFile seen = watchedFiles().take(file);
             // The record says what was checked: the file as the check or this process's own
-            // saves since left it. Changed by anyone else, it is checked whole again.
+            // saves since left it. Changed by anyone else, it is checked whole again (a save
+            // within one tick of the file system's clock shows in the header alone).
             auto it = checkedFiles().find(file);
             if (it != checkedFiles().end()) {
                 CheckedFile now = stampOf(m_path, it->salt);
                 now.key = it->key;
-                if (!sameStamp(now, *it)) {
+                if (!sameStamp(now, *it) || !seen.known || headerTag(m_path) != seen.header) {
                     checkedFiles().erase(it);
                     dropRecord(file);
                 } else if (it->unrecorded) {
@@ -1308,7 +1297,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         QMutexLocker lock(&layerLock());
         openFiles().insert(this, fileKey(path));
     }
-    watchOpened(this, m_db, fileKey(path), path, key, salt);
+    watchOpened(this, m_db, fileKey(path), path, salt);
     return Status::success();
 }
 
