@@ -328,6 +328,26 @@ Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt
     return out;
 }
 
+Scan scanListed(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
+                const QList<qint64>& pages) {
+    std::unique_ptr<PageMac> mac;
+    Scan out = prepared(path, key, salt, pageSize, mac);
+    if (out.readFailed || out.pages == 0) return out;
+    QList<qint64> look{1, out.pages};
+    for (qint64 p : pages)
+        if (p >= 1 && p <= out.pages) look.append(p);
+    std::sort(look.begin(), look.end());
+    look.erase(std::unique(look.begin(), look.end()), look.end());
+    for (qint64 p : std::as_const(look)) {
+        Scan one;
+        checkRange(path, *mac, key, pageSize, p, p, one);
+        merge(out, one);
+    }
+    out.truncated = out.page1Good && out.namedPages > out.pages;
+    out.pages = look.size();
+    return out;
+}
+
 QByteArray pageTag(const QString& path, qint64 pgno, int pageSize) {
     QFile f(path);
     if (pgno < 1 || !f.open(QIODevice::ReadOnly) || !f.seek(pgno * pageSize - reserveSize + ivSize))

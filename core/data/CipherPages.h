@@ -52,6 +52,10 @@ Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, in
 // The same for the first and the last page only (pages and goodPages count those two);
 // truncated and partialPage are judged for the whole file.
 Scan scanEnds(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize);
+// The same for page 1, the last page and the pages listed, with the size read afresh: a
+// second look at the pages a whole check found failing.
+Scan scanListed(const QString& path, const QByteArray& key, const QByteArray& salt, int pageSize,
+                const QList<qint64>& pages);
 // The stored HMAC of page pgno (1-based) as it is in the file; empty when unreadable.
 QByteArray pageTag(const QString& path, qint64 pgno, int pageSize);
 

@@ -45,6 +45,7 @@ struct CheckedFile {
     quint64 inode = 0;
     quint64 device = 0;
     QByteArray key; // to seal the record of the check kept between runs
+    bool unrecorded = false; // saved into by this process since its record was written
 };
 
 // The whole check of a large file's pages, run beside the program after its open: one
@@ -92,6 +93,10 @@ QString failureText(int rc, const QString& engine) {
                               "saved (%1).")
             .arg(engine);
     case SQLITE_READONLY:
+        if (rc == SQLITE_READONLY_DBMOVED)
+            return QStringLiteral("The year file was replaced or removed while it was open here, "
+                                  "so nothing was saved in it. Close the year and open it again.");
+        [[fallthrough]];
     case SQLITE_CANTOPEN:
         return QStringLiteral("The year file or its folder can't be written now (read-only), so "
                               "nothing was saved (%1).")
@@ -192,6 +197,48 @@ QHash<QString, CheckedFile>& checkedFiles() {
     return *files;
 }
 
+// When the folder of the file at path last changed (nanoseconds); -1 when unknown.
+qint64 folderModified(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) != 0) return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// What this process last knew of each file it holds open: the file as its own last save (or
+// its open) left it, and the stored HMAC of its first page then: every save writes the
+// header's change counter there, encrypted afresh, so the HMAC changes at every save (two
+// saves within one tick of the file system's clock leave the same times, never the same
+// HMAC). Another program's save changes it and leaves the folder changed after the file
+// (its journal removed); a copy put in its place or bytes changed outside the engine do
+// not, and no save goes into such a file.
+struct WatchedFile {
+    CheckedFile seen;
+    QByteArray header; // page 1's HMAC; empty when it could not be read
+    bool known = false;
+};
+
+QByteArray headerTag(const QString& path) {
+    return cipherPages::pageTag(path, 1, QByteArray(kCipherPageSize).toInt());
+}
+QHash<QString, WatchedFile>& watchedFiles() {
+    static auto* files = new QHash<QString, WatchedFile>;
+    return *files;
+}
+
+// The file each connection opened (a file renamed over it is another one), and whether it
+// has written since its last save was noted, with the engine's count of other connections'
+// saves taken before it wrote.
+struct OpenedFile {
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool writing = false;
+    qint64 versionBefore = -1; // -1: not known
+};
+QHash<const Connection*, OpenedFile>& openedFiles() {
+    static auto* files = new QHash<const Connection*, OpenedFile>;
+    return *files;
+}
+
 // Rows of each table, to check that the compacted copy lacks none.
 Result<QList<qint64>> rowCounts(Connection& conn, const QStringList& tables) {
     QList<qint64> out;
@@ -209,17 +256,22 @@ QString fileKey(const QString& path) {
     return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
 }
 
-CheckedFile stampOf(const QString& path, const QByteArray& salt) {
+CheckedFile stampFrom(const struct stat& st, const QByteArray& salt) {
     CheckedFile c;
     c.salt = salt;
+    c.size = st.st_size;
+    c.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    c.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    c.inode = st.st_ino;
+    c.device = st.st_dev;
+    return c;
+}
+
+CheckedFile stampOf(const QString& path, const QByteArray& salt) {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        c.size = st.st_size;
-        c.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        c.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        c.inode = st.st_ino;
-        c.device = st.st_dev;
-    }
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) return stampFrom(st, salt);
+    CheckedFile c;
+    c.salt = salt;
     return c;
 }
 
@@ -355,6 +407,13 @@ QString damagedText(const QString& path, const cipherPages::Scan& scan) {
         .arg(path);
 }
 
+// What a save into a file that another program replaced, changed or removed is told.
+QString replacedText(const QString& path) {
+    return QStringLiteral("The year file \"%1\" was replaced or removed while it was open here, "
+                          "so nothing was saved in it. Close the year and open it again.")
+        .arg(path);
+}
+
 // What a write to a file opened before its check found damage is told.
 QString damagedSinceOpenText(const QString& path) {
     return QStringLiteral("The year file \"%1\" is damaged: some of its pages are missing or do "
@@ -404,6 +463,31 @@ int pageCheckCores() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
+cipherPages::Scan judgedUnderReadLock(sqlite3* h, const QString& path, const QByteArray& key,
+                                      const QByteArray& salt, const cipherPages::Scan& first,
+                                      const cipherPages::ScanLimits& limits, bool* unheld);
+Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
+                             bool readOnly);
+
+// The check beside the program judged again on a handle of its own.
+cipherPages::Scan judgedBeside(const PageCheck& job, const cipherPages::Scan& first,
+                               const cipherPages::ScanLimits& limits) {
+    if (first.allGood() || first.cancelled || first.readFailed) return first;
+    auto h = keyedHandle(job.path, cipherPages::keySpec(job.stamp.key, job.stamp.salt), false,
+                         true);
+    if (!h) {
+        cipherPages::Scan unjudged = first;
+        unjudged.readFailed = true;
+        return unjudged;
+    }
+    bool unheld = false;
+    cipherPages::Scan out =
+        judgedUnderReadLock(*h, job.path, job.stamp.key, job.stamp.salt, first, limits, &unheld);
+    sqlite3_close_v2(*h);
+    if (unheld) out.readFailed = true; // the file could not be held still: nothing is judged
+    return out;
+}
+
 // Starts the whole check of the file at path beside the program, or joins the one
 // running on it (called with layerLock held).
 std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& path,
@@ -436,10 +520,11 @@ std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& pa
                 while (pageChecksHeld && !job->stop)
                     pageChecksReleased().wait(&layerLock());
             }
+            const cipherPages::ScanLimits limits{threads, &job->stop};
             const cipherPages::Scan scan =
                 cipherPages::scan(job->path, job->stamp.key, job->stamp.salt,
-                                  QByteArray(kCipherPageSize).toInt(), {threads, &job->stop});
-            endPageCheck(job, scan);
+                                  QByteArray(kCipherPageSize).toInt(), limits);
+            endPageCheck(job, judgedBeside(*job, scan, limits));
         });
     } catch (const std::system_error&) {
         return {};
@@ -575,7 +660,7 @@ int probeTables(sqlite3* h, int* rc) {
 
 // Opens and keys a handle; the engine reads nothing yet.
 Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
-                             bool readOnly = false) {
+                             bool readOnly) {
     const int flags =
         readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* h = nullptr;
@@ -600,6 +685,177 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
     sqlite3_busy_timeout(h, 2000);
     registerPaiseSum(h);
     return h;
+}
+
+// A whole check reads the file without the engine's locks, so a page another program is
+// saving at that moment may read half-written, and page 1 may name pages added after the
+// size was read. Pages that failed are read again under the engine's read lock, where no
+// save can be half-done: only what fails then is damage. h is a handle on the file.
+cipherPages::Scan judgedUnderReadLock(sqlite3* h, const QString& path, const QByteArray& key,
+                                      const QByteArray& salt, const cipherPages::Scan& first,
+                                      const cipherPages::ScanLimits& limits, bool* unheld) {
+    *unheld = false;
+    if (first.allGood() || first.cancelled || first.readFailed) return first;
+    sqlite3_stmt* hold = nullptr;
+    int rc = sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master", -1, &hold, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(hold);
+    cipherPages::Scan out = first;
+    const int pageSize = QByteArray(kCipherPageSize).toInt();
+    if (rc == SQLITE_ROW) {
+        // The scan lists the first eight pages that failed: with eight, there may be more.
+        out = first.badPages.size() < 8
+                  ? cipherPages::scanListed(path, key, salt, pageSize, first.badPages)
+                  : cipherPages::scan(path, key, salt, pageSize, limits);
+    } else if ((rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB) {
+        *unheld = true;
+    }
+    sqlite3_finalize(hold);
+    return out;
+}
+
+// Runs the engine's count of other connections' saves ("PRAGMA data_version"); held is
+// called with it while the statement's read lock keeps the file still. -1 when it can't run.
+qint64 dataVersion(sqlite3* h, const std::function<void(qint64)>& held) {
+    sqlite3_stmt* st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        v = sqlite3_column_int64(st, 0);
+        held(v);
+    }
+    sqlite3_finalize(st);
+    return v;
+}
+
+// Whether a statement of the handle is still running: an autocommit save then ends with it.
+bool statementRunning(sqlite3* h) {
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st)) return true;
+    return false;
+}
+
+// The file as a save of this process left it. The record of a whole check is kept only
+// while every change since that check is this process's own: the file before the save
+// was as last known, and no other connection saved between then and now.
+void noteWriteEnded(const Connection* conn, sqlite3* h, const QString& path) {
+    qint64 before = -1;
+    {
+        QMutexLocker lock(&layerLock());
+        auto it = openedFiles().find(conn);
+        if (it == openedFiles().end() || !it->writing) return;
+        if (!sqlite3_get_autocommit(h) || statementRunning(h)) return;
+        it->writing = false;
+        before = it->versionBefore;
+    }
+    const QString file = fileKey(path);
+    bool drop = false;
+    const auto take = [&](qint64 after) {
+        QMutexLocker lock(&layerLock());
+        WatchedFile& w = watchedFiles()[file];
+        struct stat st;
+        const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        if (there) {
+            w.seen = stampFrom(st, w.seen.salt);
+            w.header = headerTag(path);
+        }
+        w.known = there && after >= 0;
+        auto checked = checkedFiles().find(file);
+        if (checked == checkedFiles().end()) return;
+        if (w.known && before >= 0 && after == before) {
+            const QByteArray key = checked->key;
+            *checked = w.seen;
+            checked->key = key;
+            checked->unrecorded = true;
+        } else {
+            checkedFiles().erase(checked);
+            drop = true;
+        }
+    };
+    if (dataVersion(h, take) < 0) take(-1);
+    if (drop) dropRecord(file);
+}
+
+// Before the first write since the last save was noted: the file must still be the one the
+// connection opened, as this process last left it or as another program's save left it.
+Status checkBeforeWrite(const Connection* conn, sqlite3* h, const QString& path) {
+    noteWriteEnded(conn, h, path); // a save left to note
+    {
+        QMutexLocker lock(&layerLock());
+        const auto it = openedFiles().constFind(conn);
+        if (it == openedFiles().cend() || it->writing) return Status::success();
+    }
+    const QString file = fileKey(path);
+    QString refused;
+    bool drop = false;
+    const auto look = [&](qint64 version) {
+        QMutexLocker lock(&layerLock());
+        auto it = openedFiles().find(conn);
+        if (it == openedFiles().end()) return;
+        refused.clear();
+        drop = false;
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+            if (errno == ENOENT) refused = replacedText(path);
+        } else if (st.st_ino != it->inode || st.st_dev != it->device) {
+            refused = replacedText(path);
+        } else {
+            WatchedFile& w = watchedFiles()[file];
+            const CheckedFile now = stampFrom(st, w.seen.salt);
+            const bool sameTimes = now.size == w.seen.size && now.modified == w.seen.modified;
+            const QByteArray header = headerTag(path);
+            bool otherSave = !w.known;
+            if (w.known) {
+                // The engine removes its journal from the folder after it has written the
+                // file: a file written after the folder last changed was written otherwise
+                // (a copy put in its place, bytes changed outside the engine), and so is
+                // one changed with its header as it was.
+                const bool outside = !sameTimes && ((!w.header.isEmpty() && header == w.header) ||
+                                                    now.modified > folderModified(path));
+                if (outside)
+                    refused = replacedText(path);
+                else
+                    otherSave = !sameTimes || header != w.header;
+            }
+            if (refused.isEmpty()) {
+                w.seen = now;
+                w.header = header;
+                w.known = true;
+            }
+            const auto checked = checkedFiles().find(file);
+            if (checked != checkedFiles().end() &&
+                (otherSave || !refused.isEmpty() || !sameStamp(now, *checked))) {
+                checkedFiles().erase(checked);
+                drop = true;
+            }
+        }
+        if (refused.isEmpty()) {
+            it->writing = true;
+            it->versionBefore = version;
+        }
+    };
+    // Under the read lock no other program's save is half-done as the header is read.
+    if (dataVersion(h, look) < 0) look(-1);
+    if (drop) dropRecord(file);
+    return refused.isEmpty() ? Status::success() : Status::fail(refused);
+}
+
+// A connection's file, known from its open: its times and header taken together while the
+// engine's read lock keeps other programs' saves out.
+void watchOpened(const Connection* conn, sqlite3* h, const QString& file, const QString& path,
+                 const QByteArray& salt) {
+    const auto look = [&](qint64 version) {
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
+        const QByteArray header = headerTag(path);
+        QMutexLocker lock(&layerLock());
+        openedFiles().insert(conn, {quint64(st.st_ino), quint64(st.st_dev), false, -1});
+        WatchedFile& w = watchedFiles()[file];
+        if (w.known && heldElsewhere(file, conn)) return;
+        w.seen = stampFrom(st, salt);
+        w.header = header;
+        w.known = version >= 0;
+    };
+    if (dataVersion(h, look) < 0) look(-1);
 }
 
 } // namespace
@@ -759,6 +1015,7 @@ void Connection::close() {
     clearCache();
     m_pageCheck.reset();
     if (m_db) {
+        noteWriteEnded(this, m_db, m_path);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_guards = 0;
@@ -766,13 +1023,24 @@ void Connection::close() {
         m_keySpec.clear();
         QMutexLocker lock(&layerLock());
         const QString file = openFiles().take(this);
-        // What this process wrote needs no new check: take the file as it is now.
-        auto it = checkedFiles().find(file);
-        if (it != checkedFiles().end() && !heldElsewhere(file, this)) {
-            CheckedFile now = stampOf(m_path, it->salt);
-            now.key = it->key;
-            if (!sameStamp(now, *it)) writeRecord(file, m_path, now);
-            *it = now;
+        openedFiles().remove(this);
+        if (!file.isEmpty() && !heldElsewhere(file, this)) {
+            const WatchedFile seen = watchedFiles().take(file);
+            // The record says what was checked: the file as the check or this process's own
+            // saves since left it. Changed by anyone else, it is checked whole again (a save
+            // within one tick of the file system's clock shows in the header alone).
+            auto it = checkedFiles().find(file);
+            if (it != checkedFiles().end()) {
+                CheckedFile now = stampOf(m_path, it->salt);
+                now.key = it->key;
+                if (!sameStamp(now, *it) || !seen.known || headerTag(m_path) != seen.header) {
+                    checkedFiles().erase(it);
+                    dropRecord(file);
+                } else if (it->unrecorded) {
+                    writeRecord(file, m_path, now);
+                    it->unrecorded = false;
+                }
+            }
         }
     }
     m_path.clear();
@@ -851,7 +1119,8 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         }
         if (key.isEmpty()) key = cipherPages::deriveKey(pass, salt);
     }
-    auto opened = keyedHandle(path, key.isEmpty() ? pass : cipherPages::keySpec(key, salt), create);
+    auto opened = keyedHandle(path, key.isEmpty() ? pass : cipherPages::keySpec(key, salt), create,
+                              false);
     if (!opened) return fail(opened.error());
     sqlite3* h = *opened;
 
@@ -865,7 +1134,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
     if (tables < 0 && !key.isEmpty() && (prc & 0xff) == SQLITE_NOTADB) {
         // The engine may derive keys otherwise than we do: the password itself decides.
         sqlite3_close_v2(h);
-        opened = keyedHandle(path, pass, create);
+        opened = keyedHandle(path, pass, create, false);
         if (!opened) return fail(opened.error());
         h = *opened;
         tables = probeTables(h, &prc);
@@ -942,6 +1211,14 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             sqlite3_close_v2(h);
             return fail(refused);
         }
+        // Another program saving into the file held it longer than the engine waits.
+        bool unheld = false;
+        const auto refuseInUse = [&] {
+            sqlite3_close_v2(h);
+            return fail(QStringLiteral("The data file \"%1\" is in use by another program; try "
+                                       "again when it is closed.")
+                            .arg(path));
+        };
         // A page found damaged: the file is refused untouched and its record goes.
         const auto refuseDamaged = [&](const cipherPages::Scan& scan) {
             sqlite3_close_v2(h);
@@ -957,8 +1234,11 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         }
         // A large file has its size and both ends checked now, the rest beside the program.
         if (!known && !replay && stamp.size > wholeCheckLimit.load()) {
-            const auto ends =
-                cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt());
+            const auto ends = judgedUnderReadLock(
+                h, path, key, salt,
+                cipherPages::scanEnds(path, key, salt, QByteArray(kCipherPageSize).toInt()), {},
+                &unheld);
+            if (unheld) return refuseInUse();
             if (ends.page1Good && !ends.allGood()) return refuseDamaged(ends);
             // A first page this check reads otherwise than the engine: it can't judge.
             known = true;
@@ -972,8 +1252,11 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
             ++wholeChecks;
             // Every page before anything is written: a damaged page found at some later read
             // would leave a save half-done.
-            const auto scan =
-                cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt());
+            const auto scan = judgedUnderReadLock(
+                h, path, key, salt,
+                cipherPages::scan(path, key, salt, QByteArray(kCipherPageSize).toInt()), {},
+                &unheld);
+            if (unheld) return refuseInUse();
             // Page 1 read well by the engine with this key: when our check disagrees, the
             // engine's page format is not the one checked here, and the check can't judge.
             if (scan.page1Good && !scan.allGood()) return refuseDamaged(scan);
@@ -1014,6 +1297,7 @@ Status Connection::openHandle(const QString& path, const QString& password, bool
         QMutexLocker lock(&layerLock());
         openFiles().insert(this, fileKey(path));
     }
+    watchOpened(this, m_db, fileKey(path), path, salt);
     return Status::success();
 }
 
@@ -1117,6 +1401,14 @@ Result<sqlite3_stmt*> Connection::prepare(const QString& sql, const QVariantList
             return Result<sqlite3_stmt*>::fail(s.error());
         }
     }
+    // Nor into a file that is no longer the one opened.
+    if (!sqlite3_stmt_readonly(stmt)) {
+        if (const Status s = checkBeforeWrite(this, m_db, m_path); !s) {
+            release(stmt);
+            m_lastError = s.error();
+            return Result<sqlite3_stmt*>::fail(m_lastError);
+        }
+    }
     return stmt;
 }
 
@@ -1148,7 +1440,9 @@ Status Connection::exec(const QString& sql, const QVariantList& params) {
 Status Connection::finish(sqlite3_stmt* stmt, int rc) {
     if (rc != SQLITE_DONE) {
         // The handle the statement ran on: a reader may have reopened this connection.
-        m_lastError = failureText(rc, engineText(sqlite3_db_handle(stmt)));
+        m_lastError = rc == SQLITE_READONLY_DBMOVED
+                          ? replacedText(m_path)
+                          : failureText(rc, engineText(sqlite3_db_handle(stmt)));
         if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
             // A page that fails the engine's check as it is read: the next open checks
             // every page again and refuses the file.
@@ -1168,17 +1462,21 @@ Status Connection::finish(sqlite3_stmt* stmt, int rc) {
                     .arg(m_path);
         }
         release(stmt);
+        if (m_db) noteWriteEnded(this, m_db, m_path);
         return Status::fail(m_lastError);
     }
     release(stmt);
+    if (m_db) noteWriteEnded(this, m_db, m_path);
     return Status::success();
 }
 
 Status Connection::execScript(const QString& sql) {
     if (!m_db) return fail(QStringLiteral("The connection is closed."));
     if (const Status wait = awaitPageCheck(); !wait) return wait;
+    if (const Status same = checkBeforeWrite(this, m_db, m_path); !same) return fail(same.error());
     clearCache();
     const Status s = runRaw(m_db, sql);
+    noteWriteEnded(this, m_db, m_path);
     if (!s) return fail(s.error());
     return s;
 }
@@ -1574,6 +1872,7 @@ Status Transaction::commit() {
     const Status s = runRaw(m_conn.handle(), QStringLiteral("RELEASE ") + m_name);
     if (s) {
         end();
+        if (m_outermost) noteWriteEnded(&m_conn, m_conn.handle(), m_conn.path());
         return s;
     }
     // The outermost release is the commit. When it fails (another connection reading the
@@ -1599,6 +1898,7 @@ void Transaction::undo(bool whole) {
     }
     // The release that ends the outermost savepoint can fail as its commit does.
     if (m_outermost && !sqlite3_get_autocommit(h)) runRaw(h, QStringLiteral("ROLLBACK"));
+    if (m_outermost) noteWriteEnded(&m_conn, h, m_conn.path());
 }
 
 // ---------------------------------------------------------------- compaction

@@ -356,3 +356,116 @@ TEST(DbPassword, AnEmptyYearFileKeyIsRefusedEverywhereAndTheStoreIsTheOwnersAlon
     EXPECT_FALSE(QFileInfo::exists(fresh)) << "no unencrypted file is made";
     EXPECT_TRUE(readAll(fx.path()) == before);
 }
+
+TEST(DbSave, AFileReplacedOrRemovedWhileOpenIsNotSavedIntoAndSaysSo) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    const QString path = fx.path();
+    QByteArray backup; // the file as a copy kept an earlier save ago
+    {
+        auto conn = fx.open();
+        ASSERT_TRUE(conn);
+        ASSERT_TRUE(fillTransactions(*conn, 200).ok());
+        backup = readAll(path);
+        ASSERT_TRUE(conn->exec(QStringLiteral("UPDATE Transactions SET Receipts = 1 WHERE Rec = 5")));
+    }
+    const QByteArray latest = readAll(path);
+    const auto insert = [](db::Connection& c) {
+        return c.exec(QStringLiteral("INSERT INTO Transactions (Rec, Narration) VALUES (?, ?)"),
+                      {9001.0, QStringLiteral("A save after the file was replaced")});
+    };
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+        bool leftAtPath; // a file is at the path afterwards
+    } cases[] = {
+        {"a backup copied over it in place", [&] { ASSERT_TRUE(writeAll(path, backup)); }, true},
+        {"a backup renamed over it",
+         [&] {
+             const QString other = path + QStringLiteral(".restore");
+             ASSERT_TRUE(writeAll(other, backup));
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(),
+                                QFile::encodeName(path).constData()),
+                       0);
+         },
+         true},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, false},
+        {"one byte changed in place",
+         [&] {
+             QByteArray bytes = latest;
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x04);
+             ASSERT_TRUE(writeAll(path, bytes));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::forgetKeys();
+        ASSERT_TRUE(writeAll(path, latest));
+        {
+            db::Connection conn;
+            ASSERT_TRUE(conn.open(path, fx.password()).ok()) << conn.lastError().toStdString();
+            ASSERT_TRUE(conn.scalar(QStringLiteral("SELECT count(*) FROM Transactions")).ok());
+            c.replace();
+            const QByteArray there = readAll(path);
+            const struct {
+                const char* how;
+                std::function<Status()> save;
+            } saves[] = {
+                {"a single statement", [&] { return insert(conn); }},
+                {"in a transaction",
+                 [&] {
+                     db::Transaction tx(conn);
+                     if (Status s = insert(conn); !s) return s;
+                     return tx.commit();
+                 }},
+                {"a script",
+                 [&] { return conn.execScript(QStringLiteral("CREATE TABLE Extra (x INTEGER)")); }},
+            };
+            for (const auto& save : saves) {
+                SCOPED_TRACE(save.how);
+                const Status s = save.save();
+                EXPECT_FALSE(s.ok());
+                EXPECT_TRUE(s.error().contains(QStringLiteral("was replaced or removed while it "
+                                                              "was open")) &&
+                            s.error().contains(QStringLiteral("open it again")))
+                    << s.error().toStdString();
+                EXPECT_EQ(QFileInfo::exists(path), c.leftAtPath);
+                EXPECT_TRUE(readAll(path) == there) << "nothing is written into the new file";
+                EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+                EXPECT_FALSE(conn.inTransaction());
+            }
+        }
+        if (!c.leftAtPath) continue;
+        // Opened again, the file there takes saves (a changed byte is found at that open).
+        db::Connection again;
+        const Status opened = again.open(path, fx.password());
+        if (opened) {
+            EXPECT_TRUE(insert(again).ok()) << again.lastError().toStdString();
+        }
+    }
+    db::forgetKeys();
+}
+
+TEST(DbSave, SavesOfTheProgramsOwnConnectionsAreNotTakenForAReplacedFile) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    auto first = fx.open();
+    auto second = fx.open();
+    ASSERT_TRUE(first && second);
+    // A save stopped half-way and rolled back after its pages reached the file.
+    ASSERT_TRUE(first->exec(QStringLiteral("PRAGMA cache_size = 8")).ok());
+    {
+        db::Transaction tx(*first);
+        ASSERT_TRUE(fillTransactions(*first, 600).ok());
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (db::Connection* c : {first.get(), second.get()}) {
+            const Status s = c->exec(
+                QStringLiteral("INSERT INTO Transactions (Rec, Narration) VALUES (?, ?)"),
+                {double(100 * round + (c == first.get() ? 1 : 2)), QStringLiteral("Turn")});
+            EXPECT_TRUE(s.ok()) << s.error().toStdString();
+        }
+    }
+    EXPECT_TRUE(fillTransactions(*second, 50).ok());
+}

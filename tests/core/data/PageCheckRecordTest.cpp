@@ -166,3 +166,54 @@ TEST(DbPageCheck, APageDamagedWhereNoOpenLooksIsToldAsDamageAtItsReadAndTheFileI
     EXPECT_TRUE(readAll(fx.path()) == before);
     db::forgetKeys();
 }
+
+TEST(DbPageCheck, DamageMadeWhileTheFileIsOpenIsNeverRecordedAsChecked) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    ASSERT_TRUE(fill(fx));
+    const QByteArray good = readAll(fx.path());
+    const QByteArray bad = damaged(good);
+    RecordFolder folder;
+    const struct {
+        const char* what;
+        bool saveAfter; // the open year is saved into after the damage
+    } cases[] = {{"closed as it was", false}, {"saved into after the damage", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(fx.path(), good));
+        db::forgetKeys();
+        {
+            db::Connection first;
+            ASSERT_TRUE(first.open(fx.path(), fx.password()).ok());
+        }
+        ASSERT_EQ(folder.records().size(), 1);
+        db::forgetKeys(); // the run that has the year open when the damage is made
+        {
+            const int checks = db::wholeFileChecks();
+            db::Connection conn;
+            ASSERT_TRUE(conn.open(fx.path(), fx.password()).ok());
+            EXPECT_EQ(db::wholeFileChecks(), checks) << "the record holds";
+            {
+                QFile f(fx.path()); // in place, as a failing disk or another tool leaves it
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_EQ(f.write(bad), bad.size());
+            }
+            if (c.saveAfter) {
+                const Status s = conn.exec(
+                    QStringLiteral("INSERT INTO Transactions (Rec, Narration) VALUES (999, 'x')"));
+                EXPECT_FALSE(s.ok());
+                EXPECT_TRUE(readAll(fx.path()) == bad);
+            }
+        }
+        EXPECT_TRUE(folder.records().isEmpty()) << "the record is dropped, not made again";
+        db::forgetKeys(); // the next run checks every page and finds the damage
+        const int checks = db::wholeFileChecks();
+        db::Connection next;
+        const Status s = next.open(fx.path(), fx.password());
+        EXPECT_EQ(db::wholeFileChecks() - checks, 1);
+        EXPECT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QStringLiteral("damaged"))) << s.error().toStdString();
+        EXPECT_TRUE(readAll(fx.path()) == bad);
+    }
+    db::forgetKeys();
+}
