@@ -47,10 +47,16 @@ bool TypedDateEdit::commitTyped() {
         return false;
     }
     if (*d < minimumDate() || *d > maximumDate()) {
-        gMain::beepMsg(QStringLiteral("The date must lie from %1 to %2.")
-                           .arg(gMain::displayDate(minimumDate()),
-                                gMain::displayDate(maximumDate())),
-                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Invalid Date"));
+        // A picker with one end only (New Day has no last day) names that end alone.
+        // (A picker's own ends: 14-09-1752 and 31-12-9999.)
+        const bool noFirst = minimumDate() <= QDate(1752, 9, 14);
+        const bool noLast = maximumDate() >= QDate(9999, 12, 31);
+        const QString first = gMain::displayDate(minimumDate());
+        const QString last = gMain::displayDate(maximumDate());
+        const QString text = noLast    ? QStringLiteral("The date must be %1 or later.").arg(first)
+                             : noFirst ? QStringLiteral("The date must be %1 or earlier.").arg(last)
+                                       : QStringLiteral("The date must lie from %1 to %2.").arg(first, last);
+        gMain::beepMsg(text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Invalid Date"));
         return false;
     }
     endTyping();

@@ -351,8 +351,15 @@ TEST_F(EditRecordWindow, SelectNewDayTakesTheKeysWhenItOpens) {
     nd = frmNewDay::instance();
     ASSERT_TRUE(nd && nd->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == nd; }));
-    nd->dtpNewDay->setDate(QDate(2007, 6, 10));
+    // A day typed before the first it offers is refused by its one end; a January day types.
     m_msgs.clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01-05-2007"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(m_msgs.prompts(), QStringList{"The date must be 06-05-2007 or later."});
+    EXPECT_TRUE(nd->isVisible());
+    m_msgs.clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10-01-2008"));
+    EXPECT_EQ(nd->dtpNewDay->date(), QDate(2008, 1, 10));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(!nd || !nd->isVisible());
     EXPECT_TRUE(gMain::state().newDayPending);
