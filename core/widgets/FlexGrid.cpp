@@ -59,7 +59,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
                     updateHeaderHeight();
                     return;
                 }
-                for (int r = first; r <= last; ++r)
+                // A source's run is of the default height throughout.
+                const int stored = std::min(last, m_model->storedRows() - 1);
+                for (int r = first; r <= stored; ++r)
                     if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
             });
     connect(m_model, &FlexGridModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
@@ -387,7 +389,7 @@ void FlexGrid::applyRowHeight(int row) {
 }
 
 void FlexGrid::applyAllRowHeights() {
-    for (int r = 0; r < rows(); ++r)
+    for (int r = 0; r < m_model->storedRows(); ++r)
         if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
 }
 

@@ -40,7 +40,7 @@ Qt::Alignment toQt(int code) {
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int FlexGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : rows();
 }
 
 int FlexGridModel::columnCount(const QModelIndex& parent) const {
@@ -88,14 +88,20 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
 
 void FlexGridModel::setRows(int rows) {
     rows = std::max(0, rows);
-    const int now = int(m_rows.size());
+    const int now = this->rows();
     if (rows > now) {
+        storeAll();
         beginInsertRows(QModelIndex(), now, rows - 1);
         m_rows.resize(rows);
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
-        m_rows.resize(rows);
+        if (rows >= m_rows.size()) {
+            m_runCount = rows - int(m_rows.size());
+        } else {
+            m_rows.resize(rows);
+            m_runCount = 0;
+        }
         endRemoveRows();
         dropSourceUnlessUsed();
     }
@@ -121,24 +127,42 @@ void FlexGridModel::setCols(int cols) {
 }
 
 void FlexGridModel::setFixedRows(int n) {
-    m_fixedRows = std::clamp(n, 0, int(m_rows.size()));
-    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    m_fixedRows = std::clamp(n, 0, rows());
+    if (m_redraw && rows() > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
 }
 
 void FlexGridModel::setFixedCols(int n) {
     m_fixedCols = std::clamp(n, 0, m_cols);
-    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    if (m_redraw && rows() > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
 }
 
 bool FlexGridModel::valid(int row, int col) const {
-    return row >= 0 && row < m_rows.size() && col >= 0 && col < m_cols;
+    return row >= 0 && row < rows() && col >= 0 && col < m_cols;
+}
+
+void FlexGridModel::storeUpTo(int row) {
+    const int stored = int(m_rows.size());
+    const int n = std::min(row + 1 - stored, m_runCount);
+    if (n <= 0) return;
+    m_rows.resize(stored + n);
+    for (int i = 0; i < n; ++i) {
+        Row& r = m_rows[stored + i];
+        r.line = m_runLine + i;
+        r.data = m_source->lineData(r.line);
+    }
+    m_runLine += n;
+    m_runCount -= n;
 }
 
 FlexCell FlexGridModel::cellAt(int row, int col) const {
     FlexCell out;
     if (!valid(row, col)) return out;
+    if (row >= m_rows.size()) {
+        m_source->cell(m_runLine + row - int(m_rows.size()), col, out);
+        return out;
+    }
     const Row& r = m_rows[row];
     if (r.line >= 0)
         m_source->cell(r.line, col, out);
@@ -148,6 +172,7 @@ FlexCell FlexGridModel::cellAt(int row, int col) const {
 }
 
 FlexGridModel::Row& FlexGridModel::own(int row) {
+    storeUpTo(row);
     Row& r = m_rows[row];
     if (r.line >= 0) {
         r.cells.resize(m_cols);
@@ -164,7 +189,13 @@ FlexCell* FlexGridModel::cellForWrite(int row, int col) {
     return valid(row, col) ? &own(row).cells[col] : nullptr;
 }
 
-QString FlexGridModel::rowText(const Row& r, int col) const {
+QString FlexGridModel::rowText(int row, int col) const {
+    if (row >= m_rows.size()) {
+        FlexCell c;
+        m_source->cell(m_runLine + row - int(m_rows.size()), col, c);
+        return c.text;
+    }
+    const Row& r = m_rows[row];
     if (r.line >= 0) {
         FlexCell c;
         m_source->cell(r.line, col, c);
@@ -174,38 +205,38 @@ QString FlexGridModel::rowText(const Row& r, int col) const {
 }
 
 void FlexGridModel::dropSourceUnlessUsed() {
-    if (!m_source) return;
+    if (!m_source || m_runCount > 0) return;
     for (const Row& r : std::as_const(m_rows))
         if (r.line >= 0) return;
     m_source.reset();
 }
 
 void FlexGridModel::setRowSource(int first, std::shared_ptr<const FlexRowSource> source) {
-    first = std::clamp(first, 0, int(m_rows.size()));
+    first = std::clamp(first, 0, rows());
     // Rows above `first` that still show the old source's lines keep their cells.
-    if (m_source)
+    if (m_source) {
+        storeUpTo(first - 1);
         for (int r = 0; r < first; ++r)
             if (m_rows[r].line >= 0) own(r);
-    if (first < m_rows.size()) {
-        beginRemoveRows(QModelIndex(), first, int(m_rows.size()) - 1);
+    }
+    if (first < rows()) {
+        beginRemoveRows(QModelIndex(), first, rows() - 1);
         m_rows.resize(first);
+        m_runCount = 0;
         endRemoveRows();
     }
     m_source = std::move(source);
     const int n = m_source ? m_source->lineCount() : 0;
     if (n > 0) {
+        // One run: a line takes no room in the grid until a write or a sort reaches it.
         beginInsertRows(QModelIndex(), first, first + n - 1);
-        m_rows.resize(first + n);
-        for (int i = 0; i < n; ++i) {
-            Row& r = m_rows[first + i];
-            r.line = i;
-            r.data = m_source->lineData(i);
-        }
+        m_runLine = 0;
+        m_runCount = n;
         endInsertRows();
     } else {
         m_source.reset();
     }
-    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+    if (m_fixedRows > rows()) m_fixedRows = rows();
 }
 
 QString FlexGridModel::longestText(int col, int first) const {
@@ -224,6 +255,10 @@ QString FlexGridModel::longestText(int col, int first) const {
         }
         if (col < r.cells.size() && r.cells[col].text.size() > best.size()) best = r.cells[col].text;
     }
+    if (m_runCount > 0 && !sourceAsked && first < rows()) {
+        const QString t = m_source->longestText(col);
+        if (t.size() > best.size()) best = t;
+    }
     return best;
 }
 
@@ -236,7 +271,7 @@ void FlexGridModel::cellChanged(int row, int col) {
 }
 
 QString FlexGridModel::text(int row, int col) const {
-    return valid(row, col) ? rowText(m_rows[row], col) : QString();
+    return valid(row, col) ? rowText(row, col) : QString();
 }
 
 void FlexGridModel::setText(int row, int col, const QString& text) {
@@ -251,10 +286,11 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
 }
 
 void FlexGridModel::setRowCells(int row, QVector<FlexCell> cells) {
-    if (row < 0 || row >= m_rows.size()) {
+    if (row < 0 || row >= rows()) {
         qWarning("FlexGrid: row %d out of range", row);
         return;
     }
+    storeUpTo(row);
     Row& r = m_rows[row];
     cells.resize(m_cols);
     r.cells = std::move(cells);
@@ -270,16 +306,22 @@ int FlexGridModel::colAlignment(int col) const {
 void FlexGridModel::setColAlignment(int col, int code) {
     if (col < 0 || col >= m_colAlign.size()) return;
     m_colAlign[col] = code;
-    if (m_redraw && !m_rows.isEmpty())
-        emit dataChanged(index(0, col), index(int(m_rows.size()) - 1, col));
+    if (m_redraw && rows() > 0) emit dataChanged(index(0, col), index(rows() - 1, col));
 }
 
 qint64 FlexGridModel::rowData(int row) const {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].data : 0;
+    if (row < 0 || row >= rows()) return 0;
+    if (row >= m_rows.size()) return m_source->lineData(m_runLine + row - int(m_rows.size()));
+    return m_rows[row].data;
 }
 
 void FlexGridModel::setRowData(int row, qint64 value) {
-    if (row >= 0 && row < m_rows.size()) m_rows[row].data = value;
+    if (row < 0 || row >= rows()) return;
+    if (row >= m_rows.size()) {
+        if (rowData(row) == value) return;
+        storeUpTo(row);
+    }
+    m_rows[row].data = value;
 }
 
 int FlexGridModel::rowHeightTwips(int row) const {
@@ -287,11 +329,17 @@ int FlexGridModel::rowHeightTwips(int row) const {
 }
 
 void FlexGridModel::setRowHeightTwips(int row, int t) {
-    if (row >= 0 && row < m_rows.size()) m_rows[row].heightTwips = t;
+    if (row < 0 || row >= rows()) return;
+    if (row >= m_rows.size()) {
+        if (t == -1) return; // the run's rows are of the default height
+        storeUpTo(row);
+    }
+    m_rows[row].heightTwips = t;
 }
 
 void FlexGridModel::addItem(const QString& tabText, int row) {
-    if (row < 0 || row > m_rows.size()) row = int(m_rows.size());
+    if (row < 0 || row > rows()) row = rows();
+    storeUpTo(row - 1);
     Row r;
     r.cells.resize(m_cols);
     const QStringList parts = tabText.split(QLatin1Char('\t'));
@@ -303,16 +351,18 @@ void FlexGridModel::addItem(const QString& tabText, int row) {
 }
 
 void FlexGridModel::removeItem(int row) {
-    if (row < 0 || row >= m_rows.size()) return;
+    if (row < 0 || row >= rows()) return;
+    storeUpTo(row);
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
     endRemoveRows();
-    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+    if (m_fixedRows > rows()) m_fixedRows = rows();
     dropSourceUnlessUsed();
 }
 
 void FlexGridModel::clearTexts() {
-    // Blank rows hold no cells until written.
+    // Blank rows hold no cells until written; the run's keep their data.
+    storeAll();
     for (Row& r : m_rows) {
         r.cells.clear();
         r.line = -1;
@@ -355,10 +405,11 @@ bool plainNumber(QStringView v, double& out) {
 } // namespace
 
 void FlexGridModel::sortRows(int first, int last, int col, int mode) {
-    if (m_rows.isEmpty() || col < 0 || col >= m_cols) return;
-    first = std::clamp(first, 0, int(m_rows.size()) - 1);
-    last = std::clamp(last, 0, int(m_rows.size()) - 1);
+    if (rows() == 0 || col < 0 || col >= m_cols) return;
+    first = std::clamp(first, 0, rows() - 1);
+    last = std::clamp(last, 0, rows() - 1);
     if (first > last) std::swap(first, last);
+    storeUpTo(last);
     const bool descending =
         mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
         mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
@@ -391,7 +442,7 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
     // A source's rows make their texts once here, not at every comparison.
     QVector<QString> texts(n);
     for (int i = 0; i < n; ++i)
-        texts[i] = rowText(m_rows[first + i], col);
+        texts[i] = rowText(first + i, col);
     if (numeric || generic)
         for (int i = 0; i < n; ++i)
             keys[i].value = numericOf(texts[i], &keys[i].isNumber);
@@ -436,6 +487,5 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
 void FlexGridModel::setRedraw(bool on) {
     if (m_redraw == on) return;
     m_redraw = on;
-    if (on && !m_rows.isEmpty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    if (on && rows() > 0 && m_cols > 0) emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
 }

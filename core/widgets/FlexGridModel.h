@@ -3,7 +3,9 @@
 // and row data, fixed rows and columns, and the sort of a row range. The view
 // (FlexGrid) shows them; there is no widget per cell. A run of rows may be a
 // row source's lines (a report's rows): their cells are made when they are
-// drawn or read, so a row that is never shown costs a row number and its data.
+// drawn or read. The source's lines at the end of the grid, in their own order,
+// are held as one run (no entry per row) until a write, a sort or a change of
+// rows reaches them; rows so reached hold a row entry each (data, height, line).
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -61,7 +63,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    int rows() const { return m_rows.size(); }
+    int rows() const { return int(m_rows.size()) + m_runCount; }
+    // Rows from here on are the source's run: default height, cells and data the source's.
+    int storedRows() const { return int(m_rows.size()); }
     int cols() const { return m_cols; }
     void setRows(int rows);
     void setCols(int cols);
@@ -127,11 +131,17 @@ private:
         int heightTwips = -1;
         int line = -1; // the source's line, -1 the row's own cells
     };
-    QString rowText(const Row& r, int col) const;
+    QString rowText(int row, int col) const;
     Row& own(int row);
     void dropSourceUnlessUsed();
+    // Gives the run's rows up to `row` entries of their own (the run goes on after it).
+    void storeUpTo(int row);
+    void storeAll() { storeUpTo(rows() - 1); }
     QVector<Row> m_rows;
     std::shared_ptr<const FlexRowSource> m_source;
+    // The run: rows m_rows.size() .. + m_runCount - 1 are lines m_runLine on.
+    int m_runLine = 0;
+    int m_runCount = 0;
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;
