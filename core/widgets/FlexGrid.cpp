@@ -60,9 +60,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
                     return;
                 }
                 // A source's run is of the default height throughout.
-                const int stored = std::min(last, m_model->storedRows() - 1);
-                for (int r = first; r <= stored; ++r)
-                    if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+                const int runFirst = m_model->runFirst(), runEnd = runFirst + m_model->runCount();
+                for (int r = first; r <= last; ++r) {
+                    if (r == runFirst && runEnd > runFirst) r = runEnd;
+                    if (r <= last && m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+                }
             });
     connect(m_model, &FlexGridModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
         if (first < m_viewFixed) updateFixedRows();
@@ -389,8 +391,11 @@ void FlexGrid::applyRowHeight(int row) {
 }
 
 void FlexGrid::applyAllRowHeights() {
-    for (int r = 0; r < m_model->storedRows(); ++r)
-        if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+    const int runFirst = m_model->runFirst(), runEnd = runFirst + m_model->runCount();
+    for (int r = 0; r < rows(); ++r) {
+        if (r == runFirst && runEnd > runFirst) r = runEnd; // the run: default heights
+        if (r < rows() && m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+    }
 }
 
 int FlexGrid::fixedRowCount() const {

@@ -90,17 +90,25 @@ void FlexGridModel::setRows(int rows) {
     rows = std::max(0, rows);
     const int now = this->rows();
     if (rows > now) {
-        storeAll();
         beginInsertRows(QModelIndex(), now, rows - 1);
-        m_rows.resize(rows);
+        if (m_runCount > 0)
+            m_after.resize(rows - runFirst() - m_runCount);
+        else
+            m_rows.resize(rows);
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
-        if (rows >= m_rows.size()) {
-            m_runCount = rows - int(m_rows.size());
+        const int runEnd = runFirst() + m_runCount;
+        if (rows >= runEnd) {
+            m_after.resize(rows - runEnd);
         } else {
-            m_rows.resize(rows);
-            m_runCount = 0;
+            m_after.clear();
+            if (rows >= runFirst()) {
+                m_runCount = rows - runFirst();
+            } else {
+                m_rows.resize(rows);
+                m_runCount = 0;
+            }
         }
         endRemoveRows();
         dropSourceUnlessUsed();
@@ -118,8 +126,9 @@ void FlexGridModel::setCols(int cols) {
     } else if (cols < m_cols) {
         beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
         m_cols = cols;
-        for (Row& r : m_rows)
-            if (r.cells.size() > cols) r.cells.resize(cols);
+        for (QVector<Row>* part : {&m_rows, &m_after})
+            for (Row& r : *part)
+                if (r.cells.size() > cols) r.cells.resize(cols);
         m_colAlign.resize(cols);
         endRemoveColumns();
     }
@@ -142,38 +151,61 @@ bool FlexGridModel::valid(int row, int col) const {
     return row >= 0 && row < rows() && col >= 0 && col < m_cols;
 }
 
+const FlexGridModel::Row* FlexGridModel::stored(int row) const {
+    if (row < runFirst()) return &m_rows[row];
+    const int after = row - runFirst() - m_runCount;
+    return after >= 0 ? &m_after[after] : nullptr;
+}
+
+FlexGridModel::Row& FlexGridModel::entry(int row) {
+    if (!stored(row)) storeUpTo(row);
+    return const_cast<Row&>(*stored(row));
+}
+
 void FlexGridModel::storeUpTo(int row) {
-    const int stored = int(m_rows.size());
-    const int n = std::min(row + 1 - stored, m_runCount);
+    const int first = runFirst();
+    const int n = std::min(row + 1 - first, m_runCount);
     if (n <= 0) return;
-    m_rows.resize(stored + n);
+    m_rows.resize(first + n);
     for (int i = 0; i < n; ++i) {
-        Row& r = m_rows[stored + i];
+        Row& r = m_rows[first + i];
         r.line = m_runLine + i;
         r.data = m_source->lineData(r.line);
     }
     m_runLine += n;
     m_runCount -= n;
+    // No run left: the rows after it are simply the next ones.
+    if (m_runCount == 0 && !m_after.isEmpty()) {
+        for (Row& r : m_after)
+            m_rows.append(std::move(r));
+        m_after.clear();
+    }
+}
+
+void FlexGridModel::storeAll() {
+    storeUpTo(runFirst() + m_runCount - 1);
+    if (m_after.isEmpty()) return;
+    m_rows.reserve(m_rows.size() + m_after.size());
+    for (Row& r : m_after)
+        m_rows.append(std::move(r));
+    m_after.clear();
 }
 
 FlexCell FlexGridModel::cellAt(int row, int col) const {
     FlexCell out;
     if (!valid(row, col)) return out;
-    if (row >= m_rows.size()) {
-        m_source->cell(m_runLine + row - int(m_rows.size()), col, out);
-        return out;
-    }
-    const Row& r = m_rows[row];
-    if (r.line >= 0)
-        m_source->cell(r.line, col, out);
-    else if (col < r.cells.size())
-        out = r.cells[col];
+    const Row* r = stored(row);
+    if (!r)
+        m_source->cell(lineOf(row), col, out);
+    else if (r->line >= 0)
+        m_source->cell(r->line, col, out);
+    else if (col < r->cells.size())
+        out = r->cells[col];
     return out;
 }
 
 FlexGridModel::Row& FlexGridModel::own(int row) {
-    storeUpTo(row);
-    Row& r = m_rows[row];
+    Row& r = entry(row);
     if (r.line >= 0) {
         r.cells.resize(m_cols);
         for (int c = 0; c < m_cols; ++c)
@@ -190,18 +222,13 @@ FlexCell* FlexGridModel::cellForWrite(int row, int col) {
 }
 
 QString FlexGridModel::rowText(int row, int col) const {
-    if (row >= m_rows.size()) {
+    const Row* r = stored(row);
+    if (!r || r->line >= 0) {
         FlexCell c;
-        m_source->cell(m_runLine + row - int(m_rows.size()), col, c);
+        m_source->cell(r ? r->line : lineOf(row), col, c);
         return c.text;
     }
-    const Row& r = m_rows[row];
-    if (r.line >= 0) {
-        FlexCell c;
-        m_source->cell(r.line, col, c);
-        return c.text;
-    }
-    return col < r.cells.size() ? r.cells[col].text : QString();
+    return col < r->cells.size() ? r->cells[col].text : QString();
 }
 
 void FlexGridModel::dropSourceUnlessUsed() {
@@ -215,16 +242,22 @@ void FlexGridModel::setRowSource(int first, std::shared_ptr<const FlexRowSource>
     first = std::clamp(first, 0, rows());
     // Rows above `first` that still show the old source's lines keep their cells.
     if (m_source) {
-        storeUpTo(first - 1);
+        if (first > runFirst() + m_runCount)
+            storeAll();
+        else
+            storeUpTo(first - 1);
         for (int r = 0; r < first; ++r)
             if (m_rows[r].line >= 0) own(r);
     }
     if (first < rows()) {
         beginRemoveRows(QModelIndex(), first, rows() - 1);
-        m_rows.resize(first);
+        m_rows.resize(std::min(first, int(m_rows.size())));
         m_runCount = 0;
+        m_after.clear();
         endRemoveRows();
     }
+    // Rows of the grid's own after the old run, all kept: they come before the new one.
+    if (!m_after.isEmpty()) storeAll();
     m_source = std::move(source);
     const int n = m_source ? m_source->lineCount() : 0;
     if (n > 0) {
@@ -243,22 +276,24 @@ QString FlexGridModel::longestText(int col, int first) const {
     if (col < 0 || col >= m_cols) return {};
     QString best;
     bool sourceAsked = false;
-    for (int i = std::max(0, first); i < m_rows.size(); ++i) {
-        const Row& r = m_rows[i];
-        if (r.line >= 0) {
-            if (!sourceAsked) {
-                sourceAsked = true;
-                const QString t = m_source->longestText(col);
-                if (t.size() > best.size()) best = t;
-            }
-            continue;
-        }
-        if (col < r.cells.size() && r.cells[col].text.size() > best.size()) best = r.cells[col].text;
-    }
-    if (m_runCount > 0 && !sourceAsked && first < rows()) {
+    const auto fromSource = [&] {
+        if (sourceAsked) return;
+        sourceAsked = true;
         const QString t = m_source->longestText(col);
         if (t.size() > best.size()) best = t;
-    }
+    };
+    const auto scan = [&](const Row& r) {
+        if (r.line >= 0)
+            fromSource();
+        else if (col < r.cells.size() && r.cells[col].text.size() > best.size())
+            best = r.cells[col].text;
+    };
+    first = std::max(0, first);
+    for (int i = first; i < m_rows.size(); ++i)
+        scan(m_rows[i]);
+    if (m_runCount > 0 && first < runFirst() + m_runCount) fromSource();
+    for (int i = std::max(0, first - runFirst() - m_runCount); i < m_after.size(); ++i)
+        scan(m_after[i]);
     return best;
 }
 
@@ -290,8 +325,7 @@ void FlexGridModel::setRowCells(int row, QVector<FlexCell> cells) {
         qWarning("FlexGrid: row %d out of range", row);
         return;
     }
-    storeUpTo(row);
-    Row& r = m_rows[row];
+    Row& r = entry(row);
     cells.resize(m_cols);
     r.cells = std::move(cells);
     r.line = -1;
@@ -311,50 +345,56 @@ void FlexGridModel::setColAlignment(int col, int code) {
 
 qint64 FlexGridModel::rowData(int row) const {
     if (row < 0 || row >= rows()) return 0;
-    if (row >= m_rows.size()) return m_source->lineData(m_runLine + row - int(m_rows.size()));
-    return m_rows[row].data;
+    const Row* r = stored(row);
+    return r ? r->data : m_source->lineData(lineOf(row));
 }
 
 void FlexGridModel::setRowData(int row, qint64 value) {
     if (row < 0 || row >= rows()) return;
-    if (row >= m_rows.size()) {
-        if (rowData(row) == value) return;
-        storeUpTo(row);
-    }
-    m_rows[row].data = value;
+    if (!stored(row) && rowData(row) == value) return;
+    entry(row).data = value;
 }
 
 int FlexGridModel::rowHeightTwips(int row) const {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].heightTwips : -1;
+    if (row < 0 || row >= rows()) return -1;
+    const Row* r = stored(row);
+    return r ? r->heightTwips : -1;
 }
 
 void FlexGridModel::setRowHeightTwips(int row, int t) {
     if (row < 0 || row >= rows()) return;
-    if (row >= m_rows.size()) {
-        if (t == -1) return; // the run's rows are of the default height
-        storeUpTo(row);
-    }
-    m_rows[row].heightTwips = t;
+    if (!stored(row) && t == -1) return; // the run's rows are of the default height
+    entry(row).heightTwips = t;
 }
 
 void FlexGridModel::addItem(const QString& tabText, int row) {
     if (row < 0 || row > rows()) row = rows();
-    storeUpTo(row - 1);
     Row r;
     r.cells.resize(m_cols);
     const QStringList parts = tabText.split(QLatin1Char('\t'));
     for (int c = 0; c < m_cols && c < parts.size(); ++c)
         r.cells[c].text = parts[c];
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(row, std::move(r));
+    const int runEnd = runFirst() + m_runCount;
+    if (m_runCount > 0 && row >= runEnd) {
+        m_after.insert(row - runEnd, std::move(r));
+    } else {
+        storeUpTo(row - 1);
+        m_rows.insert(row, std::move(r));
+    }
     endInsertRows();
 }
 
 void FlexGridModel::removeItem(int row) {
     if (row < 0 || row >= rows()) return;
-    storeUpTo(row);
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.removeAt(row);
+    const int runEnd = runFirst() + m_runCount;
+    if (m_runCount > 0 && row >= runEnd) {
+        m_after.removeAt(row - runEnd);
+    } else {
+        storeUpTo(row);
+        m_rows.removeAt(row);
+    }
     endRemoveRows();
     if (m_fixedRows > rows()) m_fixedRows = rows();
     dropSourceUnlessUsed();
@@ -409,7 +449,10 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
     first = std::clamp(first, 0, rows() - 1);
     last = std::clamp(last, 0, rows() - 1);
     if (first > last) std::swap(first, last);
-    storeUpTo(last);
+    if (last >= runFirst() + m_runCount)
+        storeAll();
+    else
+        storeUpTo(last);
     const bool descending =
         mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
         mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;

@@ -59,7 +59,7 @@ TEST_F(CashBookGrid, TheRowsMadeOnDemandAreTheLinesWrittenAllAtOnce) {
     FakeReportView view;
     ASSERT_TRUE(showCashBook(view, o));
     const FlexGrid& g = *view.topGrid();
-    EXPECT_EQ(g.gridModel()->storedRows(), g.fixedRows()); // no row made yet
+    EXPECT_EQ(g.gridModel()->runCount(), g.rows() - g.fixedRows()); // no row made yet
 
     auto report = cashBook::build(o, {});
     ASSERT_TRUE(report.ok()) << report.error().toStdString();
@@ -92,6 +92,6 @@ TEST_F(CashBookGrid, TheRowsMadeOnDemandAreTheLinesWrittenAllAtOnce) {
     const QString lastText = s.textMatrix(last, r.chDate);
     s.setTextMatrix(last, r.chDate, QStringLiteral("x"));
     s.setTextMatrix(last, r.chDate, lastText);
-    EXPECT_EQ(s.gridModel()->storedRows(), s.rows());
+    EXPECT_EQ(s.gridModel()->runCount(), 0);
     EXPECT_EQ(gridDifferences(g, s).toStdString(), "");
 }

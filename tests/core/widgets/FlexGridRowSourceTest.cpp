@@ -190,6 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
                  g.setRows(8);
                  g.setTextMatrix(7, 0, QStringLiteral("new"));
              }},
+        Step{"spare rows after the lines written, a line written, the spares cut",
+             [](FlexGrid& g) {
+                 g.setRows(g.rows() + 3);
+                 g.setTextMatrix(g.rows() - 2, 1, QStringLiteral("spare"));
+                 g.addItem(QStringLiteral("after\tspare"), g.rows() - 1);
+                 g.setTextMatrix(6, 2, QStringLiteral("mid"));
+                 g.removeItem(g.rows() - 3);
+                 g.setRows(g.rows() - 1);
+                 g.setRowData(g.rows() - 1, 4);
+             }},
         Step{"a row added inside the lines and the last removed",
              [](FlexGrid& g) {
                  g.addItem(QStringLiteral("a\tb"), 5);
@@ -282,14 +292,19 @@ TEST(FlexGridRowSourceScale, TwoMillionLinesShowWithoutMakingTheirCells) {
     // Only what is on screen was made (a few screens' worth at most), and the lines
     // hold no row entry of the grid's.
     EXPECT_LT(lines->made, 4000);
-    EXPECT_EQ(g->gridModel()->storedRows(), 1);
+    EXPECT_EQ(g->gridModel()->runCount(), 2000000);
     g->setTopRow(1500000);
     QCoreApplication::processEvents();
     EXPECT_EQ(g->textMatrix(1500000, 2), QString::number(1499999 * 10 + 2));
-    EXPECT_EQ(g->gridModel()->storedRows(), 1);
-    // A write gives entries to the rows up to it only.
+    EXPECT_EQ(g->gridModel()->runCount(), 2000000);
+    // A write gives entries to the rows up to it only; spare rows after the lines leave
+    // the run as it is.
     g->setTextMatrix(10, 1, QStringLiteral("ticked"));
-    EXPECT_EQ(g->gridModel()->storedRows(), 11);
+    g->setRows(g->rows() + 3);
+    g->setTextMatrix(2000002, 1, QStringLiteral("spare"));
+    EXPECT_EQ(g->gridModel()->runFirst(), 11);
+    EXPECT_EQ(g->gridModel()->runCount(), 2000000 - 10);
+    EXPECT_EQ(g->textMatrix(2000002, 1), QStringLiteral("spare"));
     EXPECT_EQ(g->textMatrix(11, 1), QString::number(10 * 10 + 1));
     EXPECT_EQ(g->textMatrix(2000000, 0), QString::number(1999999 * 10));
 }
