@@ -143,40 +143,77 @@ bool slLocked(double sl) {
     return sl > 0 && sl <= S().institution.lockRec;
 }
 
-// The day's rows from grid row 1 on, each row's cells made in one go, as the grid
-// shows them once arranged (amounts coloured, locked rows marked); the date texts
-// are made once for each date, not for every row.
-void fillDayRows(FlexGrid* g, const QList<cashBookDay::DayRow>& rows) {
-    QHash<qint64, QString> dateTexts;
-    auto dateText = [&](const QDate& d) -> QString {
-        auto it = dateTexts.constFind(d.toJulianDay());
-        if (it == dateTexts.cend()) it = dateTexts.insert(d.toJulianDay(), plainDate(d));
-        return *it;
-    };
-    const QRgb locked = CashBookView::lockedRowColor().rgb();
-    int r = 1;
-    for (const cashBookDay::DayRow& x : rows) {
-        QVector<FlexCell> cells(CashBookView::columnCount);
-        FlexCell& sl = cells[CashBookView::colSl];
-        sl.text = QString::number(x.rec);
-        if (slLocked(double(x.rec))) {
-            sl.hasFore = true;
-            sl.fore = locked;
+// The day's rows as the grid's lines from row 1 on, each cell made when it is drawn or
+// read, as the grid shows them once arranged (amounts coloured, locked rows marked).
+class DayRowLines : public FlexRowSource {
+public:
+    DayRowLines(QList<cashBookDay::DayRow> rows, qint32 lockRec)
+        : m_rows(std::move(rows)), m_lockRec(lockRec) {}
+
+    int lineCount() const override { return int(m_rows.size()); }
+
+    void cell(int line, int col, FlexCell& out) const override {
+        const cashBookDay::DayRow& x = m_rows[line];
+        switch (col) {
+        case CashBookView::colSl:
+            out.text = QString::number(x.rec);
+            if (x.rec > 0 && x.rec <= m_lockRec) {
+                out.hasFore = true;
+                out.fore = CashBookView::lockedRowColor().rgb();
+            }
+            break;
+        case CashBookView::colRDate:
+            out.text = plainDate(x.date);
+            break;
+        case CashBookView::colCode:
+            out.text = x.code;
+            break;
+        case CashBookView::colHead:
+            out.text = x.head;
+            break;
+        case CashBookView::colDesc:
+            out.text = x.narration;
+            break;
+        case CashBookView::colChNo:
+            out.text = x.cheque;
+            break;
+        case CashBookView::colChDate:
+            if (x.chequeDate.isValid()) out.text = plainDate(x.chequeDate);
+            break;
+        case CashBookView::colRptNo:
+            if (x.receiptNo > 0) out.text = QString::number(x.receiptNo);
+            break;
+        case CashBookView::colVrNo:
+            if (x.voucherNo > 0) out.text = QString::number(x.voucherNo);
+            break;
+        case CashBookView::colReceipts:
+            out = amountCell(gMain::formatAmount(x.receipts));
+            break;
+        case CashBookView::colPayments:
+            out = amountCell(gMain::formatAmount(x.payments));
+            break;
+        case CashBookView::colDBookId:
+            out.text = x.dBookId;
+            break;
+        default:
+            break;
         }
-        cells[CashBookView::colRDate].text = dateText(x.date);
-        cells[CashBookView::colCode].text = x.code;
-        cells[CashBookView::colHead].text = x.head;
-        cells[CashBookView::colDesc].text = x.narration;
-        cells[CashBookView::colChNo].text = x.cheque;
-        if (x.chequeDate.isValid()) cells[CashBookView::colChDate].text = dateText(x.chequeDate);
-        if (x.receiptNo > 0) cells[CashBookView::colRptNo].text = QString::number(x.receiptNo);
-        if (x.voucherNo > 0) cells[CashBookView::colVrNo].text = QString::number(x.voucherNo);
-        cells[CashBookView::colReceipts] = amountCell(gMain::formatAmount(x.receipts));
-        cells[CashBookView::colPayments] = amountCell(gMain::formatAmount(x.payments));
-        cells[CashBookView::colDBookId].text = x.dBookId;
-        g->setRowCells(r++, std::move(cells));
     }
-}
+
+    QString longestText(int col) const override {
+        QString best;
+        for (int i = 0; i < lineCount(); ++i) {
+            FlexCell c;
+            cell(i, col, c);
+            if (c.text.size() > best.size()) best = c.text;
+        }
+        return best;
+    }
+
+private:
+    QList<cashBookDay::DayRow> m_rows;
+    qint32 m_lockRec;
+};
 
 // The width (twips) a column needs to show its bold caption whole, with the
 // grid's cell margins.
@@ -525,9 +562,13 @@ Status CashBookView::loadCashBookDay(QString& day) {
         }
         if (!rows->isEmpty()) {
             if (g) {
+                // A day of many rows makes only the cells it shows; the spare rows follow.
                 g->setRedraw(false);
-                g->setRows(gridRowsSetting() + rows->size());
-                fillDayRows(g, *rows);
+                const int total = gridRowsSetting() + int(rows->size());
+                g->setRows(1);
+                g->setRowSource(1, std::make_shared<DayRowLines>(std::move(*rows),
+                                                                 S().institution.lockRec));
+                g->setRows(total);
                 g->setRedraw(true);
             }
             break;

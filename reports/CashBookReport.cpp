@@ -312,7 +312,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     // its stretch of one block (as many lines as its rowids, plus room for the days).
     std::vector<Part> parts(p.whole ? std::max(1, readSplit().maxParts > 0
                                                       ? readSplit().maxParts
-                                                      : int(std::thread::hardware_concurrency()))
+                                                      : db::usableCores())
                                     : 1);
     const QHash<QString, Head>& headOf = *heads;
     const auto read = [&](int k, const db::Cursor& r) { return readRow(parts[k], headOf, r); };

@@ -132,8 +132,7 @@ Result<std::vector<QVariantList>> codeStretches(db::Connection& conn, const QVar
     const db::Connection::PartSplit& split = rpSplit();
     auto last = conn.scalar(QStringLiteral("SELECT max(rowid) FROM Transactions"));
     if (!last) return Result<std::vector<QVariantList>>::fail(last.error());
-    const int machine = std::max(1, int(std::thread::hardware_concurrency()));
-    const int most = split.maxParts > 0 ? split.maxParts : machine;
+    const int most = split.maxParts > 0 ? split.maxParts : db::usableCores();
     int parts = int(
         std::clamp<qint64>(last->toLongLong() / std::max<qint64>(1, split.rowsPerPart), 1, most));
     QStringList codes;

@@ -97,7 +97,8 @@ QString rawText(qint64 paise) {
 
 QString dayText(const QDate& day) {
     if (!day.isValid()) return {};
-    const int d = day.day(), m = day.month(), y = day.year();
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d); // one calendar reckoning for the three
     const char buf[10] = {
         char('0' + d / 10),          char('0' + d % 10),         '-',
         char('0' + m / 10),          char('0' + m % 10),         '-',

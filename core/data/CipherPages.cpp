@@ -1,6 +1,7 @@
 // The key derivation uses SHA-1's plain interface, which OpenSSL 3 keeps but marks old.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "core/data/CipherPages.h"
+#include "core/data/Db.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -288,7 +289,7 @@ Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, in
     // The check is bound by the hash: large files are split across the machine's cores.
     constexpr qint64 pagesPerPart = 2048;
     const qint64 cores =
-        limits.threads > 0 ? limits.threads : qMax(1u, std::thread::hardware_concurrency());
+        limits.threads > 0 ? limits.threads : qint64(db::usableCores());
     const int parts = int(qBound<qint64>(1, out.pages / pagesPerPart, cores));
     std::vector<Scan> results(static_cast<size_t>(parts));
     std::vector<std::thread> workers;

@@ -661,8 +661,10 @@ int probeTables(sqlite3* h, int* rc) {
 // Opens and keys a handle; the engine reads nothing yet.
 Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
                              bool readOnly) {
-    const int flags =
-        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A reader is used by the one thread it reads on: the engine need not lock it at
+    // every column read.
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
+                               : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -859,6 +861,10 @@ void watchOpened(const Connection* conn, sqlite3* h, const QString& file, const 
 }
 
 } // namespace
+
+int usableCores() {
+    return pageCheckCores();
+}
 
 // ---------------------------------------------------------------- Row
 
@@ -1666,7 +1672,10 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
     // no save of another connection can end, so every part reads the same state of it.
     Transaction hold(*this);
     if (!hold.ok()) return hold.status();
-    auto span = query(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + quoteName(table));
+    // Each bound on its own: the engine finds a lone min() or max() at the end of the
+    // rowid tree, but both in one select read the whole table.
+    auto span = query(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                          .arg(quoteName(table)));
     if (!span) return Status::fail(span.error());
     if (span->isEmpty() || span->first().isNull(0)) {
         if (planned) planned({});
@@ -1675,8 +1684,7 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
     const qint64 lo = span->first().value(0).toLongLong();
     const qint64 hi = span->first().value(1).toLongLong();
     const qint64 rows = hi - lo + 1;
-    const int machine = std::max(1, int(std::thread::hardware_concurrency()));
-    const int most = split.maxParts > 0 ? split.maxParts : machine;
+    const int most = split.maxParts > 0 ? split.maxParts : usableCores();
     const int parts =
         alone ? 1 : int(std::clamp<qint64>(rows / std::max<qint64>(1, split.rowsPerPart), 1, most));
     std::vector<QVariantList> runs;

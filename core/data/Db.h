@@ -29,6 +29,10 @@ struct sqlite3_stmt;
 
 namespace db {
 
+// The cores this process may run on (fewer than the machine's when it is pinned to some):
+// the most threads a read is split across.
+int usableCores();
+
 struct PageCheck;
 
 // One column of a table as its schema declares it.
@@ -163,7 +167,7 @@ public:
     // to before bounds[k + 1]), so that room for their rows can be made once.
     struct PartSplit {
         qint64 rowsPerPart = 25000;
-        int maxParts = 0; // 0: as many as the machine runs at once
+        int maxParts = 0; // 0: as many as the process may run at once (usableCores)
     };
     Status scanInParts(const QString& table, const QString& sql, const QVariantList& params,
                        const PartSplit& split, const std::function<bool(int, const Cursor&)>& fn,

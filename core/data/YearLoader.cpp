@@ -199,6 +199,7 @@ void YearLoader::applyToSession(const YearData& d, SessionState& s) {
     s.lastDateIso = d.lastDateIso;
     s.headList = d.headList.toText();
     gMain::headLookup() = d.headList;
+    if (d.conn && d.conn->isOpen()) s.conn = d.conn;
 }
 
 Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& previous) {
@@ -227,7 +228,8 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
     if (path.isEmpty() || !fi.isFile())
         return Result<YearData>::fail(QStringLiteral("The year file was not found:") +
                                       QStringLiteral("\r\n") + path);
-    db::Connection conn;
+    auto opened = std::make_shared<db::Connection>();
+    db::Connection& conn = *opened;
     if (const Status s = conn.open(path, password); !s)
         return Result<YearData>::fail(QStringLiteral("The year file can't be opened:") +
                                       QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
@@ -336,6 +338,6 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
             d.acTypeAbbrs = abbrs;
         }
     }
-    conn.close();
+    d.conn = std::move(opened);
     return d;
 }

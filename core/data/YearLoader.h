@@ -23,8 +23,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 struct SessionState;
+namespace db {
+class Connection;
+}
 
 // The head look-up: code to name in the stored order of Heads. The first head
 // of a code wins and codes compare case-sensitively, as the old look-up text
@@ -111,6 +115,10 @@ struct YearData {
     // The file lacks the cash book's tables: an earlier version's file. The
     // caller shows oldFormatText() and ends the program; nothing else is set.
     bool oldFormatFile = false;
+
+    // The connection the file was read on, still open: the session's connection takes it
+    // (applyToSession), so the file is not opened and checked a second time.
+    std::shared_ptr<db::Connection> conn;
 };
 
 class YearLoader {
@@ -132,7 +140,8 @@ public:
     // The session's present header and type lists, as the previous values.
     static YearData dataFromSession(const SessionState& s);
     // Writes the loaded values into the session (institution, acTypeNames,
-    // acTypeAbbrs, lastDateIso, headList text) and the head look-up.
+    // acTypeAbbrs, lastDateIso, headList text) and the head look-up; the load's open
+    // connection becomes the session's (conn).
     static void applyToSession(const YearData& data, SessionState& s);
 
     // The file values of the year file fileName in folder (years: that institution's

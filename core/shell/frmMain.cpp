@@ -49,9 +49,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -115,14 +117,13 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
 
     // ---- the hosted views ----
     MainDispatch& dispatch = MainDispatch::instance();
-    for (const QString& role : dispatch.paneRoles()) {
-        std::unique_ptr<MainPane> pane = dispatch.pane(role.toLatin1().constData())(*this);
-        if (!pane) continue;
-        if (role == QLatin1String(paneRole::day))
-            d->day = dynamic_cast<DayViewPane*>(pane.get());
-        else if (role == QLatin1String(paneRole::report))
-            d->report = dynamic_cast<ReportViewPane*>(pane.get());
-        d->hosted.push_back(std::move(pane));
+    const QStringList roles = dispatch.paneRoles();
+    const qsizetype dayAt = roles.indexOf(QLatin1String(paneRole::day));
+    for (qsizetype i = 0; i < roles.size(); ++i) {
+        if (dayAt >= 0 && i > dayAt)
+            d->laterRoles << roles[i];
+        else
+            d->buildPane(roles[i]);
     }
     if (d->day) {
         fgData = d->day->grid();
@@ -230,6 +231,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
             if (gMain::state().isCompiled) gMouseScroll::scrollGridByWheel(grid);
         });
     };
+    d->wheelScroll = wheelScroll;
     for (MainPane* pane : d->panes())
         for (FlexGrid* grid : pane->wheelGrids())
             wheelScroll(grid);
@@ -444,9 +446,12 @@ bool frmMain::Form_Load() {
         d->colourPickTitle();
         if (auto day = gMain::parseIsoDate(s.lastDateIso)) setPickDay(*day);
     }
-    // 12. The login comes through its registered action.
+    // 12. The login comes through its registered action; the other panes are built
+    // while it shows.
+    QTimer::singleShot(0, this, [this] { d->buildLaterPanes(); });
     if (!s.loggedIn) MainDispatch::instance().run(mainHook::login);
     if (d->unloading || appControl::quitRequested()) return false;
+    d->buildLaterPanes();
     // 13. Behind the login the grid was scrolled to its spare rows; now the
     // day's rows come into view, and the panel keeps the figures of the load.
     reArrangeGrid();
@@ -730,11 +735,41 @@ DayViewPane* frmMain::dayPane() const {
 }
 
 ReportViewPane* frmMain::reportPane() const {
+    d->buildLaterPanes();
     return d->report;
 }
 
 QList<FlexGrid*>& frmMain::fgReport() {
+    d->buildLaterPanes();
     return d->report ? d->report->grids() : d->noReports;
+}
+
+void frmMain::Private::buildPane(const QString& role) {
+    MainDispatch& dispatch = MainDispatch::instance();
+    std::unique_ptr<MainPane> pane = dispatch.pane(role.toLatin1().constData())(*q);
+    if (!pane) return;
+    if (role == QLatin1String(paneRole::day))
+        day = dynamic_cast<DayViewPane*>(pane.get());
+    else if (role == QLatin1String(paneRole::report))
+        report = dynamic_cast<ReportViewPane*>(pane.get());
+    if (wheelScroll)
+        for (FlexGrid* grid : pane->wheelGrids())
+            wheelScroll(grid);
+    hosted.push_back(std::move(pane));
+}
+
+void frmMain::Private::buildLaterPanes() {
+    if (laterRoles.isEmpty()) return;
+    const QStringList roles = std::exchange(laterRoles, {});
+    const size_t before = hosted.size();
+    for (const QString& role : roles)
+        buildPane(role);
+    // Placed and zoomed as the panes built with the frame were.
+    if (zoomSlider != 0)
+        for (size_t i = before; i < hosted.size(); ++i)
+            for (FlexGrid* g : hosted[i]->zoomGrids())
+                gridZoom::step(g, 0, zoomSlider);
+    q->Form_Resize();
 }
 
 bool frmMain::isLoadingFile() const {

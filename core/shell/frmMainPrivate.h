@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
     ctrl_TransparetForm* shape = nullptr;
     // Every pane registered, in registration order; day and report are two of them.
     std::vector<std::unique_ptr<MainPane>> hosted;
+    // The panes registered after the day's: built once the login is up (buildLaterPanes),
+    // so the start to the login builds only what it shows.
+    QStringList laterRoles;
+    std::function<void(FlexGrid*)> wheelScroll; // the frame's wheel scrolling of a grid
+    void buildPane(const QString& role);
+    void buildLaterPanes();
     DayViewPane* day = nullptr;
     ReportViewPane* report = nullptr;
     QList<FlexGrid*> noReports; // fgReport without a report view

@@ -59,8 +59,12 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
                     updateHeaderHeight();
                     return;
                 }
-                for (int r = first; r <= last; ++r)
-                    if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+                // A source's run is of the default height throughout.
+                const int runFirst = m_model->runFirst(), runEnd = runFirst + m_model->runCount();
+                for (int r = first; r <= last; ++r) {
+                    if (r == runFirst && runEnd > runFirst) r = runEnd;
+                    if (r <= last && m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+                }
             });
     connect(m_model, &FlexGridModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
         if (first < m_viewFixed) updateFixedRows();
@@ -483,8 +487,11 @@ void FlexGrid::applyRowHeight(int row) {
 }
 
 void FlexGrid::applyAllRowHeights() {
-    for (int r = 0; r < rows(); ++r)
-        if (m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+    const int runFirst = m_model->runFirst(), runEnd = runFirst + m_model->runCount();
+    for (int r = 0; r < rows(); ++r) {
+        if (r == runFirst && runEnd > runFirst) r = runEnd; // the run: default heights
+        if (r < rows() && m_model->rowHeightTwips(r) >= 0) applyRowHeight(r);
+    }
 }
 
 int FlexGrid::fixedRowCount() const {

@@ -40,7 +40,7 @@ Qt::Alignment toQt(int code) {
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int FlexGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : rows();
 }
 
 int FlexGridModel::columnCount(const QModelIndex& parent) const {
@@ -88,14 +88,28 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
 
 void FlexGridModel::setRows(int rows) {
     rows = std::max(0, rows);
-    const int now = int(m_rows.size());
+    const int now = this->rows();
     if (rows > now) {
         beginInsertRows(QModelIndex(), now, rows - 1);
-        m_rows.resize(rows);
+        if (m_runCount > 0)
+            m_after.resize(rows - runFirst() - m_runCount);
+        else
+            m_rows.resize(rows);
         endInsertRows();
     } else if (rows < now) {
         beginRemoveRows(QModelIndex(), rows, now - 1);
-        m_rows.resize(rows);
+        const int runEnd = runFirst() + m_runCount;
+        if (rows >= runEnd) {
+            m_after.resize(rows - runEnd);
+        } else {
+            m_after.clear();
+            if (rows >= runFirst()) {
+                m_runCount = rows - runFirst();
+            } else {
+                m_rows.resize(rows);
+                m_runCount = 0;
+            }
+        }
         endRemoveRows();
         dropSourceUnlessUsed();
     }
@@ -112,8 +126,9 @@ void FlexGridModel::setCols(int cols) {
     } else if (cols < m_cols) {
         beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
         m_cols = cols;
-        for (Row& r : m_rows)
-            if (r.cells.size() > cols) r.cells.resize(cols);
+        for (QVector<Row>* part : {&m_rows, &m_after})
+            for (Row& r : *part)
+                if (r.cells.size() > cols) r.cells.resize(cols);
         m_colAlign.resize(cols);
         endRemoveColumns();
     }
@@ -121,34 +136,76 @@ void FlexGridModel::setCols(int cols) {
 }
 
 void FlexGridModel::setFixedRows(int n) {
-    m_fixedRows = std::clamp(n, 0, int(m_rows.size()));
-    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    m_fixedRows = std::clamp(n, 0, rows());
+    if (m_redraw && rows() > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
 }
 
 void FlexGridModel::setFixedCols(int n) {
     m_fixedCols = std::clamp(n, 0, m_cols);
-    if (m_redraw && !m_rows.isEmpty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    if (m_redraw && rows() > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
 }
 
 bool FlexGridModel::valid(int row, int col) const {
-    return row >= 0 && row < m_rows.size() && col >= 0 && col < m_cols;
+    return row >= 0 && row < rows() && col >= 0 && col < m_cols;
+}
+
+const FlexGridModel::Row* FlexGridModel::stored(int row) const {
+    if (row < runFirst()) return &m_rows[row];
+    const int after = row - runFirst() - m_runCount;
+    return after >= 0 ? &m_after[after] : nullptr;
+}
+
+FlexGridModel::Row& FlexGridModel::entry(int row) {
+    if (!stored(row)) storeUpTo(row);
+    return const_cast<Row&>(*stored(row));
+}
+
+void FlexGridModel::storeUpTo(int row) {
+    const int first = runFirst();
+    const int n = std::min(row + 1 - first, m_runCount);
+    if (n <= 0) return;
+    m_rows.resize(first + n);
+    for (int i = 0; i < n; ++i) {
+        Row& r = m_rows[first + i];
+        r.line = m_runLine + i;
+        r.data = m_source->lineData(r.line);
+    }
+    m_runLine += n;
+    m_runCount -= n;
+    // No run left: the rows after it are simply the next ones.
+    if (m_runCount == 0 && !m_after.isEmpty()) {
+        for (Row& r : m_after)
+            m_rows.append(std::move(r));
+        m_after.clear();
+    }
+}
+
+void FlexGridModel::storeAll() {
+    storeUpTo(runFirst() + m_runCount - 1);
+    if (m_after.isEmpty()) return;
+    m_rows.reserve(m_rows.size() + m_after.size());
+    for (Row& r : m_after)
+        m_rows.append(std::move(r));
+    m_after.clear();
 }
 
 FlexCell FlexGridModel::cellAt(int row, int col) const {
     FlexCell out;
     if (!valid(row, col)) return out;
-    const Row& r = m_rows[row];
-    if (r.line >= 0)
-        m_source->cell(r.line, col, out);
-    else if (col < r.cells.size())
-        out = r.cells[col];
+    const Row* r = stored(row);
+    if (!r)
+        m_source->cell(lineOf(row), col, out);
+    else if (r->line >= 0)
+        m_source->cell(r->line, col, out);
+    else if (col < r->cells.size())
+        out = r->cells[col];
     return out;
 }
 
 FlexGridModel::Row& FlexGridModel::own(int row) {
-    Row& r = m_rows[row];
+    Row& r = entry(row);
     if (r.line >= 0) {
         r.cells.resize(m_cols);
         for (int c = 0; c < m_cols; ++c)
@@ -164,66 +221,79 @@ FlexCell* FlexGridModel::cellForWrite(int row, int col) {
     return valid(row, col) ? &own(row).cells[col] : nullptr;
 }
 
-QString FlexGridModel::rowText(const Row& r, int col) const {
-    if (r.line >= 0) {
+QString FlexGridModel::rowText(int row, int col) const {
+    const Row* r = stored(row);
+    if (!r || r->line >= 0) {
         FlexCell c;
-        m_source->cell(r.line, col, c);
+        m_source->cell(r ? r->line : lineOf(row), col, c);
         return c.text;
     }
-    return col < r.cells.size() ? r.cells[col].text : QString();
+    return col < r->cells.size() ? r->cells[col].text : QString();
 }
 
 void FlexGridModel::dropSourceUnlessUsed() {
-    if (!m_source) return;
+    if (!m_source || m_runCount > 0) return;
     for (const Row& r : std::as_const(m_rows))
         if (r.line >= 0) return;
     m_source.reset();
 }
 
 void FlexGridModel::setRowSource(int first, std::shared_ptr<const FlexRowSource> source) {
-    first = std::clamp(first, 0, int(m_rows.size()));
+    first = std::clamp(first, 0, rows());
     // Rows above `first` that still show the old source's lines keep their cells.
-    if (m_source)
+    if (m_source) {
+        if (first > runFirst() + m_runCount)
+            storeAll();
+        else
+            storeUpTo(first - 1);
         for (int r = 0; r < first; ++r)
             if (m_rows[r].line >= 0) own(r);
-    if (first < m_rows.size()) {
-        beginRemoveRows(QModelIndex(), first, int(m_rows.size()) - 1);
-        m_rows.resize(first);
+    }
+    if (first < rows()) {
+        beginRemoveRows(QModelIndex(), first, rows() - 1);
+        m_rows.resize(std::min(first, int(m_rows.size())));
+        m_runCount = 0;
+        m_after.clear();
         endRemoveRows();
     }
+    // Rows of the grid's own after the old run, all kept: they come before the new one.
+    if (!m_after.isEmpty()) storeAll();
     m_source = std::move(source);
     const int n = m_source ? m_source->lineCount() : 0;
     if (n > 0) {
+        // One run: a line takes no room in the grid until a write or a sort reaches it.
         beginInsertRows(QModelIndex(), first, first + n - 1);
-        m_rows.resize(first + n);
-        for (int i = 0; i < n; ++i) {
-            Row& r = m_rows[first + i];
-            r.line = i;
-            r.data = m_source->lineData(i);
-        }
+        m_runLine = 0;
+        m_runCount = n;
         endInsertRows();
     } else {
         m_source.reset();
     }
-    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+    if (m_fixedRows > rows()) m_fixedRows = rows();
 }
 
 QString FlexGridModel::longestText(int col, int first) const {
     if (col < 0 || col >= m_cols) return {};
     QString best;
     bool sourceAsked = false;
-    for (int i = std::max(0, first); i < m_rows.size(); ++i) {
-        const Row& r = m_rows[i];
-        if (r.line >= 0) {
-            if (!sourceAsked) {
-                sourceAsked = true;
-                const QString t = m_source->longestText(col);
-                if (t.size() > best.size()) best = t;
-            }
-            continue;
-        }
-        if (col < r.cells.size() && r.cells[col].text.size() > best.size()) best = r.cells[col].text;
-    }
+    const auto fromSource = [&] {
+        if (sourceAsked) return;
+        sourceAsked = true;
+        const QString t = m_source->longestText(col);
+        if (t.size() > best.size()) best = t;
+    };
+    const auto scan = [&](const Row& r) {
+        if (r.line >= 0)
+            fromSource();
+        else if (col < r.cells.size() && r.cells[col].text.size() > best.size())
+            best = r.cells[col].text;
+    };
+    first = std::max(0, first);
+    for (int i = first; i < m_rows.size(); ++i)
+        scan(m_rows[i]);
+    if (m_runCount > 0 && first < runFirst() + m_runCount) fromSource();
+    for (int i = std::max(0, first - runFirst() - m_runCount); i < m_after.size(); ++i)
+        scan(m_after[i]);
     return best;
 }
 
@@ -236,7 +306,7 @@ void FlexGridModel::cellChanged(int row, int col) {
 }
 
 QString FlexGridModel::text(int row, int col) const {
-    return valid(row, col) ? rowText(m_rows[row], col) : QString();
+    return valid(row, col) ? rowText(row, col) : QString();
 }
 
 void FlexGridModel::setText(int row, int col, const QString& text) {
@@ -251,11 +321,11 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
 }
 
 void FlexGridModel::setRowCells(int row, QVector<FlexCell> cells) {
-    if (row < 0 || row >= m_rows.size()) {
+    if (row < 0 || row >= rows()) {
         qWarning("FlexGrid: row %d out of range", row);
         return;
     }
-    Row& r = m_rows[row];
+    Row& r = entry(row);
     cells.resize(m_cols);
     r.cells = std::move(cells);
     r.line = -1;
@@ -270,49 +340,69 @@ int FlexGridModel::colAlignment(int col) const {
 void FlexGridModel::setColAlignment(int col, int code) {
     if (col < 0 || col >= m_colAlign.size()) return;
     m_colAlign[col] = code;
-    if (m_redraw && !m_rows.isEmpty())
-        emit dataChanged(index(0, col), index(int(m_rows.size()) - 1, col));
+    if (m_redraw && rows() > 0) emit dataChanged(index(0, col), index(rows() - 1, col));
 }
 
 qint64 FlexGridModel::rowData(int row) const {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].data : 0;
+    if (row < 0 || row >= rows()) return 0;
+    const Row* r = stored(row);
+    return r ? r->data : m_source->lineData(lineOf(row));
 }
 
 void FlexGridModel::setRowData(int row, qint64 value) {
-    if (row >= 0 && row < m_rows.size()) m_rows[row].data = value;
+    if (row < 0 || row >= rows()) return;
+    if (!stored(row) && rowData(row) == value) return;
+    entry(row).data = value;
 }
 
 int FlexGridModel::rowHeightTwips(int row) const {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].heightTwips : -1;
+    if (row < 0 || row >= rows()) return -1;
+    const Row* r = stored(row);
+    return r ? r->heightTwips : -1;
 }
 
 void FlexGridModel::setRowHeightTwips(int row, int t) {
-    if (row >= 0 && row < m_rows.size()) m_rows[row].heightTwips = t;
+    if (row < 0 || row >= rows()) return;
+    if (!stored(row) && t == -1) return; // the run's rows are of the default height
+    entry(row).heightTwips = t;
 }
 
 void FlexGridModel::addItem(const QString& tabText, int row) {
-    if (row < 0 || row > m_rows.size()) row = int(m_rows.size());
+    if (row < 0 || row > rows()) row = rows();
     Row r;
     r.cells.resize(m_cols);
     const QStringList parts = tabText.split(QLatin1Char('\t'));
     for (int c = 0; c < m_cols && c < parts.size(); ++c)
         r.cells[c].text = parts[c];
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(row, std::move(r));
+    const int runEnd = runFirst() + m_runCount;
+    if (m_runCount > 0 && row >= runEnd) {
+        m_after.insert(row - runEnd, std::move(r));
+    } else {
+        storeUpTo(row - 1);
+        m_rows.insert(row, std::move(r));
+    }
     endInsertRows();
 }
 
 void FlexGridModel::removeItem(int row) {
-    if (row < 0 || row >= m_rows.size()) return;
+    if (row < 0 || row >= rows()) return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.removeAt(row);
+    const int runEnd = runFirst() + m_runCount;
+    if (m_runCount > 0 && row >= runEnd) {
+        m_after.removeAt(row - runEnd);
+    } else {
+        storeUpTo(row);
+        m_rows.removeAt(row);
+    }
     endRemoveRows();
-    if (m_fixedRows > m_rows.size()) m_fixedRows = int(m_rows.size());
+    if (m_fixedRows > rows()) m_fixedRows = rows();
     dropSourceUnlessUsed();
 }
 
 void FlexGridModel::clearTexts() {
-    // Blank rows hold no cells until written.
+    // Blank rows hold no cells until written; the run's keep their data.
+    storeAll();
     for (Row& r : m_rows) {
         r.cells.clear();
         r.line = -1;
@@ -355,10 +445,14 @@ bool plainNumber(QStringView v, double& out) {
 } // namespace
 
 void FlexGridModel::sortRows(int first, int last, int col, int mode) {
-    if (m_rows.isEmpty() || col < 0 || col >= m_cols) return;
-    first = std::clamp(first, 0, int(m_rows.size()) - 1);
-    last = std::clamp(last, 0, int(m_rows.size()) - 1);
+    if (rows() == 0 || col < 0 || col >= m_cols) return;
+    first = std::clamp(first, 0, rows() - 1);
+    last = std::clamp(last, 0, rows() - 1);
     if (first > last) std::swap(first, last);
+    if (last >= runFirst() + m_runCount)
+        storeAll();
+    else
+        storeUpTo(last);
     const bool descending =
         mode == flexSort::GenericDescending || mode == flexSort::NumericDescending ||
         mode == flexSort::StringNoCaseDescending || mode == flexSort::StringDescending;
@@ -391,7 +485,7 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
     // A source's rows make their texts once here, not at every comparison.
     QVector<QString> texts(n);
     for (int i = 0; i < n; ++i)
-        texts[i] = rowText(m_rows[first + i], col);
+        texts[i] = rowText(first + i, col);
     if (numeric || generic)
         for (int i = 0; i < n; ++i)
             keys[i].value = numericOf(texts[i], &keys[i].isNumber);
@@ -436,6 +530,5 @@ void FlexGridModel::sortRows(int first, int last, int col, int mode) {
 void FlexGridModel::setRedraw(bool on) {
     if (m_redraw == on) return;
     m_redraw = on;
-    if (on && !m_rows.isEmpty() && m_cols > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    if (on && rows() > 0 && m_cols > 0) emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
 }

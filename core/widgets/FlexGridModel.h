@@ -3,7 +3,9 @@
 // and row data, fixed rows and columns, and the sort of a row range. The view
 // (FlexGrid) shows them; there is no widget per cell. A run of rows may be a
 // row source's lines (a report's rows): their cells are made when they are
-// drawn or read, so a row that is never shown costs a row number and its data.
+// drawn or read. The source's lines, in their own order, are held as one run (no
+// entry per row) until a write, a sort or an insert reaches them; rows so reached
+// hold a row entry each (data, height, line). Rows after the run are the grid's own.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -61,7 +63,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    int rows() const { return m_rows.size(); }
+    int rows() const { return int(m_rows.size()) + m_runCount + int(m_after.size()); }
+    // Rows runFirst() .. runFirst() + runCount() - 1 are the source's run: of the default
+    // height, their cells and data the source's.
+    int runFirst() const { return int(m_rows.size()); }
+    int runCount() const { return m_runCount; }
     int cols() const { return m_cols; }
     void setRows(int rows);
     void setCols(int cols);
@@ -127,11 +133,24 @@ private:
         int heightTwips = -1;
         int line = -1; // the source's line, -1 the row's own cells
     };
-    QString rowText(const Row& r, int col) const;
+    QString rowText(int row, int col) const;
     Row& own(int row);
     void dropSourceUnlessUsed();
-    QVector<Row> m_rows;
+    // The entry of a row outside the run; null for a row of the run.
+    const Row* stored(int row) const;
+    // The entry of any row: the run's rows up to it are given theirs first.
+    Row& entry(int row);
+    // Gives the run's rows up to `row` entries of their own (the run goes on after it).
+    void storeUpTo(int row);
+    // Every row an entry, in m_rows.
+    void storeAll();
+    int lineOf(int row) const { return m_runLine + row - int(m_rows.size()); }
+    QVector<Row> m_rows; // the rows before the run
     std::shared_ptr<const FlexRowSource> m_source;
+    // The run: rows m_rows.size() .. + m_runCount - 1 are lines m_runLine on.
+    int m_runLine = 0;
+    int m_runCount = 0;
+    QVector<Row> m_after; // the rows after the run
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

@@ -355,6 +355,9 @@ TEST_F(DayGrid, TheLoadedDayIsTheRowsWrittenCellByCell) {
 
     FlexGridModel* got = grid->gridModel();
     FlexGridModel* want = ref.gridModel();
+    // The day's rows are made as they are read: the load gave them no entries.
+    EXPECT_EQ(got->runFirst(), 1);
+    EXPECT_EQ(got->runCount(), 5);
     for (int r = 1; r < grid->rows(); ++r) {
         EXPECT_EQ(grid->rowData(r), ref.rowData(r)) << "row " << r;
         for (int c = 0; c < grid->cols(); ++c) {

@@ -124,6 +124,28 @@ TEST_F(MainWindowTest, LoginRunsWhenNotLoggedIn) {
     EXPECT_EQ(m_rec.ran, QStringList{"login"});
 }
 
+// The start to the login builds the day view alone; the other panes come while the
+// login shows, and are all there once it is done.
+TEST_F(MainWindowTest, ThePanesAfterTheDayViewAreBuiltBehindTheLogin) {
+    MainDispatch& dispatch = MainDispatch::instance();
+    const MainDispatch::PaneFactory report = dispatch.pane(paneRole::report);
+    ASSERT_TRUE(report);
+    bool reportBuilt = false;
+    bool builtBeforeLogin = true;
+    dispatch.setPane(paneRole::report, [&](frmMain& frame) {
+        reportBuilt = true;
+        return report(frame);
+    });
+    dispatch.setAction(mainHook::login, [&](int) { builtBeforeLogin = reportBuilt; });
+    gMain::state().loggedIn = false;
+    frmMain* w = loadWindow();
+    dispatch.setPane(paneRole::report, report);
+    EXPECT_FALSE(builtBeforeLogin);
+    EXPECT_TRUE(reportBuilt);
+    ASSERT_NE(reportPane(w), nullptr);
+    EXPECT_NE(dayPane(w), nullptr);
+}
+
 TEST_F(MainWindowTest, SubListsHoldTheirItemsInOrder) {
     frmMain* w = loadWindow();
     struct {

@@ -175,7 +175,36 @@ INSTANTIATE_TEST_SUITE_P(
                  g.clear();
                  g.setTextMatrix(6, 2, QStringLiteral("9.99"));
              }},
-        Step{"rows cut short", [](FlexGrid& g) { g.setRows(4); }}),
+        Step{"rows cut short", [](FlexGrid& g) { g.setRows(4); }},
+        // Rows reached in the middle of the lines: those after them read on from the source.
+        Step{"a row data and height set midway then a later row written",
+             [](FlexGrid& g) {
+                 g.setRowData(4, 9);
+                 g.setRowHeight(3, 400);
+                 g.setTextMatrix(7, 2, QStringLiteral("late"));
+             }},
+        Step{"a row written midway, then rows cut after it and grown again",
+             [](FlexGrid& g) {
+                 g.setCellFontBold(3, 1, true);
+                 g.setRows(6);
+                 g.setRows(8);
+                 g.setTextMatrix(7, 0, QStringLiteral("new"));
+             }},
+        Step{"spare rows after the lines written, a line written, the spares cut",
+             [](FlexGrid& g) {
+                 g.setRows(g.rows() + 3);
+                 g.setTextMatrix(g.rows() - 2, 1, QStringLiteral("spare"));
+                 g.addItem(QStringLiteral("after\tspare"), g.rows() - 1);
+                 g.setTextMatrix(6, 2, QStringLiteral("mid"));
+                 g.removeItem(g.rows() - 3);
+                 g.setRows(g.rows() - 1);
+                 g.setRowData(g.rows() - 1, 4);
+             }},
+        Step{"a row added inside the lines and the last removed",
+             [](FlexGrid& g) {
+                 g.addItem(QStringLiteral("a\tb"), 5);
+                 g.removeItem(g.rows() - 1);
+             }}),
     [](const testing::TestParamInfo<Step>& i) {
         QString n = QString::fromLatin1(i.param.what);
         n.remove(QLatin1Char(' '));
@@ -260,11 +289,24 @@ TEST(FlexGridRowSourceScale, TwoMillionLinesShowWithoutMakingTheirCells) {
     g->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(g->rows(), 2000001);
-    // Only what is on screen was made (a few screens' worth at most).
+    // Only what is on screen was made (a few screens' worth at most), and the lines
+    // hold no row entry of the grid's.
     EXPECT_LT(lines->made, 4000);
+    EXPECT_EQ(g->gridModel()->runCount(), 2000000);
     g->setTopRow(1500000);
     QCoreApplication::processEvents();
     EXPECT_EQ(g->textMatrix(1500000, 2), QString::number(1499999 * 10 + 2));
+    EXPECT_EQ(g->gridModel()->runCount(), 2000000);
+    // A write gives entries to the rows up to it only; spare rows after the lines leave
+    // the run as it is.
+    g->setTextMatrix(10, 1, QStringLiteral("ticked"));
+    g->setRows(g->rows() + 3);
+    g->setTextMatrix(2000002, 1, QStringLiteral("spare"));
+    EXPECT_EQ(g->gridModel()->runFirst(), 11);
+    EXPECT_EQ(g->gridModel()->runCount(), 2000000 - 10);
+    EXPECT_EQ(g->textMatrix(2000002, 1), QStringLiteral("spare"));
+    EXPECT_EQ(g->textMatrix(11, 1), QString::number(10 * 10 + 1));
+    EXPECT_EQ(g->textMatrix(2000000, 0), QString::number(1999999 * 10));
 }
 
 } // namespace
