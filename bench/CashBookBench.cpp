@@ -257,28 +257,6 @@ BENCHMARK(BM_CashBookYear)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// A report view of one grid, laid out as the dispatch lays it out.
-class OneGridView : public reports::ReportView {
-public:
-    void reArrangeReportGrid(const QString& captions, const QString& widths, const QString& aligns,
-                             int, const QString&) override {
-        grid.setRows(1);
-        grid.setFixedRows(1);
-        grid.setLayout(captions, widths, aligns);
-    }
-    void updateFGZoom() override {}
-    FlexGrid* topGrid() const override { return &grid; }
-    void showView() override {}
-    reports::ViewHistory& history() override { return m_history; }
-    reports::ReportShown& shownAt(int) override { return m_shown; }
-    const reports::ReportShown& shownAt(int) const override { return m_shown; }
-    int levelOnShow() const override { return 0; }
-    mutable FlexGrid grid;
-
-private:
-    reports::ViewHistory m_history;
-    reports::ReportShown m_shown;
-};
 
 // A report on screen: the build written into a report grid by the registered adapter,
 // and the grid shown. The Ledger is every account of one letter (a twentieth of the

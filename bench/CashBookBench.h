@@ -2,7 +2,9 @@
 // The synthetic years the report benchmarks share, made once per size per run.
 
 #include "bench/SyntheticYear.h"
+#include "core/widgets/FlexGrid.h"
 #include "reports/ReportOptions.h"
+#include "reports/ReportView.h"
 
 #include <QMap>
 #include <QString>
@@ -26,6 +28,29 @@ struct BenchYear {
     QString journalPath;
     QString error;
     bool ok = false;
+};
+
+// A report view of one grid, laid out as the dispatch lays it out.
+class OneGridView : public reports::ReportView {
+public:
+    void reArrangeReportGrid(const QString& captions, const QString& widths, const QString& aligns,
+                             int, const QString&) override {
+        grid.setRows(1);
+        grid.setFixedRows(1);
+        grid.setLayout(captions, widths, aligns);
+    }
+    void updateFGZoom() override {}
+    FlexGrid* topGrid() const override { return &grid; }
+    void showView() override {}
+    reports::ViewHistory& history() override { return m_history; }
+    reports::ReportShown& shownAt(int) override { return m_shown; }
+    const reports::ReportShown& shownAt(int) const override { return m_shown; }
+    int levelOnShow() const override { return 0; }
+    mutable FlexGrid grid;
+
+private:
+    reports::ViewHistory m_history;
+    reports::ReportShown m_shown;
 };
 
 BenchYear& year(int rows);

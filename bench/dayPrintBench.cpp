@@ -19,29 +19,6 @@
 
 namespace {
 
-// A report view of one grid, laid out as the dispatch lays it out.
-class DayGridView : public reports::ReportView {
-public:
-    void reArrangeReportGrid(const QString& captions, const QString& widths, const QString& aligns,
-                             int, const QString&) override {
-        grid.setRows(1);
-        grid.setFixedRows(1);
-        grid.setLayout(captions, widths, aligns);
-    }
-    void updateFGZoom() override {}
-    FlexGrid* topGrid() const override { return &grid; }
-    void showView() override {}
-    reports::ViewHistory& history() override { return m_history; }
-    reports::ReportShown& shownAt(int) override { return m_shown; }
-    const reports::ReportShown& shownAt(int) const override { return m_shown; }
-    int levelOnShow() const override { return 0; }
-    mutable FlexGrid grid;
-
-private:
-    reports::ViewHistory m_history;
-    reports::ReportShown m_shown;
-};
-
 void BM_DayCashBookPrint(benchmark::State& state) {
     reportBench::BenchYear* y = reportBench::yearOrSkip(state);
     if (!y) return;
@@ -51,7 +28,7 @@ void BM_DayCashBookPrint(benchmark::State& state) {
     registerCashBookBuilders();
     const reports::Builder fill = reports::builder(reports::kindCashBook);
     const auto layout = reports::layoutFor(o);
-    DayGridView view;
+    reportBench::OneGridView view;
     QTemporaryDir dir;
     double buildMs = 0, printMs = 0;
     int pages = 0;

@@ -35,6 +35,15 @@ protected:
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
     bool listUp() const { return m_rp->pbPop->isVisible(); }
+    // A001's group typed up to its cheque date: code, narration "Fees", cheque 77.
+    void groupUpToItsChequeDate() {
+        keys("A0");
+        key(Qt::Key_Return);
+        type("Fees");
+        type("Ch");
+        keys("77");
+        key(Qt::Key_Return);
+    }
     // A001's group typed up to its amount: code, narration, "Cash", no cheque date.
     void groupUpToItsAmount() {
         keys("A0");
@@ -306,12 +315,7 @@ TEST_F(DayBookTyping, AnAmountAboveTheLargestIsRefusedWithTheMessage) {
 // A cheque date typed into the editor must be a date; the calendar's Enter writes one.
 TEST_F(DayBookTyping, TheChequeDateIsADateHoweverEntered) {
     open();
-    keys("A0");
-    key(Qt::Key_Return);
-    type("Fees");
-    type("Ch");
-    keys("77");
-    key(Qt::Key_Return);
+    groupUpToItsChequeDate();
     keys("31/02/2008");
     key(Qt::Key_Return);
     ASSERT_EQ(m_msgs.count(), 1);
@@ -337,12 +341,7 @@ TEST_F(DayBookTyping, AShortChequeDateTypedInTheCellIsCompleted) {
     for (const auto& [typed, stored] : {std::pair{"1-4-25", "01-04-2025"},
                                         std::pair{"5/3/2008", "05-03-2008"},
                                         std::pair{"05-03-08", "05-03-2008"}}) {
-        keys("A0");
-        key(Qt::Key_Return);
-        type("Fees");
-        type("Ch");
-        keys("77");
-        key(Qt::Key_Return);
+        groupUpToItsChequeDate();
         keys(typed);
         key(Qt::Key_Return);
         EXPECT_EQ(m_msgs.count(), 0) << typed << ": " << m_msgs.prompts().join('|').toStdString();
