@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -25,18 +26,15 @@ namespace {
 // Each read takes a stretch of the codes (?4 to before ?5, in the order of the code's
 // index): a stretch is a run of the index, and a code's rows are all in one stretch. A blank
 // code's group is dropped after the read, which costs less than a test of every row.
+// paise_sides gives a code's four sums in one call a row: before the period, then in it.
 const char* const kYear =
-    "SELECT Code, 0, 0, " LEDVORA_PAISE_SUM("Receipts") ", " LEDVORA_PAISE_SUM("Payments")
+    "SELECT Code, paise_sides(1, Receipts, Payments)"
     " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 GROUP BY Code";
 // Rows from the first day of the financial year: those before the period and those in it.
 // Read in code order from the code's index, which holds the date too, so the sums need
 // no sort: the date index is kept out of it ("+RDate").
 const char* const kPeriod =
-    "SELECT Code,"
-    " " LEDVORA_PAISE_SUM("CASE WHEN RDate < ?1 THEN Receipts END") ","
-    " " LEDVORA_PAISE_SUM("CASE WHEN RDate < ?1 THEN Payments END") ","
-    " " LEDVORA_PAISE_SUM("CASE WHEN RDate >= ?1 THEN Receipts END") ","
-    " " LEDVORA_PAISE_SUM("CASE WHEN RDate >= ?1 THEN Payments END")
+    "SELECT Code, paise_sides(RDate >= ?1, Receipts, Payments)"
     " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND +RDate >= ?2 AND +RDate <= ?3"
     " GROUP BY Code";
 // clang-format on
@@ -282,8 +280,15 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
     };
     std::vector<std::vector<Sums>> sums(runs->size());
     Status read = conn.scanEach(sql, *runs, [&sums](int k, const db::Cursor& r) {
-        sums[size_t(k)].push_back(
-            {r.text(0).trimmed(), r.integer(1), r.integer(2), r.integer(3), r.integer(4)});
+        qint64 v[4] = {0, 0, 0, 0};
+        const QUtf8StringView four = r.utf8(1);
+        const char* p = reinterpret_cast<const char*>(four.data());
+        const char* const end = p + four.size();
+        for (qint64& x : v) {
+            const auto got = std::from_chars(p, end, x);
+            p = got.ptr < end ? got.ptr + 1 : end;
+        }
+        sums[size_t(k)].push_back({r.text(0).trimmed(), v[0], v[1], v[2], v[3]});
         return true;
     });
     for (const std::vector<Sums>& part : sums)

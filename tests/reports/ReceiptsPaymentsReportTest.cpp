@@ -169,6 +169,55 @@ TEST_F(ReceiptsPaymentsReport, PeriodsTakeEarlierRowsIntoBalancesOnly) {
     }
 }
 
+// Rows dated before the year, after the period or not at all: the year counts every row,
+// a period only those from the year's first day to its last, each on its side of the
+// first day; the cash lines take the cash rows the same way.
+TEST_F(ReceiptsPaymentsReport, RowsOutsideThePeriodOrUndatedCountInTheYearOnly) {
+    y.head("C", "Cash", "D", 100.0);
+    y.head("A", "Admission", "C");
+    y.head("A001", "Term fee", "C", 10.0, QVariant(), "A");
+    y.head("150", "Grant", "C");
+    y.head("B", "Books", "C"); // a head with no rows
+    y.row("2007-03-31", "A001", 1, 0);
+    ASSERT_TRUE(y.conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
+                                            "Receipts, Payments) VALUES (99, NULL, 'A001', 2, 0)")));
+    y.row("2007-09-30", "150", 8, 0);
+    y.row("2007-10-01", "150", 4, 0);
+    y.row("2008-02-29", "A001", 16, 0);
+    y.row("2008-03-01", "A001", 32, 0);
+    y.row("2007-09-30", "C", 128, 0);
+    y.row("2007-10-01", "C", 0, 64);
+    struct Case {
+        const char* name;
+        ReportOptions options;
+        double groupIn, groupBalance, numberIn, numberBalance, cashOpening, cashClosing;
+    };
+    const ReportOptions base = y.options(kindReceiptsPayments);
+    const Case cases[] = {
+        {"the year", base, 1 + 2 + 16 + 32, 10 + 51, 8 + 4, 12, 100, 100 + 64 - 128},
+        {"October to February", Year::months(base, 10, 2), 16, 10 + 16, 4, 8 + 4, 100 - 128,
+         100 - 128 + 64},
+        {"1 October to 29 February", Year::days(base, QDate(2007, 10, 1), QDate(2008, 2, 29)), 16,
+         10 + 16, 4, 8 + 4, 100 - 128, 100 - 128 + 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int parts : {1, 2}) {
+            setReadSplit({1, parts});
+            const Report r = run(c.options);
+            const QList<Shown> expected{
+                {"A", "Admission", paise(c.groupIn), 0, paise(c.groupBalance)},
+                {"150", "Grant", paise(c.numberIn), 0, paise(c.numberBalance)},
+            };
+            EXPECT_EQ(entries(r), expected) << parts << " stretches";
+            EXPECT_EQ(r.cashOpening, paise(c.cashOpening));
+            EXPECT_EQ(r.cashClosing, paise(c.cashClosing));
+            expectTotals(r);
+        }
+    }
+    setReadSplit({100000, 0});
+}
+
 // On balanced years, as Accept writes them, the statement's cash closing is the Cash
 // Book's, and its Total's two sides are equal.
 TEST_F(ReceiptsPaymentsReport, OnBalancedYearsTheCashClosingIsTheCashBooks) {

@@ -47,3 +47,55 @@ TEST(PaiseSum, SumsAsTheRoundedPaiseOfEachValue) {
         EXPECT_TRUE(over.error().contains(QStringLiteral("overflow"))) << over.error().toStdString();
     }
 }
+
+// paise_sides gives in one call the four sums the CASE pairs give: a side of 0 (or false),
+// a side of 1, and a NULL side that counts on neither; an overflow on any side fails it.
+TEST(PaiseSum, SidesAreTheFourCaseSumsInOneCall) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    auto conn = fx.open();
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->exec(QStringLiteral(
+                               "CREATE TABLE Split (Grp INTEGER, Day TEXT, R DOUBLE, P DOUBLE)"))
+                    .ok());
+    const struct {
+        int group;
+        QVariant day, r, p;
+    } rows[] = {
+        {1, "2007-04-01", 0.005, QVariant()},  {1, "2007-10-01", 1.115, 2.675},
+        {1, "2007-09-30", -0.005, 7},          {1, QVariant(), 100.0, 200.0},
+        {2, "2008-03-31", 999999999999.99, 0}, {2, "2008-03-31", 999999999999.99, -0.01},
+        {2, 20071001, 3.0, 4.0},               {2, "2007-10-01 10:00:00", QStringLiteral("12.5"), 0.1 + 0.2},
+        {3, QVariant(), 5.0, 6.0},
+    };
+    for (const auto& r : rows)
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Split VALUES (?, ?, ?, ?)"),
+                               {r.group, r.day, r.r, r.p})
+                        .ok());
+    const auto sums = conn->query(QStringLiteral(
+        "SELECT Grp, paise_sides(Day >= '2007-10-01', R, P),"
+        " paise_sum(CASE WHEN Day < '2007-10-01' THEN R END) || ' ' ||"
+        " paise_sum(CASE WHEN Day < '2007-10-01' THEN P END) || ' ' ||"
+        " paise_sum(CASE WHEN Day >= '2007-10-01' THEN R END) || ' ' ||"
+        " paise_sum(CASE WHEN Day >= '2007-10-01' THEN P END) FROM Split GROUP BY Grp"));
+    ASSERT_TRUE(sums) << sums.error().toStdString();
+    ASSERT_EQ(sums->size(), 3);
+    for (const auto& r : *sums) {
+        SCOPED_TRACE(r.value(0).toInt());
+        EXPECT_EQ(r.value(1).toString(), r.value(2).toString());
+    }
+    EXPECT_EQ(sums->at(2).value(1).toString(), QStringLiteral("0 0 0 0"));
+    const auto none =
+        conn->scalar(QStringLiteral("SELECT paise_sides(1, R, P) FROM Split WHERE Grp = 9"));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->toString(), QStringLiteral("0 0 0 0"));
+    for (const char* sql :
+         {"SELECT paise_sides(1, x, 0) FROM (SELECT 9.0e16 AS x UNION ALL SELECT 9.0e16)",
+          "SELECT paise_sides(0, 0, x) FROM (SELECT 1e300 AS x)",
+          "SELECT paise_sides(1, 0, x) FROM (SELECT 9223372036854775807 AS x)"}) {
+        SCOPED_TRACE(sql);
+        const auto over = conn->scalar(QString::fromLatin1(sql));
+        ASSERT_FALSE(over);
+        EXPECT_TRUE(over.error().contains(QStringLiteral("overflow"))) << over.error().toStdString();
+    }
+}
