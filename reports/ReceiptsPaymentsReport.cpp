@@ -26,9 +26,10 @@ namespace {
 // Each read takes a stretch of the codes (?4 to before ?5, in the order of the code's
 // index): a stretch is a run of the index, and a code's rows are all in one stretch. A blank
 // code's group is dropped after the read, which costs less than a test of every row.
-// paise_sides gives a code's four sums in one call a row: before the period, then in it.
+// A code's four sums come as one text, "before the period, then in it", as paise_sides
+// gives them; the year has nothing before it, and its two sums cost less than one split.
 const char* const kYear =
-    "SELECT Code, paise_sides(1, Receipts, Payments)"
+    "SELECT Code, '0 0 ' || " LEDVORA_PAISE_SUM("Receipts") " || ' ' || " LEDVORA_PAISE_SUM("Payments")
     " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 GROUP BY Code";
 // Rows from the first day of the financial year: those before the period and those in it.
 // Read in code order from the code's index, which holds the date too, so the sums need
