@@ -159,7 +159,7 @@ void frmFDs::Form_Load() {
     m_file = s.dataFile;
     m_conn = std::make_unique<db::Connection>();
     Status st = m_file.isEmpty() ? Status::fail(QStringLiteral("No data file is open."))
-                                 : m_conn->open(m_file, s.dbPassword);
+                                 : gMain::yearKeyOf(m_file).open(*m_conn);
     Result<Register> reg = Result<Register>::fail(st.error());
     if (st) {
         reg = load(*m_conn);

@@ -283,7 +283,7 @@ void frmGroups::Form_Load() {
     Form_Resize();
     layoutGrid();
 
-    const Status opened = m_conn->open(m_file, s.dbPassword);
+    const Status opened = gMain::yearKeyOf(m_file).open(*m_conn);
     if (!opened) {
         gMain::beepMsg(opened.error(), msgCode::Exclamation, msgCode::OkOnly,
                        QStringLiteral("Error"));

@@ -4,6 +4,7 @@
 #include "cashbook/BookPosting.h"
 #include "cashbook/CashBookDay.h"
 #include "cashbook/CashPosting.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
 #include "cashbook/HeadBalance.h"
@@ -42,26 +43,6 @@ public:
 };
 
 using gMain::GridBusy;
-
-Result<std::shared_ptr<db::Connection>> ensureOpen(std::shared_ptr<db::Connection>& slot,
-                                                   const QString& connStr) {
-    if (!slot) slot = std::make_shared<db::Connection>();
-    // A connection left open on the file of another year (or institution) is
-    // moved to the one open now.
-    if (slot->isOpen() && !connStr.isEmpty()) {
-        const auto parts = db::parseConnectionString(connStr);
-        if (parts.ok() && QDir::cleanPath(parts->dataSource) != QDir::cleanPath(slot->path()))
-            slot->close();
-    }
-    if (!slot->isOpen()) {
-        if (connStr.isEmpty())
-            return Result<std::shared_ptr<db::Connection>>::fail(
-                QStringLiteral("No data file is open."));
-        Status st = slot->openConnectionString(connStr);
-        if (!st.ok()) return Result<std::shared_ptr<db::Connection>>::fail(st.error());
-    }
-    return slot;
-}
 
 // A panel label takes its text's width, so no figure is cut off.
 void setPanelText(QLabel* label, const QString& text) {
@@ -302,12 +283,13 @@ int CashBookView::gridRowsSetting() const {
 }
 
 db::Connection* CashBookView::connection(std::shared_ptr<db::Connection>& slot, QString* error) {
-    auto c = ensureOpen(slot, S().connStr);
-    if (!c.ok()) {
-        if (error) *error = c.error();
+    // A connection left open on the file of another year (or institution) is moved to the
+    // one open now.
+    if (const Status st = gMain::keepOnOpenYear(slot); !st.ok()) {
+        if (error) *error = st.error();
         return nullptr;
     }
-    return c->get();
+    return slot.get();
 }
 
 db::Connection* CashBookView::mainConnection(QString* error) {
@@ -319,11 +301,7 @@ db::Connection* CashBookView::balanceConnection(QString* error) {
     // session's connection serves when it is on that file: opening it again would
     // cost a key check and a schema read for nothing.
     SessionState& s = S();
-    if (s.conn && s.conn->isOpen() && !s.connStr.isEmpty()) {
-        const auto parts = db::parseConnectionString(s.connStr);
-        if (parts.ok() && QDir::cleanPath(parts->dataSource) == QDir::cleanPath(s.conn->path()))
-            return s.conn.get();
-    }
+    if (s.conn && gMain::onOpenYear(*s.conn)) return s.conn.get();
     return connection(s.conn2, error);
 }
 

@@ -4,6 +4,7 @@
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/shell/MainPane.h"
@@ -44,7 +45,7 @@ bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode) {
     {
         gMain::BusyScope busy;
         db::Connection conn;
-        const Status opened = conn.openConnectionString(s.connStr);
+        const Status opened = gMain::openYear(conn);
         loaded = opened.ok() ? dayBookEdit::dayEditLoad(conn, req)
                              : Result<dayBookEdit::EditLoad>::fail(opened.error());
     }

@@ -4,6 +4,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/windows/frmLock.h"
@@ -37,7 +38,7 @@ void dayUnlockRecords() {
     {
         gMain::BusyScope busy;
         db::Connection conn;
-        const Status opened = conn.openConnectionString(s.connStr);
+        const Status opened = gMain::openYear(conn);
         cleared = opened.ok() ? clearLockPoint(conn) : Result<bool>::fail(opened.error());
     }
     if (!cleared.ok()) {

@@ -10,6 +10,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
@@ -98,7 +99,7 @@ frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
     Result<bool> rows = Result<bool>::fail(QString());
     {
         db::Connection conn;
-        const Status opened = conn.openConnectionString(s.connStr);
+        const Status opened = gMain::openYear(conn);
         rows = opened.ok() ? workingDay::dayBookHasRows(conn) : Result<bool>::fail(opened.error());
     }
     if (!rows.ok()) {

@@ -15,6 +15,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
 #include "core/gMain.h"
@@ -326,22 +327,10 @@ void frmRP::resizeEvent(QResizeEvent* e) {
 
 db::Connection* frmRP::connection() {
     SessionState& s = S();
-    if (!s.conn2) s.conn2 = std::make_shared<db::Connection>();
     // A connection left on the file of another year is moved to the one open now.
-    if (s.conn2->isOpen()) {
-        const auto parts = db::parseConnectionString(s.connStr);
-        if (parts.ok() && QDir::cleanPath(parts->dataSource) != QDir::cleanPath(s.conn2->path()))
-            s.conn2->close();
-    }
-    if (!s.conn2->isOpen()) {
-        const Status st = s.connStr.isEmpty()
-                              ? Status::fail(QStringLiteral("No data file is open."))
-                              : s.conn2->openConnectionString(s.connStr);
-        if (!st.ok()) {
-            gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,
-                           QStringLiteral("Error"));
-            return nullptr;
-        }
+    if (const Status st = gMain::keepOnOpenYear(s.conn2); !st.ok()) {
+        gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
+        return nullptr;
     }
     return s.conn2.get();
 }

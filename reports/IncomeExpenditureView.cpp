@@ -3,6 +3,7 @@
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -115,7 +116,7 @@ void IncomeExpenditureView::totalIncomeExpenditure() {
     SessionState& s = gMain::state();
     incomeExpenditure::Statement st;
     db::Connection conn;
-    Status opened = conn.open(s.dataFile, s.dbPassword);
+    Status opened = gMain::yearKeyOf(s.dataFile).open(conn);
     Result<incomeExpenditure::Statement> built =
         opened.ok() ? incomeExpenditure::build(conn, s.finYear, s.curMonth)
                     : Result<incomeExpenditure::Statement>::fail(opened.error());

@@ -7,6 +7,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -165,7 +166,7 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     if (!grid) return false;
     db::Connection conn;
     const QString file = o.yearFile.isEmpty() ? s.dataFile : o.yearFile;
-    if (Status st = conn.open(file, s.dbPassword); !st.ok()) {
+    if (Status st = gMain::yearKeyOf(file).open(conn); !st.ok()) {
         gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Ledger"));
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -68,7 +69,7 @@ void ReconStrip::cbReCon_Click() {
         const QString shownFile = history.at(history.viewDepth()).reportYearFile;
         const QString file = shownFile.isEmpty() ? s.dataFile : shownFile;
         db::Connection conn;
-        Status st = conn.open(file, s.dbPassword);
+        Status st = gMain::yearKeyOf(file).open(conn);
         if (st.ok() && ledger::lacksReconColumns(conn)) st = ledger::addReconColumns(conn);
         conn.close();
         if (st.ok())
@@ -141,9 +142,9 @@ void ReconStrip::ckRCon_Click() {
                          recon::isMark(g->textMatrix(row, m_view.roles().paymentMark));
     // Stored in the file the rows on show were read from, which may be another year's.
     const QString file = g->property("ledgerFile").toString();
-    const Status st =
-        recon::saveReconMark(file, s.dbPassword, g->textMatrix(row, m_view.roles().code),
-                             g->textMatrix(row, m_view.roles().rec), receipt, payment);
+    const Status st = recon::saveReconMark(
+        file, gMain::yearKeyOf(file).password(), g->textMatrix(row, m_view.roles().code),
+        g->textMatrix(row, m_view.roles().rec), receipt, payment);
     if (!st.ok())
         gMain::beepMsg(QStringLiteral("The mark could not be saved: ") + st.error(),
                        msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Reconciliation"));

@@ -2,6 +2,7 @@
 
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridLines.h"
@@ -128,7 +129,7 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
     gMain::BusyScope busy;
     Inputs in;
     in.options = o;
-    in.password = s.dbPassword;
+    in.password = gMain::yearKeyOf(o.yearFile).password();
     in.instTitle = s.institution.title;
     in.curMonth = s.curMonth;
     in.acTypeNames = s.acTypeNames;
@@ -165,7 +166,7 @@ bool loadGridC(const reports::ReportOptions& o, reports::ReportView& view) {
     gMain::BusyScope busy;
     collection::Inputs in;
     in.options = o;
-    in.password = s.dbPassword;
+    in.password = gMain::yearKeyOf(o.yearFile).password();
     in.instTitle = s.institution.title;
     const Result<collection::Report> report =
         reports::whileWorking([&in] { return collection::build(in); });

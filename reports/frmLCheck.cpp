@@ -6,6 +6,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
@@ -407,7 +408,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     grid->hide();
 
     db::Connection conn;
-    Status opened = conn.openConnectionString(s.connStr);
+    Status opened = gMain::openYear(conn);
     ::Result<verify::Result> result =
         opened ? verify::run(conn, sel) : ::Result<verify::Result>::fail(opened.error());
     conn.close();

@@ -5,6 +5,7 @@
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
 #include "core/gMain.h"
@@ -165,7 +166,7 @@ bool DayBookImporter::acceptShown() {
     // The Day Book's groups go into the cash book through the book, which tells the
     // day pane; the Day Book then starts empty on the next day.
     db::Connection conn;
-    Status st = conn.openConnectionString(S().connStr);
+    Status st = gMain::openYear(conn);
     if (!st.ok()) {
         tell(st.error(), msgCode::Exclamation, QStringLiteral("Error"));
         return false;

@@ -84,7 +84,7 @@ void toolsPostPreviousYear(int addCode) {
         WorkingLabel label;
         PostingRequest request;
         request.sourcePath = s.prevYearFile;
-        request.password = s.dbPassword;
+        request.password = gMain::yearKeyOf(s.prevYearFile).password();
         request.addCode = addCode;
         request.titleYear = s.institution.year;
         if (addCode == addCodeNewYear) {

@@ -253,7 +253,8 @@ void frmNewYear::okNewYear() {
         return refuse(QStringLiteral("Data File Exists. Can't Create a New File."), tbYear);
     // Made under a hidden name beside the year's: the year's name is taken only by the whole
     // posted file, so a stopped run leaves nothing that passes for a year.
-    if (const Status made = yearEnd::startNewYearFile(path, s.dbPassword); !made)
+    if (const Status made = yearEnd::startNewYearFile(path, gMain::yearKeyOf(path).password());
+        !made)
         return refuse(QStringLiteral("Error Creating Data File.") + crlf + made.error(), nullptr);
 
     const qint16 keptYear = s.institution.year;
@@ -320,7 +321,7 @@ void frmNewYear::okModify() {
             tbPhone);
 
     db::Connection conn;
-    Status written = conn.openConnectionString(s.connStr);
+    Status written = gMain::openYear(conn);
     if (written) written = writeTitleRow(conn, header);
     conn.close();
     if (!written)

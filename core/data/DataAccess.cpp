@@ -12,8 +12,46 @@
 
 namespace gMain {
 
+// The open year's file and key, read here alone.
+db::YearKey openYearKey() {
+    return db::YearKey::fromConnectionString(state().connStr);
+}
+
+db::YearKey yearKeyOf(const QString& path) {
+    return db::YearKey(path, state().dbPassword);
+}
+
+Status openYear(db::Connection& conn) {
+    return openYearKey().open(conn);
+}
+
+bool onOpenYear(const db::Connection& conn) {
+    const db::YearKey key = openYearKey();
+    return conn.isOpen() && key.namesFile() &&
+           QDir::cleanPath(key.path()) == QDir::cleanPath(conn.path());
+}
+
+Status keepOnOpenYear(std::shared_ptr<db::Connection>& slot) {
+    if (!slot) slot = std::make_shared<db::Connection>();
+    const db::YearKey key = openYearKey();
+    // A connection left open on the file of another year (or institution) is moved to the
+    // one open now.
+    if (slot->isOpen() && key.namesFile() &&
+        QDir::cleanPath(key.path()) != QDir::cleanPath(slot->path()))
+        slot->close();
+    if (slot->isOpen()) return Status::success();
+    if (key.blank()) return Status::fail(QStringLiteral("No data file is open."));
+    return key.open(*slot);
+}
+
+Status reopenOnOpenYear(std::shared_ptr<db::Connection>& slot) {
+    if (!slot) slot = std::make_shared<db::Connection>();
+    slot->close();
+    return openYear(*slot);
+}
+
 QString connectionString(const QString& path) {
-    return connectionString(path, state().dbPassword);
+    return connectionString(path, yearKeyOf(path).password());
 }
 
 QString connectionString(const QString& path, const QString& password) {

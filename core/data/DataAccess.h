@@ -1,8 +1,10 @@
 #pragma once
-// Reaching the year files: connection-string texts, the session's three shared
-// connections, the list of years in the data folder, and small file and table helpers.
+// Reaching the year files: the open year opened one way, connection-string texts, the
+// session's shared connections, the list of years in the data folder, and small file and
+// table helpers.
 
 #include "core/Result.h"
+#include "core/data/YearKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,22 @@ class Connection;
 }
 
 namespace gMain {
+
+// ---- the open year, opened one way ----
+// The open year's file and key as a value, taken on the GUI thread: a worker thread opens
+// it without reading the session.
+db::YearKey openYearKey();
+// Another file opened with the open year's key (a file of the same institution).
+db::YearKey yearKeyOf(const QString& path);
+// A connection of the caller's own to the open year.
+Status openYear(db::Connection& conn);
+// Whether conn is open on the open year's file.
+bool onOpenYear(const db::Connection& conn);
+// A kept connection on the open year: made on first use, moved off the file of another
+// year, opened when closed. Fails when no year is open.
+Status keepOnOpenYear(std::shared_ptr<db::Connection>& slot);
+// (Re)opens a shared connection of the session (conn, conn2) on the open year.
+Status reopenOnOpenYear(std::shared_ptr<db::Connection>& slot);
 
 // The connection-string text of a year file, keyed with the session's database password.
 QString connectionString(const QString& path);

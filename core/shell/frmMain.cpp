@@ -466,9 +466,11 @@ bool frmMain::Form_Load() {
             for (FlexGrid* g : pane->wheelGrids())
                 gMouseScroll::hookWheel(g);
     // 16. The schema steps that follow the login.
-    if (s.conn || !s.connStr.isEmpty()) {
-        if (gMain::openConnection(s.connStr).ok() && s.conn) {
-            SchemaUpgrade upgrade(*s.conn, SchemaUpgrade::Context{s.prevYearFile, s.dbPassword});
+    if (s.conn || !gMain::openYearKey().blank()) {
+        if (gMain::reopenOnOpenYear(s.conn).ok() && s.conn) {
+            SchemaUpgrade upgrade(
+                *s.conn, SchemaUpgrade::Context{s.prevYearFile,
+                                                gMain::yearKeyOf(s.prevYearFile).password()});
             upgrade.runAfterLogin();
             s.conn->close();
         }

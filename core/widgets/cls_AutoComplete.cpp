@@ -1,5 +1,6 @@
 #include "core/widgets/cls_AutoComplete.h"
 
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
@@ -179,8 +180,9 @@ bool cls_AutoComplete::Init() {
         return false;
     }
     db::Connection conn;
-    const QString password = m_password.isNull() ? gMain::state().dbPassword : m_password;
-    const Status opened = conn.open(m_path, password);
+    const db::YearKey key =
+        m_password.isNull() ? gMain::yearKeyOf(m_path) : db::YearKey(m_path, m_password);
+    const Status opened = key.open(conn);
     if (!opened.ok()) {
         m_initErrorNumber = errFileNotFound;
         m_initError = opened.error();

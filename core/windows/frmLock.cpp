@@ -1,5 +1,6 @@
 #include "core/windows/frmLock.h"
 
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/LockPoint.h"
 #include "core/widgets/FlexGrid.h"
@@ -115,7 +116,7 @@ void frmLock::skCBOk_Click() {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     db::Connection conn;
-    Status s = conn.openConnectionString(st.connStr);
+    Status s = gMain::openYear(conn);
     if (s.ok()) s = recordLock::storeLockPoint(conn, *v);
     conn.close();
     if (!s.ok()) {

@@ -1,6 +1,7 @@
 #include "core/windows/frmLogin.h"
 
 #include "core/AppControl.h"
+#include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
@@ -216,7 +217,7 @@ void frmLogin::newPass() {
 
 Result<std::unique_ptr<db::Connection>> frmLogin::openFile() const {
     auto conn = std::make_unique<db::Connection>();
-    const Status s = conn->openConnectionString(gMain::state().connStr);
+    const Status s = gMain::openYear(*conn);
     if (!s.ok()) return Result<std::unique_ptr<db::Connection>>::fail(s.error());
     return conn;
 }

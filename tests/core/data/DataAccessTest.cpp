@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 void touch(const QString& path, int bytes = 1) {
@@ -162,6 +164,55 @@ TEST_F(DbAccess, SharedConnectionsOpenOnTheSessionsFiles) {
 
     s.dbPassword = QStringLiteral("wrong");
     EXPECT_FALSE(gMain::openConnection(gMain::connectionString(fx.path())).ok());
+}
+
+// The open year reached one way: a connection of the caller's own, a kept one moved to the
+// open file, and a plain value that opens on another thread without the session.
+TEST_F(DbAccess, TheOpenYearOpensOneWay) {
+    YearFixture fx(QStringLiteral("Inst"), 2008);
+    ASSERT_TRUE(fx.ok());
+    ASSERT_TRUE(fx.createYear(2007).ok());
+
+    // No year open: the kept connection says so; an own connection fails at the open.
+    std::shared_ptr<db::Connection> slot;
+    const Status none = gMain::keepOnOpenYear(slot);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error(), "No data file is open.");
+    db::Connection own;
+    EXPECT_FALSE(gMain::openYear(own).ok());
+
+    fx.installInSession();
+    ASSERT_TRUE(gMain::openYear(own).ok());
+    EXPECT_EQ(own.path(), fx.path());
+    EXPECT_TRUE(gMain::onOpenYear(own));
+
+    // A kept connection left on another year's file is moved to the open one.
+    ASSERT_TRUE(slot->open(fx.pathFor(2007), fx.password()).ok());
+    EXPECT_FALSE(gMain::onOpenYear(*slot));
+    ASSERT_TRUE(gMain::keepOnOpenYear(slot).ok());
+    EXPECT_EQ(slot->path(), fx.path());
+
+    // The value taken now opens on a worker after the session has moved on.
+    const db::YearKey key = gMain::openYearKey();
+    EXPECT_EQ(key.path(), fx.path());
+    gMain::resetState();
+    Status opened = Status::fail(QString());
+    QString path;
+    std::thread worker([&] {
+        db::Connection conn;
+        opened = key.open(conn);
+        path = conn.path();
+    });
+    worker.join();
+    EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+    EXPECT_EQ(path, fx.path());
+
+    // Another file of the institution opens with the open year's key.
+    fx.installInSession();
+    db::Connection previous;
+    EXPECT_TRUE(gMain::yearKeyOf(fx.pathFor(2007)).open(previous).ok());
+    gMain::state().dbPassword = QStringLiteral("wrong");
+    EXPECT_FALSE(gMain::yearKeyOf(fx.pathFor(2007)).open(previous).ok());
 }
 
 TEST_F(DbAccess, CreateTableMakesTheDepositRegisterOnce) {
