@@ -231,7 +231,7 @@ void selectLine(FlexGrid& g, int row) {
 } // namespace
 
 bool loadGridCB(const ReportOptions& o, ReportView& view) {
-    auto report = whileWorking([&o] { return cashBook::build(o, drill()); });
+    auto report = whileWorking([&o, d = drill()] { return cashBook::build(o, d); });
     if (!report) {
         gMain::beepMsg(report.error(), msgCode::Critical, msgCode::OkOnly);
         return false;

@@ -1,6 +1,5 @@
 #include "reports/CashBookReport.h"
 
-#include "core/SessionState.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "reports/ReportData.h"
@@ -289,7 +288,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
 
     Report out;
     out.title = institutionTitle(conn);
-    if (out.title.isEmpty()) out.title = gMain::state().institution.title;
+    if (out.title.isEmpty()) out.title = o.openTitle;
     out.subTitle = o.reportName.isEmpty() ? QStringLiteral("Cash Book") : o.reportName;
     out.subTitle += QLatin1Char(' ') + finYearText(p.finYear);
     out.dateCaption = p.dateCaption;

@@ -2,7 +2,6 @@
 
 #include "cashbook/Paise.h"
 #include "core/BalanceRule.h"
-#include "core/SessionState.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "reports/ReportData.h"
@@ -101,8 +100,8 @@ QString periodTitle(const ReportOptions& o) {
         break;
     }
     // The open year runs to its current month; another year is complete.
-    const SessionState& s = gMain::state();
-    const int last = s.finYear == o.year && s.curMonth >= 1 && s.curMonth <= 12 ? s.curMonth : 3;
+    const int last =
+        o.openFinYear == o.year && o.openMonth >= 1 && o.openMonth <= 12 ? o.openMonth : 3;
     return QStringLiteral("April to ") + monthName(last) + QLatin1Char(' ') + fy;
 }
 
@@ -227,7 +226,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
 
     Report out;
     out.title = institutionTitle(conn);
-    if (out.title.isEmpty()) out.title = gMain::state().institution.title;
+    if (out.title.isEmpty()) out.title = o.openTitle;
     out.subTitle =
         (o.reportName.isEmpty() ? QStringLiteral("Receipts and Payments") : o.reportName) +
         QStringLiteral("  -  ") + periodTitle(o);

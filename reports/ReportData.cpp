@@ -1,8 +1,6 @@
 #include "reports/ReportData.h"
 
-#include "core/SessionState.h"
 #include "core/data/Db.h"
-#include "core/gMain.h"
 
 namespace reports::data {
 
@@ -10,7 +8,7 @@ Status openReportYear(db::Connection& conn, const ReportOptions& o) {
     if (!o.connStr.trimmed().isEmpty()) return conn.openConnectionString(o.connStr);
     if (o.yearFile.trimmed().isEmpty())
         return Status::fail(QStringLiteral("No year file is chosen for the report."));
-    return conn.open(o.yearFile, gMain::state().dbPassword);
+    return conn.open(o.yearFile, o.password);
 }
 
 Result<QHash<QString, Head>> readHeads(db::Connection& conn) {

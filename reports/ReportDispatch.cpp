@@ -1,5 +1,7 @@
 #include "reports/ReportDispatch.h"
 
+#include "core/YearBook.h"
+#include "core/data/DataAccess.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -252,6 +254,14 @@ QString ledgerCodeCheck(bool codeValid, const QString& codeFrom, const QString& 
     return {};
 }
 
+void takeOpenYear(ReportOptions& o) {
+    const YearBook& book = YearBook::instance();
+    o.password = gMain::yearKeyOf(o.yearFile).password();
+    o.openFinYear = book.finYear();
+    o.openMonth = gMain::state().curMonth;
+    o.openTitle = book.institution().title;
+}
+
 DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view) {
     SessionState& s = gMain::state();
     ViewHistory& history = view.history();
@@ -262,6 +272,7 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
         applyViewEntry(history.restoreEntry(), o);
         o.selectRow = history.restoreRow;
     }
+    takeOpenYear(o);
 
     s.reportKind = static_cast<qint16>(o.kind);
     o.pageIndex = o.kind - 1;

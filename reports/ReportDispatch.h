@@ -68,6 +68,11 @@ struct DispatchResult {
     QString message;
 };
 
+// Copies what a build reads of the open year (its current month, the institution's
+// title, the file's password) into the options, on the GUI thread: the dispatch does it
+// before every build.
+void takeOpenYear(ReportOptions& options);
+
 // Steps of the OK after the options window has handled a blocked month entry,
 // a new level and hidden itself. codeValid: the last code or head typed was
 // found in the head list. With the view history's restore flag set, the entry

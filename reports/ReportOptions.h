@@ -39,6 +39,12 @@ struct ReportOptions {
     int year = 0;
     QString yearFile;
     QString connStr;
+    // What a build reads of the open year, copied from it on the GUI thread before the
+    // build's worker starts (the dispatch does): no builder reads the session.
+    QString password;    // of yearFile, when connStr names no file
+    int openFinYear = 0; // the year open, and its current month (1..12; 0: none)
+    int openMonth = 0;
+    QString openTitle; // the institution's title, for a file whose Titles row names none
     // Ledger
     QString codeFrom;
     QString codeTo;
