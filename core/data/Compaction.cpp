@@ -13,8 +13,6 @@
 namespace db {
 namespace {
 
-using namespace detail;
-
 // Rows of each table, to check that the compacted copy lacks none.
 Result<QList<qint64>> rowCounts(Connection& conn, const QStringList& tables) {
     QList<qint64> out;
