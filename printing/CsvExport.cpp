@@ -79,7 +79,7 @@ public:
         const QString own = ownDate(m_g, r, m_cols);
         const QString before = m_carried;
         for (int c : m_cols) {
-            const QString& text = m_g.cell(r, c).text;
+            const QString text = m_g.cell(r, c).text;
             const QString iso = isoDate(text);
             if (!iso.isEmpty() && c <= 6) m_carried = iso;
             appendField(out, iso.isEmpty() ? text : iso);

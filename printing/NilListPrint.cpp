@@ -23,10 +23,7 @@ void nilListPrint() {
     src.grid = snapshotOf(*in->grid, in->title, in->subTitle);
     // The empty rows after the listed codes are never printed.
     GridSnapshot& g = src.grid;
-    g.rows = listed + 1;
-    g.cells.resize(g.rows * g.cols);
-    g.rowHeights.resize(g.rows);
-    g.rowKinds.resize(g.rows);
+    g.keepRows(listed + 1);
     src.job.layout = Layout::Report;
     src.job.estimatePerPage = 45;
     printSource(src, 0);

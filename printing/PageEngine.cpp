@@ -374,7 +374,7 @@ void Run::row(int r) {
                 rowTotal = true;
             }
         }
-        const SnapshotCell& cell = g.cell(r, c);
+        const SnapshotCell cell = g.cell(r, c);
         const QRgb colour = cell.hasFore ? cell.fore : black;
         if (!st.bold && ledgerRow) st.bold = true;
         if (labelColumn(c)) st.labelEdge = x + w(c) - rightPad;
@@ -817,7 +817,7 @@ void findLongTexts(const GridSnapshot& g, const PageJob& job) {
         const bool bold = boldRowIn(g, job, r, last);
         const bool partBold = r == last || afterTotal;
         for (int c = 0; c < g.cols; ++c) {
-            const QString& t = g.cell(r, c).text;
+            const QString t = g.cell(r, c).text;
             if (t.isEmpty()) continue;
             GridSnapshot::LongTexts& l = g.longTexts[c];
             const std::optional<qint64> paise = c > 0 ? figurePaise(t.trimmed()) : std::nullopt;

@@ -173,7 +173,7 @@ public:
             from.append(col);
         };
         for (int c : m_cols) {
-            const QString& text = m_g.cell(r, c).text;
+            const QString text = m_g.cell(r, c).text;
             const QString iso = isoDate(text);
             if (!iso.isEmpty() && c <= 6) m_carried = iso;
             add(valueCell(iso.isEmpty() ? text : iso), c);

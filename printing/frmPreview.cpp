@@ -11,6 +11,7 @@
 #include "core/widgets/WidgetHelpers.h"
 #include "core/widgets/gcDlg.h"
 #include "printing/PainterSurface.h"
+#include "reports/ReportWork.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -244,6 +245,8 @@ void frmPreview::start(PrintSource&& src, int n) {
     s.previewFDs = src.job.layout == Layout::Register;
     m_src = std::move(src);
     m_hasSource = true;
+    // No page of the report before shows while this one's are laid out.
+    pbPreview->setImage(QImage());
     m_starts.clear();
     m_laidAll = false;
     FlexGrid* g = m_src.from;
@@ -318,6 +321,13 @@ int frmPreview::pageCount() {
 void frmPreview::layTo(int n) {
     if (m_laidAll || int(m_starts.size()) >= n) return;
     gMain::BusyScope cursor;
+    // The first pages read every row for the columns, and End lays out the rest: that
+    // waits under the label, the window painted first. A page or two more does not.
+    const bool waits = m_starts.isEmpty() || qint64(n) - m_starts.size() > 2;
+    if (waits) {
+        gMain::showStatus(reports::workingText);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     const Paper pp = paper();
     auto probe = surfaceFor(pp);
     // A stretch of pages at a time, so that the window paints while a long report is
@@ -329,7 +339,10 @@ void frmPreview::layTo(int n) {
         job.fromPage = INT_MAX; // none drawn
         job.toPage = int(std::min<qint64>(n, qint64(have) + stretch));
         const PageStart* resume = have > 0 ? &m_starts.last() : nullptr;
-        const LayoutOutcome out = layPages(m_src.grid, job, *probe, resume);
+        // Off the window's thread (the engine reads only the snapshot): the preview
+        // paints and the label blinks while a year's rows are read for the columns.
+        const auto lay = [&, job] { return layPages(m_src.grid, job, *probe, resume); };
+        const LayoutOutcome out = waits ? reports::whileWorking(lay) : lay();
         // A resumed run starts with the page it resumed from.
         for (qsizetype i = resume ? 1 : 0; i < out.starts.size(); ++i)
             m_starts.append(out.starts[i]);

@@ -191,6 +191,12 @@ void FlexGridModel::storeAll() {
     m_after.clear();
 }
 
+int FlexGridModel::lineAt(int row) const {
+    if (row < 0 || row >= rows() || !m_source) return -1;
+    const Row* r = stored(row);
+    return r ? r->line : lineOf(row);
+}
+
 FlexCell FlexGridModel::cellAt(int row, int col) const {
     FlexCell out;
     if (!valid(row, col)) return out;

@@ -103,6 +103,9 @@ public:
     // each line's row data is the source's. Null: the rows end at `first`.
     void setRowSource(int first, std::shared_ptr<const FlexRowSource> source);
     const FlexRowSource* rowSource() const { return m_source.get(); }
+    std::shared_ptr<const FlexRowSource> sharedRowSource() const { return m_source; }
+    // The source's line whose cells the row shows; -1 for a row of its own cells.
+    int lineAt(int row) const;
     // The longest text of a column from row `first` on (by characters).
     QString longestText(int col, int first) const;
 

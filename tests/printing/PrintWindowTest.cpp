@@ -11,6 +11,7 @@
 #include "controls/ctrl_Panel.h"
 #include "controls/ctrl_SkinableButton.h"
 #include "core/widgets/DialogService.h"
+#include "core/widgets/MessageBoxService.h"
 #include "core/widgets/gcDlg.h"
 #include "core/windows/frmOpen.h"
 #include "printing/PrintRun.h"
@@ -35,6 +36,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <cmath>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -227,6 +229,45 @@ TEST_F(PrintWindowTest, PreviewLaysOutOnlyThePagesAskedFor) {
     EXPECT_EQ(p->imgPrint->toolTip(), QStringLiteral("Print this Page (%1)").arg(last));
     previewKey(Qt::Key_PageDown);
     EXPECT_EQ(p->shownPage(), last) << "no page after the last";
+}
+
+// While its pages are laid out the preview is on the screen and paints, under the busy
+// pointer and the blinking "Working.. Please Wait..."; both go when the page shows.
+TEST_F(PrintWindowTest, PreviewPaintsUnderTheBusyPointerAndLabelWhileItLaysOut) {
+    ledger(400);
+    int busy = 0;
+    QString status;
+    gMain::setBusyHook([&](bool on) { busy += on ? 1 : -1; });
+    gMain::setStatusHook([&](const QString& t) { status = t; });
+    class Paints : public QObject {
+    public:
+        std::function<void(QObject*)> seen;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) seen(o);
+            return false;
+        }
+    } paints;
+    int boxPaints = 0, windowPaints = 0;
+    paints.seen = [&](QObject* o) {
+        if (busy <= 0 || status != QLatin1String("Working.. Please Wait...")) return;
+        if (qobject_cast<PreviewBox*>(o)) ++boxPaints;
+        if (qobject_cast<frmPreview*>(o)) ++windowPaints;
+    };
+    qApp->installEventFilter(&paints);
+    QTest::mouseClick(pane()->cbPreview, Qt::LeftButton);
+    qApp->removeEventFilter(&paints);
+    gMain::setStatusHook({});
+    widgetServices::install();
+    frmPreview* p = frmPreview::instance();
+    ASSERT_TRUE(p && p->isVisible());
+    EXPECT_GT(windowPaints, 0);
+    EXPECT_GT(boxPaints, 0);
+    EXPECT_EQ(busy, 0) << "the pointer is back";
+    EXPECT_TRUE(status.isEmpty()) << "the label goes when the page shows";
+    EXPECT_EQ(p->shownPage(), 1);
+    EXPECT_FALSE(p->pbPreview->image().isNull());
 }
 
 TEST_F(PrintWindowTest, PreviewKeepsItsSizeAndShowsTheWholePage) {
