@@ -7,6 +7,7 @@
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
 #include "core/MsgService.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -132,7 +133,7 @@ void DayBookCellKeys::commitCell(int row, int col) {
             m_model.setText(row, other, QStringLiteral("0"));
         m_model.setText(row, col, dayBook::amountText(*amount));
         fgData->setCurrentCell(row, col);
-        m_model.setText(row, Column::colBookId, S().dayBookId);
+        m_model.setText(row, Column::colBookId, YearBook::instance().batchStamp());
     }
     hideEditor();
     calendar().hide();
@@ -233,7 +234,7 @@ void DayBookCellKeys::nextHeader(int header) {
         GridBusy busy;
         fgData->setCurrentCell(m_model.curRow(), Column::colCode);
     }
-    m_model.rowGroupHeader(m_model.curRow(), true, S().dayBookId);
+    m_model.rowGroupHeader(m_model.curRow(), true, YearBook::instance().batchStamp());
     m_model.setCurCol(Column::colCode);
     hideEditor();
     openEditor(m_model.curRow(), Column::colCode, true, false);
@@ -509,7 +510,7 @@ void DayBookCellKeys::contraCopy() {
                                                m_model.text(previous, Column::colPayments))) {
                 m_model.setText(header, Column::colReceipts, amounts->receipt);
                 m_model.setText(header, Column::colPayments, amounts->payment);
-                m_model.setText(header, Column::colBookId, S().dayBookId);
+                m_model.setText(header, Column::colBookId, YearBook::instance().batchStamp());
             }
         }
         for (int r = header + 1; r <= header + 3; ++r)
@@ -532,7 +533,7 @@ void DayBookCellKeys::contraCopy() {
         GridBusy busy;
         fgData->setCurrentCell(m_model.curRow(), Column::colCode);
     }
-    m_model.rowGroupHeader(m_model.curRow(), true, S().dayBookId);
+    m_model.rowGroupHeader(m_model.curRow(), true, YearBook::instance().batchStamp());
     m_model.setCurCol(Column::colCode);
     fgData->setFocus();
 }
@@ -741,7 +742,7 @@ bool DayBookCellKeys::chooseHead(const QString& code, const QString& head) {
         m_model.setCurRow(header + 5);
         if (m_model.rows() <= m_model.curRow()) m_model.setRows(m_model.curRow() + 1);
         if (m_model.rowType(m_model.curRow()).isEmpty())
-            m_model.rowGroupHeader(m_model.curRow(), true, S().dayBookId);
+            m_model.rowGroupHeader(m_model.curRow(), true, YearBook::instance().batchStamp());
         openEditor(m_model.curRow(), Column::colHead);
         if (editor().listShown()) editor().searchCellText();
         return true;
@@ -751,7 +752,7 @@ bool DayBookCellKeys::chooseHead(const QString& code, const QString& head) {
     g.date = ops().openedDay();
     g.code = code;
     g.head = head;
-    g.bookId = S().dayBookId;
+    g.bookId = YearBook::instance().batchStamp();
     if (!linked.isEmpty()) g.narration = QStringLiteral("To ") + linked;
     const int number = nextGroupNumber();
     m_model.setGroupCount(m_model.groupCount() + 1);
@@ -760,7 +761,7 @@ bool DayBookCellKeys::chooseHead(const QString& code, const QString& head) {
         GridBusy busy;
         m_model.setGroupOf(header, number);
         m_model.setText(header, Column::colMark, QStringLiteral("[-]"));
-        m_model.rowGroupHeader(header, true, S().dayBookId);
+        m_model.rowGroupHeader(header, true, YearBook::instance().batchStamp());
         m_model.setHeight(header, rows.first().height);
         for (int i = 1; i < rows.size(); ++i) {
             const int r = header + i;
@@ -809,7 +810,7 @@ void DayBookCellKeys::loadNarrations() {
             }
     }
     if (!m_narrations) m_narrations = new cls_AutoComplete(this);
-    m_narrations->setDatabasePathName(S().dataFile);
+    m_narrations->setDatabasePathName(YearBook::instance().dataFile());
     m_narrations->setTableName(QStringLiteral("Transactions"));
     m_narrations->setFieldName(QStringLiteral("Narration"));
     m_narrations->setConditionWhere(QString());

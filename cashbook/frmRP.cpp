@@ -426,7 +426,7 @@ void frmRP::startEmptyGroup() {
         m_model->setRows(2);
         m_model->setText(1, Column::colDate, S().lastDate);
         m_model->setText(1, Column::colMark, QStringLiteral("[-]"));
-        m_model->rowGroupHeader(1, true, S().dayBookId);
+        m_model->rowGroupHeader(1, true, YearBook::instance().batchStamp());
     }
     m_keys->openEditor(1, Column::colCode, true, false);
 }
