@@ -2,10 +2,10 @@
 
 #include "cashbook/DayBookCellKeys.h"
 #include "cashbook/DayBookKeys.h"
-#include "cashbook/frmRP.h"
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
 #include "core/gMain.h"
+#include "core/widgets/GridCellEditor.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -22,8 +22,9 @@ constexpr int kCalendarCollapsed = 260;
 
 } // namespace
 
-DayBookCalendar::DayBookCalendar(frmRP& rp) : QObject(&rp), m_rp(rp), tbCell(rp.tbCell) {
-    pbPick = new QWidget(&rp);
+DayBookCalendar::DayBookCalendar(const DayBookParts& parts)
+    : QObject(parts.window), m_parts(parts), m_window(*parts.window), tbCell(parts.editor->cell) {
+    pbPick = new QWidget(&m_window);
     pbPick->setObjectName(QStringLiteral("pbPick"));
     pbPick->setAutoFillBackground(true);
     tbDt = new QLineEdit(pbPick);
@@ -44,12 +45,12 @@ QCalendarWidget* DayBookCalendar::mvPick() {
     connect(m_month, &QCalendarWidget::activated, this, [this] { mvPick_Enter(); });
     // Never narrower or lower than the month needs: the day names stay whole.
     const QSize month = m_month->sizeHint();
-    const int calendarWidth = qMax(twips::toPx(kCalendarWidth, &m_rp), month.width());
+    const int calendarWidth = qMax(twips::toPx(kCalendarWidth, &m_window), month.width());
     const int monthHeight =
-        qMax(twips::toPx(kCalendarHeight - kCalendarCollapsed, &m_rp), month.height());
-    tbDt->setGeometry(0, 0, calendarWidth, twips::toPx(kCalendarCollapsed, &m_rp));
-    m_month->setGeometry(0, twips::toPx(kCalendarCollapsed, &m_rp), calendarWidth, monthHeight);
-    pbPick->resize(calendarWidth, twips::toPx(kCalendarCollapsed, &m_rp));
+        qMax(twips::toPx(kCalendarHeight - kCalendarCollapsed, &m_window), month.height());
+    tbDt->setGeometry(0, 0, calendarWidth, twips::toPx(kCalendarCollapsed, &m_window));
+    m_month->setGeometry(0, twips::toPx(kCalendarCollapsed, &m_window), calendarWidth, monthHeight);
+    pbPick->resize(calendarWidth, twips::toPx(kCalendarCollapsed, &m_window));
     return m_month;
 }
 
@@ -60,10 +61,10 @@ void DayBookCalendar::expand() {
 
 void DayBookCalendar::place() {
     if (!pbPick->isVisible() || !tbCell->isVisible()) return;
-    const QPoint at = tbCell->mapTo(&m_rp, QPoint(0, 0));
+    const QPoint at = tbCell->mapTo(&m_window, QPoint(0, 0));
     int top = at.y();
-    if (top + pbPick->height() > m_rp.height()) top -= pbPick->height();
-    pbPick->move(at.x() + twips::toPx(2000, &m_rp), qMax(0, top));
+    if (top + pbPick->height() > m_window.height()) top -= pbPick->height();
+    pbPick->move(at.x() + twips::toPx(2000, &m_window), qMax(0, top));
     pbPick->raise();
 }
 
@@ -76,19 +77,19 @@ void DayBookCalendar::openCalendar() {
     tbDt->clear();
     m_month->setSelectedDate(QDate::currentDate());
     pbPick->show();
-    m_rp.placePanels();
+    m_parts.ops->placePanels();
     pbPick->raise();
     tbDt->setFocus();
 }
 
 void DayBookCalendar::collapseCalendar() {
     pbPick->hide();
-    if (m_month) pbPick->resize(m_month->width(), twips::toPx(kCalendarCollapsed, &m_rp));
+    if (m_month) pbPick->resize(m_month->width(), twips::toPx(kCalendarCollapsed, &m_window));
 }
 
 bool DayBookCalendar::tbDt_KeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_Down) {
-        if (!m_month || pbPick->height() < twips::toPx(350, &m_rp)) expand();
+        if (!m_month || pbPick->height() < twips::toPx(350, &m_window)) expand();
         m_month->setFocus();
         return true;
     }
@@ -110,13 +111,13 @@ bool DayBookCalendar::tbDt_KeyDown(QKeyEvent* e) {
     tbCell->setFocus();
     if (typed.isEmpty() && tbCell->text().trimmed().isEmpty()) {
         // An empty date box: the group has no cheque date.
-        m_rp.m_keys->declineDate();
+        m_parts.keys->declineDate();
     }
     return true;
 }
 
 void DayBookCalendar::mvPick_Enter() {
-    m_rp.calendarCommit = true;
+    m_committing = true;
     tbCell->setText(gMain::displayDate(mvPick()->selectedDate()));
     tbCell->show();
     tbCell->raise();
@@ -124,7 +125,7 @@ void DayBookCalendar::mvPick_Enter() {
     collapseCalendar();
     tbCell->setFocus();
     tbCell->end(false);
-    m_rp.calendarCommit = false;
+    m_committing = false;
 }
 
 void DayBookCalendar::tbDt_Click() {

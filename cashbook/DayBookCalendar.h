@@ -2,17 +2,18 @@
 // The Day Book's calendar panel for a cheque date: a date box over a month,
 // collapsed to the box while closed, laid beside the cell editor.
 
+#include "cashbook/DayBookParts.h"
+
 #include <QObject>
 
 class QCalendarWidget;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
-class frmRP;
 
 class DayBookCalendar : public QObject {
 public:
-    explicit DayBookCalendar(frmRP& rp);
+    explicit DayBookCalendar(const DayBookParts& parts);
 
     QWidget* pbPick = nullptr;
     QLineEdit* tbDt = nullptr;
@@ -31,6 +32,8 @@ public:
     bool tbDt_KeyDown(QKeyEvent* e);
     void tbDt_Click();
     void mvPick_Enter();
+    // The calendar is writing the chosen date into the editor.
+    bool committing() const { return m_committing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,7 +42,9 @@ private:
     // The month's height under the date box when open.
     void expand();
 
-    frmRP& m_rp;
+    const DayBookParts& m_parts;
+    QWidget& m_window;
     QLineEdit* tbCell;
+    bool m_committing = false;
     QCalendarWidget* m_month = nullptr;
 };

@@ -2,11 +2,12 @@
 
 #include "cashbook/DayBookCalendar.h"
 #include "cashbook/DayBookHeadLists.h"
+#include "cashbook/DayBookModel.h"
 #include "cashbook/DayBookRowTypes.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
-#include "cashbook/frmRP.h"
 #include "core/MsgService.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -38,8 +39,9 @@ bool isCharacterKey(int key, const QString& text) {
 
 } // namespace
 
-DayBookCellKeys::DayBookCellKeys(frmRP& rp)
-    : QObject(&rp), m_rp(rp), fgData(rp.fgData), tbCell(rp.tbCell) {
+DayBookCellKeys::DayBookCellKeys(const DayBookParts& parts)
+    : QObject(parts.window), m_parts(parts), m_model(*parts.model), fgData(parts.grid),
+      tbCell(parts.editor->cell) {
     connect(tbCell, &QLineEdit::textChanged, this, &DayBookCellKeys::tbCell_Change);
     connect(tbCell, &QLineEdit::textEdited, this, &DayBookCellKeys::tbCell_Edited);
 }
@@ -66,13 +68,14 @@ bool DayBookCellKeys::editorEvent(QObject* watched, QEvent* event) {
 
 void DayBookCellKeys::tbCell_DblClick() {
     // The editor again over its cell; with the list up its text searches.
-    openEditor(m_rp.curRow, m_rp.curCol, false, false);
-    if (m_rp.m_editor->listShown()) m_rp.m_editor->searchCellText();
+    openEditor(m_model.curRow(), m_model.curCol(), false, false);
+    if (editor().listShown()) editor().searchCellText();
 }
 
 void DayBookCellKeys::tbCell_Edited() {
     // Completion of earlier narrations, on what the operator types only.
-    if (cellKind(m_rp.curRow, m_rp.curCol) != Cell::Narration || m_rp.calendarCommit) return;
+    if (cellKind(m_model.curRow(), m_model.curCol()) != Cell::Narration || calendar().committing())
+        return;
     const QString t = tbCell->text();
     if (t.startsWith(QLatin1String("To")) || t.startsWith(QLatin1String("By"))) return;
     if (m_deletingKey || !m_narrations || t.isEmpty()) return;
@@ -89,22 +92,23 @@ void DayBookCellKeys::declineDate() {
 }
 
 int DayBookCellKeys::headerOf(int row) const {
-    const int number = m_rp.groupOf(row);
+    const int number = m_model.groupOf(row);
     for (int r = row; r >= 1; --r) {
-        if (m_rp.rowType(r) == kHeader && (number == 0 || m_rp.groupOf(r) == number)) return r;
-        if (number != 0 && m_rp.groupOf(r) != number) break;
+        if (m_model.rowType(r) == kHeader && (number == 0 || m_model.groupOf(r) == number))
+            return r;
+        if (number != 0 && m_model.groupOf(r) != number) break;
         if (number == 0) break;
     }
-    return m_rp.rowType(row) == kHeader ? row : 0;
+    return m_model.rowType(row) == kHeader ? row : 0;
 }
 
 void DayBookCellKeys::placeEditor() {
     // The editor and the calendar follow their cell when the grid scrolls.
-    if (tbCell->isVisible() && m_rp.curRow >= 1 && m_rp.curRow < fgData->rows()) {
-        tbCell->setGeometry(fgData->cellRect(m_rp.curRow, m_rp.curCol));
+    if (tbCell->isVisible() && m_model.curRow() >= 1 && m_model.curRow() < m_model.rows()) {
+        tbCell->setGeometry(fgData->cellRect(m_model.curRow(), m_model.curCol()));
         tbCell->raise();
     }
-    m_rp.m_calendar->place();
+    calendar().place();
 }
 
 void DayBookCellKeys::hideEditor() {
@@ -118,20 +122,21 @@ void DayBookCellKeys::commitCell(int row, int col) {
     const QString text = tbCell->text();
     if ((col != Column::colReceipts && col != Column::colPayments) || text.trimmed().isEmpty()) {
         GridBusy busy;
-        fgData->setTextMatrix(row, col, text);
+        m_model.setText(row, col, text);
     } else {
         const auto amount = dayBookKeys::amountAboveZero(text);
         if (!amount) return; // callers check first; a stray text is never written
         const int other = col == Column::colReceipts ? Column::colPayments : Column::colReceipts;
         GridBusy busy;
         // One side of a group carries its amount.
-        if (gMain::readPaise(fgData->textMatrix(row, other)) != 0)
-            fgData->setTextMatrix(row, other, QStringLiteral("0"));
-        gMain::setCellText(fgData, row, col, dayBook::amountText(*amount));
-        fgData->setTextMatrix(row, Column::colBookId, S().dayBookId);
+        if (gMain::readPaise(m_model.text(row, other)) != 0)
+            m_model.setText(row, other, QStringLiteral("0"));
+        m_model.setText(row, col, dayBook::amountText(*amount));
+        fgData->setCurrentCell(row, col);
+        m_model.setText(row, Column::colBookId, YearBook::instance().batchStamp());
     }
     hideEditor();
-    m_rp.m_calendar->hide();
+    calendar().hide();
 }
 
 bool DayBookCellKeys::withinLimit(int limit, const QString& field) {
@@ -144,68 +149,66 @@ bool DayBookCellKeys::withinLimit(int limit, const QString& field) {
 qint64 DayBookCellKeys::dayBookSum(const QString& code, int col) const {
     // The rows up to the second-last: the last is the entry row.
     qint64 sum = 0;
-    for (int r = 1; r < fgData->rows() - 1; ++r)
-        if (fgData->textMatrix(r, Column::colCode).trimmed() == code)
-            sum += gMain::readPaise(fgData->textMatrix(r, col));
+    for (int r = 1; r < m_model.rows() - 1; ++r)
+        if (m_model.text(r, Column::colCode).trimmed() == code)
+            sum += gMain::readPaise(m_model.text(r, col));
     return sum;
 }
 
 QList<qint64> DayBookCellKeys::editedRecs() const {
     QList<qint64> recs;
-    for (int r = 1; r < fgData->rows(); ++r) {
-        if (m_rp.rowType(r) != QLatin1String("0")) continue;
-        const QString status = fgData->textMatrix(r, Column::colStatus).trimmed().toUpper();
-        const qint64 rec = paise::leadingNumber(fgData->textMatrix(r, Column::colRec));
-        if ((status == QLatin1String("E") || status == QLatin1String("D")) && rec > 0)
-            recs << rec;
+    for (int r = 1; r < m_model.rows(); ++r) {
+        if (m_model.rowType(r) != QLatin1String("0")) continue;
+        const QString status = m_model.text(r, Column::colStatus).trimmed().toUpper();
+        const qint64 rec = paise::leadingNumber(m_model.text(r, Column::colRec));
+        if ((status == QLatin1String("E") || status == QLatin1String("D")) && rec > 0) recs << rec;
     }
     return recs;
 }
 
 std::optional<QString> DayBookCellKeys::cashCheckFails(int header) {
-    if (fgData->textMatrix(header, Column::colCode).trimmed() != QLatin1String("C"))
-        return std::nullopt;
-    db::Connection* conn = m_rp.connection();
+    if (m_model.text(header, Column::colCode).trimmed() != QLatin1String("C")) return std::nullopt;
+    db::Connection* conn = ops().connection();
     if (!conn) return std::nullopt;
     const auto cash = headBalances::compute(*conn, QStringLiteral("C"));
     if (!cash.ok()) return std::nullopt;
-    return dayBookKeys::cashCheck(gMain::readPaise(fgData->textMatrix(header, Column::colReceipts)),
-                                  gMain::readPaise(fgData->textMatrix(header, Column::colPayments)),
+    return dayBookKeys::cashCheck(gMain::readPaise(m_model.text(header, Column::colReceipts)),
+                                  gMain::readPaise(m_model.text(header, Column::colPayments)),
                                   cash->balance,
                                   dayBookSum(QStringLiteral("C"), Column::colReceipts),
                                   dayBookSum(QStringLiteral("C"), Column::colPayments));
 }
 
 bool DayBookCellKeys::commitAmount() {
-    const int header = m_rp.curRow;
-    const int col = m_rp.curCol;
+    const int header = m_model.curRow();
+    const int col = m_model.curCol();
     commitCell(header, col);
-    if (fgData->rows() <= header + 5) fgData->setRows(header + 6);
+    if (m_model.rows() <= header + 5) m_model.setRows(header + 6);
     if (const auto refused = cashCheckFails(header)) {
         gMain::beepMsg(*refused, msgCode::OkOnly, msgCode::OkOnly, QString());
         {
             GridBusy busy;
-            fgData->setTextMatrix(header, Column::colReceipts, QString());
+            m_model.setText(header, Column::colReceipts, QString());
         }
         openEditor(header, Column::colReceipts);
-        m_rp.updateTotal(false);
+        ops().updateTotal(false);
         return false;
     }
-    m_rp.updateTotal(true);
+    ops().updateTotal(true);
     writeBalanceLine(header, true);
     return true;
 }
 
 void DayBookCellKeys::writeBalanceLine(int header, bool withDayBook) {
     const int lineRow = header + 4;
-    if (lineRow >= fgData->rows() || m_rp.groupOf(header) == 0) return;
-    const QString code = fgData->textMatrix(header, Column::colCode).trimmed();
+    if (lineRow >= m_model.rows() || m_model.groupOf(header) == 0) return;
+    const QString code = m_model.text(header, Column::colCode).trimmed();
     const qint64 dayReceipts = dayBookSum(code, Column::colReceipts);
     const qint64 dayPayments = dayBookSum(code, Column::colPayments);
     qint64 cr = 0;
     qint64 dr = 0;
     qint64 bal = 0;
-    if (db::Connection* conn = m_rp.connection()) {
+    if (db::Connection* conn = ops().connection()) {
         const auto head = headBalances::compute(*conn, code);
         // Posted rows under edit are in the head's totals and in the day book: Accept puts
         // the typed amounts in place of the posted ones, so those go out first.
@@ -221,59 +224,59 @@ void DayBookCellKeys::writeBalanceLine(int header, bool withDayBook) {
         }
     }
     GridBusy busy;
-    fgData->setTextMatrix(lineRow, Column::colHead, dayBookKeys::balanceLineText(cr, dr, bal));
+    m_model.setText(lineRow, Column::colHead, dayBookKeys::balanceLineText(cr, dr, bal));
 }
 
 void DayBookCellKeys::nextHeader(int header) {
-    m_rp.curRow = header + 5;
-    if (fgData->rows() <= m_rp.curRow) fgData->setRows(m_rp.curRow + 1);
+    m_model.setCurRow(header + 5);
+    if (m_model.rows() <= m_model.curRow()) m_model.setRows(m_model.curRow() + 1);
     {
         GridBusy busy;
-        fgData->setCurrentCell(m_rp.curRow, Column::colCode);
+        fgData->setCurrentCell(m_model.curRow(), Column::colCode);
     }
-    m_rp.rowGroupHeader(m_rp.curRow, true);
-    m_rp.curCol = Column::colCode;
+    m_model.rowGroupHeader(m_model.curRow(), true, YearBook::instance().batchStamp());
+    m_model.setCurCol(Column::colCode);
     hideEditor();
-    openEditor(m_rp.curRow, Column::colCode, true, false);
+    openEditor(m_model.curRow(), Column::colCode, true, false);
 }
 
 int DayBookCellKeys::nextGroupNumber() const {
     // Above every number in use: a cancelled group's number may be below another's.
-    int highest = m_rp.groupCount;
-    for (int r = 1; r < fgData->rows(); ++r)
-        highest = qMax(highest, m_rp.groupOf(r));
+    int highest = m_model.groupCount();
+    for (int r = 1; r < m_model.rows(); ++r)
+        highest = qMax(highest, m_model.groupOf(r));
     return highest + 1;
 }
 
 void DayBookCellKeys::enterOnCell() {
-    const Cell cell = cellKind(m_rp.curRow, m_rp.curCol);
+    const Cell cell = cellKind(m_model.curRow(), m_model.curCol());
     const dayBookKeys::EnterResult r = dayBookKeys::onEnter(cell, tbCell->text());
     switch (r.step) {
     case dayBookKeys::Enter::OtherSide: {
         {
             GridBusy busy;
-            fgData->setTextMatrix(m_rp.curRow, m_rp.curCol, QString());
+            m_model.setText(m_model.curRow(), m_model.curCol(), QString());
         }
         const QSignalBlocker block(tbCell);
         tbCell->clear();
-        openEditor(m_rp.curRow,
-                   m_rp.curCol == Column::colReceipts ? Column::colPayments : Column::colReceipts);
+        openEditor(m_model.curRow(), m_model.curCol() == Column::colReceipts ? Column::colPayments
+                                                                             : Column::colReceipts);
         return;
     }
     case dayBookKeys::Enter::CommitAmount: {
-        const int header = m_rp.curRow;
+        const int header = m_model.curRow();
         if (commitAmount()) nextHeader(header);
         return;
     }
     case dayBookKeys::Enter::CommitHead:
         // A head typed by hand names a group's head; without a group it is no entry.
-        if (m_rp.groupOf(m_rp.curRow) == 0) {
+        if (m_model.groupOf(m_model.curRow()) == 0) {
             gMain::beepMsg(QString(), 0, 0);
-            m_rp.m_lists->offerList();
+            lists().offerList();
             return;
         }
-        commitCell(m_rp.curRow, m_rp.curCol);
-        openEditor(m_rp.curRow + 1, Column::colHead);
+        commitCell(m_model.curRow(), m_model.curCol());
+        openEditor(m_model.curRow() + 1, Column::colHead);
         return;
     case dayBookKeys::Enter::AppendBlank:
         tbCell->setText(r.text);
@@ -287,7 +290,7 @@ void DayBookCellKeys::enterOnCell() {
         if (!withinLimit(narration ? m_narrationLimit : m_chequeLimit,
                          narration ? QStringLiteral("Narration") : QStringLiteral("Ch/Cash")))
             return;
-        const int row = m_rp.curRow;
+        const int row = m_model.curRow();
         commitCell(row, Column::colHead);
         if (narration) {
             openEditor(row + 1, Column::colHead);
@@ -300,7 +303,7 @@ void DayBookCellKeys::enterOnCell() {
             const QSignalBlocker block(tbCell);
             tbCell->clear();
         }
-        m_rp.tbDt->clear();
+        calendar().tbDt->clear();
         tbCell->setFocus();
         m_editorTag = QStringLiteral("date");
         return;
@@ -309,14 +312,14 @@ void DayBookCellKeys::enterOnCell() {
         if (m_dateDeclined) {
             // The date box was left empty: the group has no cheque date.
             m_dateDeclined = false;
-            commitCell(m_rp.curRow, Column::colHead);
-            openEditor(m_rp.curRow - 3, Column::colReceipts);
+            commitCell(m_model.curRow(), Column::colHead);
+            openEditor(m_model.curRow() - 3, Column::colReceipts);
             return;
         }
-        m_rp.m_calendar->openCalendar();
+        calendar().openCalendar();
         return;
     case dayBookKeys::Enter::CommitDate: {
-        const int row = m_rp.curRow;
+        const int row = m_model.curRow();
         {
             const QSignalBlocker block(tbCell);
             tbCell->setText(r.text);
@@ -338,20 +341,20 @@ void DayBookCellKeys::enterOnCell() {
         tbCell->selectAll();
         return;
     case dayBookKeys::Enter::Reopen:
-        openEditor(m_rp.curRow, m_rp.curCol);
+        openEditor(m_model.curRow(), m_model.curCol());
         return;
     }
 }
 
 bool DayBookCellKeys::commitByRules() {
-    const Cell cell = cellKind(m_rp.curRow, m_rp.curCol);
+    const Cell cell = cellKind(m_model.curRow(), m_model.curCol());
     const QString text = tbCell->text();
     switch (cell) {
     case Cell::Amount:
         if (text.trimmed().isEmpty()) {
             GridBusy busy;
-            fgData->setTextMatrix(m_rp.curRow, m_rp.curCol, QString());
-            m_rp.updateTotal(true);
+            m_model.setText(m_model.curRow(), m_model.curCol(), QString());
+            ops().updateTotal(true);
             return true;
         }
         if (!dayBookKeys::amountAboveZero(text)) {
@@ -374,14 +377,14 @@ bool DayBookCellKeys::commitByRules() {
             return false;
         }
         GridBusy busy;
-        fgData->setTextMatrix(m_rp.curRow, m_rp.curCol, *date);
+        m_model.setText(m_model.curRow(), m_model.curCol(), *date);
         return true;
     }
     case Cell::Code:
         // A code comes only from the pick list, where the group's rows are made.
         return true;
     case Cell::HeadByHand:
-        if (m_rp.groupOf(m_rp.curRow) == 0) return true;
+        if (m_model.groupOf(m_model.curRow()) == 0) return true;
         break;
     case Cell::Narration:
         if (!withinLimit(m_narrationLimit, QStringLiteral("Narration"))) return false;
@@ -394,13 +397,13 @@ bool DayBookCellKeys::commitByRules() {
         return true;
     }
     GridBusy busy;
-    fgData->setTextMatrix(m_rp.curRow, m_rp.curCol, text.trimmed());
+    m_model.setText(m_model.curRow(), m_model.curCol(), text.trimmed());
     return true;
 }
 
 void DayBookCellKeys::moveColumn(int step) {
-    const int row = m_rp.curRow;
-    const int from = m_rp.curCol;
+    const int row = m_model.curRow();
+    const int from = m_model.curCol();
     if (!commitByRules()) return;
     int col = from;
     do
@@ -409,12 +412,12 @@ void DayBookCellKeys::moveColumn(int step) {
     col = qBound(1, col, fgData->cols() - 1);
     if (fgData->colWidth(col) == 0) col = from;
     hideEditor();
-    m_rp.hidePanels();
-    m_rp.curRow = row;
+    ops().hidePanels();
+    m_model.setCurRow(row);
     if (col >= Column::colCode && col <= Column::colPayments) {
         openEditor(row, col);
     } else {
-        m_rp.curCol = col;
+        m_model.setCurCol(col);
         GridBusy busy;
         fgData->setCurrentCell(row, col);
         fgData->setFocus();
@@ -423,16 +426,16 @@ void DayBookCellKeys::moveColumn(int step) {
 
 void DayBookCellKeys::moveEditorRow(int toRow) {
     // The text typed so far on the row left is dropped.
-    if (toRow < 1 || toRow >= fgData->rows()) return;
-    m_rp.curRow = toRow;
+    if (toRow < 1 || toRow >= m_model.rows()) return;
+    m_model.setCurRow(toRow);
     {
         GridBusy busy;
-        fgData->setCurrentCell(m_rp.curRow, m_rp.curCol);
+        fgData->setCurrentCell(m_model.curRow(), m_model.curCol());
     }
     placeEditor();
     {
         const QSignalBlocker block(tbCell);
-        tbCell->setText(fgData->textMatrix(m_rp.curRow, m_rp.curCol));
+        tbCell->setText(m_model.text(m_model.curRow(), m_model.curCol()));
     }
     tbCell->setToolTip(tbCell->text());
     tbCell->setFocus();
@@ -440,17 +443,17 @@ void DayBookCellKeys::moveEditorRow(int toRow) {
 }
 
 void DayBookCellKeys::spaceKey(int& keyCode) {
-    const Cell cell = cellKind(m_rp.curRow, m_rp.curCol);
+    const Cell cell = cellKind(m_model.curRow(), m_model.curCol());
     const int caret = tbCell->cursorPosition();
     const QString text = tbCell->text();
     if (cell == Cell::Narration && caret <= 1) {
         if (const auto next = dayBookKeys::nextNarrationPrefix(text)) {
             keyCode = 0;
-            m_rp.prefixCycling = true;
+            m_prefixCycling = true;
             tbCell->setText(*next);
             tbCell->setCursorPosition(text.trimmed().isEmpty() ? 0 : int(next->size()));
             QCoreApplication::processEvents();
-            m_rp.prefixCycling = false;
+            m_prefixCycling = false;
         }
     } else if (cell == Cell::Instrument) {
         // At the start, or right after a word of the cycle: the next word.
@@ -464,7 +467,7 @@ void DayBookCellKeys::spaceKey(int& keyCode) {
 }
 
 void DayBookCellKeys::cancelGroup() {
-    const int header = headerOf(m_rp.curRow);
+    const int header = headerOf(m_model.curRow());
     if (header <= 0) return;
     hideEditor();
     {
@@ -472,73 +475,73 @@ void DayBookCellKeys::cancelGroup() {
         fgData->setCurrentCell(header, Column::colCode);
         for (int c : {int(Column::colCode), int(Column::colHead), int(Column::colReceipts),
                       int(Column::colPayments), int(Column::colRec), int(Column::colStatus)})
-            fgData->setTextMatrix(header, c, QString());
-        const int number = m_rp.groupOf(header);
+            m_model.setText(header, c, QString());
+        const int number = m_model.groupOf(header);
         for (int r = header + 4; r > header; --r)
-            if (r < fgData->rows() && m_rp.groupOf(r) == number && m_rp.rowType(r) != kHeader)
-                fgData->removeItem(r);
-        fgData->setRowData(header, 0);
-        fgData->setTextMatrix(header, Column::colMark, QStringLiteral("[-]"));
+            if (r < m_model.rows() && m_model.groupOf(r) == number && m_model.rowType(r) != kHeader)
+                m_model.removeRow(r);
+        m_model.setGroupOf(header, 0);
+        m_model.setText(header, Column::colMark, QStringLiteral("[-]"));
     }
-    if (m_rp.groupCount > 0) --m_rp.groupCount;
-    m_rp.curRow = header;
-    m_rp.curCol = Column::colCode;
-    m_rp.updateTotal(true);
+    if (m_model.groupCount() > 0) m_model.setGroupCount(m_model.groupCount() - 1);
+    m_model.setCurRow(header);
+    m_model.setCurCol(Column::colCode);
+    ops().updateTotal(true);
     openEditor(header, Column::colCode, true, false);
-    m_rp.m_lists->showPickList();
-    m_rp.m_editor->showGrid(0);
-    m_rp.fgHeads[0]->setFocus();
+    lists().showPickList();
+    editor().showGrid(0);
+    editor().grids[0]->setFocus();
 }
 
 void DayBookCellKeys::contraCopy() {
-    const int header = headerOf(m_rp.curRow);
-    if (header <= 0 || m_rp.groupOf(header) == 0) return;
+    const int header = headerOf(m_model.curRow());
+    if (header <= 0 || m_model.groupOf(header) == 0) return;
     hideEditor();
-    m_rp.m_calendar->hide();
+    calendar().hide();
     const int previous = header - 5;
     {
         GridBusy busy;
-        fgData->setTextMatrix(header + 1, Column::colHead, m_rp.lastNarration);
-        fgData->setTextMatrix(header + 2, Column::colHead, m_rp.lastCheque);
-        fgData->setTextMatrix(header + 3, Column::colHead, m_rp.lastChequeDate);
+        m_model.setText(header + 1, Column::colHead, m_model.recall().narration);
+        m_model.setText(header + 2, Column::colHead, m_model.recall().cheque);
+        m_model.setText(header + 3, Column::colHead, m_model.recall().chequeDate);
         if (previous >= 1) {
             if (const auto amounts =
-                    dayBookKeys::contraAmounts(fgData->textMatrix(previous, Column::colReceipts),
-                                               fgData->textMatrix(previous, Column::colPayments))) {
-                fgData->setTextMatrix(header, Column::colReceipts, amounts->receipt);
-                fgData->setTextMatrix(header, Column::colPayments, amounts->payment);
-                fgData->setTextMatrix(header, Column::colBookId, S().dayBookId);
+                    dayBookKeys::contraAmounts(m_model.text(previous, Column::colReceipts),
+                                               m_model.text(previous, Column::colPayments))) {
+                m_model.setText(header, Column::colReceipts, amounts->receipt);
+                m_model.setText(header, Column::colPayments, amounts->payment);
+                m_model.setText(header, Column::colBookId, YearBook::instance().batchStamp());
             }
         }
         for (int r = header + 1; r <= header + 3; ++r)
-            fgData->setTextMatrix(r, Column::colCode, QString());
+            m_model.setText(r, Column::colCode, QString());
     }
-    if (fgData->rows() <= header + 5) fgData->setRows(header + 6);
-    m_rp.curRow = header;
+    if (m_model.rows() <= header + 5) m_model.setRows(header + 6);
+    m_model.setCurRow(header);
     if (const auto refused = cashCheckFails(header)) {
         gMain::beepMsg(*refused, msgCode::OkOnly, msgCode::OkOnly, QString());
         GridBusy busy;
-        fgData->setTextMatrix(header, Column::colReceipts, QString());
-        m_rp.updateTotal(false);
+        m_model.setText(header, Column::colReceipts, QString());
+        ops().updateTotal(false);
         openEditor(header, Column::colReceipts);
         return;
     }
-    m_rp.updateTotal(true);
+    ops().updateTotal(true);
     writeBalanceLine(header, true);
-    m_rp.curRow = header + 5;
+    m_model.setCurRow(header + 5);
     {
         GridBusy busy;
-        fgData->setCurrentCell(m_rp.curRow, Column::colCode);
+        fgData->setCurrentCell(m_model.curRow(), Column::colCode);
     }
-    m_rp.rowGroupHeader(m_rp.curRow, true);
-    m_rp.curCol = Column::colCode;
+    m_model.rowGroupHeader(m_model.curRow(), true, YearBook::instance().batchStamp());
+    m_model.setCurCol(Column::colCode);
     fgData->setFocus();
 }
 
 void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
     SessionState& s = S();
     m_deletingKey = keyCode == Qt::Key_Backspace || keyCode == Qt::Key_Delete;
-    const Cell cell = cellKind(m_rp.curRow, m_rp.curCol);
+    const Cell cell = cellKind(m_model.curRow(), m_model.curCol());
     const bool ctrl = shift & 2;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) {
         keyCode = 0;
@@ -552,8 +555,8 @@ void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& tex
             const bool emptyNarration =
                 cell == Cell::Narration && tbCell->text().trimmed().isEmpty();
             hideEditor();
-            m_rp.hidePanels();
-            fgData->setCurrentCell(m_rp.curRow, m_rp.curCol);
+            ops().hidePanels();
+            fgData->setCurrentCell(m_model.curRow(), m_model.curCol());
             fgData->setFocus();
             if (emptyNarration) cancelGroup();
         }
@@ -561,27 +564,27 @@ void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& tex
     case Qt::Key_F2:
         keyCode = 0;
         if (ctrl) {
-            if (m_rp.curRow > 1 &&
+            if (m_model.curRow() > 1 &&
                 (cell == Cell::Narration || cell == Cell::Instrument || cell == Cell::ChequeDate))
                 contraCopy();
             return;
         }
         if (cell == Cell::Narration)
-            tbCell->setText(m_rp.lastNarration);
+            tbCell->setText(m_model.recall().narration);
         else if (cell == Cell::Instrument)
-            tbCell->setText(m_rp.lastCheque);
+            tbCell->setText(m_model.recall().cheque);
         else if (cell == Cell::ChequeDate)
-            tbCell->setText(m_rp.lastChequeDate);
-        else if (cell == Cell::Amount && m_rp.curCol == Column::colReceipts)
-            tbCell->setText(m_rp.lastPayment);
-        else if (cell == Cell::Amount && m_rp.curCol == Column::colPayments)
-            tbCell->setText(m_rp.lastReceipt);
+            tbCell->setText(m_model.recall().chequeDate);
+        else if (cell == Cell::Amount && m_model.curCol() == Column::colReceipts)
+            tbCell->setText(m_model.recall().payment);
+        else if (cell == Cell::Amount && m_model.curCol() == Column::colPayments)
+            tbCell->setText(m_model.recall().receipt);
         tbCell->end(false);
         return;
     case Qt::Key_V:
         if (ctrl && s.officerLogin) {
             keyCode = 0;
-            m_rp.pasteDayBook(QString());
+            ops().pasteDayBook(QString());
             return;
         }
         break;
@@ -592,27 +595,27 @@ void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& tex
     case Qt::Key_Up:
         if (cell == Cell::Instrument) {
             keyCode = 0;
-            moveEditorRow(m_rp.curRow - 1);
+            moveEditorRow(m_model.curRow() - 1);
             return;
         }
         break;
     case Qt::Key_Down:
         if (cell == Cell::Narration) {
             keyCode = 0;
-            moveEditorRow(m_rp.curRow + 1);
+            moveEditorRow(m_model.curRow() + 1);
             return;
         }
         break;
     case Qt::Key_Left:
-        if (tbCell->cursorPosition() == 0 && m_rp.curCol != 1 && !(shift & 1)) {
+        if (tbCell->cursorPosition() == 0 && m_model.curCol() != 1 && !(shift & 1)) {
             keyCode = 0;
             moveColumn(-1);
             return;
         }
         break;
     case Qt::Key_Right:
-        if (tbCell->cursorPosition() == tbCell->text().size() && m_rp.curCol < fgData->cols() - 1 &&
-            !(shift & 1)) {
+        if (tbCell->cursorPosition() == tbCell->text().size() &&
+            m_model.curCol() < fgData->cols() - 1 && !(shift & 1)) {
             keyCode = 0;
             moveColumn(1);
             return;
@@ -621,8 +624,8 @@ void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& tex
     case Qt::Key_Tab:
         keyCode = 0;
         if (shift & 1) {
-            if (m_rp.curCol != 1) moveColumn(-1);
-        } else if (m_rp.curCol < fgData->cols() - 1) {
+            if (m_model.curCol() != 1) moveColumn(-1);
+        } else if (m_model.curCol() < fgData->cols() - 1) {
             moveColumn(1);
         }
         return;
@@ -635,11 +638,11 @@ void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& tex
         const bool moving = keyCode == Qt::Key_Up || keyCode == Qt::Key_Down ||
                             keyCode == Qt::Key_PageUp || keyCode == Qt::Key_PageDown;
         if (moving || isCharacterKey(keyCode, text)) {
-            m_rp.m_lists->offerList();
+            lists().offerList();
             if (moving)
-                m_rp.m_lists->moveInList(keyCode);
+                lists().moveInList(keyCode);
             else
-                m_rp.m_lists->searchTyped(text);
+                lists().searchTyped(text);
             keyCode = 0;
             return;
         }
@@ -658,49 +661,49 @@ void DayBookCellKeys::tbCell_KeyDown(int& keyCode, int shift, const QString& tex
 
 void DayBookCellKeys::fgData_KeyDown(FlexKey& k) {
     SessionState& s = S();
-    m_rp.curRow = fgData->row();
-    m_rp.curCol = fgData->col();
+    m_model.setCurRow(fgData->row());
+    m_model.setCurCol(fgData->col());
     if (k.key == Qt::Key_Escape) {
         k.key = 0;
-        m_rp.pbPop->hide();
+        editor().pop->hide();
         return;
     }
     if (k.key == Qt::Key_Delete && k.shift == 0) {
         k.key = 0;
-        m_rp.deleteSelectedGroup();
+        ops().deleteSelectedGroup();
         return;
     }
     if (k.key == Qt::Key_F2 && (k.shift & 2)) {
         k.key = 0;
-        if (m_rp.curCol == Column::colHead && m_rp.curRow > 1) contraCopy();
+        if (m_model.curCol() == Column::colHead && m_model.curRow() > 1) contraCopy();
         return;
     }
-    if (k.key == Qt::Key_V && (k.shift & 2) && m_rp.curCol <= 1) {
+    if (k.key == Qt::Key_V && (k.shift & 2) && m_model.curCol() <= 1) {
         if (s.officerLogin) {
             k.key = 0;
-            m_rp.pasteDayBook(QString());
+            ops().pasteDayBook(QString());
         }
         return;
     }
-    if (m_rp.curCol == Column::colCode || m_rp.curCol == Column::colHead) {
-        const bool header = m_rp.rowType(m_rp.curRow) == kHeader || m_rp.curRow == 1 ||
-                            fgData->textMatrix(m_rp.curRow, Column::colMark).isEmpty();
+    if (m_model.curCol() == Column::colCode || m_model.curCol() == Column::colHead) {
+        const bool header = m_model.rowType(m_model.curRow()) == kHeader || m_model.curRow() == 1 ||
+                            m_model.text(m_model.curRow(), Column::colMark).isEmpty();
         if (!header || !isCharacterKey(k.key, k.text)) return;
-        const Cell cell = cellKind(m_rp.curRow, m_rp.curCol);
+        const Cell cell = cellKind(m_model.curRow(), m_model.curCol());
         k.key = 0;
         if (cell == Cell::Code || cell == Cell::HeadByHand) {
-            openEditor(m_rp.curRow, m_rp.curCol);
+            openEditor(m_model.curRow(), m_model.curCol());
             QCoreApplication::processEvents();
             // The character searches, as typed into the list.
-            m_rp.m_lists->searchTyped(k.text);
+            lists().searchTyped(k.text);
         } else {
             // A detail row's text: the key starts the typing.
-            openEditor(m_rp.curRow, m_rp.curCol);
+            openEditor(m_model.curRow(), m_model.curCol());
             if (tbCell->isVisible()) tbCell->setText(k.text);
         }
         return;
     }
-    if (m_rp.curCol >= Column::colReceipts) {
+    if (m_model.curCol() >= Column::colReceipts) {
         const bool digit = k.shift == 0 && k.text.size() == 1 && k.text.at(0).isDigit();
         const bool moving = k.key == Qt::Key_Up || k.key == Qt::Key_Down || k.key == Qt::Key_Left ||
                             k.key == Qt::Key_Right || k.key == Qt::Key_PageUp ||
@@ -713,69 +716,63 @@ void DayBookCellKeys::fgData_KeyDown(FlexKey& k) {
 
 bool DayBookCellKeys::chooseHead(const QString& code, const QString& head) {
     hideEditor();
-    m_rp.m_calendar->collapseCalendar();
+    calendar().collapseCalendar();
     {
-        const QSignalBlocker block(m_rp.tbCode);
-        m_rp.tbCode->clear();
+        const QSignalBlocker block(editor().search);
+        editor().search->clear();
     }
     // A group letter is no head to post to; the cash account is.
     if (dayBookKeys::isGroupLetter(code)) {
-        m_rp.m_lists->offerList();
+        lists().offerList();
         return false;
     }
-    const int header = m_rp.curRow;
-    const bool existing = m_rp.groupOf(header) != 0;
+    const int header = m_model.curRow();
+    const bool existing = m_model.groupOf(header) != 0;
     {
         GridBusy busy;
-        fgData->setTextMatrix(header, Column::colCode, code);
-        fgData->setTextMatrix(header, Column::colHead, head);
-        fgData->setCellFontBold(header, Column::colCode, true);
-        fgData->setCellFontBold(header, Column::colHead, true);
+        m_model.setText(header, Column::colCode, code);
+        m_model.setText(header, Column::colHead, head);
         // The group is dated the day the Day Book was opened for; a new head keeps the date.
-        if (!existing) fgData->setTextMatrix(header, Column::colDate, m_rp.m_day);
+        if (!existing) m_model.setText(header, Column::colDate, ops().openedDay());
     }
-    const QString linked = m_rp.getLink(code);
+    const QString linked = ops().getLink(code);
 
     if (existing) {
         writeBalanceLine(header, false);
-        m_rp.curRow = header + 5;
-        if (fgData->rows() <= m_rp.curRow) fgData->setRows(m_rp.curRow + 1);
-        if (m_rp.rowType(m_rp.curRow).isEmpty()) m_rp.rowGroupHeader(m_rp.curRow, true);
-        openEditor(m_rp.curRow, Column::colHead);
-        if (m_rp.m_editor->listShown()) m_rp.m_editor->searchCellText();
+        m_model.setCurRow(header + 5);
+        if (m_model.rows() <= m_model.curRow()) m_model.setRows(m_model.curRow() + 1);
+        if (m_model.rowType(m_model.curRow()).isEmpty())
+            m_model.rowGroupHeader(m_model.curRow(), true, YearBook::instance().batchStamp());
+        openEditor(m_model.curRow(), Column::colHead);
+        if (editor().listShown()) editor().searchCellText();
         return true;
     }
 
     dayBook::Group g;
-    g.date = m_rp.m_day;
+    g.date = ops().openedDay();
     g.code = code;
     g.head = head;
-    g.bookId = S().dayBookId;
+    g.bookId = YearBook::instance().batchStamp();
     if (!linked.isEmpty()) g.narration = QStringLiteral("To ") + linked;
     const int number = nextGroupNumber();
-    ++m_rp.groupCount;
+    m_model.setGroupCount(m_model.groupCount() + 1);
     const QList<dayBook::GridRow> rows = dayBook::groupRows(g, number, dayBook::Origin::Typed);
     {
         GridBusy busy;
-        fgData->setRowData(header, number);
-        fgData->setTextMatrix(header, Column::colMark, QStringLiteral("[-]"));
-        m_rp.rowGroupHeader(header, true);
-        fgData->setRowHeight(header, rows.first().height);
+        m_model.setGroupOf(header, number);
+        m_model.setText(header, Column::colMark, QStringLiteral("[-]"));
+        m_model.rowGroupHeader(header, true, YearBook::instance().batchStamp());
+        m_model.setHeight(header, rows.first().height);
         for (int i = 1; i < rows.size(); ++i) {
             const int r = header + i;
-            fgData->addItem(QString(), r);
+            m_model.insertRow(r);
             const dayBook::GridRow& row = rows[i];
             for (int c = 0; c < dayBook::columnCount; ++c)
-                fgData->setTextMatrix(r, c, row.cells.value(c));
-            fgData->setRowData(r, number);
-            fgData->setRowHeight(r, row.height > 0 ? row.height : fgData->defaultRowHeight());
-            if (!row.cells.value(Column::colCode).isEmpty()) {
-                fgData->setCellAlignment(r, Column::colCode, flexAlign::RightCenter);
-                fgData->setCellFontItalic(r, Column::colCode, true);
-                fgData->setCellFontSize(r, Column::colCode, 8);
-            }
+                m_model.setText(r, c, row.cells.value(c));
+            m_model.setGroupOf(r, number);
+            m_model.setHeight(r, row.height > 0 ? row.height : -1);
         }
-        m_rp.rowLocked(header + 4, true);
+        m_model.rowLocked(header + 4, true);
     }
     writeBalanceLine(header, false);
     openEditor(header + 1, Column::colHead);
@@ -783,17 +780,17 @@ bool DayBookCellKeys::chooseHead(const QString& code, const QString& head) {
 }
 
 void DayBookCellKeys::tbCell_Change() {
-    if (dayBookKeys::Cell kind = cellKind(m_rp.curRow, m_rp.curCol);
+    if (dayBookKeys::Cell kind = cellKind(m_model.curRow(), m_model.curCol());
         kind != dayBookKeys::Cell::Narration) {
-        m_rp.narrationPick = false;
+        m_narrationPick = false;
         return;
     }
     const QString t = tbCell->text().trimmed();
-    if ((t == QLatin1String("To") || t == QLatin1String("By")) && m_rp.prefixCycling) {
-        m_rp.narrationPick = true;
-        m_rp.m_lists->showPickList();
+    if ((t == QLatin1String("To") || t == QLatin1String("By")) && m_prefixCycling) {
+        m_narrationPick = true;
+        lists().showPickList();
         QCoreApplication::processEvents();
-        m_rp.m_lists->focusVisibleList();
+        lists().focusVisibleList();
     }
 }
 
@@ -801,7 +798,7 @@ void DayBookCellKeys::loadNarrations() {
     // The texts are held to the columns they are posted to.
     m_narrationLimit = 100;
     m_chequeLimit = 60;
-    if (db::Connection* conn = m_rp.connection()) {
+    if (db::Connection* conn = ops().connection()) {
         const auto columns = conn->columns(QStringLiteral("Transactions"));
         if (columns.ok())
             for (const db::ColumnInfo& c : *columns) {
@@ -813,7 +810,7 @@ void DayBookCellKeys::loadNarrations() {
             }
     }
     if (!m_narrations) m_narrations = new cls_AutoComplete(this);
-    m_narrations->setDatabasePathName(S().dataFile);
+    m_narrations->setDatabasePathName(YearBook::instance().dataFile());
     m_narrations->setTableName(QStringLiteral("Transactions"));
     m_narrations->setFieldName(QStringLiteral("Narration"));
     m_narrations->setConditionWhere(QString());
@@ -821,8 +818,8 @@ void DayBookCellKeys::loadNarrations() {
 }
 
 Cell DayBookCellKeys::cellKind(int row, int col) const {
-    if (row < 1 || row >= fgData->rows()) return Cell::Other;
-    const QString type = m_rp.rowType(row);
+    if (row < 1 || row >= m_model.rows()) return Cell::Other;
+    const QString type = m_model.rowType(row);
     const bool header = type == kHeader || type.isEmpty();
     if (col == Column::colReceipts || col == Column::colPayments)
         return header ? Cell::Amount : Cell::Other;
@@ -844,8 +841,8 @@ Cell DayBookCellKeys::cellKind(int row, int col) const {
 }
 
 void DayBookCellKeys::openEditor(int row, int col, bool takeText, bool withPick) {
-    if (row < 1 || row >= fgData->rows()) return;
-    if (m_rp.isReadOnlyGroup(m_rp.groupOf(row))) {
+    if (row < 1 || row >= m_model.rows()) return;
+    if (m_model.isReadOnlyGroup(m_model.groupOf(row))) {
         hideEditor();
         return;
     }
@@ -853,11 +850,11 @@ void DayBookCellKeys::openEditor(int row, int col, bool takeText, bool withPick)
     if (cell == Cell::BalanceLine) {
         // The balance line is written, never typed.
         hideEditor();
-        m_rp.hidePanels();
+        ops().hidePanels();
         return;
     }
-    m_rp.curRow = row;
-    m_rp.curCol = col;
+    m_model.setCurRow(row);
+    m_model.setCurCol(col);
     {
         GridBusy busy;
         fgData->setCurrentCell(row, col);
@@ -866,8 +863,8 @@ void DayBookCellKeys::openEditor(int row, int col, bool takeText, bool withPick)
     tbCell->setGeometry(fgData->cellRect(row, col));
     if (takeText && !tbCell->text().contains(QLatin1String("Date"))) {
         const QSignalBlocker block(tbCell);
-        tbCell->setText(fgData->textMatrix(row, col));
-        m_rp.narrationPick = false;
+        tbCell->setText(m_model.text(row, col));
+        m_narrationPick = false;
     }
     tbCell->setFont(fgData->font());
     tbCell->setToolTip(tbCell->text());
@@ -883,9 +880,9 @@ void DayBookCellKeys::openEditor(int row, int col, bool takeText, bool withPick)
     QCoreApplication::processEvents();
     if (cell == Cell::Code || cell == Cell::HeadByHand) {
         if (withPick) {
-            m_rp.m_lists->offerList();
+            lists().offerList();
         }
     } else if (cell == Cell::ChequeDate && tbCell->isVisible()) {
-        m_rp.m_calendar->openCalendar();
+        calendar().openCalendar();
     }
 }

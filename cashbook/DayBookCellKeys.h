@@ -2,9 +2,10 @@
 // The Day Book's cell editor over its grid and the keys of both: the editor lies
 // over one cell at a time and Enter walks a group head → narration → instrument →
 // cheque date → amount; the rules themselves are dayBookKeys'. Choosing a head for
-// a header makes the group's rows.
+// a header makes the group's rows. The groups and the cursor are the model's.
 
 #include "cashbook/DayBookKeys.h"
+#include "cashbook/DayBookParts.h"
 
 #include <QList>
 #include <QObject>
@@ -15,12 +16,11 @@ class FlexGrid;
 class QEvent;
 class QLineEdit;
 class cls_AutoComplete;
-class frmRP;
 struct FlexKey;
 
 class DayBookCellKeys : public QObject {
 public:
-    explicit DayBookCellKeys(frmRP& rp);
+    explicit DayBookCellKeys(const DayBookParts& parts);
 
     // The editor over row, col with the cell's text (takeText) and, on a header,
     // the pick list (withPick).
@@ -35,6 +35,9 @@ public:
     // False (the warning shown) when the editor holds more than limit characters.
     bool withinLimit(int limit, const QString& field);
     int narrationLimit() const { return m_narrationLimit; }
+    // The pick list appends a counter-head to the narration ("To"/"By" typed).
+    bool narrationPick() const { return m_narrationPick; }
+    void setNarrationPick(bool on) { m_narrationPick = on; }
     // A head for the header row curRow: a new group, or a new head for its group.
     bool chooseHead(const QString& code, const QString& head);
     // The earlier narrations and the texts' column sizes of the open year.
@@ -70,12 +73,20 @@ private:
     std::optional<QString> cashCheckFails(int header);
     int nextGroupNumber() const;
 
-    frmRP& m_rp;
+    DayBookWindowOps& ops() const { return *m_parts.ops; }
+    DayBookHeadLists& lists() const { return *m_parts.lists; }
+    DayBookCalendar& calendar() const { return *m_parts.calendar; }
+    GridCellEditor& editor() const { return *m_parts.editor; }
+
+    const DayBookParts& m_parts;
+    DayBookModel& m_model;
     FlexGrid* fgData;
     QLineEdit* tbCell;
     QString m_editorTag;         // "date" while the cheque date is being chosen
     bool m_dateDeclined = false; // the date box was left empty: no cheque date
     bool m_deletingKey = false;  // the last key in the editor deleted text
+    bool m_narrationPick = false;
+    bool m_prefixCycling = false; // Space is cycling the narration's prefix
     cls_AutoComplete* m_narrations = nullptr;
     int m_narrationLimit = 100; // the columns the texts are posted to
     int m_chequeLimit = 60;

@@ -1,16 +1,16 @@
 #include "cashbook/DayBookHeadLists.h"
 
 #include "cashbook/DayBookCellKeys.h"
+#include "cashbook/DayBookModel.h"
 #include "cashbook/DayBookRowTypes.h"
-#include "cashbook/frmRP.h"
+#include "cashbook/HeadItems.h"
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
-#include "core/shell/frmMain.h"
+#include "core/YearBook.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/GridCellEditor.h"
 #include "core/widgets/gSendKeysNN.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -19,22 +19,9 @@
 
 using namespace dayBookRowTypes;
 
-namespace {
-
-QStringList comboItems(const QComboBox* box) {
-    QStringList out;
-    if (!box) return out;
-    out.reserve(box->count());
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-} // namespace
-
-DayBookHeadLists::DayBookHeadLists(frmRP& rp, GridCellEditor& editor)
-    : QObject(&rp), m_rp(rp), m_editor(editor), fgData(rp.fgData), tbCell(editor.cell),
-      tbCode(editor.search), pbPop(editor.pop), fgHeads(editor.grids) {
+DayBookHeadLists::DayBookHeadLists(const DayBookParts& parts)
+    : QObject(parts.window), m_parts(parts), m_editor(*parts.editor), fgData(parts.grid),
+      tbCell(m_editor.cell), tbCode(m_editor.search), pbPop(m_editor.pop), fgHeads(m_editor.grids) {
     for (int i = 0; i < 2; ++i) {
         FlexGrid* list = fgHeads[size_t(i)];
         connect(list, &FlexGrid::keyDown, this, [this, i](FlexKey& k) { fgHeads_KeyDown(i, k); });
@@ -42,6 +29,13 @@ DayBookHeadLists::DayBookHeadLists(frmRP& rp, GridCellEditor& editor)
         connect(list, &FlexGrid::gridDblClick, this, [this, i] { fgHeads_DblClick(i); });
     }
     connect(tbCode, &QLineEdit::textChanged, this, &DayBookHeadLists::tbCode_Change);
+    // Heads the chart saved reach a Day Book that is showing, once the book has them.
+    connect(
+        &YearBook::instance(), &YearBook::headsChanged, this,
+        [this] {
+            if (m_parts.window->isVisible()) loadPickLists();
+        },
+        Qt::QueuedConnection);
 }
 
 void DayBookHeadLists::fgHeads_Click(int index) {
@@ -56,11 +50,12 @@ void DayBookHeadLists::fgHeads_DblClick(int index) {
 }
 
 void DayBookHeadLists::place() {
-    const QRect grid(fgData->mapTo(&m_rp, QPoint(0, 0)), fgData->size());
-    const int width = twips::toPx(9435, &m_rp) + 4;
-    const int height = qMax(twips::toPx(1500, &m_rp), grid.height() - twips::toPx(1000, &m_rp));
+    const QRect grid(fgData->mapTo(m_parts.window, QPoint(0, 0)), fgData->size());
+    const int width = twips::toPx(9435, m_parts.window) + 4;
+    const int height =
+        qMax(twips::toPx(1500, m_parts.window), grid.height() - twips::toPx(1000, m_parts.window));
     m_editor.placeStrip(QRect(qMax(0, grid.right() + 1 - width),
-                              grid.top() + twips::toPx(700, &m_rp), width, height));
+                              grid.top() + twips::toPx(700, m_parts.window), width, height));
 }
 
 void DayBookHeadLists::hide() {
@@ -93,8 +88,8 @@ void DayBookHeadLists::moveInList(int key) {
 }
 
 void DayBookHeadLists::loadPickLists() {
-    m_codeRows = dayBookPick::codeRows(comboItems(m_rp.m_frame.coDataA));
-    m_nameRows = dayBookPick::nameRows(comboItems(m_rp.m_frame.coDataB));
+    m_codeRows = dayBookPick::codeRows(headItems::openYearByCode());
+    m_nameRows = dayBookPick::nameRows(headItems::openYearByName());
     const QList<dayBookPick::Row>* sources[2] = {&m_codeRows, &m_nameRows};
     for (int i = 0; i < 2; ++i) {
         FlexGrid* list = fgHeads[size_t(i)];
@@ -147,35 +142,35 @@ void DayBookHeadLists::fgHeads_KeyDown(int index, FlexKey& k) {
     const QChar c = k.text.isEmpty() ? QChar() : k.text.at(0);
     if (k.key == Qt::Key_Escape) {
         k.key = 0;
-        m_rp.hidePanels();
-        m_rp.m_keys->hideEditor();
-        fgData->setCurrentCell(m_rp.curRow, m_rp.curCol);
+        m_parts.ops->hidePanels();
+        keys().hideEditor();
+        fgData->setCurrentCell(m_parts.model->curRow(), m_parts.model->curCol());
         fgData->setFocus();
         return;
     }
     if (k.key == Qt::Key_V && (k.shift & 2)) {
         if (s.officerLogin) {
             k.key = 0;
-            m_rp.pasteDayBook(QString());
+            m_parts.ops->pasteDayBook(QString());
         }
         return;
     }
-    if (k.key == Qt::Key_Space && m_rp.narrationPick) {
+    if (k.key == Qt::Key_Space && keys().narrationPick()) {
         k.key = 0;
         if (tbCell->cursorPosition() <= 2) {
             const QString t = tbCell->text().trimmed();
             if (t == QLatin1String("To")) {
                 tbCell->setText(QStringLiteral("By"));
-                m_rp.narrationPick = true;
+                keys().setNarrationPick(true);
             } else if (t == QLatin1String("By")) {
                 tbCell->clear();
-                m_rp.narrationPick = false;
+                keys().setNarrationPick(false);
                 pbPop->hide();
                 tbCell->setFocus();
             } else if (t.isEmpty()) {
                 tbCell->setText(QStringLiteral("To"));
                 tbCell->setCursorPosition(0);
-                m_rp.narrationPick = true;
+                keys().setNarrationPick(true);
             }
         }
         const QString t = tbCell->text();
@@ -192,9 +187,9 @@ void DayBookHeadLists::fgHeads_KeyDown(int index, FlexKey& k) {
     }
     if (k.key == Qt::Key_F2 && k.shift == 0) {
         k.key = 0;
-        m_rp.bigListFont = !m_rp.bigListFont;
+        m_bigListFont = !m_bigListFont;
         QFont f = fgHeads[0]->font();
-        f.setPointSize(m_rp.bigListFont ? 11 : 10);
+        f.setPointSize(m_bigListFont ? 11 : 10);
         fgHeads[0]->setFont(f);
         return;
     }
@@ -215,18 +210,18 @@ void DayBookHeadLists::chooseListRow(int index) {
     const dayBookPick::Row& picked = (index == 0 ? m_codeRows : m_nameRows).at(row - 1);
     const QString code = picked.code.trimmed();
     const QString head = dayBookPick::headOf(picked);
-    if (m_rp.narrationPick) {
+    if (keys().narrationPick()) {
         tbCell->setText(tbCell->text().trimmed() + QLatin1Char(' ') + code + QLatin1Char(' ') +
                         head);
         QCoreApplication::processEvents();
-        m_rp.narrationPick = false;
+        keys().setNarrationPick(false);
         tbCell->show();
         tbCell->setFocus();
         tbCell->end(false);
-        m_rp.m_keys->withinLimit(m_rp.m_keys->narrationLimit(), QStringLiteral("Narration"));
+        keys().withinLimit(keys().narrationLimit(), QStringLiteral("Narration"));
         return;
     }
-    m_rp.m_keys->chooseHead(code, head);
+    keys().chooseHead(code, head);
 }
 
 void DayBookHeadLists::tbCode_Change() {
@@ -275,7 +270,7 @@ bool DayBookHeadLists::tbCode_KeyDown(QKeyEvent* e) {
         return true;
     }
     if (key == Qt::Key_V && (e->modifiers() & Qt::ControlModifier) && S().officerLogin) {
-        m_rp.pasteDayBook(QString());
+        m_parts.ops->pasteDayBook(QString());
         return true;
     }
     return false;

@@ -2,7 +2,9 @@
 // The Day Book's pick lists of heads, one by code and one by name, with their
 // search box: the shared cell editor's head grids, laid beside the grid. A head
 // chosen goes to the header being typed, or to the narration after "To"/"By".
+// The heads are the open year's (YearBook), read again when its heads change.
 
+#include "cashbook/DayBookParts.h"
 #include "cashbook/DayBookPickList.h"
 
 #include <QList>
@@ -14,12 +16,11 @@ class GridCellEditor;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
-class frmRP;
 struct FlexKey;
 
 class DayBookHeadLists : public QObject {
 public:
-    DayBookHeadLists(frmRP& rp, GridCellEditor& editor);
+    explicit DayBookHeadLists(const DayBookParts& parts);
 
     // Fills both lists with the year's heads.
     void loadPickLists();
@@ -51,7 +52,9 @@ public:
 private:
     void chooseListRow(int index);
 
-    frmRP& m_rp;
+    DayBookCellKeys& keys() const { return *m_parts.keys; }
+
+    const DayBookParts& m_parts;
     GridCellEditor& m_editor;
     FlexGrid* fgData;
     QLineEdit* tbCell;
@@ -60,4 +63,5 @@ private:
     std::array<FlexGrid*, 2> fgHeads;
     QList<dayBookPick::Row> m_codeRows;
     QList<dayBookPick::Row> m_nameRows;
+    bool m_bigListFont = false; // F2 in a list: its font a size larger
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The Day Book's two head pick lists as data: one row per head, by code and by
-// name, filled from the main window's sorted lists, and the search over them.
+// name, filled from the open year's heads (headItems), and the search over them.
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "cashbook/DayEditRecord.h"
 
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookModel.h"
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
@@ -39,7 +40,7 @@ bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode) {
     req.mode = mode;
     req.rec = qint64(gMain::val(grid->textMatrix(row, CashBookView::colSl)));
     req.lockRec = s.institution.lockRec;
-    req.groupsPending = dayBook->fgData->rows() >= 3;
+    req.groupsPending = dayBook->model().rows() >= 3;
 
     Result<dayBookEdit::EditLoad> loaded = Result<dayBookEdit::EditLoad>::fail(QString());
     {

@@ -8,6 +8,7 @@
 #include "cashbook/DayBookCalendar.h"
 #include "cashbook/DayBookCellKeys.h"
 #include "cashbook/DayBookHeadLists.h"
+#include "cashbook/DayBookModel.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
@@ -84,15 +85,58 @@ frmRP::frmRP(frmMain& frame) : QWidget(&frame), m_frame(frame) {
     lblReceipts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPayments->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // The grid shows the model's rows and follows its changes.
+    m_model = new DayBookModel(this);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmRP::showModelRows);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                GridBusy busy;
+                for (int r = from.row(); r <= to.row(); ++r) {
+                    for (int c = from.column(); c <= to.column(); ++c)
+                        fgData->setTextMatrix(r, c, m_model->text(r, c));
+                    styleRow(r);
+                }
+            });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int r = first; r <= last; ++r) {
+                    {
+                        GridBusy busy;
+                        fgData->addItem(QString(), r);
+                    }
+                    showModelRow(r);
+                }
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                GridBusy busy;
+                for (int r = last; r >= first; --r)
+                    fgData->removeItem(r);
+            });
+    connect(m_model, &DayBookModel::rowShapeChanged, this, [this](int r) {
+        GridBusy busy;
+        fgData->setRowData(r, m_model->groupOf(r));
+        const int h = m_model->height(r);
+        fgData->setRowHeight(r, h < 0 ? fgData->defaultRowHeight() : h);
+    });
+
     // The cell editor and the head lists are the shared ones; the keys, the lists'
     // handlers and the calendar are the window's parts.
     GridCellEditorLook look;
     look.headGrids = true;
     m_editor = new GridCellEditor(this, *fgData, this, look, {});
     m_editor->nameIn(*this);
-    m_keys = new DayBookCellKeys(*this);
-    m_lists = new DayBookHeadLists(*this, *m_editor);
-    m_calendar = new DayBookCalendar(*this);
+    m_parts.window = this;
+    m_parts.grid = fgData;
+    m_parts.model = m_model;
+    m_parts.editor = m_editor;
+    m_parts.ops = this;
+    m_keys = new DayBookCellKeys(m_parts);
+    m_parts.keys = m_keys;
+    m_lists = new DayBookHeadLists(m_parts);
+    m_parts.lists = m_lists;
+    m_calendar = new DayBookCalendar(m_parts);
+    m_parts.calendar = m_calendar;
     pbPick = m_calendar->pbPick;
     tbDt = m_calendar->tbDt;
 
@@ -134,10 +178,6 @@ frmRP::~frmRP() {
 
 frmRP* frmRP::instance() {
     return dayBookSlot();
-}
-
-void frmRP::tbCell_KeyDown(int& keyCode, int shift, const QString& text) {
-    m_keys->tbCell_KeyDown(keyCode, shift, text);
 }
 
 QCalendarWidget* frmRP::mvPick() {
@@ -185,20 +225,20 @@ bool frmRP::showGroups(const QString& day, const QList<dayBook::Group>& groups,
     w->showRows(dayBook::DayBookGrid::fromGroups(groups, dayBook::Origin::Edit));
     w->markReadOnly(roles);
     w->updateTotal(true);
-    w->curRow = 1;
-    w->curCol = Column::colCode;
+    w->m_model->setCursor(1, Column::colCode);
     {
         GridBusy busy;
-        w->fgData->setCurrentCell(w->curRow, w->curCol);
+        w->fgData->setCurrentCell(1, Column::colCode);
     }
     w->fgData->setFocus();
     return true;
 }
 
 void frmRP::markReadOnly(const QList<dayBookEdit::GroupRole>& roles) {
-    m_readOnly.clear();
+    QList<int> numbers;
     for (int i = 0; i < roles.size(); ++i)
-        if (roles[i] != dayBookEdit::GroupRole::Editable) m_readOnly.append(i + 1);
+        if (roles[i] != dayBookEdit::GroupRole::Editable) numbers.append(i + 1);
+    m_model->setReadOnlyGroups(numbers);
 }
 
 // ---------------------------------------------------------------- load and layout
@@ -212,9 +252,9 @@ void frmRP::Form_Load() {
     SessionState& s = S();
     GridBusy busy;
     m_keys->hideEditor();
-    curRow = curCol = 0;
-    groupCount = 0;
-    m_readOnly.clear();
+    m_model->setCursor(0, 0);
+    m_model->setGroupCount(0);
+    m_model->setReadOnlyGroups({});
     m_noStore = false;
     m_storeUnreadable = false;
     lblReceipts->setText(QStringLiteral("0.00"));
@@ -236,9 +276,8 @@ void frmRP::Form_Load() {
         // The focus first: a grid taking it with no current cell of the view's own goes
         // to its first cell.
         fgData->setFocus();
-        curRow = fgData->rows() - 1;
-        curCol = Column::colCode;
-        fgData->setCurrentCell(curRow, curCol);
+        m_model->setCursor(m_model->rows() - 1, Column::colCode);
+        fgData->setCurrentCell(m_model->curRow(), m_model->curCol());
     }
 }
 
@@ -255,8 +294,7 @@ void frmRP::layoutGrid() {
     fgData->setRowHeight(0, 380);
     for (int c = 0; c < fgData->cols(); ++c)
         fgData->setCellAlignment(0, c, flexAlign::LeftCenter);
-    fgData->setRows(2);
-    fgData->setRowData(1, 0);
+    m_model->clear();
     // Any accepted amount shows whole.
     for (int c : {int(Column::colReceipts), int(Column::colPayments)})
         fgData->setColMinText(c, gMain::widestEntryText());
@@ -320,7 +358,8 @@ void frmRP::Form_Resize() {
 void frmRP::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Form_Resize();
-    if (tbCell->isVisible()) tbCell->setGeometry(fgData->cellRect(curRow, curCol));
+    if (tbCell->isVisible())
+        tbCell->setGeometry(fgData->cellRect(m_model->curRow(), m_model->curCol()));
 }
 
 // ---------------------------------------------------------------- the store
@@ -335,19 +374,9 @@ db::Connection* frmRP::connection() {
     return s.conn2.get();
 }
 
-bool frmRP::createTmpDBTables() {
-    db::Connection* conn = connection();
-    return conn && dayBookStore::createTmpDBTables(*conn).ok();
-}
-
 void frmRP::adoptRecall(const QString& narration, const QString& cheque, const QString& chequeDate,
                         const QString& receipt, const QString& payment) {
-    lastNarration = narration;
-    lastCheque = cheque;
-    lastChequeDate = chequeDate;
-    // Without a new figure the last one stays.
-    if (!receipt.isEmpty()) lastReceipt = receipt;
-    if (!payment.isEmpty()) lastPayment = payment;
+    m_model->adoptRecall({narration, cheque, chequeDate, receipt, payment});
 }
 
 void frmRP::dayOpen() {
@@ -394,10 +423,10 @@ void frmRP::dayOpen() {
 void frmRP::startEmptyGroup() {
     {
         GridBusy busy;
-        fgData->setRows(2);
-        fgData->setTextMatrix(1, Column::colDate, S().lastDate);
-        fgData->setTextMatrix(1, Column::colMark, QStringLiteral("[-]"));
-        rowGroupHeader(1, true);
+        m_model->setRows(2);
+        m_model->setText(1, Column::colDate, S().lastDate);
+        m_model->setText(1, Column::colMark, QStringLiteral("[-]"));
+        m_model->rowGroupHeader(1, true, YearBook::instance().batchStamp());
     }
     m_keys->openEditor(1, Column::colCode, true, false);
 }
@@ -424,9 +453,9 @@ bool frmRP::daySave() {
 }
 
 bool frmRP::deleteSelectedGroup() {
-    const int number = groupOf(fgData->row());
-    if (number <= 0 || isReadOnlyGroup(number)) return false;
-    dayBook::DayBookGrid grid = gridRows();
+    const int number = m_model->groupOf(fgData->row());
+    if (number <= 0 || m_model->isReadOnlyGroup(number)) return false;
+    dayBook::DayBookGrid grid = shownRows();
     // The group's place among the groups: its header's among the headers.
     int index = -1;
     int headers = 0;
@@ -499,110 +528,65 @@ void frmRP::dayClear() {
     }
     m_storeUnreadable = false;
     m_keys->hideEditor();
-    {
-        GridBusy busy;
-        fgData->setRows(1);
-        fgData->setRows(2);
-        fgData->setRowData(1, 0);
-    }
+    m_model->clear();
     m_importedBatch = false;
-    m_readOnly.clear();
     cbClear->setEnabled(false);
-    curRow = 1;
+    m_model->setCurRow(1);
 }
 
 // ---------------------------------------------------------------- the grid as groups
 
-QString frmRP::rowType(int row) const {
-    return fgData->textMatrix(row, Column::colType);
+dayBook::DayBookGrid frmRP::shownRows() const {
+    return m_model->grid();
 }
 
-int frmRP::groupOf(int row) const {
-    return row >= 1 && row < fgData->rows() ? int(fgData->rowData(row)) : 0;
-}
-
-dayBook::DayBookGrid frmRP::gridRows() const {
-    QList<QStringList> cells;
-    QList<int> numbers;
-    QList<int> heights;
-    for (int r = 1; r < fgData->rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < dayBook::columnCount; ++c)
-            row << fgData->textMatrix(r, c);
-        cells << row;
-        numbers << groupOf(r);
-        heights << fgData->rowHeight(r);
-    }
-    return dayBook::DayBookGrid::fromCells(cells, numbers, heights);
+QList<dayBook::Group> frmRP::groups() const {
+    return m_model->groups();
 }
 
 void frmRP::showRows(const dayBook::DayBookGrid& grid) {
+    m_model->setGrid(grid);
+}
+
+void frmRP::showModelRows() {
     GridBusy busy;
     fgData->setRedraw(false);
     fgData->setRows(1);
-    fgData->setRows(1 + int(grid.rows().size()));
-    int r = 1;
-    for (const dayBook::GridRow& row : grid.rows()) {
-        for (int c = 0; c < dayBook::columnCount && c < row.cells.size(); ++c)
-            fgData->setTextMatrix(r, c, row.cells[c]);
-        fgData->setRowData(r, row.group);
-        fgData->setRowHeight(r, row.height > 0 ? row.height : fgData->defaultRowHeight());
-        if (row.kind == dayBook::RowKind::Header) {
-            setRowColor(r, headerColor());
-            fgData->setCellFontBold(r, Column::colCode, true);
-            fgData->setCellFontBold(r, Column::colHead, true);
-        } else if (!row.cells.value(Column::colCode).isEmpty()) {
-            // The detail rows' labels.
-            fgData->setCellAlignment(r, Column::colCode, flexAlign::RightCenter);
-            fgData->setCellFontItalic(r, Column::colCode, true);
-            fgData->setCellFontSize(r, Column::colCode, 8);
-        }
-        ++r;
-    }
-    groupCount = grid.groupCount();
+    fgData->setRows(m_model->rows());
+    for (int r = 1; r < m_model->rows(); ++r)
+        showModelRow(r);
     fgData->setRedraw(true);
 }
 
-void frmRP::setRowColor(int row, const QColor& color) {
+void frmRP::showModelRow(int r) {
     GridBusy busy;
+    for (int c = 0; c < dayBook::columnCount; ++c)
+        fgData->setTextMatrix(r, c, m_model->text(r, c));
+    fgData->setRowData(r, m_model->groupOf(r));
+    const int h = m_model->height(r);
+    fgData->setRowHeight(r, h < 0 ? fgData->defaultRowHeight() : h);
+    styleRow(r);
+}
+
+void frmRP::styleRow(int r) {
+    // A header in its colour with its code and head bold; a detail row's label small,
+    // italic and to the right.
+    const QString type = m_model->rowType(r);
+    const bool header = type == kHeader;
     for (int c = 0; c < fgData->cols(); ++c)
-        fgData->setCellBackColor(row, c, color);
-}
-
-bool frmRP::rowGroupHeader(int lRow, bool gHdr) {
-    if (lRow < 1 || lRow >= fgData->rows()) return false;
-    if (gHdr) {
-        GridBusy busy;
-        fgData->setTextMatrix(lRow, Column::colType, kHeader);
-        fgData->setTextMatrix(lRow, Column::colBookId, S().dayBookId);
-        setRowColor(lRow, headerColor());
-    }
-    return rowType(lRow) == kHeader;
-}
-
-bool frmRP::rowLocked(int lRow, bool gHdr) {
-    if (lRow < 1 || lRow >= fgData->rows()) return false;
-    if (gHdr) {
-        GridBusy busy;
-        fgData->setTextMatrix(lRow, Column::colType, kLocked);
-    }
-    return rowType(lRow) == kLocked;
-}
-
-qint64 frmRP::colTotal(int col) const {
-    if (fgData->rows() < 2 || col < 0 || col >= fgData->cols()) return 0;
-    qint64 sum = 0;
-    for (int r = 1; r < fgData->rows(); ++r) {
-        const QString t = fgData->textMatrix(r, col).trimmed();
-        if (!t.isEmpty()) sum += gMain::readPaise(t);
-    }
-    return sum;
+        fgData->setCellBackColor(r, c, header ? headerColor() : QColor());
+    fgData->setCellFontBold(r, Column::colCode, header);
+    fgData->setCellFontBold(r, Column::colHead, header);
+    const bool label = !header && !type.isEmpty() && !m_model->text(r, Column::colCode).isEmpty();
+    fgData->setCellAlignment(r, Column::colCode, label ? flexAlign::RightCenter : -1);
+    fgData->setCellFontItalic(r, Column::colCode, label);
+    fgData->setCellFontSize(r, Column::colCode, label ? 8 : 0);
 }
 
 void frmRP::updateTotal(bool updDB) {
     dayBook::Totals t;
-    t.receipts = colTotal(Column::colReceipts);
-    t.payments = colTotal(Column::colPayments);
+    t.receipts = m_model->colTotal(Column::colReceipts);
+    t.payments = m_model->colTotal(Column::colPayments);
     showTotals(t);
     if (updDB) daySave();
 }
@@ -621,25 +605,24 @@ void frmRP::showTotals(const dayBook::Totals& t) {
 
 void frmRP::setAllExpanded(bool expanded) {
     fgData->setRedraw(false);
-    for (int r = 1; r < fgData->rows(); ++r)
-        if (rowType(r) == kHeader) setGroupExpanded(r, expanded);
+    for (int r = 1; r < m_model->rows(); ++r)
+        if (m_model->rowType(r) == kHeader) setGroupExpanded(r, expanded);
     fgData->setRedraw(true);
 }
 
 void frmRP::toggleGroup(int headerRow) {
-    setGroupExpanded(headerRow,
-                     fgData->textMatrix(headerRow, Column::colMark) == QLatin1String("[+]"));
+    setGroupExpanded(headerRow, m_model->text(headerRow, Column::colMark) == QLatin1String("[+]"));
 }
 
 void frmRP::setGroupExpanded(int headerRow, bool expanded) {
-    const int number = groupOf(headerRow);
-    for (int d = headerRow + 1; d < fgData->rows(); ++d) {
-        if (rowType(d) == kHeader) continue;
-        if (groupOf(d) != number) break;
-        fgData->setRowHeight(d, expanded ? 280 : 0);
+    const int number = m_model->groupOf(headerRow);
+    for (int d = headerRow + 1; d < m_model->rows(); ++d) {
+        if (m_model->rowType(d) == kHeader) continue;
+        if (m_model->groupOf(d) != number) break;
+        m_model->setHeight(d, expanded ? 280 : 0);
     }
-    fgData->setTextMatrix(headerRow, Column::colMark,
-                          expanded ? QStringLiteral("[-]") : QStringLiteral("[+]"));
+    m_model->setText(headerRow, Column::colMark,
+                     expanded ? QStringLiteral("[-]") : QStringLiteral("[+]"));
 }
 
 // ---------------------------------------------------------------- grid events
@@ -649,47 +632,46 @@ void frmRP::fgData_Click() {
     if (fgData->mouseCol() == Column::colMark && fgData->mouseRow() >= 1) {
         m_keys->hideEditor();
         const int row = fgData->mouseRow();
-        if (rowType(row) == kHeader && groupOf(row) != 0) {
+        if (m_model->rowType(row) == kHeader && m_model->groupOf(row) != 0) {
             // The group clicked is the one the next key acts on (Delete above all).
             {
                 GridBusy busy;
                 fgData->setCurrentCell(row, Column::colCode);
             }
-            curRow = row;
-            curCol = Column::colCode;
+            m_model->setCursor(row, Column::colCode);
             toggleGroup(row);
         }
         return;
     }
-    curRow = fgData->row();
-    curCol = fgData->col();
+    m_model->setCursor(fgData->row(), fgData->col());
     if (!tbCell->isVisible()) return;
-    if (rowType(curRow) == kLocked) {
+    if (m_model->rowType(m_model->curRow()) == kLocked) {
         m_keys->hideEditor();
         return;
     }
     const QString typed = tbCell->text();
     if (!typed.startsWith(QLatin1String("To")) && !typed.startsWith(QLatin1String("By")))
-        m_keys->openEditor(curRow, curCol, !typed.contains(QLatin1String("Date")));
+        m_keys->openEditor(m_model->curRow(), m_model->curCol(),
+                           !typed.contains(QLatin1String("Date")));
 }
 
 void frmRP::fgData_EnterCell() {
     if (S().gridBusy) return;
-    curRow = fgData->row();
-    curCol = fgData->col();
-    if (curCol == Column::colHead || rowType(curRow) == kHeader) return;
-    if (rowType(curRow).isEmpty()) return; // the entry row takes its head in column 2
+    const int row = fgData->row();
+    m_model->setCursor(row, fgData->col());
+    if (m_model->curCol() == Column::colHead || m_model->rowType(row) == kHeader) return;
+    if (m_model->rowType(row).isEmpty()) return; // the entry row takes its head in column 2
     // Detail rows are typed in their text column.
     GridBusy busy;
-    curCol = Column::colHead;
-    fgData->setCurrentCell(curRow, curCol);
+    m_model->setCurCol(Column::colHead);
+    fgData->setCurrentCell(row, Column::colHead);
 }
 
 void frmRP::fgData_DblClick() {
-    curRow = fgData->row();
-    curCol = fgData->col();
-    if (curCol >= Column::colCode && curCol <= Column::colPayments)
-        m_keys->openEditor(curRow, curCol);
+    m_model->setCursor(fgData->row(), fgData->col());
+    const int col = m_model->curCol();
+    if (col >= Column::colCode && col <= Column::colPayments)
+        m_keys->openEditor(m_model->curRow(), col);
 }
 
 QString frmRP::getLink(const QString& cCod) {
@@ -738,19 +720,13 @@ void frmRP::cbAccept_Click() {
 }
 
 void frmRP::showAccepted() {
-    {
-        GridBusy busy;
-        fgData->setRows(1);
-        fgData->setRows(2);
-        fgData->setRowData(1, 0);
-    }
+    m_model->clear();
     lblReceipts->setText(QStringLiteral("0.00"));
     lblPayments->setText(QStringLiteral("0.00"));
     lblCashBal->setText(QStringLiteral("0.00"));
     Form_Resize();
     cbClear->setEnabled(false);
-    groupCount = 0;
-    m_readOnly.clear();
+    m_model->setGroupCount(0);
     m_importedBatch = false;
 }
 
@@ -762,7 +738,7 @@ void frmRP::cbClear_Click() {
 
 void frmRP::Form_Unload() {
     m_keys->hideEditor();
-    if (fgData->rows() > 4 && !fgData->textMatrix(1, Column::colCode).trimmed().isEmpty()) {
+    if (m_model->rows() > 4 && !m_model->text(1, Column::colCode).trimmed().isEmpty()) {
         const int answer =
             gMain::beepMsg(keepPrompt(), msgCode::Question, msgCode::YesNo, QString());
         if (answer == msgCode::Yes) {
@@ -800,4 +776,38 @@ void frmRP::pasteDayBook(const QString& text) {
     if (!imports || !imports->pasteDayBook(this, text))
         gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
                        msgCode::OkOnly, QStringLiteral("Import"));
+}
+
+void frmRP::hidePopups() {
+    for (QWidget* w : {pbPop, static_cast<QWidget*>(tbCell), static_cast<QWidget*>(tbCode), pbPick})
+        if (w) w->hide();
+}
+
+void frmRP::focusGroups() {
+    fgData->setFocus();
+}
+
+bool frmRP::showAppended(const dayBook::DayBookGrid& rows) {
+    const dayBook::DayBookGrid before = shownRows();
+    {
+        GridBusy busy;
+        showRows(rows);
+    }
+    updateTotal(false);
+    if (!daySave()) {
+        showRows(before);
+        updateTotal(false);
+        return false;
+    }
+    // The current cell goes under the last group's header.
+    GridBusy busy;
+    int header = 1;
+    for (int r = m_model->rows() - 2; r >= 1; --r)
+        if (m_model->rowType(r) == kHeader) {
+            header = r;
+            break;
+        }
+    m_model->setCursor(qMin(header + 1, m_model->rows() - 1), Column::colCode);
+    fgData->setCurrentCell(m_model->curRow(), m_model->curCol());
+    return true;
 }

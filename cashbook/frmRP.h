@@ -2,14 +2,17 @@
 // The Day Book: the journal in which a day's receipts and payments are typed as
 // five-row entry groups before Accept posts them into the cash book. A pane of
 // the main window laid over its content panel, hidden until a day is shown in
-// it (showForDay). The groups live in the grid's cells; the store and Accept
-// read them back as dayBook::Group through DayBookGrid. The window holds the
-// grid, the totals, the store and the buttons; the shared cell editor, its keys
-// (DayBookCellKeys), the head lists (DayBookHeadLists) and the calendar
-// (DayBookCalendar) are its parts.
+// it (showForDay). The groups, the cell the typing is at and the recalled texts
+// are its model's (DayBookModel), which the grid shows; the store and Accept read
+// the groups from it. The window holds the grid, the totals, the store and the
+// buttons; the shared cell editor, its keys (DayBookCellKeys), the head lists
+// (DayBookHeadLists) and the calendar (DayBookCalendar) are its parts, which work
+// on the model and call the window through DayBookWindowOps.
 
 #include "cashbook/DayBookEdit.h"
 #include "cashbook/DayBookGroups.h"
+#include "cashbook/DayBookImportTarget.h"
+#include "cashbook/DayBookParts.h"
 #include "core/shell/MainPane.h"
 
 #include <QColor>
@@ -20,6 +23,7 @@
 class DayBookCalendar;
 class DayBookCellKeys;
 class DayBookHeadLists;
+class DayBookModel;
 class GridCellEditor;
 class QCalendarWidget;
 class QLabel;
@@ -31,7 +35,10 @@ namespace db {
 class Connection;
 }
 
-class frmRP : public QWidget, public MainPane {
+class frmRP : public QWidget,
+              public MainPane,
+              public DayBookImportTarget,
+              private DayBookWindowOps {
     Q_OBJECT
 public:
     explicit frmRP(frmMain& frame);
@@ -49,8 +56,8 @@ public:
     // that they outlive a restart.
     static bool showGroups(const QString& day, const QList<dayBook::Group>& groups,
                            const QList<dayBookEdit::GroupRole>& roles);
-    // The group with that number is shown but not typed in.
-    bool isReadOnlyGroup(int number) const { return m_readOnly.contains(number); }
+    // The groups, the cursor and the recalled texts the grid shows.
+    DayBookModel& model() const { return *m_model; }
 
     // MainPane
     QWidget* widget() const override { return const_cast<frmRP*>(this); }
@@ -59,29 +66,17 @@ public:
     QList<FlexGrid*> wheelGrids() const override { return {}; }
 
     // --- public operations other windows call ---
-    // With gHdr first marks row lRow as a header: type "0", the batch stamp,
-    // the header colour. True when the row's type is "0".
-    bool rowGroupHeader(int lRow, bool gHdr);
-    // With gHdr first gives row lRow the locked mark "3". True when its type is "3".
-    bool rowLocked(int lRow, bool gHdr);
     // Totals bar, C/B and the enabling of Accept and Clear; with updDB then
     // saves the day book.
-    void updateTotal(bool updDB);
+    void updateTotal(bool updDB) override;
     void showTotals(const dayBook::Totals& totals);
-    // The keys of the cell editor: keyCode a Qt::Key (0 once consumed), shift 1 Shift,
-    // 2 Ctrl, 4 Alt; text the character the key types.
-    void tbCell_KeyDown(int& keyCode, int shift, const QString& text = {});
     // The bank linked to a head: BankID, a blank and the bank's name; empty
     // when the head has no link or the linked head is missing.
-    QString getLink(const QString& cCod);
-    bool createTmpDBTables();
+    QString getLink(const QString& cCod) override;
 
-    // --- routines the Day Book's other parts and the imports use ---
-    void setRowColor(int row, const QColor& color);
-    qint64 colTotal(int col) const; // paise
-    // The grid's rows and groups as data; shows rows as data.
-    dayBook::DayBookGrid gridRows() const;
-    QList<dayBook::Group> groups() const { return gridRows().groups(); }
+    // --- the groups as data ---
+    dayBook::DayBookGrid shownRows() const override;
+    QList<dayBook::Group> groups() const override;
     void showRows(const dayBook::DayBookGrid& rows);
     // Writes the groups to table Daybook; false (the message shown) when refused.
     bool daySave();
@@ -90,10 +85,10 @@ public:
     void Form_Unload();
 
     // The groups shown came from an import: Accept posts them all as new entries.
-    void setImportedBatch(bool imported) { m_importedBatch = imported; }
+    void setImportedBatch(bool imported) override { m_importedBatch = imported; }
     bool importedBatch() const { return m_importedBatch; }
     // After an Accept: the grid, the totals and the window's marks start empty.
-    void showAccepted();
+    void showAccepted() override;
 
     // Buttons and keys.
     void cbAccept_Click();
@@ -102,11 +97,11 @@ public:
     void cbExpand_Click() { setAllExpanded(true); }
     void cbCollapse_Click() { setAllExpanded(false); }
     void cbImport_Click();
-    void pasteDayBook(const QString& text);
+    void pasteDayBook(const QString& text) override;
     // Delete on any row of a group, after "Are you sure to delete the selected record.": the
     // group leaves the grid and the store; a group of a posted entry (status "E" or "D", a Rec
     // above 0) deletes that entry at once, in the same transaction. False when nothing went.
-    bool deleteSelectedGroup();
+    bool deleteSelectedGroup() override;
 
     static QColor headerColor() { return QColor(250, 250, 253); }
     static QString keepPrompt() {
@@ -141,34 +136,26 @@ public:
     QLineEdit* tbDt{};
     QCalendarWidget* mvPick();
 
-    // The window's variables.
-    int curRow = 0;
-    int curCol = 0;
-    int groupCount = 0;
-    QString lastNarration;
-    QString lastCheque;
-    QString lastChequeDate;
-    QString lastReceipt;
-    QString lastPayment;
-    bool narrationPick = false; // the pick list appends a counter-head to the narration
-    bool bigListFont = false;
-    bool calendarCommit = false; // the calendar is writing the editor
-    bool prefixCycling = false;  // Space is cycling the narration's prefix
-
     // The visible pick list (the code list while it is shown).
     FlexGrid* visibleList() const;
     // The day the groups are dated: the one the Day Book was opened for.
-    QString openedDay() const { return m_day; }
+    QString openedDay() const override { return m_day; }
+
+    // DayBookImportTarget
+    QWidget* importWindow() override { return this; }
+    QWidget* datePanelParent() override { return frCBook; }
+    FlexGrid* datePanelGrid() override { return fgData; }
+    void hidePopups() override;
+    bool showAppended(const dayBook::DayBookGrid& rows) override;
+    void showPendingTotals() override { updateTotal(false); }
+    void focusGroups() override;
+    void closeKept() override { hide(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class DayBookCalendar;
-    friend class DayBookCellKeys;
-    friend class DayBookHeadLists;
-
     void Form_Load();
     void Form_Resize();
     void layoutGrid();
@@ -176,7 +163,7 @@ private:
     void startEmptyGroup();
     void adoptRecall(const QString& narration, const QString& cheque, const QString& chequeDate,
                      const QString& receipt, const QString& payment);
-    db::Connection* connection();
+    db::Connection* connection() override;
     void setAllExpanded(bool expanded);
     void toggleGroup(int headerRow);
     // The group's detail rows shown or folded, its mark "[-]" or "[+]".
@@ -184,21 +171,24 @@ private:
     void fgData_Click();
     void fgData_EnterCell();
     void fgData_DblClick();
-    QString rowType(int row) const;
-    int groupOf(int row) const;
     // The head lists and the calendar beside the grid; hidePanels hides both.
-    void placePanels();
-    void hidePanels();
+    void placePanels() override;
+    void hidePanels() override;
+    // The grid shows the model's rows: all of them, or the one that changed.
+    void showModelRows();
+    void showModelRow(int row);
+    void styleRow(int row);
 
     void markReadOnly(const QList<dayBookEdit::GroupRole>& roles);
 
     frmMain& m_frame;
+    DayBookModel* m_model = nullptr;
+    DayBookParts m_parts;
     GridCellEditor* m_editor = nullptr;
     DayBookCellKeys* m_keys = nullptr;
     DayBookHeadLists* m_lists = nullptr;
     DayBookCalendar* m_calendar = nullptr;
     QString m_day;                  // the day the Day Book was opened for
-    QList<int> m_readOnly;          // numbers of the groups shown read-only
     bool m_noStore = false;         // no table to keep the groups in: they are not kept
     bool m_storeUnreadable = false; // the stored groups could not be read: never saved over
     bool m_importedBatch = false;   // the groups came from an import

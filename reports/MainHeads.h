@@ -1,12 +1,12 @@
 #pragma once
-// The heads of account the main window's head list holds, in its order, for the
-// report windows that look a code or a head up there.
+// The open year's heads of account in name order, for the report windows that
+// look a code or a head up there.
 
 #include <QStringList>
 
 namespace reports {
 
-// The items of the main window's head list; empty without a main window.
+// The heads as "name|code", sorted by name; empty without an open year.
 QStringList mainHeadItems();
 
 } // namespace reports

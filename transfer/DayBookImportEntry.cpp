@@ -2,7 +2,7 @@
 
 #include "cashbook/BookPosting.h"
 #include "cashbook/DayAddRecord.h"
-#include "cashbook/frmRP.h"
+#include "cashbook/DayBookImportTarget.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/data/DataAccess.h"
@@ -22,7 +22,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLineEdit>
 
 namespace sheetImports {
 
@@ -41,13 +40,13 @@ void tell(const QString& prompt, int icon, const QString& title = QString()) {
 // The Day Book's imports: the file of the last Import and its date panel.
 class DayBookImporter : public QObject {
 public:
-    explicit DayBookImporter(frmRP* rp) : QObject(rp), m_rp(rp) {
+    explicit DayBookImporter(DayBookImportTarget* rp) : QObject(rp->importWindow()), m_rp(rp) {
         setObjectName(QStringLiteral("dayBookImporter"));
     }
 
-    static DayBookImporter* of(frmRP* rp) {
-        auto* found = rp->findChild<DayBookImporter*>(QStringLiteral("dayBookImporter"),
-                                                      Qt::FindDirectChildrenOnly);
+    static DayBookImporter* of(DayBookImportTarget* rp) {
+        auto* found = rp->importWindow()->findChild<DayBookImporter*>(
+            QStringLiteral("dayBookImporter"), Qt::FindDirectChildrenOnly);
         return found ? found : new DayBookImporter(rp);
     }
 
@@ -56,7 +55,6 @@ public:
 
 private:
     DayBookDatePanel* panel();
-    void hidePopups();
     // The source of the last Import read and checked in full; the reason shown when it
     // can't be read.
     std::optional<Source> readSource(bool atOk);
@@ -70,7 +68,7 @@ private:
     bool appendAndSave(const QList<dayBook::Group>& groups);
     QString shownDay() const;
 
-    frmRP* m_rp;
+    DayBookImportTarget* m_rp;
     DayBookDatePanel* m_panel = nullptr;
     QString m_file;
     bool m_workbook = false;
@@ -78,19 +76,13 @@ private:
 
 DayBookDatePanel* DayBookImporter::panel() {
     if (!m_panel) {
-        m_panel = new DayBookDatePanel(m_rp->frCBook, m_rp->fgData);
+        m_panel = new DayBookDatePanel(m_rp->datePanelParent(), m_rp->datePanelGrid());
         connect(m_panel, &DayBookDatePanel::chosen, this,
                 [this](int index, const QStringList& dates) {
                     if (index == 0) importChosen(dates);
                 });
     }
     return m_panel;
-}
-
-void DayBookImporter::hidePopups() {
-    for (QWidget* w : {m_rp->pbPop, static_cast<QWidget*>(m_rp->tbCell),
-                       static_cast<QWidget*>(m_rp->tbCode), m_rp->pbPick})
-        if (w) w->hide();
 }
 
 QString DayBookImporter::shownDay() const {
@@ -142,7 +134,7 @@ std::optional<Source> DayBookImporter::importExcel(const QString& workbookPath) 
 }
 
 void DayBookImporter::importClick() {
-    hidePopups();
+    m_rp->hidePopups();
     gcDlg::Settings& d = gcDlg::settings();
     d.dlgCancelError = true;
     d.dlgDefaultExt = QStringLiteral("mdb");
@@ -178,7 +170,7 @@ bool DayBookImporter::acceptShown() {
              r.status == dayBookAccept::AcceptStatus::Mismatch ? msgCode::Question
                                                                : msgCode::Exclamation,
              QStringLiteral("Error"));
-        m_rp->updateTotal(false);
+        m_rp->showPendingTotals();
         return false;
     }
     m_rp->showAccepted();
@@ -186,31 +178,8 @@ bool DayBookImporter::acceptShown() {
 }
 
 bool DayBookImporter::appendAndSave(const QList<dayBook::Group>& groups) {
-    const dayBook::DayBookGrid before = m_rp->gridRows();
     if (groups.isEmpty()) return true;
-    {
-        gMain::GridBusy busy;
-        m_rp->showRows(dayBookImport::withGroups(before, groups));
-    }
-    m_rp->updateTotal(false);
-    if (!m_rp->daySave()) {
-        m_rp->showRows(before);
-        m_rp->updateTotal(false);
-        return false;
-    }
-    // The current cell goes under the last group's header.
-    FlexGrid* g = m_rp->fgData;
-    gMain::GridBusy busy;
-    int header = 1;
-    for (int r = g->rows() - 2; r >= 1; --r)
-        if (g->textMatrix(r, dayBook::colType) == QLatin1String("0")) {
-            header = r;
-            break;
-        }
-    m_rp->curRow = qMin(header + 1, g->rows() - 1);
-    m_rp->curCol = dayBook::colCode;
-    g->setCurrentCell(m_rp->curRow, m_rp->curCol);
-    return true;
+    return m_rp->showAppended(dayBookImport::withGroups(m_rp->shownRows(), groups));
 }
 
 void DayBookImporter::importChosen(const QStringList& chosen) {
@@ -231,7 +200,7 @@ void DayBookImporter::importChosen(const QStringList& chosen) {
     }
     tell(QString::number(count) + QStringLiteral(" Records Imported."), msgCode::Information);
     m_rp->setImportedBatch(true);
-    m_rp->fgData->setFocus();
+    m_rp->focusGroups();
 }
 
 void DayBookImporter::paste(const QString& given) {
@@ -244,7 +213,7 @@ void DayBookImporter::paste(const QString& given) {
     context.shownDay = gMain::parseDisplayDate(shownDay()).value_or(QDate());
     context.yearStart = gMain::parseIsoDate(s.yearStart).value_or(QDate());
     context.yearEnd = gMain::parseIsoDate(s.yearEnd).value_or(QDate());
-    context.pending = m_rp->gridRows().totals();
+    context.pending = m_rp->shownRows().totals();
     context.heads = &gMain::headLookup();
     // Checked in full first: a stop changes nothing.
     const dayBookImport::PastePlan plan = dayBookImport::planPaste(text, context);
@@ -253,7 +222,7 @@ void DayBookImporter::paste(const QString& given) {
         return;
     }
 
-    hidePopups();
+    m_rp->hidePopups();
     bool accepted = false; // a day was accepted on the way
     {
         gMain::BusyScope hourglass;
@@ -276,7 +245,7 @@ void DayBookImporter::paste(const QString& given) {
                 pane->showPickedDay(day.day, true);
                 if (!cashBook::dayAddRecord(*frame, 0) || s.addDate != gMain::displayDate(day.day))
                     return; // refused: shown
-                hidePopups();
+                m_rp->hidePopups();
             }
             QList<dayBook::Group> groups = day.groups;
             for (dayBook::Group& g : groups)
@@ -284,8 +253,8 @@ void DayBookImporter::paste(const QString& given) {
             if (!appendAndSave(groups)) return;
         }
     }
-    m_rp->fgData->setFocus();
-    if (m_rp->gridRows().totals().balanced()) {
+    m_rp->focusGroups();
+    if (m_rp->shownRows().totals().balanced()) {
         if (accepted) {
             if (!acceptShown()) return;
             tell(QString::number(plan.count) + QStringLiteral(" Records are accounted."),
@@ -301,7 +270,7 @@ void DayBookImporter::paste(const QString& given) {
         s.newDayPending = false;
         s.newDayStart = false;
         // What is left is saved; the Day Book closes on the last day reached.
-        m_rp->hide();
+        m_rp->closeKept();
         if (frame && frame->fgData) frame->fgData->setFocus();
     }
 }
@@ -309,14 +278,14 @@ void DayBookImporter::paste(const QString& given) {
 } // namespace
 
 bool importDayBook(QWidget* dayBook) {
-    auto* rp = qobject_cast<frmRP*>(dayBook);
+    auto* rp = dynamic_cast<DayBookImportTarget*>(dayBook);
     if (!rp) return false;
     DayBookImporter::of(rp)->importClick();
     return true;
 }
 
 bool pasteDayBook(QWidget* dayBook, const QString& text) {
-    auto* rp = qobject_cast<frmRP*>(dayBook);
+    auto* rp = dynamic_cast<DayBookImportTarget*>(dayBook);
     if (!rp) return false;
     DayBookImporter::of(rp)->paste(text);
     return true;

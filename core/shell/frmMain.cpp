@@ -131,12 +131,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     }
 
     // ---- hidden pick lists ----
-    coDataA = new QComboBox(this);
-    coDataA->setObjectName(QStringLiteral("coDataA"));
-    coDataA->hide();
-    coDataB = new QComboBox(this);
-    coDataB->setObjectName(QStringLiteral("coDataB"));
-    coDataB->hide();
     for (int i = 1; i <= 4; ++i) {
         lstData[i] = new QListWidget(this);
         lstData[i]->setObjectName(QStringLiteral("lstData%1").arg(i));
@@ -522,8 +516,6 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
         busy.reset();
         // Another file that failed leaves the year that was open as it was.
         if (keepOnFailure) return false;
-        coDataA->clear();
-        coDataB->clear();
         for (int i = 1; i <= 4; ++i)
             lstData[i]->clear();
         if (s.loggedIn && fgData) fgData->show();
@@ -589,10 +581,6 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
 }
 
 void frmMain::fillPickLists(const YearData& y) {
-    coDataA->clear();
-    coDataA->addItems(y.coDataA);
-    coDataB->clear();
-    coDataB->addItems(y.coDataB);
     for (int i = 1; i <= 4; ++i) {
         lstData[i]->clear();
         lstData[i]->addItems(y.lstData[i]);

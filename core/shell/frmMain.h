@@ -142,8 +142,6 @@ public:
     QList<FlexGrid*>& fgReport();
 
     // hidden pick lists filled by loadDataFile
-    QComboBox* coDataA = nullptr;          // code (9 wide) + name, code order
-    QComboBox* coDataB = nullptr;          // name + "|" + code, name order
     std::array<QListWidget*, 5> lstData{}; // elements 1..4: banks and deposits
 
     // date picker panel

@@ -2,6 +2,7 @@
 
 #include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookModel.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/frmNewDay.h"
 #include "cashbook/frmRP.h"
@@ -68,7 +69,7 @@ protected:
     bool edit(int row, int col) {
         FlexGrid* g = m_rp->fgData;
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, col).center());
-        return m_rp->tbCell->isVisible() && m_rp->curRow == row;
+        return m_rp->tbCell->isVisible() && m_rp->model().curRow() == row;
     }
     void type(const QString& text) {
         ASSERT_TRUE(m_rp->tbCell->isVisible()) << text.toStdString();

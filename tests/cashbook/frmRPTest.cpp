@@ -601,3 +601,21 @@ TEST_F(DayBookWindow, HeadsTheChartSavedReachTheDayBookPickList) {
         EXPECT_TRUE(found) << list->objectName().toStdString();
     }
 }
+
+// A Day Book that is showing takes the chart's new heads into its pick lists at once.
+TEST_F(DayBookWindow, HeadsTheChartSavedReachAShowingDayBook) {
+    ASSERT_TRUE(frmRP::showForDay("05-05-2007"));
+    {
+        auto c = m_year.open();
+        ASSERT_TRUE(c);
+        addHead(*c, "E002", "Stationery", "D");
+    }
+    YearBook::instance().notifyHeadsChanged();
+    QCoreApplication::processEvents();
+    for (FlexGrid* list : m_rp->fgHeads) {
+        bool found = false;
+        for (int r = 1; r < list->rows(); ++r)
+            if (list->textMatrix(r, 0).trimmed() == "E002") found = true;
+        EXPECT_TRUE(found) << list->objectName().toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "transfer/frmNewYear.h"
+#include "cashbook/HeadItems.h"
 #include "controls/ctrl_ListObject.h"
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
@@ -505,10 +506,10 @@ TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
         ASSERT_TRUE(prev);
         addHeads(*prev, {{"B", "G", "C", 5}, {"X001", "D", "C", 1}});
     }
-    auto picks = [this] {
+    auto picks = [] {
         QStringList items;
-        for (int i = 0; i < window->coDataA->count(); ++i)
-            items << window->coDataA->itemText(i).left(9).trimmed();
+        for (const QString& item : headItems::openYearByCode())
+            items << item.left(9).trimmed();
         return items;
     };
     auto years = [this] {
