@@ -119,6 +119,20 @@ void* takeBlock(size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
+// Room aligned to a huge page, on huge pages or not.
+void* takeAligned(size_t bytes, bool huge) {
+    const size_t size = (bytes + hugePage - 1) & ~(hugePage - 1), span = size + hugePage;
+    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + hugePage - 1) & ~std::uintptr_t(hugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    if (const size_t tail = span - (aligned - start) - size; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    if (huge) ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
 void giveBlock(void* p, size_t bytes) {
     if (!p) return;
     if (bytes < hugePage)
@@ -127,11 +141,10 @@ void giveBlock(void* p, size_t bytes) {
         ::munmap(p, blockBytes(bytes));
 }
 
-// An entry's packed record: its name, a byte of flags, the record number (a whole number
-// as a varint, else the double's bytes), the receipt and voucher numbers and the cheque's
-// Julian day (0 for none) as varints, then the narration and the cheque, each its length
-// (varint) and bytes.
-constexpr quint8 wholeRec = 1;
+// An entry's packed record, as varints: its name's index in its store, the record number
+// (a whole number shifted with a 1, else 0 and the double's bytes), the receipt and voucher
+// numbers, the cheque's Julian day (0 for none), then the narration and the cheque, each
+// its length and bytes.
 constexpr qsizetype varMost = 10;
 
 quint64 zigzag(qint64 v) {
@@ -163,23 +176,21 @@ bool packsWhole(double rec) {
     return rec >= -most && rec <= most && double(qint64(rec)) == rec && !std::signbit(rec);
 }
 
-char* packRec(char* p, quint8* flags, double rec) {
-    if (packsWhole(rec)) {
-        *flags |= wholeRec;
-        return putVar(p, zigzag(qint64(rec)));
-    }
+char* packRec(char* p, double rec) {
+    if (packsWhole(rec)) return putVar(p, zigzag(qint64(rec)) << 1 | 1);
+    *p++ = 0;
     std::memcpy(p, &rec, sizeof rec);
     return p + sizeof rec;
 }
 
-// Where the record number starts and how it reads.
-const char* recOf(const char* d, double& rec) {
-    const quint8 flags = quint8(d[sizeof(const CodeName*)]);
-    const char* p = d + sizeof(const CodeName*) + 1;
-    if (flags & wholeRec) {
-        quint64 v;
-        p = getVar(p, v);
-        rec = double(unzigzag(v));
+// The record number of a record, and where the fields after it start.
+const char* recOf(const char* d, double& rec, quint64* nameIndex = nullptr) {
+    quint64 v;
+    const char* p = getVar(d, v);
+    if (nameIndex) *nameIndex = v;
+    p = getVar(p, v);
+    if (v & 1) {
+        rec = double(unzigzag(v >> 1));
         return p;
     }
     std::memcpy(&rec, p, sizeof rec);
@@ -202,7 +213,7 @@ struct Part {
     std::unique_ptr<TextStore> texts = std::make_unique<TextStore>();
     // One text per code and its head's name, looked up by the stored bytes, so a row
     // makes no text for its code.
-    QHash<QByteArray, const CodeName*> codes;
+    QHash<QByteArray, quint32> codes;
     std::vector<Line> grown;
     Line* region = nullptr;
     qsizetype room = 0;
@@ -249,16 +260,12 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
             QByteArray(code.data(), code.size()),
             part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()}));
     }
-    const CodeName* name = *known;
     const double rec = r.number(0);
     const QUtf8StringView narration = r.utf8(3), cheque = r.utf8(4);
     const QDate chDate = r.date(5);
-    char* const start = part.texts->room(qsizetype(sizeof name) + 1 + 6 * varMost +
-                                         narration.size() + cheque.size());
-    std::memcpy(start, &name, sizeof name);
-    quint8 flags = 0;
-    char* p = packRec(start + sizeof name + 1, &flags, rec);
-    start[sizeof name] = char(flags);
+    char* const start = part.texts->room(7 * varMost + 1 + narration.size() + cheque.size());
+    char* p = putVar(start, *known);
+    p = packRec(p, rec);
     p = putVar(p, zigzag(r.integer(7))); // receipt number
     p = putVar(p, zigzag(r.integer(6))); // voucher number
     p = putVar(p, chDate.isValid() ? zigzag(chDate.toJulianDay()) + 1 : 0);
@@ -319,8 +326,9 @@ double Line::rec() const {
 EntryDetail Line::entry() const {
     EntryDetail e;
     if (!detail) return e;
-    std::memcpy(&e.name, detail, sizeof e.name);
-    const char* p = recOf(detail, e.rec);
+    quint64 name;
+    const char* p = recOf(detail, e.rec, &name);
+    e.name = &TextStore::of(detail).name(quint32(name));
     quint64 v;
     p = getVar(p, v);
     e.receiptNo = unzigzag(v);
@@ -338,25 +346,37 @@ EntryDetail Line::entry() const {
 
 const QString& Line::code() const {
     static const QString none;
-    const CodeName* name = nullptr;
-    if (detail) std::memcpy(&name, detail, sizeof name);
-    return name ? name->code : none;
+    if (!detail) return none;
+    quint64 name;
+    getVar(detail, name);
+    return TextStore::of(detail).name(quint32(name)).code;
 }
 
 const QString& Line::head() const {
     static const QString none;
-    const CodeName* name = nullptr;
-    if (detail) std::memcpy(&name, detail, sizeof name);
-    return name ? name->head : none;
+    if (!detail) return none;
+    quint64 name;
+    getVar(detail, name);
+    return TextStore::of(detail).name(quint32(name)).head;
 }
 
-const CodeName* TextStore::keep(CodeName name) {
-    return &m_names.emplace_back(std::move(name));
+quint32 TextStore::keep(CodeName name) {
+    m_names.push_back(std::move(name));
+    return quint32(m_names.size() - 1);
+}
+
+// Every block starts on a huge page's boundary with its store's address, and every record
+// starts within a block's first huge page: a record finds its store from its own address.
+const TextStore& TextStore::of(const char* record) {
+    const auto at = reinterpret_cast<std::uintptr_t>(record) & ~std::uintptr_t(hugePage - 1);
+    const TextStore* store;
+    std::memcpy(&store, reinterpret_cast<const void*>(at), sizeof store);
+    return *store;
 }
 
 TextStore::~TextStore() {
     for (const Block& b : m_blocks)
-        giveBlock(b.data, size_t(b.size));
+        ::munmap(b.data, size_t(b.size));
 }
 
 void TextStore::adopt(std::unique_ptr<TextStore> other) {
@@ -364,16 +384,17 @@ void TextStore::adopt(std::unique_ptr<TextStore> other) {
 }
 
 char* TextStore::room(qsizetype most) {
+    constexpr qsizetype header = 16;
     if (m_used + most > m_room) {
-        // Each block twice the one before, up to a few huge pages: a day's report takes
-        // little, a year's few blocks.
-        const qsizetype next = m_blocks.empty() ? qsizetype(1) << 16
-                                                : std::min<qsizetype>(m_blocks.back().size * 2,
-                                                                      qsizetype(8) << 20);
-        const qsizetype size = std::max(next, most);
-        m_blocks.push_back({static_cast<char*>(takeBlock(size_t(size))), size});
-        m_room = size;
-        m_used = 0;
+        // A huge page a block; the first on small pages, as a day's report takes little.
+        // A record longer than a block gets one of its own.
+        const qsizetype size = std::max(qsizetype(hugePage), header + most);
+        m_blocks.push_back({static_cast<char*>(takeAligned(size_t(size), !m_blocks.empty())),
+                            qsizetype((size_t(size) + hugePage - 1) & ~(hugePage - 1))});
+        const TextStore* self = this;
+        std::memcpy(m_blocks.back().data, &self, sizeof self);
+        m_used = header;
+        m_room = size == qsizetype(hugePage) ? size : header + most;
     }
     return m_blocks.back().data + m_used;
 }
@@ -488,6 +509,22 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
             at += parts[k].room;
         }
     };
+    // The rows are read once, in order: a page cache as large as the connection keeps for
+    // its other work would only hold pages never read again, in fresh memory.
+    struct SmallCache {
+        db::Connection& conn;
+        QVariant kept;
+        explicit SmallCache(db::Connection& c) : conn(c) {
+            if (auto size = conn.scalar(QStringLiteral("PRAGMA cache_size")); size && size->isValid()) {
+                kept = *size;
+                conn.scalar(QStringLiteral("PRAGMA cache_size = -512"));
+            }
+        }
+        ~SmallCache() {
+            if (kept.isValid())
+                conn.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(kept.toLongLong()));
+        }
+    } smallCache(conn);
     const QString sql = QString::fromLatin1(kRows) +
                         (p.whole ? QLatin1String(kPartRows) : QLatin1String(kPeriodRows));
     const Status readStatus =

@@ -32,10 +32,13 @@ struct CodeName {
 // texts in the file's own UTF-8 (half the room of UTF-16 for the usual text).
 class TextStore {
 public:
-    const CodeName* keep(CodeName name);
+    quint32 keep(CodeName name);
+    const CodeName& name(quint32 index) const { return m_names[index]; }
     // Room for a record of at most `most` bytes; `used` of them are kept.
     char* room(qsizetype most);
     void commit(qsizetype used) { m_used += used; }
+    // The store a record was kept in.
+    static const TextStore& of(const char* record);
     // Takes over another store: what its records point to stays where it is.
     void adopt(std::unique_ptr<TextStore> other);
     TextStore() = default;
@@ -50,7 +53,7 @@ private:
     };
     std::vector<Block> m_blocks;
     qsizetype m_used = 0;
-    qsizetype m_room = 0;
+    qsizetype m_room = 0; // where the records of the last block may end
     std::deque<CodeName> m_names;
     std::vector<std::unique_ptr<TextStore>> m_adopted;
 };
