@@ -207,6 +207,52 @@ db::Connection::PartSplit& readSplit() {
     return split;
 }
 
+// The codes of short stored texts (up to seven bytes: the rule) by the bytes and their
+// count as one number, in a table probed in place; a row's look-up hashes no text.
+class ShortCodes {
+public:
+    static bool fits(QUtf8StringView code) { return code.size() <= 7; }
+    static quint64 keyOf(QUtf8StringView code) {
+        quint64 key = 0;
+        std::memcpy(&key, code.data(), size_t(code.size()));
+        return key | quint64(code.size()) << 56 | quint64(1) << 63; // never 0
+    }
+    // The index kept for the key; -1 when there is none.
+    qint64 find(quint64 key) const {
+        if (m_keys.empty()) return -1;
+        for (size_t i = slot(key);; i = (i + 1) & (m_keys.size() - 1)) {
+            if (m_keys[i] == key) return m_values[i];
+            if (m_keys[i] == 0) return -1;
+        }
+    }
+    void insert(quint64 key, quint32 value) {
+        if (2 * (m_count + 1) > m_keys.size()) grow();
+        size_t i = slot(key);
+        while (m_keys[i] != 0)
+            i = (i + 1) & (m_keys.size() - 1);
+        m_keys[i] = key;
+        m_values[i] = value;
+        ++m_count;
+    }
+
+private:
+    size_t slot(quint64 key) const {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_keys.size() - 1);
+    }
+    void grow() {
+        std::vector<quint64> keys = std::move(m_keys);
+        std::vector<quint32> values = std::move(m_values);
+        m_keys.assign(std::max<size_t>(64, keys.size() * 2), 0);
+        m_values.assign(m_keys.size(), 0);
+        m_count = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i]) insert(keys[i], values[i]);
+    }
+    std::vector<quint64> m_keys;
+    std::vector<quint32> m_values;
+    size_t m_count = 0;
+};
+
 // What one reading thread makes of its rows: a whole year's part writes them straight
 // into its stretch of the report's block, a period's one into a list of its own.
 struct Part {
@@ -214,6 +260,7 @@ struct Part {
     // One text per code and its head's name, looked up by the stored bytes, so a row
     // makes no text for its code.
     QHash<QByteArray, quint32> codes;
+    ShortCodes shortCodes;
     std::vector<Line> grown;
     Line* region = nullptr;
     qsizetype room = 0;
@@ -252,19 +299,32 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
     }
     l.day = part.day;
     const QUtf8StringView code = r.utf8(2);
-    auto known = part.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
-    if (known == part.codes.constEnd()) {
+    const auto nameOf = [&] {
         const QString c = code.toString();
         const auto h = heads.constFind(c.trimmed());
-        known = part.codes.insert(
-            QByteArray(code.data(), code.size()),
-            part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()}));
+        return part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()});
+    };
+    quint32 name;
+    if (ShortCodes::fits(code)) {
+        const quint64 key = ShortCodes::keyOf(code);
+        const qint64 kept = part.shortCodes.find(key);
+        if (kept >= 0) {
+            name = quint32(kept);
+        } else {
+            name = nameOf();
+            part.shortCodes.insert(key, name);
+        }
+    } else {
+        auto known = part.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
+        if (known == part.codes.constEnd())
+            known = part.codes.insert(QByteArray(code.data(), code.size()), nameOf());
+        name = *known;
     }
     const double rec = r.number(0);
     const QUtf8StringView narration = r.utf8(3), cheque = r.utf8(4);
     const QDate chDate = r.date(5);
     char* const start = part.texts->room(7 * varMost + 1 + narration.size() + cheque.size());
-    char* p = putVar(start, *known);
+    char* p = putVar(start, name);
     p = packRec(p, rec);
     p = putVar(p, zigzag(r.integer(7))); // receipt number
     p = putVar(p, zigzag(r.integer(6))); // voucher number

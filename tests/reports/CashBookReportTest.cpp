@@ -435,6 +435,9 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
         {9007199254740996.0, "Z9", 12, 0, longest, QStringLiteral("x"), nullptr,
          "9007199254740996"},
         {2.25, "B1", 0, 0, QStringLiteral("a\tb"), QString(), "1999-12-31", "2.25"},
+        // A code stored with a space after it keeps it and its head; one of ten letters.
+        {2.5, "A1 ", 0, 0, QStringLiteral("spaced"), QString(), nullptr, "2.5"},
+        {2.75, "LONGCODE10", 0, 0, QStringLiteral("long"), QString(), nullptr, "2.75"},
     };
     {
         db::Transaction tx(*y.conn);
@@ -469,9 +472,11 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
         for (const Line& l : r.lines)
             if (l.kind == rowKind::entry) entries << &l;
         ASSERT_EQ(entries.size(), qsizetype(std::size(odd)) + 60000);
-        // Record order: -3, 0.5, 2.25, the many, 2^53 + 4, 1e17.
+        // Record order: -3, 0.5, 2.25, 2.5, 2.75, the many, 2^53 + 4, 1e17.
         constexpr int many = 60000;
-        const std::pair<int, int> oddAt[] = {{0, 1}, {1, 0}, {2, 4}, {3 + many, 3}, {4 + many, 2}};
+        const std::pair<int, int> oddAt[] = {{0, 1},        {1, 0},        {2, 4},
+                                             {3, 5},        {4, 6},        {5 + many, 3},
+                                             {6 + many, 2}};
         for (const auto& [k, which] : oddAt) {
             const Odd& o = odd[which];
             const Line& l = *entries[k];
@@ -479,9 +484,10 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
             EXPECT_EQ(cellText(l, Field::Rec), QString::fromLatin1(o.recText));
             EXPECT_EQ(cellText(l, Field::Date), "02-04-2007");
             EXPECT_EQ(cellText(l, Field::Code), QString::fromLatin1(o.code));
-            EXPECT_EQ(cellText(l, Field::Head), QString::fromLatin1(o.code) == "A1"   ? "Fees"
-                                                : QString::fromLatin1(o.code) == "B1" ? "Śrī Bank"
-                                                                                       : "");
+            const QString code = QString::fromLatin1(o.code).trimmed();
+            EXPECT_EQ(cellText(l, Field::Head), code == "A1"   ? "Fees"
+                                                : code == "B1" ? "Śrī Bank"
+                                                               : "");
             EXPECT_EQ(cellText(l, Field::Desc), o.narration);
             EXPECT_EQ(cellText(l, Field::ChNo), o.cheque);
             EXPECT_EQ(cellText(l, Field::ChDate),
@@ -494,8 +500,8 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
                       o.voucherNo > 0 ? QString::number(o.voucherNo) : QString());
             EXPECT_EQ(cellText(l, Field::Receipts), "1.00");
         }
-        for (int k = 3; k < 3 + many; ++k) {
-            const int i = many - 1 - (k - 3); // the many, back in record order
+        for (int k = 5; k < 5 + many; ++k) {
+            const int i = many - 1 - (k - 5); // the many, back in record order
             const Line& l = *entries[k];
             ASSERT_EQ(cellText(l, Field::Rec), QString::number(1000000 - i)) << k;
             ASSERT_EQ(cellText(l, Field::Desc),
