@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <sys/mman.h>
+#include <cstdint>
 
 namespace reports::cashBook {
 
@@ -93,8 +96,110 @@ void placeClosing(Line& l, qint64 cash) {
         l.receipts = -cash;
 }
 
+// Large blocks come straight from the system on huge pages where it allows them: a year's
+// lines and texts would otherwise fault in tens of thousands of small pages, one by one.
+constexpr size_t hugePage = size_t(2) << 20;
+
+size_t blockBytes(size_t bytes) {
+    return bytes < hugePage ? bytes : (bytes + hugePage - 1) & ~(hugePage - 1);
+}
+
+void* takeBlock(size_t bytes) {
+    if (bytes < hugePage) return ::operator new(bytes);
+    const size_t size = blockBytes(bytes), span = size + hugePage;
+    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    // Aligned to a huge page, the rest given back.
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + hugePage - 1) & ~std::uintptr_t(hugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    if (const size_t tail = span - (aligned - start) - size; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Room aligned to a huge page, on huge pages or not.
+void* takeAligned(size_t bytes, bool huge) {
+    const size_t size = (bytes + hugePage - 1) & ~(hugePage - 1), span = size + hugePage;
+    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + hugePage - 1) & ~std::uintptr_t(hugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    if (const size_t tail = span - (aligned - start) - size; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    if (huge) ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void giveBlock(void* p, size_t bytes) {
+    if (!p) return;
+    if (bytes < hugePage)
+        ::operator delete(p);
+    else
+        ::munmap(p, blockBytes(bytes));
+}
+
+// An entry's packed record, as varints: its name's index in its store, the record number
+// (a whole number shifted with a 1, else 0 and the double's bytes), the receipt and voucher
+// numbers, the cheque's Julian day (0 for none), then the narration and the cheque, each
+// its length and bytes.
+constexpr qsizetype varMost = 10;
+
+quint64 zigzag(qint64 v) {
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+qint64 unzigzag(quint64 v) {
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
+char* putVar(char* p, quint64 v) {
+    while (v >= 0x80) {
+        *p++ = char(quint8(v) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+const char* getVar(const char* p, quint64& v) {
+    v = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = quint8(*p++);
+        v |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80)) return p;
+    }
+}
+
+// Whole record numbers (the rule) pack as varints; -0, fractions and the huge keep their bits.
+bool packsWhole(double rec) {
+    constexpr double most = 9007199254740992.0; // 2^53
+    return rec >= -most && rec <= most && double(qint64(rec)) == rec && !std::signbit(rec);
+}
+
+char* packRec(char* p, double rec) {
+    if (packsWhole(rec)) return putVar(p, zigzag(qint64(rec)) << 1 | 1);
+    *p++ = 0;
+    std::memcpy(p, &rec, sizeof rec);
+    return p + sizeof rec;
+}
+
+// The record number of a record, and where the fields after it start.
+const char* recOf(const char* d, double& rec, quint64* nameIndex = nullptr) {
+    quint64 v;
+    const char* p = getVar(d, v);
+    if (nameIndex) *nameIndex = v;
+    p = getVar(p, v);
+    if (v & 1) {
+        rec = double(unzigzag(v >> 1));
+        return p;
+    }
+    std::memcpy(&rec, p, sizeof rec);
+    return p + sizeof rec;
+}
+
 bool byRecord(const Line& a, const Line& b) {
-    return a.rec != b.rec ? a.rec < b.rec : a.date < b.date;
+    const double ra = a.rec(), rb = b.rec();
+    return ra != rb ? ra < rb : a.day < b.day;
 }
 
 db::Connection::PartSplit& readSplit() {
@@ -102,13 +207,60 @@ db::Connection::PartSplit& readSplit() {
     return split;
 }
 
+// The codes of short stored texts (up to seven bytes: the rule) by the bytes and their
+// count as one number, in a table probed in place; a row's look-up hashes no text.
+class ShortCodes {
+public:
+    static bool fits(QUtf8StringView code) { return code.size() <= 7; }
+    static quint64 keyOf(QUtf8StringView code) {
+        quint64 key = 0;
+        std::memcpy(&key, code.data(), size_t(code.size()));
+        return key | quint64(code.size()) << 56 | quint64(1) << 63; // never 0
+    }
+    // The index kept for the key; -1 when there is none.
+    qint64 find(quint64 key) const {
+        if (m_keys.empty()) return -1;
+        for (size_t i = slot(key);; i = (i + 1) & (m_keys.size() - 1)) {
+            if (m_keys[i] == key) return m_values[i];
+            if (m_keys[i] == 0) return -1;
+        }
+    }
+    void insert(quint64 key, quint32 value) {
+        if (2 * (m_count + 1) > m_keys.size()) grow();
+        size_t i = slot(key);
+        while (m_keys[i] != 0)
+            i = (i + 1) & (m_keys.size() - 1);
+        m_keys[i] = key;
+        m_values[i] = value;
+        ++m_count;
+    }
+
+private:
+    size_t slot(quint64 key) const {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_keys.size() - 1);
+    }
+    void grow() {
+        std::vector<quint64> keys = std::move(m_keys);
+        std::vector<quint32> values = std::move(m_values);
+        m_keys.assign(std::max<size_t>(64, keys.size() * 2), 0);
+        m_values.assign(m_keys.size(), 0);
+        m_count = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i]) insert(keys[i], values[i]);
+    }
+    std::vector<quint64> m_keys;
+    std::vector<quint32> m_values;
+    size_t m_count = 0;
+};
+
 // What one reading thread makes of its rows: a whole year's part writes them straight
 // into its stretch of the report's block, a period's one into a list of its own.
 struct Part {
     std::unique_ptr<TextStore> texts = std::make_unique<TextStore>();
     // One text per code and its head's name, looked up by the stored bytes, so a row
     // makes no text for its code.
-    QHash<QByteArray, const CodeName*> codes;
+    QHash<QByteArray, quint32> codes;
+    ShortCodes shortCodes;
     std::vector<Line> grown;
     Line* region = nullptr;
     qsizetype room = 0;
@@ -116,7 +268,8 @@ struct Part {
     bool overflow = false; // more rows than its stretch of rowids can hold
     bool inOrder = true;
     std::string dayText; // the stored date of the row before, and its day
-    QDate day;
+    qint32 day = std::numeric_limits<qint32>::min();
+    double lastRec = 0;
 
     Line* data() { return region ? region : grown.data(); }
     Line* next() {
@@ -136,31 +289,57 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
         return false;
     }
     Line& l = *at;
-    l.rec = r.number(0);
+    l.kind = rowKind::entry;
     const QUtf8StringView stored = r.utf8(1);
     if (std::string_view(stored.data(), size_t(stored.size())) != part.dayText) {
         part.dayText.assign(stored.data(), size_t(stored.size()));
-        part.day = r.date(1);
+        Line d;
+        d.setDate(r.date(1));
+        part.day = d.day;
     }
-    l.date = part.day;
+    l.day = part.day;
     const QUtf8StringView code = r.utf8(2);
-    auto known = part.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
-    if (known == part.codes.constEnd()) {
+    const auto nameOf = [&] {
         const QString c = code.toString();
         const auto h = heads.constFind(c.trimmed());
-        known = part.codes.insert(
-            QByteArray(code.data(), code.size()),
-            part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()}));
+        return part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()});
+    };
+    quint32 name;
+    if (ShortCodes::fits(code)) {
+        const quint64 key = ShortCodes::keyOf(code);
+        const qint64 kept = part.shortCodes.find(key);
+        if (kept >= 0) {
+            name = quint32(kept);
+        } else {
+            name = nameOf();
+            part.shortCodes.insert(key, name);
+        }
+    } else {
+        auto known = part.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
+        if (known == part.codes.constEnd())
+            known = part.codes.insert(QByteArray(code.data(), code.size()), nameOf());
+        name = *known;
     }
-    l.name = *known;
-    l.setNarration(part.texts->keep(r.utf8(3)));
-    l.setCheque(part.texts->keep(r.utf8(4)));
-    l.chDate = r.date(5);
-    l.voucherNo = r.integer(6);
-    l.receiptNo = r.integer(7);
+    const double rec = r.number(0);
+    const QUtf8StringView narration = r.utf8(3), cheque = r.utf8(4);
+    const QDate chDate = r.date(5);
+    char* const start = part.texts->room(7 * varMost + 1 + narration.size() + cheque.size());
+    char* p = putVar(start, name);
+    p = packRec(p, rec);
+    p = putVar(p, zigzag(r.integer(7))); // receipt number
+    p = putVar(p, zigzag(r.integer(6))); // voucher number
+    p = putVar(p, chDate.isValid() ? zigzag(chDate.toJulianDay()) + 1 : 0);
+    p = putVar(p, quint64(narration.size()));
+    if (!narration.isEmpty()) p = std::copy(narration.data(), narration.data() + narration.size(), p);
+    p = putVar(p, quint64(cheque.size()));
+    if (!cheque.isEmpty()) p = std::copy(cheque.data(), cheque.data() + cheque.size(), p);
+    part.texts->commit(p - start);
+    l.detail = start;
     l.receipts = r.paise(8);
     l.payments = r.paise(9);
-    if (part.count > 1 && byRecord(l, part.data()[part.count - 2])) part.inOrder = false;
+    if (part.count > 1 && (rec != part.lastRec ? rec < part.lastRec : l.day < part.data()[part.count - 2].day))
+        part.inOrder = false;
+    part.lastRec = rec;
     return true;
 }
 
@@ -173,8 +352,9 @@ static_assert(std::is_trivially_copyable_v<Line> && std::is_trivially_destructib
 struct LinesBuilder {
     static Line* allocate(Lines& lines, qsizetype capacity) {
         // Raw room: only the pages written are ever taken from the system.
-        lines.m_data.reset(static_cast<Line*>(::operator new(size_t(capacity) * sizeof(Line))),
-                           [](Line* p) { ::operator delete(p); });
+        const size_t bytes = size_t(std::max<qsizetype>(1, capacity)) * sizeof(Line);
+        lines.m_data.reset(static_cast<Line*>(takeBlock(bytes)),
+                           [bytes](Line* p) { giveBlock(p, bytes); });
         lines.m_capacity = capacity;
         lines.m_size = 0;
         return lines.m_data.get();
@@ -189,50 +369,109 @@ void setReadSplit(const db::Connection::PartSplit& split) {
     readSplit() = split;
 }
 
+void Line::setDate(const QDate& d) {
+    const qint64 jd = d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
+    // A stored date has four digits of year, well inside the range.
+    day = jd > std::numeric_limits<qint32>::min() && jd <= std::numeric_limits<qint32>::max()
+              ? qint32(jd)
+              : std::numeric_limits<qint32>::min();
+}
+
+double Line::rec() const {
+    double rec = 0;
+    if (detail) recOf(detail, rec);
+    return rec;
+}
+
+EntryDetail Line::entry() const {
+    EntryDetail e;
+    if (!detail) return e;
+    quint64 name;
+    const char* p = recOf(detail, e.rec, &name);
+    e.name = &TextStore::of(detail).name(quint32(name));
+    quint64 v;
+    p = getVar(p, v);
+    e.receiptNo = unzigzag(v);
+    p = getVar(p, v);
+    e.voucherNo = unzigzag(v);
+    p = getVar(p, v);
+    if (v) e.chDate = QDate::fromJulianDay(unzigzag(v - 1));
+    p = getVar(p, v);
+    e.narration = QUtf8StringView(p, qsizetype(v));
+    p += v;
+    p = getVar(p, v);
+    e.cheque = QUtf8StringView(p, qsizetype(v));
+    return e;
+}
+
 const QString& Line::code() const {
     static const QString none;
-    return name ? name->code : none;
+    if (!detail) return none;
+    quint64 name;
+    getVar(detail, name);
+    return TextStore::of(detail).name(quint32(name)).code;
 }
 
 const QString& Line::head() const {
     static const QString none;
-    return name ? name->head : none;
+    if (!detail) return none;
+    quint64 name;
+    getVar(detail, name);
+    return TextStore::of(detail).name(quint32(name)).head;
 }
 
-const CodeName* TextStore::keep(CodeName name) {
-    return &m_names.emplace_back(std::move(name));
+quint32 TextStore::keep(CodeName name) {
+    m_names.push_back(std::move(name));
+    return quint32(m_names.size() - 1);
+}
+
+// Every block starts on a huge page's boundary with its store's address, and every record
+// starts within a block's first huge page: a record finds its store from its own address.
+const TextStore& TextStore::of(const char* record) {
+    const auto at = reinterpret_cast<std::uintptr_t>(record) & ~std::uintptr_t(hugePage - 1);
+    const TextStore* store;
+    std::memcpy(&store, reinterpret_cast<const void*>(at), sizeof store);
+    return *store;
+}
+
+TextStore::~TextStore() {
+    for (const Block& b : m_blocks)
+        ::munmap(b.data, size_t(b.size));
 }
 
 void TextStore::adopt(std::unique_ptr<TextStore> other) {
     if (other) m_adopted.push_back(std::move(other));
 }
 
-QUtf8StringView TextStore::keep(QUtf8StringView text) {
-    if (text.isEmpty()) return {};
-    const qsizetype n = text.size();
-    if (m_used + n > blockSize) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(std::max(blockSize, n))));
-        m_used = 0;
+char* TextStore::room(qsizetype most) {
+    constexpr qsizetype header = 16;
+    if (m_used + most > m_room) {
+        // A huge page a block; the first on small pages, as a day's report takes little.
+        // A record longer than a block gets one of its own.
+        const qsizetype size = std::max(qsizetype(hugePage), header + most);
+        m_blocks.push_back({static_cast<char*>(takeAligned(size_t(size), !m_blocks.empty())),
+                            qsizetype((size_t(size) + hugePage - 1) & ~(hugePage - 1))});
+        const TextStore* self = this;
+        std::memcpy(m_blocks.back().data, &self, sizeof self);
+        m_used = header;
+        m_room = size == qsizetype(hugePage) ? size : header + most;
     }
-    char* at = m_blocks.back().get() + m_used;
-    std::copy(text.data(), text.data() + n, at);
-    m_used += n;
-    return QUtf8StringView(at, n);
+    return m_blocks.back().data + m_used;
 }
 
 QString cellText(const Line& l, Field f) {
     const bool entry = l.kind == rowKind::entry;
     switch (f) {
     case Field::Rec:
-        return entry ? recText(l.rec) : QString();
+        return entry ? recText(l.rec()) : QString();
     case Field::Date:
-        return dayText(l.date);
+        return dayText(l.date());
     case Field::Code:
         return l.code();
     case Field::Head:
         return l.head();
     case Field::Desc:
-        return l.kind == rowKind::heading ? dayText(l.date) : l.narration().toString();
+        return l.kind == rowKind::heading ? dayText(l.date()) : l.narration().toString();
     case Field::ChNo:
         return l.cheque().toString();
     case Field::ChDate:
@@ -244,12 +483,14 @@ QString cellText(const Line& l, Field f) {
         case rowKind::total:
             return QStringLiteral("Total ");
         default:
-            return dayText(l.chDate);
+            return dayText(l.chDate());
         }
     case Field::ReceiptNo:
-        return l.receiptNo > 0 ? QString::number(l.receiptNo) : QString();
+        if (const qint64 n = l.receiptNo(); n > 0) return QString::number(n);
+        return {};
     case Field::VoucherNo:
-        return l.voucherNo > 0 ? QString::number(l.voucherNo) : QString();
+        if (const qint64 n = l.voucherNo(); n > 0) return QString::number(n);
+        return {};
     case Field::Receipts:
         return l.kind == rowKind::heading ? QString() : amountText(l.receipts, l.keepZero);
     case Field::Payments:
@@ -328,6 +569,22 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
             at += parts[k].room;
         }
     };
+    // The rows are read once, in order: a page cache as large as the connection keeps for
+    // its other work would only hold pages never read again, in fresh memory.
+    struct SmallCache {
+        db::Connection& conn;
+        QVariant kept;
+        explicit SmallCache(db::Connection& c) : conn(c) {
+            if (auto size = conn.scalar(QStringLiteral("PRAGMA cache_size")); size && size->isValid()) {
+                kept = *size;
+                conn.scalar(QStringLiteral("PRAGMA cache_size = -512"));
+            }
+        }
+        ~SmallCache() {
+            if (kept.isValid())
+                conn.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(kept.toLongLong()));
+        }
+    } smallCache(conn);
     const QString sql = QString::fromLatin1(kRows) +
                         (p.whole ? QLatin1String(kPartRows) : QLatin1String(kPeriodRows));
     const Status readStatus =
@@ -365,14 +622,14 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     // Each day's entries and sums, then the days made from the last backwards: every
     // line goes to a place at or after the one it is read from.
     struct Day {
-        QDate date;
+        qint32 day;
         qsizetype first = 0, count = 0;
         qint64 in = 0, out = 0;
     };
     std::vector<Day> days;
     qint64 cash = opening;
     for (qsizetype i = 0; i < entries; ++i) {
-        if (days.empty() || rows[i].date != days.back().date) days.push_back({rows[i].date, i});
+        if (days.empty() || rows[i].day != days.back().day) days.push_back({rows[i].day, i});
         Day& d = days.back();
         ++d.count;
         d.in += rows[i].receipts;
@@ -381,7 +638,11 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     }
     out.closing = cash;
     // A period without entries still shows its opening and closing cash.
-    if (days.empty()) days.push_back({p.from, 0, 0});
+    if (days.empty()) {
+        Line from;
+        from.setDate(p.from);
+        days.push_back({from.day, 0, 0});
+    }
     const qsizetype total = entries + 4 * qsizetype(days.size());
     Line* block = LinesBuilder::data(out.lines);
     if (!block || rows != block || LinesBuilder::capacity(out.lines) < total) {
@@ -404,18 +665,18 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
                      size_t(d.count) * sizeof(Line));
         Line* heading = new (block + start) Line;
         heading->kind = rowKind::heading;
-        heading->date = d.date;
+        heading->day = d.day;
         Line* ob = new (block + start + 1) Line;
         ob->kind = rowKind::opening;
-        ob->date = d.date;
+        ob->day = d.day;
         placeOpening(*ob, cash);
         Line* cb = new (block + end - 2) Line;
         cb->kind = rowKind::closing;
-        cb->date = d.date;
+        cb->day = d.day;
         placeClosing(*cb, closingCash);
         Line* sum = new (block + end - 1) Line;
         sum->kind = rowKind::total;
-        sum->date = d.date;
+        sum->day = d.day;
         sum->receipts = ob->receipts + d.in + cb->receipts;
         sum->payments = ob->payments + d.out + cb->payments;
         sum->keepZero = monthly && n + 1 != days.size();

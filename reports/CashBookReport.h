@@ -16,6 +16,7 @@
 #include <QStringView>
 #include <QUtf8StringView>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -26,55 +27,70 @@ struct CodeName {
     QString code, head;
 };
 
-// The narrations, cheques and codes of a build, kept in a few large blocks instead of one
-// allocation each, in the file's own UTF-8 (half the room of UTF-16 for the usual text);
-// the lines view into it.
+// The entries' details of a build (code, record number, narration, cheque ...), each packed
+// into a few bytes in a few large blocks instead of fields and allocations of their own; the
+// texts in the file's own UTF-8 (half the room of UTF-16 for the usual text).
 class TextStore {
 public:
-    QUtf8StringView keep(QUtf8StringView text);
-    const CodeName* keep(CodeName name);
-    // Takes over another store: what its views point to stays where it is.
+    quint32 keep(CodeName name);
+    const CodeName& name(quint32 index) const { return m_names[index]; }
+    // Room for a record of at most `most` bytes; `used` of them are kept.
+    char* room(qsizetype most);
+    void commit(qsizetype used) { m_used += used; }
+    // The store a record was kept in.
+    static const TextStore& of(const char* record);
+    // Takes over another store: what its records point to stays where it is.
     void adopt(std::unique_ptr<TextStore> other);
+    TextStore() = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    ~TextStore();
 
 private:
-    static constexpr qsizetype blockSize = 1 << 17;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    qsizetype m_used = blockSize;
+    struct Block {
+        char* data;
+        qsizetype size;
+    };
+    std::vector<Block> m_blocks;
+    qsizetype m_used = 0;
+    qsizetype m_room = 0; // where the records of the last block may end
     std::deque<CodeName> m_names;
     std::vector<std::unique_ptr<TextStore>> m_adopted;
 };
 
-// A year holds a line per row: the fields are laid out so that no padding is left between.
-struct Line {
-    QDate date;
-    double rec = 0;                 // entries only
-    const CodeName* name = nullptr; // entries only; into the report's text store
-    QDate chDate;
+// What an entry holds besides its day and amounts, as read back from its packed record.
+struct EntryDetail {
+    const CodeName* name = nullptr;
+    double rec = 0;
     qint64 receiptNo = 0, voucherNo = 0;
+    QDate chDate;
+    QUtf8StringView narration, cheque;
+};
+
+// A year holds a line per row, so a line is small: an entry's other fields are packed in
+// the report's text store.
+struct Line {
     // Paise on each side as shown (an opening or closing on the side it stands on,
     // without its sign).
     qint64 receipts = 0, payments = 0;
-    // The narration and the cheque as stored, into the report's text store.
-    const char* narrationText = nullptr;
-    const char* chequeText = nullptr;
-    quint32 narrationSize = 0, chequeSize = 0;
+    const char* detail = nullptr; // entries only; into the report's text store
+    qint32 day = std::numeric_limits<qint32>::min(); // the Julian day; the least for none
     qint8 kind = 0;        // rowKind
     bool keepZero = false; // a zero total reads "0.00"
 
-    QUtf8StringView narration() const { return {narrationText, qsizetype(narrationSize)}; }
-    QUtf8StringView cheque() const { return {chequeText, qsizetype(chequeSize)}; }
-    void setNarration(QUtf8StringView t) {
-        narrationText = t.data();
-        narrationSize = quint32(t.size());
-    }
-    void setCheque(QUtf8StringView t) {
-        chequeText = t.data();
-        chequeSize = quint32(t.size());
-    }
+    QDate date() const { return day == std::numeric_limits<qint32>::min() ? QDate() : QDate::fromJulianDay(day); }
+    void setDate(const QDate& d);
+    EntryDetail entry() const;
+    double rec() const;
+    QDate chDate() const { return entry().chDate; }
+    qint64 receiptNo() const { return entry().receiptNo; }
+    qint64 voucherNo() const { return entry().voucherNo; }
+    QUtf8StringView narration() const { return entry().narration; }
+    QUtf8StringView cheque() const { return entry().cheque; }
     const QString& code() const;
     const QString& head() const;
 };
-static_assert(sizeof(Line) <= 96, "a line per row of the year: keep it small");
+static_assert(sizeof(Line) <= 32, "a line per row of the year: keep it small");
 
 } // namespace reports::cashBook
 Q_DECLARE_TYPEINFO(reports::cashBook::Line, Q_RELOCATABLE_TYPE);

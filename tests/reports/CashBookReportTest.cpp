@@ -409,3 +409,108 @@ TEST_F(CashBookReport, AStepFailingPartWayGivesAReasonAndNoReport) {
         EXPECT_TRUE(r.error().contains(QStringLiteral("overflow"))) << r.error().toStdString();
     }
 }
+
+// An entry's fields read back exactly as stored, whatever their size or kind: record
+// numbers with a fraction, below zero or past 2^53, receipt numbers past 32 bits, a
+// voucher number below zero, cheque dates, texts that are not ASCII, an empty one and one
+// as long as its column holds; and enough rows to fill many of the blocks the texts are
+// kept in, read in parts and sorted back into record order.
+TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 10.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.head(QStringLiteral("B1"), QStringLiteral("Śrī Bank"));
+    const QString longest = QString(99, QLatin1Char('n')) + QStringLiteral("₹");
+    struct Odd {
+        double rec;
+        const char* code;
+        qint64 receiptNo, voucherNo;
+        QString narration, cheque;
+        const char* chDate;
+        const char* recText; // as shown
+    };
+    const Odd odd[] = {
+        {0.5, "A1", 0, 7, QStringLiteral("half"), QStringLiteral("Chq 1"), "2007-04-03", "0.5"},
+        {-3, "B1", 1099511627776, 0, QStringLiteral("Śrī ₹"), QString(), nullptr, "-3"},
+        {1e17, "A1", 0, -5, QString(), QStringLiteral("ü"), "2008-03-31", "100000000000000000"},
+        {9007199254740996.0, "Z9", 12, 0, longest, QStringLiteral("x"), nullptr,
+         "9007199254740996"},
+        {2.25, "B1", 0, 0, QStringLiteral("a\tb"), QString(), "1999-12-31", "2.25"},
+        // A code stored with a space after it keeps it and its head; one of ten letters.
+        {2.5, "A1 ", 0, 0, QStringLiteral("spaced"), QString(), nullptr, "2.5"},
+        {2.75, "LONGCODE10", 0, 0, QStringLiteral("long"), QString(), nullptr, "2.75"},
+    };
+    {
+        db::Transaction tx(*y.conn);
+        for (const Odd& o : odd)
+            cashBookTest::addTx(*y.conn, {0, "2007-04-02", QString::fromLatin1(o.code), 1, 0,
+                                          o.receiptNo, 0, o.narration, o.cheque,
+                                          o.chDate ? QString::fromLatin1(o.chDate) : QString()});
+        // addTx takes only positive numbers and whole records: the rest set as stored.
+        for (qsizetype i = 0; i < qsizetype(std::size(odd)); ++i)
+            ASSERT_TRUE(y.conn
+                            ->exec(QStringLiteral("UPDATE Transactions SET Rec = ?, Voucher_No = ? "
+                                                  "WHERE rowid = ?"),
+                                   {odd[i].rec, odd[i].voucherNo, i + 1})
+                            .ok());
+        // Many rows in reverse record order, over several days.
+        constexpr int many = 60000;
+        for (int i = 0; i < many; ++i)
+            cashBookTest::addTx(
+                *y.conn, {1000000 - i, QStringLiteral("2007-05-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                          i % 2 ? QStringLiteral("A1") : QStringLiteral("B1"), 0, 1.25, 0, i + 1,
+                          QStringLiteral("row %1 ").arg(i) + QString(i % 90, QLatin1Char('x'))});
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    struct Restore {
+        ~Restore() { setReadSplit({}); }
+    } restore;
+    for (const db::Connection::PartSplit split :
+         {db::Connection::PartSplit{25000, 1}, db::Connection::PartSplit{1000, 4}}) {
+        setReadSplit(split);
+        const Report r = run(y.options(kindCashBook));
+        QList<const Line*> entries;
+        for (const Line& l : r.lines)
+            if (l.kind == rowKind::entry) entries << &l;
+        ASSERT_EQ(entries.size(), qsizetype(std::size(odd)) + 60000);
+        // Record order: -3, 0.5, 2.25, 2.5, 2.75, the many, 2^53 + 4, 1e17.
+        constexpr int many = 60000;
+        const std::pair<int, int> oddAt[] = {{0, 1},        {1, 0},        {2, 4},
+                                             {3, 5},        {4, 6},        {5 + many, 3},
+                                             {6 + many, 2}};
+        for (const auto& [k, which] : oddAt) {
+            const Odd& o = odd[which];
+            const Line& l = *entries[k];
+            SCOPED_TRACE(o.recText);
+            EXPECT_EQ(cellText(l, Field::Rec), QString::fromLatin1(o.recText));
+            EXPECT_EQ(cellText(l, Field::Date), "02-04-2007");
+            EXPECT_EQ(cellText(l, Field::Code), QString::fromLatin1(o.code));
+            const QString code = QString::fromLatin1(o.code).trimmed();
+            EXPECT_EQ(cellText(l, Field::Head), code == "A1"   ? "Fees"
+                                                : code == "B1" ? "Śrī Bank"
+                                                               : "");
+            EXPECT_EQ(cellText(l, Field::Desc), o.narration);
+            EXPECT_EQ(cellText(l, Field::ChNo), o.cheque);
+            EXPECT_EQ(cellText(l, Field::ChDate),
+                      o.chDate ? QDate::fromString(QString::fromLatin1(o.chDate), Qt::ISODate)
+                                     .toString(QStringLiteral("dd-MM-yyyy"))
+                               : QString());
+            EXPECT_EQ(cellText(l, Field::ReceiptNo),
+                      o.receiptNo > 0 ? QString::number(o.receiptNo) : QString());
+            EXPECT_EQ(cellText(l, Field::VoucherNo),
+                      o.voucherNo > 0 ? QString::number(o.voucherNo) : QString());
+            EXPECT_EQ(cellText(l, Field::Receipts), "1.00");
+        }
+        for (int k = 5; k < 5 + many; ++k) {
+            const int i = many - 1 - (k - 5); // the many, back in record order
+            const Line& l = *entries[k];
+            ASSERT_EQ(cellText(l, Field::Rec), QString::number(1000000 - i)) << k;
+            ASSERT_EQ(cellText(l, Field::Desc),
+                      QStringLiteral("row %1 ").arg(i) + QString(i % 90, QLatin1Char('x')));
+            ASSERT_EQ(cellText(l, Field::Code), i % 2 ? "A1" : "B1");
+            ASSERT_EQ(cellText(l, Field::Head), i % 2 ? "Fees" : "Śrī Bank");
+            ASSERT_EQ(cellText(l, Field::VoucherNo), QString::number(i + 1));
+            ASSERT_EQ(cellText(l, Field::Payments), "1.25");
+        }
+        expectDaysBalance(r, paise(10.0));
+    }
+}
