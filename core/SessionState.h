@@ -59,8 +59,6 @@ struct SessionState {
     qint32 lastVoucherNo = 0;
     bool newMonth = false;
     QString dayBookId;     // yymmddhhmm
-    bool postingFromDayBook = false;
-    qint32 postingRow = 0;
     QString headList;      // ";code|name;code|name;"
     QString acTypeNames;
     QString acTypeAbbrs;
@@ -80,11 +78,7 @@ struct SessionState {
     QString codeFrom;
     QString codeTo;
     bool reconMode = false;
-    bool previewGroups = false; // the preview shows the chart of accounts
-    bool previewFDs = false;    // the preview shows the deposit register
     bool codeChanged = false;
-    QString mismatchCodes;
-    qint16 zoomStep = 0;
     bool newGridRequest = false; // the next OK builds into a new report level
 
     // Year end and import
@@ -94,7 +88,6 @@ struct SessionState {
     QString oldFileOrig;
     QString postTargetConn;
     bool postingDone = false;
-    bool silentPosting = false;
 };
 
 namespace gMain {

@@ -135,9 +135,6 @@ void frmPreview::unload() {
         w->deleteLater();
         w->hide();
     }
-    SessionState& s = gMain::state();
-    s.previewGroups = false;
-    s.previewFDs = false;
 }
 
 frmPreview::frmPreview()
@@ -239,9 +236,6 @@ void frmPreview::start(PrintSource&& src, int n) {
                        msgCode::OkOnly);
         return;
     }
-    SessionState& s = gMain::state();
-    s.previewGroups = src.job.layout == Layout::Chart;
-    s.previewFDs = src.job.layout == Layout::Register;
     m_src = std::move(src);
     m_hasSource = true;
     m_starts.clear();

@@ -431,7 +431,6 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     QString firstCode, firstHead;
     if (result) {
         noneLeft = loadGridLVerify(*grid, *result, sel.mismatchOnly);
-        s.mismatchCodes = result->mismatchCodes.join(QLatin1Char(','));
         s.codeFrom = result->lastCode;
         s.codeTo = sel.codeTo;
         if (!result->blocks.isEmpty()) {

@@ -146,7 +146,6 @@ TEST_F(VerifyWindow, MismatchesOnlyAndAMonthDrillsIntoItsOwnLedger) {
     const QStringList mismatches{"A/",    "/April", "/May",   "A002/", "/April",
                                  "/May",  "A002/",  "/April", "/May"};
     EXPECT_EQ(shown(), mismatches);
-    EXPECT_EQ(gMain::state().mismatchCodes, "A,A002,A002");
     FlexGrid* g = top();
     EXPECT_EQ(g->cellForeColor(3, verify::colLedgerReceipts), QColor(255, 0, 0));
     EXPECT_EQ(g->cellForeColor(4, verify::colLedgerReceipts), QColor(255, 0, 0)) << "May";

@@ -304,7 +304,6 @@ TEST_F(MainWindowTest, ZoomKeysSliderAndGrids) {
     EXPECT_EQ(w->fgData->rowHeight(1), 285 + 18);
     EXPECT_EQ(w->fgData->rowHeight(3), 0) << "a hidden row stays hidden";
     EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), font0 + 1);
-    EXPECT_EQ(gMain::state().zoomStep, 1);
     EXPECT_EQ(appSettings::getText("settings", "zoom"), QStringLiteral("1"));
     EXPECT_EQ(w->slideZoom->toolTip(), QStringLiteral("110%"));
 }
@@ -313,7 +312,6 @@ TEST_F(MainWindowTest, SavedZoomIsAppliedAtLoad) {
     appSettings::set("settings", "zoom", "2");
     frmMain* w = loadWindow();
     EXPECT_EQ(w->zoomValue(), 2);
-    EXPECT_EQ(gMain::state().zoomStep, 2);
 
     FlexGrid fresh;
     fresh.setCols(2);
