@@ -492,14 +492,18 @@ Status CashBookView::loadCashBookDay(QString& day) {
         // The opening figures of the file before are none of this one's.
         m_cashOpening = 0;
         m_cashOpeningAll = 0;
+        // The file's counters go to the book, which tells its listeners.
+        YearBook& book = YearBook::instance();
+        YearBook::Counters read = book.counters();
         if (!counters->hasRows) {
             const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
-            s.curDate = s.lastDate = plainDate(first);
-            s.lastDateIso = s.yearStart;
+            s.curDate = plainDate(first);
             s.curMonth = 4;
-            s.lastRec = 0;
-            s.lastReceiptNo = 0;
-            s.lastVoucherNo = 0;
+            read.lastRec = 0;
+            read.lastReceiptNo = 0;
+            read.lastVoucherNo = 0;
+            read.lastDate = first;
+            book.setCounters(read);
             emptyGrid(gridRowsSetting());
             QString cash;
             loadCashOpening(cash);
@@ -508,11 +512,11 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::success();
         }
         s.curDate = plainDate(counters->lastRowDate);
-        s.lastDate = plainDate(counters->latestDate);
-        s.lastDateIso = gMain::isoDate(counters->latestDate);
-        s.lastRec = static_cast<qint32>(counters->lastRec);
-        s.lastReceiptNo = static_cast<qint32>(counters->lastReceiptNo);
-        s.lastVoucherNo = static_cast<qint32>(counters->lastVoucherNo);
+        read.lastRec = counters->lastRec;
+        read.lastReceiptNo = counters->lastReceiptNo;
+        read.lastVoucherNo = counters->lastVoucherNo;
+        read.lastDate = counters->latestDate;
+        book.setCounters(read);
         d = counters->lastRowDate;
         day = s.curDate;
     } else {
@@ -646,7 +650,6 @@ void CashBookView::showRowDetails(int row) {
 
 void CashBookView::showRowStrip(int row) {
     FlexGrid* g = m_w.fgData;
-    SessionState& s = S();
     if (!g) return;
     const bool saved = row >= 1 && row < g->rows() && gMain::val(g->textMatrix(row, colSl)) > 0;
     if (saved) {
@@ -663,11 +666,11 @@ void CashBookView::showRowStrip(int row) {
             m_w.lblDesc1->setToolTip(narration);
         }
         if (m_w.lblDate1) m_w.lblDate1->setText(g->textMatrix(row, colRDate));
-        s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
-        QString c = s.codeFrom;
+        QString c = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
+        const QString shownCode = c;
         setBalanceLabels(headFigures(c));
         // The cash account's row has just read the cash figure too.
-        if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) showCash();
+        if (shownCode.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) showCash();
         return;
     }
     for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})

@@ -75,19 +75,12 @@ struct SessionState {
     // Reports
     qint16 reportKind = 0;
     qint16 reportLevel = 0;
-    QString codeFrom;
-    QString codeTo;
     bool reconMode = false;
     bool codeChanged = false;
     bool newGridRequest = false; // the next OK builds into a new report level
 
     // Year end and import
     bool oldImportMode = false;
-    bool importOnlyOpen = false;
-    QString oldFilePath;
-    QString oldFileOrig;
-    QString postTargetConn;
-    bool postingDone = false;
 };
 
 namespace gMain {

@@ -84,8 +84,6 @@ public:
     // file brings back; reopenChart runs it again when it is.
     void setChartCurrent(bool current);
     void reopenChart();
-    void importNewData();
-    void toolsPostPreviousYear(int addCode);
     void reportsPrint(int pPrint);
     void reportsPrintCB(int pPrint);
     // Ends the program: unhooks the wheel, closes the shared connections and

@@ -287,7 +287,6 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr.  500.00");
     EXPECT_EQ(dayPane(w)->lblDebit->text(), "Dr.  ");
     EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  500.00");
-    EXPECT_EQ(s.codeFrom, "F1");
     for (QLabel* l : {dayPane(w)->lblCredit, dayPane(w)->lblDebit, dayPane(w)->lblBal})
         EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
     clickRow(2);

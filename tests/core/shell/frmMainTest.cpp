@@ -177,8 +177,6 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     MainDispatch& table = MainDispatch::instance();
     for (const QString& key : MainDispatch::menuKeys())
         table.setAction(key, m_rec.action(key));
-    table.setAction(QString::fromLatin1(mainHook::postPreviousYear),
-                    m_rec.action("postPreviousYear"));
     EXPECT_TRUE(table.unregisteredMenuKeys().isEmpty());
 
     // Each item runs its own action, with nothing of the frame around it: no report
@@ -187,13 +185,12 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     auto frameLeftNothing = [&s](const QString& key) {
         EXPECT_EQ(s.reportKind, 0) << key.toStdString();
         EXPECT_FALSE(s.oldImportMode) << key.toStdString();
-        EXPECT_FALSE(s.importOnlyOpen) << key.toStdString();
     };
     const QStringList mains = mainMenu::mainItems();
     for (int i = 0; i < mains.size() - 1; ++i) {
         const QStringList subs = mainMenu::subItems(i);
         s.reportKind = 0;
-        s.oldImportMode = s.importOnlyOpen = false;
+        s.oldImportMode = false;
         if (subs.isEmpty()) {
             m_rec.ran.clear();
             emit w->lstMain->Click(i);
