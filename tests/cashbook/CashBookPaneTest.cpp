@@ -58,18 +58,21 @@ protected:
         m_window->loadDataFile();
         QCoreApplication::processEvents();
     }
-    // A payment of A001 on 05-05-2007, accepted as one Day Book batch.
+    // A payment of A001 on 05-05-2007 and its cash side, accepted as one Day Book batch.
     bool acceptPayment(const QString& amount) {
-        dayBook::Group g;
-        g.date = "05-05-2007";
-        g.code = "A001";
-        g.payments = amount;
-        g.bookId = gMain::state().dayBookId;
+        dayBook::Group pay, cash;
+        pay.date = cash.date = "05-05-2007";
+        pay.bookId = cash.bookId = gMain::state().dayBookId;
+        pay.code = "A001";
+        pay.payments = amount;
+        cash.code = "C";
+        cash.receipts = amount;
         auto c = m_year.open();
         if (!c) return false;
         bookPosting::AcceptOptions quiet;
         quiet.quiet = true;
-        return bookPosting::accept(*c, {g}, quiet).status == dayBookAccept::AcceptStatus::Accepted;
+        return bookPosting::accept(*c, {pay, cash}, quiet).status ==
+               dayBookAccept::AcceptStatus::Accepted;
     }
     void clickRow(int row) {
         FlexGrid* g = m_window->fgData;

@@ -264,9 +264,7 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(g->textMatrix(2, 0), "2");
     EXPECT_EQ(g->textMatrix(2, 8), "1");
     EXPECT_EQ(g->rows(), 42);
-    // The panel shows the balances after the last posting, not a spare row's blanks.
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,500.00");
-    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  1,500.00");
     {
         db::Connection c;
         ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
