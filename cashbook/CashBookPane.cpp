@@ -33,13 +33,7 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
     // The open year's writers tell the book; the day on show, its balances and the
     // status strip follow it here.
     YearBook& book = YearBook::instance();
-    connect(&book, &YearBook::entriesChanged, this, [this](const QDate&) {
-        const CashBookView* view = CashBookView::installed();
-        if (view && view->postingInPlace())
-            showBalances(); // the grid's own row: already on show
-        else
-            reloadShownDay();
-    });
+    connect(&book, &YearBook::entriesChanged, this, [this](const QDate&) { reloadShownDay(); });
     connect(&book, &YearBook::lockMoved, this, [this] { reloadShownDay(); });
     connect(&book, &YearBook::yearOpened, this, [this] { showBalances(); });
     pic_Viewport = new QWidget(&frame);
@@ -174,10 +168,6 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
         w.lblCode1 = lblCode[1];
         w.lblHead1 = lblHead[1];
         w.lblDesc1 = lblDesc[1];
-        w.clearEntryBoxes = [this] {
-            setEntryBox(0, QString());
-            setEntryBox(1, QString());
-        };
         w.showStatus = [this](const QString& text) { m_frame.showStatus(text); };
         w.setPickDate = [this](const QDate& day) {
             if (!m_frame.pickHolds(day)) return false;

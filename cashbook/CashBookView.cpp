@@ -1,9 +1,7 @@
 #include "cashbook/CashBookView.h"
 
 #include "core/AppSettings.h"
-#include "cashbook/BookPosting.h"
 #include "cashbook/CashBookDay.h"
-#include "cashbook/CashPosting.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
@@ -494,14 +492,18 @@ Status CashBookView::loadCashBookDay(QString& day) {
         // The opening figures of the file before are none of this one's.
         m_cashOpening = 0;
         m_cashOpeningAll = 0;
+        // The file's counters go to the book, which tells its listeners.
+        YearBook& book = YearBook::instance();
+        YearBook::Counters read = book.counters();
         if (!counters->hasRows) {
             const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
-            s.curDate = s.lastDate = plainDate(first);
-            s.lastDateIso = s.yearStart;
+            s.curDate = plainDate(first);
             s.curMonth = 4;
-            s.lastRec = 0;
-            s.lastReceiptNo = 0;
-            s.lastVoucherNo = 0;
+            read.lastRec = 0;
+            read.lastReceiptNo = 0;
+            read.lastVoucherNo = 0;
+            read.lastDate = first;
+            book.setCounters(read);
             emptyGrid(gridRowsSetting());
             QString cash;
             loadCashOpening(cash);
@@ -510,11 +512,11 @@ Status CashBookView::loadCashBookDay(QString& day) {
             return Status::success();
         }
         s.curDate = plainDate(counters->lastRowDate);
-        s.lastDate = plainDate(counters->latestDate);
-        s.lastDateIso = gMain::isoDate(counters->latestDate);
-        s.lastRec = static_cast<qint32>(counters->lastRec);
-        s.lastReceiptNo = static_cast<qint32>(counters->lastReceiptNo);
-        s.lastVoucherNo = static_cast<qint32>(counters->lastVoucherNo);
+        read.lastRec = counters->lastRec;
+        read.lastReceiptNo = counters->lastReceiptNo;
+        read.lastVoucherNo = counters->lastVoucherNo;
+        read.lastDate = counters->latestDate;
+        book.setCounters(read);
         d = counters->lastRowDate;
         day = s.curDate;
     } else {
@@ -648,7 +650,6 @@ void CashBookView::showRowDetails(int row) {
 
 void CashBookView::showRowStrip(int row) {
     FlexGrid* g = m_w.fgData;
-    SessionState& s = S();
     if (!g) return;
     const bool saved = row >= 1 && row < g->rows() && gMain::val(g->textMatrix(row, colSl)) > 0;
     if (saved) {
@@ -665,11 +666,11 @@ void CashBookView::showRowStrip(int row) {
             m_w.lblDesc1->setToolTip(narration);
         }
         if (m_w.lblDate1) m_w.lblDate1->setText(g->textMatrix(row, colRDate));
-        s.codeFrom = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
-        QString c = s.codeFrom;
+        QString c = code.trimmed().isEmpty() ? QStringLiteral("C") : code.trimmed();
+        const QString shownCode = c;
         setBalanceLabels(headFigures(c));
         // The cash account's row has just read the cash figure too.
-        if (s.codeFrom.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) showCash();
+        if (shownCode.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) showCash();
         return;
     }
     for (QLabel* l : {m_w.lblHead1, m_w.lblCode1, m_w.lblDesc1})
@@ -682,82 +683,3 @@ void CashBookView::showRowStrip(int row) {
     setPanelText(m_w.lblBal, QStringLiteral("Bal. "));
 }
 
-// ---- posting ----
-
-Status CashBookView::tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) {
-    Q_UNUSED(shift);
-    SessionState& s = S();
-    if (keyCode != 13 || !s.postingFromDayBook) return Status::success();
-    keyCode = 0;
-    FlexGrid* g = m_w.fgData;
-
-    if (editorText.trimmed().isEmpty()) {
-        gMain::beepMsg(QStringLiteral("Invalid or Empty Record."), msgCode::Question,
-                       msgCode::OkOnly, QStringLiteral("Empty"));
-        return Status::fail(QStringLiteral("Invalid or Empty Record."));
-    }
-    const int row = s.postingRow;
-    if (!g || row < 1 || row >= g->rows()) {
-        const QString msg = QStringLiteral("Invalid or Empty Record.");
-        gMain::beepMsg(msg, msgCode::Question, msgCode::OkOnly, QStringLiteral("Empty"));
-        return Status::fail(msg);
-    }
-    selectWholeRow(row);
-    BusyCursor cursor;
-    QCoreApplication::processEvents();
-
-    cashPosting::PostingRow pr;
-    pr.date = g->textMatrix(row, colRDate);
-    pr.code = g->textMatrix(row, colCode);
-    pr.narration = g->textMatrix(row, colDesc);
-    pr.cheque = g->textMatrix(row, colChNo);
-    pr.chequeDate = g->textMatrix(row, colChDate);
-    pr.receipts = g->textMatrix(row, colReceipts);
-    pr.payments = g->textMatrix(row, colPayments);
-    pr.dBookId = g->textMatrix(row, colDBookId);
-    pr.cashId = g->textMatrix(row, colCashId);
-
-    const cashPosting::Counters before = bookPosting::counters();
-
-    QString error;
-    db::Connection* conn = mainConnection(&error);
-    Result<cashPosting::PostResult> posted =
-        conn ? cashPosting::postRow(*conn, pr, before, m_failAfterInsert)
-             : Result<cashPosting::PostResult>::fail(error);
-    if (!posted.ok()) {
-        gMain::beepMsg(QStringLiteral("The entry could not be saved.\r\n") + posted.error(),
-                       msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
-        return Status::fail(posted.error());
-    }
-
-    // Committed: only now do the grid and the counters move on.
-    const cashPosting::PostResult& p = *posted;
-    {
-        GridBusy busy;
-        g->setRows(g->rows() + 1); // keeps the number of spare rows
-        g->setTextMatrix(row, colSl, QString::number(p.rec));
-        if (p.receiptNo > 0) g->setTextMatrix(row, colRptNo, QString::number(p.receiptNo));
-        if (p.voucherNo > 0) g->setTextMatrix(row, colVrNo, QString::number(p.voucherNo));
-    }
-    cashPosting::Counters after = p.after;
-    after.newMonth = false;
-    s.codeFrom = pr.code;
-    s.curMonth = static_cast<qint16>(p.date.month());
-    readCash();
-    {
-        // The book tells the views; this grid already shows the row.
-        m_postingInPlace = true;
-        bookPosting::adopt(after);
-        YearBook::instance().notifyEntriesChanged(p.date);
-        m_postingInPlace = false;
-    }
-    QString code = s.codeFrom;
-    setBalanceLabels(headFigures(code));
-    showCash();
-
-    s.entryActive = false;
-    selectWholeRow(row + 1);
-    if (m_w.clearEntryBoxes) m_w.clearEntryBoxes();
-    g->setFocus();
-    return Status::success();
-}

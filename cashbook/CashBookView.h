@@ -56,7 +56,6 @@ public:
     static QString cashLabelText();
 
     void attach(const CashBookWidgets& widgets) override;
-    Status tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) override;
     HeadFigures headFigures(QString& code) override;
     void loadCashOpening(QString& code) override;
     void showRowDetails(int row) override;
@@ -72,8 +71,6 @@ public:
     // holds the day the load ended on. Fails when the file can't be read (on the first
     // load of an old-format file the message is shown and oldFormatFile is set).
     Status loadCashBookDay(QString& day);
-    // A posting from the grid's own row is being told: the grid already shows it.
-    bool postingInPlace() const { return m_postingInPlace; }
 
     // How the next load treats an empty day: a step back goes on to earlier days, and a
     // day picked by the user stays on show even without rows.
@@ -87,9 +84,6 @@ public:
     // The cash head's opening, and with its second figure, as the last load read them.
     double cashOpening() const { return m_cashOpening; }
     double cashOpeningAll() const { return m_cashOpeningAll; }
-
-    // Tests: called after the Transactions row of a post is written.
-    void setFailAfterInsert(std::function<Status()> fn) { m_failAfterInsert = std::move(fn); }
 
     const CashBookWidgets& widgets() const { return m_w; }
 
@@ -129,6 +123,4 @@ private:
     bool m_dateChosen = false;
     double m_cashOpening = 0.0;
     double m_cashOpeningAll = 0.0;
-    bool m_postingInPlace = false;
-    std::function<Status()> m_failAfterInsert;
 };

@@ -13,13 +13,13 @@ class ImportHooks {
 public:
     virtual ~ImportHooks() = default;
 
-    // frmMain.importNewData: converts the old-format file at the session's
-    // oldFilePath into a new year file created at oldFileOrig. Shows its own
+    // The open dialog's Import: converts the old-format file at oldPath (the file
+    // renamed aside) into a new year file created at newPath. Shows its own
     // messages ("Data File Exists. Can't Create a New File.", "Import
     // failed.", the restart note). Success means the new file was made (the
     // program is then restarted through the application-control seam); any
     // failure lets the open dialog give the old file back its own name.
-    virtual Status importNewData() = 0;
+    virtual Status importNewData(const QString& oldPath, const QString& newPath) = 0;
 
     // The open dialog's test before it renames a file for importNewData: whether the
     // file at path is an old-format data file that the import reads in full. The
@@ -55,8 +55,8 @@ public:
     virtual void showDBFImport(QWidget* parent) = 0;
 
     // The Excel cash-book import window (frmXLImport), shown modally over
-    // parent; it may set the session's dataFolder.
-    virtual void showXLImport(QWidget* parent) = 0;
+    // parent. The folder it made or appended a year file in; empty when none.
+    virtual QString showXLImport(QWidget* parent) = 0;
 
     // The Day Book's imports, given the Day Book window (frmRP) they fill with
     // groups and then save through its own routines. Only an Accounts Officer

@@ -43,7 +43,8 @@ QStringList subItems(int mainIndex);
 class MainDispatch {
 public:
     // arg: the routine's argument where it has one (dayAddRecord's sCol,
-    // toolsPostPreviousYear's addCode, reportsPrint's pPrint), else 0.
+    // reportsPrint's pPrint), else 0. An action that needs more than a number is
+    // no menu action: its window calls the routine with a value of its own.
     using Action = std::function<void(int arg)>;
     // Builds a pane of the main window (which owns it) over the frame.
     using PaneFactory = std::function<std::unique_ptr<MainPane>(frmMain& frame)>;

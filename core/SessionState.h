@@ -59,8 +59,6 @@ struct SessionState {
     qint32 lastVoucherNo = 0;
     bool newMonth = false;
     QString dayBookId;     // yymmddhhmm
-    bool postingFromDayBook = false;
-    qint32 postingRow = 0;
     QString headList;      // ";code|name;code|name;"
     QString acTypeNames;
     QString acTypeAbbrs;
@@ -77,24 +75,12 @@ struct SessionState {
     // Reports
     qint16 reportKind = 0;
     qint16 reportLevel = 0;
-    QString codeFrom;
-    QString codeTo;
     bool reconMode = false;
-    bool previewGroups = false; // the preview shows the chart of accounts
-    bool previewFDs = false;    // the preview shows the deposit register
     bool codeChanged = false;
-    QString mismatchCodes;
-    qint16 zoomStep = 0;
     bool newGridRequest = false; // the next OK builds into a new report level
 
     // Year end and import
     bool oldImportMode = false;
-    bool importOnlyOpen = false;
-    QString oldFilePath;
-    QString oldFileOrig;
-    QString postTargetConn;
-    bool postingDone = false;
-    bool silentPosting = false;
 };
 
 namespace gMain {

@@ -1,7 +1,6 @@
 #include "printing/PrintingRegistration.h"
 
 #include "core/MainDispatch.h"
-#include "core/SessionState.h"
 #include "core/gMain.h"
 #include "printing/ExportRun.h"
 #include "printing/NilListPrint.h"
@@ -19,14 +18,12 @@ void registerPrinting(MainDispatch& dispatch) {
                        [](int p) { printing::frmPreview::load()->reportsPrintCB(p); });
     dispatch.setAction(mainHook::headsPrint, [](int p) { printing::headsPrint(Layout::Chart, p); });
     dispatch.setAction(mainHook::headsPreview, [](int p) {
-        gMain::state().previewGroups = true;
         printing::frmPreview::load()->headsPrint(Layout::Chart, qMax(1, p));
     });
     dispatch.setAction(reports::reportHook::nilListPrint, [](int) { printing::nilListPrint(); });
     dispatch.setAction(mainHook::depositsPrint,
                        [](int p) { printing::headsPrint(Layout::Register, p); });
     dispatch.setAction(mainHook::depositsPreview, [](int p) {
-        gMain::state().previewFDs = true;
         printing::frmPreview::load()->headsPrint(Layout::Register, qMax(1, p));
     });
     printing::registerExport(dispatch);

@@ -136,9 +136,6 @@ void frmPreview::unload() {
         w->deleteLater();
         w->hide();
     }
-    SessionState& s = gMain::state();
-    s.previewGroups = false;
-    s.previewFDs = false;
 }
 
 frmPreview::frmPreview()
@@ -240,9 +237,6 @@ void frmPreview::start(PrintSource&& src, int n) {
                        msgCode::OkOnly);
         return;
     }
-    SessionState& s = gMain::state();
-    s.previewGroups = src.job.layout == Layout::Chart;
-    s.previewFDs = src.job.layout == Layout::Register;
     m_src = std::move(src);
     m_hasSource = true;
     // No page of the report before shows while this one's are laid out.

@@ -28,7 +28,7 @@ struct DrillInputs {
     bool codeChanged = false;
     QString yearText;         // the report year shown by the page drilled from
     QString headShown;        // the head in the account strip (ledgers)
-    QString codeFrom, codeTo; // the range of a Verify Ledger result
+    QString codeFrom, codeTo; // the range of a Verify Ledger result (ReportShown::verifyFrom)
     int finYear = 0;
 };
 

@@ -316,8 +316,6 @@ DispatchResult dispatchReport(ReportOptions& o, bool codeValid, ReportView& view
         }
         o.codeFrom = o.codeFrom.trimmed();
         o.codeTo = o.codeTo.trimmed();
-        s.codeFrom = o.codeFrom;
-        s.codeTo = o.codeTo;
     }
 
     o.reportName = layout->reportName;

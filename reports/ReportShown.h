@@ -47,6 +47,10 @@ struct ReportShown {
 
     FlexGrid* grid = nullptr;
 
+    // Verify Ledger: the accounts a row outside any account's block leads to, from the
+    // last account checked to the end of the range asked for.
+    QString verifyFrom, verifyTo;
+
     // The ledger on show covers one account only.
     bool oneCodeLedger() const {
         return layout.kind == kindLedger && options.codeFrom == options.codeTo;

@@ -431,9 +431,8 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     QString firstCode, firstHead;
     if (result) {
         noneLeft = loadGridLVerify(*grid, *result, sel.mismatchOnly);
-        s.mismatchCodes = result->mismatchCodes.join(QLatin1Char(','));
-        s.codeFrom = result->lastCode;
-        s.codeTo = sel.codeTo;
+        view->shown().verifyFrom = result->lastCode;
+        view->shown().verifyTo = sel.codeTo;
         if (!result->blocks.isEmpty()) {
             firstCode = result->blocks.first().code;
             firstHead = result->blocks.first().head;

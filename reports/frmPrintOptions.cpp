@@ -923,8 +923,10 @@ void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {
     const int page = pageOfKind(in.kind);
     in.yearText = page >= 0 && page < 4 ? coYear[page]->currentText() : m_reportYear;
     in.headShown = tbHead->text();
-    in.codeFrom = s.codeFrom;
-    in.codeTo = s.codeTo;
+    if (view) {
+        in.codeFrom = view->shownAt(fromLevel).verifyFrom;
+        in.codeTo = view->shownAt(fromLevel).verifyTo;
+    }
     in.finYear = int(gMain::val(m_reportYear));
     const reports::DrillTarget t = reports::drillTarget(
         in, reports::readDrillRow(grid, row,

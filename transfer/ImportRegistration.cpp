@@ -38,22 +38,20 @@ public:
         return Status::success();
     }
 
-    Status importNewData() override {
+    Status importNewData(const QString& oldPath, const QString& newPath) override {
         SessionState& s = gMain::state();
         s.oldImportMode = true;
-        s.importOnlyOpen = true;
-        if (s.oldFilePath.isEmpty()) return Status::fail(QString());
-        if (QFileInfo::exists(s.oldFileOrig)) {
+        if (oldPath.isEmpty()) return Status::fail(QString());
+        if (QFileInfo::exists(newPath)) {
             gMain::beepMsg(QStringLiteral("Data File Exists. Can't Create a New File."),
                            msgCode::Exclamation, QStringLiteral("New Account"));
             return Status::fail(QStringLiteral("Data File Exists. Can't Create a New File."));
         }
-        s.prevYearFile = s.oldFilePath;
         Result<oldImport::Outcome> done = Result<oldImport::Outcome>::fail(QString());
         {
             gMain::BusyScope busy;
             gMain::showStatus(QStringLiteral("Working.. Please Wait..."));
-            done = oldImport::importFile(s.oldFilePath, s.oldFileOrig, databasePassword());
+            done = oldImport::importFile(oldPath, newPath, databasePassword());
         }
         QCoreApplication::processEvents();
         if (!done) {
@@ -92,7 +90,9 @@ public:
 
     void showDBFImport(QWidget* parent) override { frmDBFImport::showModal(parent); }
 
-    void showXLImport(QWidget* parent) override { sheetImports::showExcelImport(parent); }
+    QString showXLImport(QWidget* parent) override {
+        return sheetImports::showExcelImport(parent);
+    }
 
     bool importDayBook(QWidget* dayBook) override { return sheetImports::importDayBook(dayBook); }
 
@@ -112,11 +112,8 @@ void registerImports(MainDispatch& dispatch) {
     dispatch.setImports(&imports());
     // The open dialog runs the import itself when Import is pressed: once per press.
     dispatch.setAction(menuKey::toolsImportData, [](int) {
-        SessionState& s = gMain::state();
-        s.oldImportMode = true;
-        s.importOnlyOpen = true;
-        s.oldFilePath.clear();
-        frmOpen::showModal(frmMain::instance());
+        gMain::state().oldImportMode = true;
+        frmOpen::showModal(frmMain::instance(), frmOpen::Buttons::ImportOnly);
     });
     dispatch.setAction(menuKey::toolsImportDOSData, [](int) {
         gMain::state().oldImportMode = false;

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace sheetImports {
 
-// The Excel cash-book import window (frmXLImport), modal over parent.
-void showExcelImport(QWidget* parent);
+// The Excel cash-book import window (frmXLImport), modal over parent: the folder of
+// the year file it made or appended to, empty when none.
+QString showExcelImport(QWidget* parent);
 
 // The Day Book's Import button and its paste; dayBook is the Day Book window (frmRP).
 // False: this import is not available (the Day Book says so).

@@ -4,8 +4,8 @@
 
 namespace sheetImports {
 
-void showExcelImport(QWidget* parent) {
-    frmXLImport::showModal(parent);
+QString showExcelImport(QWidget* parent) {
+    return frmXLImport::showModal(parent);
 }
 
 } // namespace sheetImports

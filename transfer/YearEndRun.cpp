@@ -58,24 +58,33 @@ void plainMsg(const QString& prompt, int icon, const QString& title) {
 
 } // namespace
 
-void toolsPostPreviousYear(int addCode) {
+PostingTarget openFileTarget() {
+    const YearBook& book = YearBook::instance();
+    PostingTarget t;
+    t.addCode = addCodeTools;
+    t.path = book.dataFile();
+    t.titleYear = book.institution().year;
+    return t;
+}
+
+bool toolsPostPreviousYear(const PostingTarget& target) {
     // Nothing lets events run while it works, but a second call from inside a message
     // box's loop must not start another posting.
     static bool running = false;
-    if (running) return;
+    if (running) return false;
     running = true;
     struct Done {
         ~Done() { running = false; }
     } done;
 
-    SessionState& s = gMain::state();
-    s.prevYearFile = sourcePathFor(s.dataFolder, s.filePrefix, s.institution.year);
-    s.postingDone = false;
-    if (!gMain::fileExists(s.prevYearFile)) {
-        gMain::beepMsg(QStringLiteral("File Not Found for Posting.") + crlf + s.prevYearFile +
+    const SessionState& s = gMain::state();
+    const int addCode = target.addCode;
+    const QString source = sourcePathFor(s.dataFolder, s.filePrefix, target.titleYear);
+    if (!gMain::fileExists(source)) {
+        gMain::beepMsg(QStringLiteral("File Not Found for Posting.") + crlf + source +
                            QStringLiteral(" is Missing."),
                        msgCode::Exclamation, QStringLiteral("Error"));
-        return;
+        return false;
     }
 
     Result<PostingSummary> posted = Result<PostingSummary>::fail(QString());
@@ -83,46 +92,40 @@ void toolsPostPreviousYear(int addCode) {
         gMain::BusyScope busy;
         WorkingLabel label;
         PostingRequest request;
-        request.sourcePath = s.prevYearFile;
-        request.password = gMain::yearKeyOf(s.prevYearFile).password();
+        request.sourcePath = source;
+        request.password = gMain::yearKeyOf(source).password();
         request.addCode = addCode;
-        request.titleYear = s.institution.year;
+        request.titleYear = target.titleYear;
         if (addCode == addCodeNewYear) {
             // The new year's file is built beside its name and takes it only when whole.
-            const auto cs = db::parseConnectionString(s.postTargetConn);
-            if (!cs)
-                posted = Result<PostingSummary>::fail(cs.error());
-            else
-                posted = finishNewYearFile(cs->dataSource, request);
+            posted = finishNewYearFile(target.path, request);
         } else {
             // The target gets a connection of its own; the shared ones stay on the open file.
-            db::Connection target;
-            if (const Status open = target.openConnectionString(s.postTargetConn); !open)
+            db::Connection conn;
+            if (const Status open = conn.open(target.path, gMain::yearKeyOf(target.path).password());
+                !open)
                 posted = Result<PostingSummary>::fail(open.error());
             else
-                posted = postClosingBalances(request, target);
-            target.close();
+                posted = postClosingBalances(request, conn);
+            conn.close();
         }
     }
     if (!posted) {
         gMain::beepMsg(QStringLiteral("Posting Failed. Nothing was changed.") + crlf +
                            posted.error(),
                        msgCode::Exclamation, QStringLiteral("Error"));
-        return;
+        return false;
     }
-    s.postingDone = true;
     // Openings posted into the open file: the pick lists and the day's balances follow.
+    YearBook& book = YearBook::instance();
     if (addCode != addCodeNewYear) {
-        const auto target = db::parseConnectionString(s.postTargetConn);
-        if (target && QFileInfo(target->dataSource) == QFileInfo(s.dataFile)) {
-            YearBook& book = YearBook::instance();
+        if (QFileInfo(target.path) == QFileInfo(book.dataFile())) {
             book.notifyHeadsChanged();
             if (const auto day = gMain::parseDisplayDate(s.curDate)) book.notifyEntriesChanged(*day);
         }
     } else {
-        YearBook::instance().notifyYearFilesChanged();
+        book.notifyYearFilesChanged();
     }
-    if (s.silentPosting) return;
 
     plainMsg(QStringLiteral("Posting Done Successfully.") + crlf +
                  QStringLiteral("Restart to take effect."),
@@ -133,6 +136,7 @@ void toolsPostPreviousYear(int addCode) {
         w->Form_Unload();
     else
         appControl::quit(0);
+    return true;
 }
 
 } // namespace yearEnd

@@ -257,25 +257,12 @@ void frmNewYear::okNewYear() {
         !made)
         return refuse(QStringLiteral("Error Creating Data File.") + crlf + made.error(), nullptr);
 
-    const qint16 keptYear = s.institution.year;
-    const QString keptPrevious = s.prevYearFile;
-    s.institution.year = qint16(year);
-    s.postTargetConn = gMain::connectionString(path, s.dbPassword);
-    yearEnd::toolsPostPreviousYear(yearEnd::addCodeNewYear);
-    // The posting read the new year's values from the session; the open file's year stays.
-    s.institution.year = keptYear;
-    s.prevYearFile = keptPrevious;
-
-    if (s.postingDone) {
-        // Unless silent, the posting has ended the program after its own message.
-        if (s.silentPosting) {
-            MsgRequest r;
-            r.prompt = QStringLiteral("Data File Created Successfully.");
-            r.icon = msgCode::Information;
-            r.title = QStringLiteral("New Year");
-            gMain::msgService()->show(r);
-        }
-    } else {
+    yearEnd::PostingTarget target;
+    target.addCode = yearEnd::addCodeNewYear;
+    target.path = path;
+    target.titleYear = qint16(year);
+    // Once posted, the posting has ended the program after its own message.
+    if (!yearEnd::toolsPostPreviousYear(target)) {
         // Nothing is kept of the new file; the session goes on with the open file's year.
         yearEnd::dropNewYearFile(path);
         gMain::beepMsg(QStringLiteral("Posting Failed. No New Year Data File was Kept."),

@@ -85,8 +85,11 @@ frmXLImport::frmXLImport(QWidget* parent)
 
 frmXLImport::~frmXLImport() = default;
 
-void frmXLImport::showModal(QWidget* parent) {
-    runModal<frmXLImport>(parent);
+QString frmXLImport::showModal(QWidget* parent) {
+    frmXLImport w(parent);
+    w.setModal(true);
+    w.exec();
+    return w.madeFolder();
 }
 
 void frmXLImport::dirPath_Change(const QString& path) {
@@ -180,7 +183,7 @@ void frmXLImport::cbImport_Click() {
     using xlImport::Stage;
     switch (m_outcome.failedAt) {
     case Stage::None:
-        gMain::state().dataFolder = QFileInfo(m_target).absolutePath();
+        m_madeFolder = QFileInfo(m_target).absolutePath();
         YearBook::instance().notifyYearFilesChanged();
         gMain::beepMsg(append ? QStringLiteral("Data File Appended Successfully.")
                               : QStringLiteral("Data File Imported Successfully."),

@@ -19,8 +19,9 @@ public:
     explicit frmXLImport(QWidget* parent = nullptr);
     ~frmXLImport() override;
 
-    // The open dialog's XL Import: modal over parent.
-    static void showModal(QWidget* parent);
+    // The open dialog's XL Import: modal over parent. The folder of the year file the
+    // window made or appended to, empty when none.
+    static QString showModal(QWidget* parent);
 
     // The year box asked when the workbook's name gives no year: the typed text, or
     // nullopt for Cancel. Tests put their own answer here.
@@ -37,6 +38,7 @@ public:
     // What the last Import did (tests).
     const xlImport::Outcome& outcome() const { return m_outcome; }
     QString target() const { return m_target; }
+    QString madeFolder() const { return m_madeFolder; }
 
     // Controls of its own: the workbooks of the folder.
     QListWidget* filePath = nullptr;
@@ -44,6 +46,7 @@ public:
 private:
     QString m_folder;
     QString m_target;
+    QString m_madeFolder;
     QString m_yearText;
     int m_year = 0;
     QString m_title;

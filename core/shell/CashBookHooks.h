@@ -36,8 +36,6 @@ struct CashBookWidgets {
     // (outside the financial year). Unset: the cash book bounds the day by
     // the session's yearStart..yearEnd itself.
     std::function<bool(const QDate&)> setPickDate;
-    // Empties the hidden code and head boxes over the grid after a posting.
-    std::function<void()> clearEntryBoxes;
 };
 
 // A head's figures for a status strip: receipts and payments (both "0" when the head
@@ -54,13 +52,6 @@ public:
 
     // Called once by the day pane after it has built its controls.
     virtual void attach(const CashBookWidgets& widgets) = 0;
-
-    // frmMain.tbCell_KeyDown: with keyCode 13 and postingFromDayBook set,
-    // posts grid row postingRow; editorText is tbCell's text (the amount).
-    // keyCode is set to 0 when the key is consumed. A failed post writes
-    // nothing, changes no counter and adds no grid row; its message has been
-    // shown, and the failure comes back.
-    virtual Status tbCell_KeyDown(int& keyCode, int shift, const QString& editorText) = 0;
 
     // gMain.headBalance(code): the head's figures. An empty code becomes "C".
     virtual HeadFigures headFigures(QString& code) = 0;

@@ -212,10 +212,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     connect(imgSlide[1], &QToolButton::clicked, this,
             [this] { slideZoom->setValue(slideZoom->value() + slideZoom->singleStep()); });
     connect(slideZoom, &QSlider::valueChanged, this, [this](int s) {
-        SessionState& st = gMain::state();
-        d->applyZoom(st.zoomStep, s);
+        d->applyZoom(d->zoomSlider, s);
         appSettings::set(QStringLiteral("settings"), QStringLiteral("zoom"), QString::number(s));
-        st.zoomStep = static_cast<qint16>(s);
+        d->zoomSlider = s;
         slideZoom->setToolTip(mainLayout::zoomTooltip(s));
     });
 
@@ -657,20 +656,6 @@ void frmMain::reArrangeGrid() {
     if (d->day) d->day->arrangeGrid();
 }
 
-Status frmMain::tbCell_KeyDown(int& keyCode, int shift) {
-    CashBookHooks* hooks = cashBook::hooks();
-    if (!hooks) {
-        const QString text =
-            QStringLiteral("The cash book is not available: the entry was not saved.");
-        gMain::beepMsg(text, msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
-        return Status::fail(text);
-    }
-    // The row moves on after a posting; the panel keeps the posted balances.
-    gMain::GridBusy busy;
-    // A failure has shown its own message; it goes back to the caller.
-    return hooks->tbCell_KeyDown(keyCode, shift, tbCell ? tbCell->text() : QString());
-}
-
 void frmMain::showDayGrid() {
     if (!gMain::state().loggedIn) return;
     reArrangeGrid();
@@ -829,7 +814,7 @@ void frmMain::updateFGZoom() {
 }
 
 void frmMain::updateFGZoom(FlexGrid* fg) {
-    gridZoom::bringToStep(fg, gMain::state().zoomStep);
+    gridZoom::bringToStep(fg, d->zoomSlider);
 }
 
 void frmMain::Private::applyZoom(int from, int to) {

@@ -73,9 +73,6 @@ public:
     void updateFGZoom(FlexGrid* fg);
     void updateFGZoom();
     void dayAddRecord(int sCol);
-    // Posting mode (Enter with postingFromDayBook): posts row postingRow. A
-    // failure has shown its message and comes back so the caller stops.
-    Status tbCell_KeyDown(int& keyCode, int shift);
     // Shows the cash-book grid and its panel once someone is logged in (after a
     // login that a newly opened file asked for).
     void showDayGrid();
@@ -87,8 +84,6 @@ public:
     // file brings back; reopenChart runs it again when it is.
     void setChartCurrent(bool current);
     void reopenChart();
-    void importNewData();
-    void toolsPostPreviousYear(int addCode);
     void reportsPrint(int pPrint);
     void reportsPrintCB(int pPrint);
     // Ends the program: unhooks the wheel, closes the shared connections and

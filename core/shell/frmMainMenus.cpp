@@ -3,7 +3,6 @@
 
 #include "core/shell/frmMain.h"
 
-#include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
@@ -87,20 +86,6 @@ void frmMain::Private::runSubItem(int mainIndex, int j) {
 
 void frmMain::dayAddRecord(int sCol) {
     MainDispatch::instance().run(menuKey::addRecord, sCol);
-}
-
-void frmMain::importNewData() {
-    if (MainDispatch::instance().run(mainHook::importNewData)) return;
-    if (ImportHooks* imports = importHooks::get()) {
-        imports->importNewData();
-        return;
-    }
-    gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()), msgCode::Information,
-                   msgCode::OkOnly, QStringLiteral("Import Data"));
-}
-
-void frmMain::toolsPostPreviousYear(int addCode) {
-    MainDispatch::instance().run(mainHook::postPreviousYear, addCode);
 }
 
 void frmMain::reportsPrint(int pPrint) {

@@ -54,7 +54,6 @@ public:
     bool unloading = false;
     bool chartCurrent = false; // the chart of accounts is the view a year switch reopens
     int zoomSlider = 0;        // the step the grids are at
-    bool zoomApplying = false;
     bool fileLoading = false; // loadDataFile is running
     bool fileLoaded = false;  // the last loadDataFile read its file
     ctrl_TransparetForm* shape = nullptr;

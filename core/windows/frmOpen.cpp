@@ -109,7 +109,7 @@ public:
 
 } // namespace
 
-frmOpen::frmOpen(QWidget* parent) : QDialog(parent) {
+frmOpen::frmOpen(QWidget* parent, Buttons buttons) : QDialog(parent), m_buttons(buttons) {
     setObjectName(QStringLiteral("frmOpen"));
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Open Data"));
@@ -240,8 +240,7 @@ void frmOpen::Form_Load() {
     skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Open"));
     skinForm->lower();
     setFolder(startFolder());
-    const SessionState& s = gMain::state();
-    if (s.importOnlyOpen) {
+    if (importOnly()) {
         cbOk->hide();
         cbNew->hide();
         cbXLImport->hide();
@@ -570,10 +569,11 @@ void frmOpen::cbImport_Click() {
             return;
         }
         hooks->showDBFImport(this);
-        showFolderAfterImport();
+        // The DOS import leaves its file beside its source; the list goes back to the
+        // open year's folder.
+        showFolderAfterImport(s.dataFolder);
         return;
     }
-    s.oldFilePath.clear();
     QString folder, name;
     if (takeTyped(folder, name) != Typed::File)
         return;
@@ -607,15 +607,11 @@ void frmOpen::cbImport_Click() {
             msgCode::OkOnly);
         return unloadDialog(QDialog::Rejected);
     }
-    s.oldFilePath = renamed;
-    s.oldFileOrig = original;
     s.oldImportMode = false;
-    const Status imported = hooks->importNewData();
+    const Status imported = hooks->importNewData(renamed, original);
     if (!imported) {
         // Give the old file back its name, so nothing is stranded.
-        if (!QFileInfo::exists(original) && QFile::rename(renamed, original)) {
-            s.oldFilePath = original;
-        } else {
+        if (QFileInfo::exists(original) || !QFile::rename(renamed, original)) {
             gMain::beepMsg(QStringLiteral("The old file stays under the name ") + renamed +
                                QStringLiteral("."),
                            msgCode::Exclamation, QStringLiteral("Error"));
@@ -661,16 +657,14 @@ void frmOpen::cbXLImport_Click() {
                        QStringLiteral("Import"));
         return;
     }
-    hooks->showXLImport(this);
-    showFolderAfterImport();
+    showFolderAfterImport(hooks->showXLImport(this));
 }
 
-void frmOpen::showFolderAfterImport() {
-    // The import may have made year files, or chosen another data folder.
-    const QString chosen = gMain::state().dataFolder;
-    if (!chosen.isEmpty() && QFileInfo(chosen).isDir() &&
-        QDir::cleanPath(QDir(chosen).absolutePath()) != QDir::cleanPath(m_folder))
-        setFolder(chosen);
+void frmOpen::showFolderAfterImport(const QString& folder) {
+    // The import may have made year files, there or in another folder.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() &&
+        QDir::cleanPath(QDir(folder).absolutePath()) != QDir::cleanPath(m_folder))
+        setFolder(folder);
     else
         refreshFiles();
 }
@@ -706,8 +700,8 @@ frmOpen* frmOpen::showModeless(QWidget* parent) {
     return dlg;
 }
 
-void frmOpen::showModal(QWidget* parent) {
-    frmOpen dlg(parent);
+void frmOpen::showModal(QWidget* parent, Buttons buttons) {
+    frmOpen dlg(parent, buttons);
     dlg.setModal(true);
     dlg.exec();
 }

@@ -26,7 +26,9 @@ class ctrl_TimerLabel;
 class frmOpen : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOpen(QWidget* parent = nullptr);
+    // ImportOnly: Tools "Import Data", with Import and Exit alone.
+    enum class Buttons { All, ImportOnly };
+    explicit frmOpen(QWidget* parent = nullptr, Buttons buttons = Buttons::All);
     ~frmOpen() override;
 
     // Start-up: shows the dialog modally while no file is open. True when a
@@ -35,9 +37,9 @@ public:
     static bool chooseAtStartup(QWidget* parent);
     // Tools "Open Cash Book": shows the dialog without making it modal.
     static frmOpen* showModeless(QWidget* parent);
-    // Tools "Import Data" (the caller sets importOnlyOpen / oldImportMode):
-    // shows the dialog modally.
-    static void showModal(QWidget* parent);
+    // Tools "Import Data" (the caller sets oldImportMode): shows the dialog modally.
+    static void showModal(QWidget* parent, Buttons buttons);
+    bool importOnly() const { return m_buttons == Buttons::ImportOnly; }
 
     // Tests: stands in for the load of a chosen file, which the session then
     // names. Unset: the main window's openYear when there is a main window, else
@@ -116,8 +118,10 @@ private:
     // The Create New dialog for folder; this dialog stays unless a file was made.
     void newInstitution(const QString& folder);
     void scrollToFolder();
-    void showFolderAfterImport();
+    // folder: where the import made its year files (empty: none); the list follows it.
+    void showFolderAfterImport(const QString& folder);
 
+    Buttons m_buttons = Buttons::All;
     QString m_folder;
     bool m_centred = false;
     bool m_followFolder = true;

@@ -6,6 +6,7 @@
 #include "tests/support/TextFitCheck.h"
 #include "core/AppSettings.h"
 #include "tests/support/CashBookTestData.h"
+#include "cashbook/BookPosting.h"
 #include "cashbook/CashBookView.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
@@ -57,26 +58,21 @@ protected:
         m_window->loadDataFile();
         QCoreApplication::processEvents();
     }
-    // A payment of A001 on 05-05-2007 in grid row 2, posted through the window's
-    // editor routine as the Day Book once did; the editor only carries the amount.
-    Status postPaymentInRow2(const QString& amount) {
-        frmMain* w = m_window.get();
-        FlexGrid* g = w->fgData;
-        SessionState& s = gMain::state();
-        g->setTextMatrix(2, 0, QString::number(s.lastRec + 1));
-        g->setTextMatrix(2, 1, "05-05-2007");
-        g->setTextMatrix(2, 2, "A001");
-        g->setTextMatrix(2, 10, amount);
-        g->setTextMatrix(2, 11, "0705051010");
-        s.postingRow = 2;
-        s.postingFromDayBook = true;
-        if (!w->tbCell) {
-            w->tbCell = new QLineEdit(g);
-            w->tbCell->hide();
-        }
-        w->tbCell->setText(amount);
-        int key = 13;
-        return w->tbCell_KeyDown(key, 0);
+    // A payment of A001 on 05-05-2007 and its cash side, accepted as one Day Book batch.
+    bool acceptPayment(const QString& amount) {
+        dayBook::Group pay, cash;
+        pay.date = cash.date = "05-05-2007";
+        pay.bookId = cash.bookId = gMain::state().dayBookId;
+        pay.code = "A001";
+        pay.payments = amount;
+        cash.code = "C";
+        cash.receipts = amount;
+        auto c = m_year.open();
+        if (!c) return false;
+        bookPosting::AcceptOptions quiet;
+        quiet.quiet = true;
+        return bookPosting::accept(*c, {pay, cash}, quiet).status ==
+               dayBookAccept::AcceptStatus::Accepted;
     }
     void clickRow(int row) {
         FlexGrid* g = m_window->fgData;
@@ -133,20 +129,6 @@ TEST_F(CashBookInMainWindow, TheLastDayShowsAndStepsOverEmptyDays) {
     EXPECT_EQ(m_msgs.beeps(), beeps + 1);
     EXPECT_EQ(g->textMatrix(1, 1), "");
     EXPECT_EQ(m_msgs.count(), 0);
-}
-
-TEST_F(CashBookInMainWindow, PostingThroughTheWindowsEditorRoutine) {
-    frmMain* w = m_window.get();
-    FlexGrid* g = w->fgData;
-    SessionState& s = gMain::state();
-    const int rows = g->rows();
-    postPaymentInRow2("1,500.00");
-    EXPECT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
-    EXPECT_EQ(s.lastRec, 4);
-    EXPECT_EQ(s.lastVoucherNo, 2);
-    EXPECT_EQ(g->textMatrix(2, 8), "2");
-    EXPECT_EQ(g->rows(), rows + 1);
-    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  -980.00");
 }
 
 // Pixels a cell leaves its text: the style's text margin on both sides and
@@ -339,17 +321,16 @@ TEST_F(CashBookInMainWindow, ThePickerOpensOnTheDayShownUnderItsYearLabel) {
 
 TEST_F(CashBookInMainWindow, AHugeStoredOpeningShowsAnErrorNotAWrappedBalance) {
     frmMain* w = m_window.get();
-    SessionState& s = gMain::state();
     {
         auto c = m_year.open();
         ASSERT_TRUE(c);
         addHead(*c, "C", "Cash Account", "D", 1e308);
     }
     // A payment of Rs 1, as the Day Book posts it.
-    ASSERT_TRUE(postPaymentInRow2("1.00").ok());
-    s.postingFromDayBook = false;
+    ASSERT_TRUE(acceptPayment("1.00"));
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: Error");
     EXPECT_EQ(w->lblTmr->Caption(), "The figures of the account C are too large to be summed.");
+    clickRow(2);
     EXPECT_EQ(dayPane(w)->lblBal->text().toStdString(), "Bal.  519.00")
         << "the posted account is not affected";
 }

@@ -60,7 +60,6 @@ protected:
         w.lblHead1 = lblHead1;
         w.lblDesc1 = lblDesc1;
         w.showStatus = [this](const QString& t) { status.append(t); };
-        w.clearEntryBoxes = [this] { ++boxesCleared; };
         view.attach(w);
         window.show();
     }
@@ -89,7 +88,6 @@ protected:
     QWidget* pbStat = nullptr;
     QLabel *lblCredit, *lblDebit, *lblBal, *lblCashBal, *lblDate1, *lblCode1, *lblHead1, *lblDesc1;
     QStringList status;
-    int boxesCleared = 0;
     CashBookView view;
 };
 
@@ -480,108 +478,6 @@ TEST_F(DayGrid, OldFormatAndUnreadableFilesGetTheirOwnMessages) {
     ASSERT_EQ(msgs.count(), 2);
     EXPECT_TRUE(msgs.last().prompt.startsWith("The cash book of the data file could not be read."));
     EXPECT_FALSE(view.oldFormatFile());
-}
-
-// Writes a group into the first spare row as the Day Book's Accept does.
-void placeEntry(FlexGrid* g, int row, const QString& date, const QString& code,
-                const QString& receipts, const QString& payments,
-                const QString& chDate = QString()) {
-    const SessionState& s = gMain::state();
-    g->setTextMatrix(row, 0, QString::number(s.lastRec + 1));
-    g->setTextMatrix(row, 1, date);
-    g->setTextMatrix(row, 2, code);
-    g->setTextMatrix(row, 4, "narration");
-    g->setTextMatrix(row, 5, "CHQ 5");
-    g->setTextMatrix(row, 6, chDate);
-    g->setTextMatrix(row, 9, receipts);
-    g->setTextMatrix(row, 10, payments);
-    g->setTextMatrix(row, 11, "0712061010");
-}
-
-TEST_F(DayGrid, EnterInPostingModePostsTheRowAndMovesTheCounters) {
-    addTx(*conn, {152, "2007-12-06", "A001", 10, 0, 40, 0});
-    addTx(*conn, {151, "2007-12-05", "A001", 0, 10, 0, 17});
-    layOutAndLoadFirst();
-    SessionState& s = gMain::state();
-    ASSERT_EQ(s.lastRec, 152);
-    ASSERT_EQ(s.lastVoucherNo, 17);
-    s.postingFromDayBook = true;
-
-    struct Step {
-        QString code, receipts, payments;
-        QString rpt, vr;
-    };
-    const std::vector<Step> steps = {{"A001", "1,000.00", "", "41", ""},
-                                     {"D002", "", "50,000.00", "", "18"},
-                                     {"C", "200.00", "", "42", ""}};
-    int row = 2;
-    for (const Step& st : steps) {
-        SCOPED_TRACE(st.code.toStdString());
-        const int rows = grid->rows();
-        placeEntry(grid, row, "06-12-2007", st.code, st.receipts, st.payments);
-        s.postingRow = row;
-        int key = 13;
-        ASSERT_TRUE(view.tbCell_KeyDown(key, 0, st.receipts + st.payments).ok());
-        EXPECT_EQ(key, 0);
-        EXPECT_EQ(grid->rows(), rows + 1);
-        EXPECT_EQ(cell(row, 7), st.rpt);
-        EXPECT_EQ(cell(row, 8), st.vr);
-        EXPECT_EQ(grid->row(), row + 1);
-        ++row;
-    }
-    EXPECT_EQ(s.lastRec, 155);
-    EXPECT_EQ(s.lastReceiptNo, 42);
-    EXPECT_EQ(s.lastVoucherNo, 18);
-    EXPECT_EQ(s.codeFrom, "C");
-    EXPECT_EQ(s.curMonth, 12);
-    EXPECT_EQ(boxesCleared, 3);
-    EXPECT_EQ(count(*conn, "FDs"), 1);
-    // Cash: 2,500 opening + payments 0 - receipts 200.
-    EXPECT_EQ(lblCashBal->text(), "Cash: 2,300.00");
-    EXPECT_EQ(lblBal->text(), "Bal.  2,300.00");
-    EXPECT_EQ(lblCredit->text(), "Cr.  200.00");
-    EXPECT_EQ(msgs.count(), 0);
-}
-
-TEST_F(DayGrid, AFailedPostLeavesGridFileAndCountersAlone) {
-    addTx(*conn, {10, "2007-12-06", "A001", 10, 0, 4, 0});
-    layOutAndLoadFirst();
-    SessionState& s = gMain::state();
-    s.postingFromDayBook = true;
-    s.newMonth = true;
-    struct Case {
-        const char* name;
-        QString receipts, chDate, editor;
-        bool inject;
-        QString prompt;
-    };
-    const std::vector<Case> cases = {
-        {"failure after the insert", "100", "", "100", true, "The entry could not be saved."},
-        {"impossible cheque date", "100", "31-02-2007", "100", false,
-         "The entry could not be saved."},
-        {"empty editor", "100", "", "", false, "Invalid or Empty Record."},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        view.setFailAfterInsert(
-            k.inject ? std::function<Status()>([] { return Status::fail("injected"); })
-                     : std::function<Status()>());
-        const int rows = grid->rows();
-        placeEntry(grid, 2, "06-12-2007", "A001", k.receipts, "", k.chDate);
-        s.postingRow = 2;
-        int key = 13;
-        EXPECT_FALSE(view.tbCell_KeyDown(key, 0, k.editor).ok());
-        EXPECT_EQ(grid->rows(), rows);
-        EXPECT_EQ(cell(2, 7), "");
-        EXPECT_EQ(s.lastRec, 10);
-        EXPECT_EQ(s.lastReceiptNo, 4);
-        EXPECT_TRUE(s.newMonth);
-        EXPECT_EQ(count(*conn, "Transactions"), 1);
-        ASSERT_GT(msgs.count(), 0);
-        EXPECT_TRUE(msgs.last().prompt.startsWith(k.prompt)) << msgs.last().prompt.toStdString();
-    }
-    auto lock = conn->scalar("SELECT LockData FROM Titles");
-    EXPECT_EQ(lock->toLongLong(), 0);
 }
 
 } // namespace

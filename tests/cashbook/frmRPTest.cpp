@@ -45,9 +45,9 @@ namespace {
 
 class FakeImports : public ImportHooks {
 public:
-    Status importNewData() override { return Status::success(); }
+    Status importNewData(const QString&, const QString&) override { return Status::success(); }
     void showDBFImport(QWidget*) override {}
-    void showXLImport(QWidget*) override {}
+    QString showXLImport(QWidget*) override { return QString(); }
     bool importDayBook(QWidget* dayBook) override {
         seen = dayBook;
         ++imports;

@@ -341,7 +341,6 @@ TEST_F(PrintWindowTest, ChartPreviewPrintsTheWholeChartAndForgetsItWhenClosed) {
     frmPreview* p = frmPreview::instance();
     ASSERT_TRUE(p && p->isVisible());
     EXPECT_EQ(p->sourceLayout(), Layout::Chart);
-    EXPECT_TRUE(gMain::state().previewGroups);
     saveShot(p, QStringLiteral("preview-chart"));
 
     // A double click opens the range dialog over the whole chart.
@@ -367,9 +366,8 @@ TEST_F(PrintWindowTest, ChartPreviewPrintsTheWholeChartAndForgetsItWhenClosed) {
     EXPECT_FALSE(m_paper);
     EXPECT_EQ(m_dialogs.printRequests.size(), 2);
 
-    // The close box unloads the window and clears the list flags.
+    // The close box unloads the window.
     p->close();
-    EXPECT_FALSE(gMain::state().previewGroups);
     EXPECT_FALSE(frmPreview::instance());
 }
 

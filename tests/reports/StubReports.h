@@ -125,13 +125,10 @@ inline void cashBook(reports::ReportView& v, const QList<QList<double>>& days) {
 inline void ledger(reports::ReportView& v, const QString& code, const QList<double>& receipts) {
     reports::ColumnRoles& cr = v.roles();
     reports::resetReportColumns(cr);
-    SessionState& s = gMain::state();
     cr.rec = 0, cr.date = 1, cr.sortKey = 2, cr.code = 3, cr.head = 4, cr.desc = 5;
     cr.chNo = 6, cr.chDate = 7, cr.receipts = 8, cr.payments = 9, cr.balance = 10;
     cr.rawReceipts = 11, cr.rawPayments = 12, cr.rawBalance = 13, cr.rawDate = 14;
     cr.rawChDate = 15;
-    s.codeFrom = code;
-    s.codeTo = code;
     v.shown().options.codeFrom = code;
     v.shown().options.codeTo = code;
     QList<Row> rows;

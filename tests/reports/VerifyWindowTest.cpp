@@ -146,7 +146,6 @@ TEST_F(VerifyWindow, MismatchesOnlyAndAMonthDrillsIntoItsOwnLedger) {
     const QStringList mismatches{"A/",    "/April", "/May",   "A002/", "/April",
                                  "/May",  "A002/",  "/April", "/May"};
     EXPECT_EQ(shown(), mismatches);
-    EXPECT_EQ(gMain::state().mismatchCodes, "A,A002,A002");
     FlexGrid* g = top();
     EXPECT_EQ(g->cellForeColor(3, verify::colLedgerReceipts), QColor(255, 0, 0));
     EXPECT_EQ(g->cellForeColor(4, verify::colLedgerReceipts), QColor(255, 0, 0)) << "May";
@@ -160,8 +159,8 @@ TEST_F(VerifyWindow, MismatchesOnlyAndAMonthDrillsIntoItsOwnLedger) {
     const SessionState& s = gMain::state();
     ASSERT_EQ(s.reportLevel, 1) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(s.reportKind, reports::kindLedger);
-    EXPECT_EQ(s.codeFrom, "A002");
-    EXPECT_EQ(s.codeTo, "A002");
+    EXPECT_EQ(pane()->shown().options.codeFrom, "A002");
+    EXPECT_EQ(pane()->shown().options.codeTo, "A002");
     EXPECT_EQ(pane()->lblRCode[1]->text(), "A002");
     QTest::keyClick(top(), Qt::Key_Escape);
     EXPECT_EQ(s.reportLevel, 0);

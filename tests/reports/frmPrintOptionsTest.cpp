@@ -166,7 +166,7 @@ TEST_F(OptionsWindowTest, EnterRunsOkOnce) {
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(built[0].codeFrom, QStringLiteral("A001"));
     EXPECT_EQ(built[0].codeTo, QStringLiteral("A001"));
-    EXPECT_EQ(gMain::state().codeFrom, QStringLiteral("A001"));
+    EXPECT_EQ(view.shown().options.codeFrom, QStringLiteral("A001"));
     EXPECT_TRUE(view.accountStrip);
     EXPECT_EQ(view.reconCaption, QStringLiteral("Reconciliation"));
 }

@@ -59,11 +59,10 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
     // Tools "Import Data": its own action puts the open dialog in import mode.
     SessionState& s = gMain::state();
     s.oldImportMode = false;
-    s.importOnlyOpen = false;
     int pass = 0;
     std::function<void(frmOpen*)> drive = [&](frmOpen* d) {
         EXPECT_TRUE(s.oldImportMode);
-        EXPECT_TRUE(s.importOnlyOpen);
+        EXPECT_TRUE(d->importOnly());
         d->setFolder(dir.path());
         openTest::clickItem(d->fileOpen, pass == 0 ? "NOTE2006.MDB" : "ABC2006.MDB");
         saveShot(d, "frmOpen-import");

@@ -78,6 +78,17 @@ protected:
         window.reset();
     }
 
+    // A posting ends the program; the next run opens the same year again.
+    void restartWindow() {
+        if (frmNewYear* d = frmNewYear::current()) delete d;
+        window.reset();
+        session.openYear(year);
+        window = std::make_unique<frmMain>();
+        ASSERT_TRUE(window->Form_Load());
+        window->resize(1200, 800);
+        window->show();
+    }
+
     frmNewYear* openTools(int item) {
         emit window->lstMain->Click(4);
         emit window->lstTools->Click(item);
@@ -131,7 +142,6 @@ TEST_F(NewYearWindow, InstallNewYearCreatesAndPostsTheNextYear) {
     EXPECT_EQ(session.msgs.last().icon, msgCode::Information);
     EXPECT_EQ(session.msgs.beeps(), 0) << "a plain box";
     EXPECT_EQ(session.app.quits, 1) << "the program ends after the posting";
-    EXPECT_TRUE(gMain::state().postingDone);
     EXPECT_EQ(window->lblTmr->Caption(), QString::fromLatin1(yearEnd::workingText));
     EXPECT_FALSE(window->lblTmr->Enabled());
     QCoreApplication::processEvents();
@@ -238,7 +248,6 @@ TEST_F(NewYearWindow, FailedNewYearKeepsNoFile) {
         EXPECT_FALSE(QFileInfo::exists(importTarget::buildPath(path(c.newYear)))) << c.name;
         EXPECT_EQ(gMain::state().institution.year, c.titleYear) << c.name;
         EXPECT_EQ(gMain::state().prevYearFile, prevBefore) << c.name;
-        EXPECT_FALSE(gMain::state().postingDone);
         EXPECT_EQ(session.app.quits, 0);
     }
 
@@ -321,15 +330,11 @@ TEST_F(NewYearWindow, ToolsPostingCarriesThePreviousYearIntoTheOpenFile) {
 TEST_F(NewYearWindow, ToolsPostingFailuresChangeNothing) {
     struct {
         const char* name;
-        bool silent;
         bool source;
         QString prompt;
     } cases[] = {
-        {"missing while silent", true, false,
-         "File Not Found for Posting." + crlf + path(2022) + " is Missing."},
-        {"missing", false, false,
-         "File Not Found for Posting." + crlf + path(2022) + " is Missing."},
-        {"write fails", false, true, "Posting Failed. Nothing was changed." + crlf},
+        {"missing", false, "File Not Found for Posting." + crlf + path(2022) + " is Missing."},
+        {"write fails", true, "Posting Failed. Nothing was changed." + crlf},
     };
     for (const auto& c : cases) {
         session.msgs.clear();
@@ -340,23 +345,20 @@ TEST_F(NewYearWindow, ToolsPostingFailuresChangeNothing) {
             auto open = year.open();
             failWhen(*open, "Heads", "INSERT", "NEW.Code = 'X001'");
         }
-        gMain::state().silentPosting = c.silent;
-        gMain::state().postTargetConn = gMain::state().connStr;
         ASSERT_TRUE(gMain::openConnection(gMain::state().connStr).ok());
         const auto before = openings(*year.open());
-        window->toolsPostPreviousYear(yearEnd::addCodeTools);
+        const bool posted = yearEnd::toolsPostPreviousYear(yearEnd::openFileTarget());
         ASSERT_EQ(session.msgs.count(), 1) << c.name;
         EXPECT_TRUE(session.msgs.last().prompt.startsWith(c.prompt))
             << session.msgs.last().prompt.toStdString();
         EXPECT_EQ(session.msgs.last().title, "Error");
-        EXPECT_FALSE(gMain::state().postingDone);
+        EXPECT_FALSE(posted);
         EXPECT_EQ(session.app.quits, 0);
         EXPECT_FALSE(window->lblTmr->Enabled());
         EXPECT_EQ(openings(*year.open()), before) << c.name;
         ASSERT_TRUE(gMain::state().conn && gMain::state().conn->isOpen());
         EXPECT_EQ(gMain::state().conn->path(), gMain::state().dataFile);
     }
-    gMain::state().silentPosting = false;
 }
 
 TEST_F(NewYearWindow, ModifyTitleWritesTheHeaderAndShowsItNextTime) {
@@ -520,13 +522,13 @@ TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
     };
     ASSERT_FALSE(picks().contains("X001"));
     ASSERT_FALSE(years().contains("2024-25"));
-    gMain::state().silentPosting = true;
 
-    gMain::state().postTargetConn = gMain::state().connStr;
-    window->toolsPostPreviousYear(yearEnd::addCodeTools);
-    EXPECT_TRUE(gMain::state().postingDone) << session.msgs.prompts().join('|').toStdString();
+    emit window->lstMain->Click(4);
+    emit window->lstTools->Click(itemPreviousYearPosting);
+    EXPECT_EQ(session.app.quits, 1) << session.msgs.prompts().join('|').toStdString();
     EXPECT_TRUE(picks().contains("X001"));
 
+    restartWindow();
     frmNewYear* d = openTools(itemInstallNewYear);
     ASSERT_TRUE(d);
     click(d->cbOk);
@@ -535,8 +537,7 @@ TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
     EXPECT_EQ(window->coYear->currentText(), "2023-24") << "the open year stays selected";
     EXPECT_EQ(gMain::state().institution.year, 2023) << "the open file's year stays";
     EXPECT_EQ(gMain::state().prevYearFile, path(2022));
-    EXPECT_EQ(session.app.quits, 0);
-    gMain::state().silentPosting = false;
+    EXPECT_EQ(session.app.quits, 2);
 }
 
 namespace {
@@ -629,12 +630,11 @@ TEST_F(NewYearWindow, BothPostingsCarryTheLedgersClosings) {
             out.insert(code, opening);
         return out;
     };
-    gMain::state().silentPosting = true;
-
     frmNewYear* d = openTools(itemInstallNewYear);
     ASSERT_TRUE(d);
     click(d->cbOk);
-    ASSERT_EQ(session.msgs.prompts(), QStringList{"Data File Created Successfully."});
+    ASSERT_EQ(session.msgs.prompts(),
+              QStringList{"Posting Done Successfully." + crlf + "Restart to take effect."});
     const auto before = expected();
     EXPECT_EQ(carried(), before);
     EXPECT_EQ(before.value("A002"), rs(100 + 250 - 20)) << "the credit rule of the Ledger";
@@ -643,6 +643,7 @@ TEST_F(NewYearWindow, BothPostingsCarryTheLedgersClosings) {
 
     // A late entry in the previous year, then the Tools posting from the new year.
     postEntry(*year.open(2023), "2024-03-30", "B001", 700, 0);
+    restartWindow();
     const int index = window->coYear->findText("2024-25");
     ASSERT_GE(index, 0);
     window->coYear->setCurrentIndex(index);
@@ -651,10 +652,9 @@ TEST_F(NewYearWindow, BothPostingsCarryTheLedgersClosings) {
     session.msgs.clear();
     emit window->lstMain->Click(4);
     emit window->lstTools->Click(itemPreviousYearPosting);
-    EXPECT_TRUE(gMain::state().postingDone) << session.msgs.prompts().join('|').toStdString();
+    EXPECT_EQ(session.app.quits, 2) << session.msgs.prompts().join('|').toStdString();
     const auto after = expected();
     EXPECT_EQ(carried(), after);
     EXPECT_EQ(after.value("B001"), before.value("B001") - rs(700));
     EXPECT_EQ(after.value("B"), after.value("B001"));
-    gMain::state().silentPosting = false;
 }

@@ -136,7 +136,7 @@ TEST_F(frmXLImportTest, ChecksMessagesAndANewInstitutionByKeysAndClicks) {
               "Vellamore|Main Road|0471-25|0");
     EXPECT_EQ(rowsOf(dir.filePath("ABC2012.MDB"), "SELECT COUNT(*) FROM Transactions"),
               QStringList{"3"});
-    EXPECT_EQ(gMain::state().dataFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(w.madeFolder(), QDir(dir.path()).absolutePath());
 }
 
 TEST_F(frmXLImportTest, TheFolderViewOpensWhereThePathBoxSaysUnderAHiddenLevelToo) {

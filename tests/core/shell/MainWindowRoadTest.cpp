@@ -9,6 +9,7 @@
 
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
+#include "cashbook/BookPosting.h"
 #include "cashbook/CashBookView.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
@@ -123,31 +124,27 @@ protected:
         return start();
     }
 
-    // What the Day Book's Accept does for one new group: fill the first spare
-    // row, put the amount into the cell editor and press Enter in posting mode.
-    Status post(const QString& date, const QString& code, const QString& narration,
-                const QString& receipt, const QString& payment) {
-        frmMain* w = m_window.get();
-        FlexGrid* g = w->fgData;
-        SessionState& s = gMain::state();
-        int row = 1;
-        while (row < g->rows() && !g->textMatrix(row, 1).trimmed().isEmpty())
-            ++row;
-        if (row >= g->rows()) g->setRows(g->rows() + 1);
-        g->setTextMatrix(row, 0, QString::number(s.lastRec + 1));
-        g->setTextMatrix(row, 1, date);
-        g->setTextMatrix(row, 2, code);
-        g->setTextMatrix(row, 4, narration);
-        g->setTextMatrix(row, 9, receipt);
-        g->setTextMatrix(row, 10, payment);
-        g->setTextMatrix(row, 11, s.dayBookId);
-        w->tbCell->setText(receipt.isEmpty() ? payment : receipt);
-        s.postingRow = row;
-        s.postingFromDayBook = true;
-        int key = 13;
-        const Status posted = w->tbCell_KeyDown(key, 0);
-        s.postingFromDayBook = false;
-        return posted;
+    // A Day Book batch of new groups of one day, accepted into the open file.
+    Status accept(const QString& date, const QList<QStringList>& groups) {
+        const SessionState& s = gMain::state();
+        QList<dayBook::Group> batch;
+        for (const QStringList& row : groups) {
+            dayBook::Group g;
+            g.date = date;
+            g.code = row.value(0);
+            g.narration = row.value(1);
+            g.receipts = row.value(2);
+            g.payments = row.value(3);
+            g.bookId = s.dayBookId;
+            batch.append(g);
+        }
+        db::Connection c;
+        if (const Status open = c.open(s.dataFile, s.dbPassword); !open) return open;
+        bookPosting::AcceptOptions quiet;
+        quiet.quiet = true;
+        const auto r = bookPosting::accept(c, batch, quiet);
+        return r.status == dayBookAccept::AcceptStatus::Accepted ? Status::success()
+                                                                 : Status::fail(r.message);
     }
 
     // Tools, Open Cash Book, with the file picked in that folder (not yet opened).
@@ -258,17 +255,16 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
                            {"F1", "Term Fees", "D", "C"})
                         .ok());
     }
-    ASSERT_TRUE(post("01-04-2024", "F1", "Term fees", "500.00", "").ok());
-    ASSERT_TRUE(post("01-04-2024", "C", "Fees in cash", "", "500.00").ok());
+    ASSERT_TRUE(accept("01-04-2024", {{"F1", "Term fees", "500.00", ""},
+                                      {"C", "Fees in cash", "", "500.00"}})
+                    .ok());
     EXPECT_EQ(m_msgs.count(), 1) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(g->textMatrix(1, 0), "1");
     EXPECT_EQ(g->textMatrix(1, 7), "1");
     EXPECT_EQ(g->textMatrix(2, 0), "2");
     EXPECT_EQ(g->textMatrix(2, 8), "1");
     EXPECT_EQ(g->rows(), 42);
-    // The panel shows the balances after the last posting, not a spare row's blanks.
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,500.00");
-    EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  1,500.00");
     {
         db::Connection c;
         ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
@@ -282,19 +278,6 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
         EXPECT_EQ(rows->at(1).integer("Voucher_No"), 1);
     }
 
-    // A posting without an amount: one box, from the cash book, and a failure back.
-    const int rowsBefore = g->rows();
-    const Status empty = post("01-04-2024", "F1", "Nothing", "", "");
-    EXPECT_FALSE(empty.ok());
-    EXPECT_EQ(m_msgs.count(), 2);
-    EXPECT_EQ(m_msgs.last().prompt, "Invalid or Empty Record.");
-    EXPECT_EQ(g->rows(), rowsBefore);
-    EXPECT_EQ(s.lastRec, 2);
-    g->setTextMatrix(3, 0, QString());
-    g->setTextMatrix(3, 1, QString());
-    g->setTextMatrix(3, 2, QString());
-    g->setTextMatrix(3, 4, QString());
-
     // Selecting rows: the panel follows the row.
     clickRow(1);
     EXPECT_EQ(dayPane(w)->lblCode[1]->text(), "F1");
@@ -302,7 +285,6 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(dayPane(w)->lblCredit->text(), "Cr.  500.00");
     EXPECT_EQ(dayPane(w)->lblDebit->text(), "Dr.  ");
     EXPECT_EQ(dayPane(w)->lblBal->text(), "Bal.  500.00");
-    EXPECT_EQ(s.codeFrom, "F1");
     for (QLabel* l : {dayPane(w)->lblCredit, dayPane(w)->lblDebit, dayPane(w)->lblBal})
         EXPECT_GE(l->width(), l->sizeHint().width()) << "cut off: " << l->text().toStdString();
     clickRow(2);
@@ -423,18 +405,6 @@ TEST_F(MainRoad, CancellingTheLoginOfAnotherInstitutionEndsTheRun) {
     EXPECT_FALSE(gMain::state().loggedIn);
     EXPECT_GE(m_app.quits, 1);
     EXPECT_FALSE(w->fgData->isVisible());
-}
-
-TEST_F(MainRoad, APostingWithoutTheCashBookIsRefusedAloud) {
-    cashBook::installHooks(nullptr);
-    frmMain w;
-    gMain::state().postingFromDayBook = true;
-    w.tbCell->setText("100.00");
-    int key = 13;
-    const Status posted = w.tbCell_KeyDown(key, 0);
-    EXPECT_FALSE(posted.ok());
-    ASSERT_EQ(m_msgs.count(), 1);
-    EXPECT_EQ(m_msgs.last().title, "Error");
 }
 
 // The Accounts Officer's rights belong to the login of the institution open: another

@@ -177,8 +177,6 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     MainDispatch& table = MainDispatch::instance();
     for (const QString& key : MainDispatch::menuKeys())
         table.setAction(key, m_rec.action(key));
-    table.setAction(QString::fromLatin1(mainHook::postPreviousYear),
-                    m_rec.action("postPreviousYear"));
     EXPECT_TRUE(table.unregisteredMenuKeys().isEmpty());
 
     // Each item runs its own action, with nothing of the frame around it: no report
@@ -187,13 +185,12 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     auto frameLeftNothing = [&s](const QString& key) {
         EXPECT_EQ(s.reportKind, 0) << key.toStdString();
         EXPECT_FALSE(s.oldImportMode) << key.toStdString();
-        EXPECT_FALSE(s.importOnlyOpen) << key.toStdString();
     };
     const QStringList mains = mainMenu::mainItems();
     for (int i = 0; i < mains.size() - 1; ++i) {
         const QStringList subs = mainMenu::subItems(i);
         s.reportKind = 0;
-        s.oldImportMode = s.importOnlyOpen = false;
+        s.oldImportMode = false;
         if (subs.isEmpty()) {
             m_rec.ran.clear();
             emit w->lstMain->Click(i);
@@ -304,7 +301,6 @@ TEST_F(MainWindowTest, ZoomKeysSliderAndGrids) {
     EXPECT_EQ(w->fgData->rowHeight(1), 285 + 18);
     EXPECT_EQ(w->fgData->rowHeight(3), 0) << "a hidden row stays hidden";
     EXPECT_DOUBLE_EQ(w->fgData->font().pointSizeF(), font0 + 1);
-    EXPECT_EQ(gMain::state().zoomStep, 1);
     EXPECT_EQ(appSettings::getText("settings", "zoom"), QStringLiteral("1"));
     EXPECT_EQ(w->slideZoom->toolTip(), QStringLiteral("110%"));
 }
@@ -313,7 +309,6 @@ TEST_F(MainWindowTest, SavedZoomIsAppliedAtLoad) {
     appSettings::set("settings", "zoom", "2");
     frmMain* w = loadWindow();
     EXPECT_EQ(w->zoomValue(), 2);
-    EXPECT_EQ(gMain::state().zoomStep, 2);
 
     FlexGrid fresh;
     fresh.setCols(2);
