@@ -77,7 +77,7 @@ frmFDs::frmFDs(frmMain& frame)
     // file opened again reads its rows afresh.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
         if (!isOpen()) return;
-        if (m_file != S().dataFile)
+        if (m_file != YearBook::instance().dataFile())
             closeRegister();
         else if (!cbSave->isEnabled())
             isVisible() ? Form_Load() : closeRegister(); // a hidden one reads it when shown
@@ -137,6 +137,7 @@ void frmFDs::showRegister() {
 
 void frmFDs::Form_Load() {
     SessionState& s = S();
+    YearBook& book = YearBook::instance();
     GridBusy busy;
     hideEditor();
     hidePickList();
@@ -156,7 +157,7 @@ void frmFDs::Form_Load() {
     layoutGrid();
 
     // The window keeps to the file open now, on a connection of its own.
-    m_file = s.dataFile;
+    m_file = book.dataFile();
     m_conn = std::make_unique<db::Connection>();
     Status st = m_file.isEmpty() ? Status::fail(QStringLiteral("No data file is open."))
                                  : gMain::yearKeyOf(m_file).open(*m_conn);
@@ -184,8 +185,8 @@ void frmFDs::Form_Load() {
     }
     if (s.isCompiled) gMouseScroll::hookWheel(fgData);
 
-    lblRTitle->setText(s.institution.title);
-    lblRSTitle->setText(subTitle(s.institution.year ? s.institution.year : s.finYear));
+    lblRTitle->setText(book.institution().title);
+    lblRSTitle->setText(subTitle(book.institution().year ? book.institution().year : book.finYear()));
     Form_Resize();
     fgData->setRedraw(false);
     for (const Deposit& d : r.deposits) {

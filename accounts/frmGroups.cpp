@@ -130,7 +130,7 @@ frmGroups::frmGroups(frmMain& frame)
                   1095, 9, true}) {
     // A chart of another file is closed unsaved when a year is opened.
     connect(&YearBook::instance(), &YearBook::yearOpened, this, [this] {
-        if (isOpen() && m_file != S().dataFile) closeWindow();
+        if (isOpen() && m_file != YearBook::instance().dataFile()) closeWindow();
     });
     addButtons({
         {&cbGroup, "cbGroup", "New Group", 80, 1275},
@@ -206,7 +206,7 @@ frmGroups* frmGroups::instance() {
 void frmGroups::showChart() {
     frmGroups* w = instance();
     if (!w) return;
-    if (w->isOpen() && w->m_file == S().dataFile) {
+    if (w->isOpen() && w->m_file == YearBook::instance().dataFile()) {
         w->show(); // it may lie hidden under a report
         w->raise();
         w->fgData->setFocus();
@@ -261,6 +261,7 @@ void frmGroups::layoutGrid() {
 
 void frmGroups::Form_Load() {
     SessionState& s = S();
+    YearBook& book = YearBook::instance();
     GridBusy busy;
     hideEditor();
     hidePickList();
@@ -276,7 +277,7 @@ void frmGroups::Form_Load() {
         b->setEnabled(false);
 
     // The window keeps to the file open now; the path keeps its own case.
-    m_file = s.dataFile;
+    m_file = book.dataFile();
     m_conn = std::make_unique<db::Connection>();
     show();
     raise();
@@ -316,10 +317,11 @@ void frmGroups::Form_Load() {
     m_auto->Init();
 
     // The account types, " Account" written " A/c".
-    s.acTypeNames.replace(QStringLiteral(" Account"), QStringLiteral(" A/c"));
+    QString typeNames = book.acTypeNames();
+    typeNames.replace(QStringLiteral(" Account"), QStringLiteral(" A/c"));
     coCell->clear();
     QStringList types;
-    for (const QString& t : s.acTypeNames.split(QLatin1Char(',')))
+    for (const QString& t : typeNames.split(QLatin1Char(',')))
         types << t.trimmed();
     types.sort(Qt::CaseInsensitive);
     coCell->addItems(types);
@@ -338,8 +340,9 @@ void frmGroups::Form_Load() {
 
 void frmGroups::loadHeadsGrid(const ChartLoad& loaded) {
     const SessionState& s = S();
-    lblRTitle->setText(s.institution.title);
-    lblRSTitle->setText(QStringLiteral("List of Account Heads ") + YearLoader::yearSpan(s.finYear));
+    YearBook& book = YearBook::instance();
+    lblRTitle->setText(book.institution().title);
+    lblRSTitle->setText(QStringLiteral("List of Account Heads ") + YearLoader::yearSpan(book.finYear()));
     lblRSTitle->adjustSize();
     Form_Resize();
     if (loaded.rows.isEmpty()) {
@@ -441,11 +444,11 @@ QList<Row> frmGroups::gridRows() const {
 }
 
 Rights frmGroups::rights() const {
-    return Rights{S().institution.lockRec, S().officerLogin};
+    return Rights{YearBook::instance().institution().lockRec, S().officerLogin};
 }
 
 bool frmGroups::fileStillOurs() {
-    if (m_conn && m_conn->isOpen() && m_file == S().dataFile) return true;
+    if (m_conn && m_conn->isOpen() && m_file == YearBook::instance().dataFile()) return true;
     gMain::beepMsg(QStringLiteral("The data file was changed. The chart is closed unsaved."),
                    msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
     closeWindow();
@@ -841,7 +844,7 @@ void frmGroups::pickListKey(int& keyCode) {
 void frmGroups::spaceInType() {
     coCell->show();
     coCell->raise();
-    const QStringList abbrs = S().acTypeAbbrs.split(QLatin1Char(','));
+    const QStringList abbrs = YearBook::instance().acTypeAbbrs().split(QLatin1Char(','));
     const QString now = tbCell->text().trimmed();
     int at = -1;
     for (int i = 0; i < abbrs.size(); ++i)

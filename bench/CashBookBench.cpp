@@ -9,6 +9,7 @@
 
 #include "bench/SyntheticYear.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -275,7 +276,7 @@ void BM_ReportGridFill(benchmark::State& state) {
         o.generalAc = QStringLiteral("B - Bank Accounts");
     }
     // The Ledger and the Schedules open the year with the session's password.
-    gMain::state().dbPassword = key;
+    YearBook::instance().setDbPassword(key);
     registerCashBookBuilders();
     ledger::registerLedgerBuilders();
     schedules::registerScheduleBuilders();

@@ -10,10 +10,12 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "tests/support/BookEdit.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -57,10 +59,10 @@ void BM_ChartWindowLoad(benchmark::State& state) {
     static ChartYear y(1000);
     if (!y.ok) return state.SkipWithError("no synthetic year");
     ScriptedMsgService msgs;
-    SessionState& s = gMain::state();
-    s.dataFile = y.path;
-    s.dbPassword = chartKey;
-    s.finYear = 2007;
+    YearBook& book = YearBook::instance();
+    testBook::editFile([&](YearFile& f) { f.dataFile = y.path; });
+    YearBook::instance().setDbPassword(chartKey);
+    testBook::editFile([&](YearFile& f) { f.finYear = 2007; });
     MainDispatch::instance().clear();
     registerChart(MainDispatch::instance());
     auto frame = std::make_unique<frmMain>();

@@ -13,10 +13,11 @@
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
 #include "core/MainDispatch.h"
+#include "core/SessionState.h"
+#include "core/YearBook.h"
+#include "core/gMain.h"
 #include "core/shell/Startup.h"
 #include "core/shell/frmMain.h"
-#include "core/SessionState.h"
-#include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/MessageBoxService.h"
 #include "core/windows/frmLogin.h"
@@ -189,7 +190,7 @@ BENCHMARK(BM_OpenAndLoad)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The day grid's first load before the login: the session's connections opened on the
+// The day grid's first load before the login: the book's connections opened on the
 // year, the last day's rows read and filled, and the grid laid out over them.
 void BM_DayGridLoad(benchmark::State& state) {
     PristineYear& y = pristineYear(int(state.range(0)));
@@ -201,17 +202,18 @@ void BM_DayGridLoad(benchmark::State& state) {
     QFile::remove(copy);
     QFile::copy(y.path, copy);
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     gMain::resetState();
     const QFileInfo file(copy);
-    YearLoader::applyFile(
-        YearLoader::fileFor(file.absolutePath(), file.fileName(), {QStringLiteral("2007")}, openKey),
-        s);
-    const auto loaded = YearLoader::load(YearLoader::requestFromSession(s));
+    const YearFile yearFile = YearLoader::fileFor(file.absolutePath(), file.fileName(),
+                                                  {QStringLiteral("2007")}, openKey);
+    YearLoader::moveBookTo(yearFile);
+    const auto loaded = YearLoader::load(YearLoader::requestForOpenYear());
     if (!loaded) {
         state.SkipWithError(loaded.error().toUtf8().constData());
         return;
     }
-    YearLoader::applyToSession(*loaded, s);
+    YearLoader::openInBook(yearFile, *loaded);
     QWidget window;
     auto* grid = new FlexGrid(&window);
     grid->setGeometry(0, 0, 1000, 500);
@@ -223,8 +225,8 @@ void BM_DayGridLoad(benchmark::State& state) {
     view.reArrangeGrid();
     int rows = 0;
     for (auto _ : state) {
-        s.conn.reset(); // as the start finds them: none open yet
-        s.conn2.reset();
+        YearBook::instance().setConnection(nullptr); // as the start finds them: none open yet
+        book.setSecondConnection(nullptr);
         QString day;
         if (!view.loadCashBookDay(day).ok()) {
             state.SkipWithError("the day did not load");

@@ -68,15 +68,15 @@ public:
         MainDispatch::instance().clear();
         SessionState& s = gMain::state();
         const QFileInfo file(path);
-        YearLoader::applyFile(YearLoader::fileFor(file.absolutePath(), file.fileName(),
-                                                  {QStringLiteral("2007")}, windowKey),
-                              s);
-        const auto loaded = YearLoader::load(YearLoader::requestFromSession(s));
+        const YearFile yearFile = YearLoader::fileFor(file.absolutePath(), file.fileName(),
+                                                      {QStringLiteral("2007")}, windowKey);
+        YearLoader::moveBookTo(yearFile);
+        const auto loaded = YearLoader::load(YearLoader::requestForOpenYear());
         if (!loaded) {
             error = loaded.error();
             return;
         }
-        YearLoader::applyToSession(*loaded, s);
+        YearLoader::openInBook(yearFile, *loaded);
         s.appTitle = QStringLiteral("Kovrin Accounting System 2.8");
         s.loggedIn = true;
         gMain::loadYearList();

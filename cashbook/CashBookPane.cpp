@@ -289,14 +289,14 @@ void CashBookPane::loadDay(QString text) {
 
 void CashBookPane::showPickedDay(const QDate& day, bool newMonthCheck) {
     if (!day.isValid()) return;
-    SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     QString text = gMain::displayDate(day);
     lblDate[1]->setText(text);
     if (newMonthCheck) {
-        const auto last = gMain::parseDisplayDate(s.lastDate);
+        const auto last = gMain::parseDisplayDate(book.lastDate());
         if (const auto warn = workingDay::newMonthWarning(last.value_or(QDate()), day)) {
             gMain::beepMsg(warn->prompt, warn->icon, warn->buttons, warn->title);
-            s.newMonth = true;
+            book.setNewMonth(true);
         }
     }
     if (CashBookView* view = CashBookView::installed()) view->setDateChosen(true);

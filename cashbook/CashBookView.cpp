@@ -119,7 +119,7 @@ double slNumber(const QString& text) {
 
 // Whether the saved row's number is inside the locked records.
 bool slLocked(double sl) {
-    return sl > 0 && sl <= S().institution.lockRec;
+    return sl > 0 && sl <= YearBook::instance().institution().lockRec;
 }
 
 // The day's rows as the grid's lines from row 1 on, each cell made when it is drawn or
@@ -291,16 +291,16 @@ db::Connection* CashBookView::connection(std::shared_ptr<db::Connection>& slot, 
 }
 
 db::Connection* CashBookView::mainConnection(QString* error) {
-    return connection(S().conn, error);
+    return connection(YearBook::instance().connection(), error);
 }
 
 db::Connection* CashBookView::balanceConnection(QString* error) {
     // The balances read the open file (connStr2 may still name an earlier one). The
     // session's connection serves when it is on that file: opening it again would
     // cost a key check and a schema read for nothing.
-    SessionState& s = S();
-    if (s.conn && gMain::onOpenYear(*s.conn)) return s.conn.get();
-    return connection(s.conn2, error);
+    YearBook& book = YearBook::instance();
+    if (book.connection() && gMain::onOpenYear(*book.connection())) return book.connection().get();
+    return connection(book.secondConnection(), error);
 }
 
 void CashBookView::showStatus(const QString& text) {
@@ -312,8 +312,8 @@ void CashBookView::showStatus(const QString& text) {
 
 bool CashBookView::pickAccepts(const QDate& day) {
     if (m_w.setPickDate) return m_w.setPickDate(day);
-    const auto first = gMain::parseIsoDate(S().yearStart);
-    const auto last = gMain::parseIsoDate(S().yearEnd);
+    const auto first = gMain::parseIsoDate(YearBook::instance().yearStart());
+    const auto last = gMain::parseIsoDate(YearBook::instance().yearEnd());
     if (first && day < *first) return false;
     if (last && day > *last) return false;
     return day.isValid();
@@ -436,7 +436,7 @@ void CashBookView::reArrangeGrid() {
     if (S().loggedIn) {
         if (R > G + 15) {
             g->setTopRow(R - G - 15);
-            g->setRow(S().lastDate == S().curDate ? R - G : R - G - 15);
+            g->setRow(YearBook::instance().lastDate() == S().curDate ? R - G : R - G - 15);
         } else {
             g->setTopRow(1);
             g->setRow(1);
@@ -496,7 +496,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
         YearBook& book = YearBook::instance();
         YearBook::Counters read = book.counters();
         if (!counters->hasRows) {
-            const QDate first = gMain::parseIsoDate(s.yearStart).value_or(QDate());
+            const QDate first = gMain::parseIsoDate(YearBook::instance().yearStart()).value_or(QDate());
             s.curDate = plainDate(first);
             s.curMonth = 4;
             read.lastRec = 0;
@@ -528,7 +528,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
         }
     }
 
-    const QDate lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
+    const QDate lastDate = gMain::parseDisplayDate(YearBook::instance().lastDate()).value_or(QDate());
     // Each step moves one day inside the financial year, so this bounds the walk.
     for (int steps = 0; steps < 400; ++steps) {
         s.curDate = plainDate(d);
@@ -547,7 +547,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
                 const int total = gridRowsSetting() + int(rows->size());
                 g->setRows(1);
                 g->setRowSource(1, std::make_shared<DayRowLines>(std::move(*rows),
-                                                                 S().institution.lockRec));
+                                                                 YearBook::instance().institution().lockRec));
                 g->setRows(total);
                 g->setRedraw(true);
             }

@@ -5,6 +5,7 @@
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/MainPane.h"
 #include "core/shell/frmMain.h"
@@ -17,6 +18,7 @@ bool dayAddRecord(frmMain& frame, int sCol) {
     DayViewPane* day = frame.dayPane();
     if (!grid || !day) return false;
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     // The first row below the captions whose date is empty; the grid keeps spare rows.
     int entryRow = -1;
     for (int r = 1; r < grid->rows(); ++r)
@@ -31,10 +33,10 @@ bool dayAddRecord(frmMain& frame, int sCol) {
 
     workingDay::AddContext context;
     context.officerLogin = s.officerLogin;
-    if (const auto last = gMain::parseIsoDate(s.lastDateIso)) context.lastDate = *last;
+    if (const auto last = gMain::parseIsoDate(book.lastDateIso())) context.lastDate = *last;
     context.addDate = *addDate;
     context.slAbove = entryRow > 1 ? qint64(gMain::val(grid->textMatrix(entryRow - 1, 0))) : 0;
-    context.lastRec = s.lastRec;
+    context.lastRec = book.lastRec();
     if (const auto refusal = workingDay::addRefusal(context)) {
         gMain::beepMsg(refusal->prompt, refusal->icon, refusal->buttons, refusal->title);
         return false;

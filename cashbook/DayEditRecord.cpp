@@ -5,6 +5,7 @@
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -39,7 +40,7 @@ bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode) {
     dayBookEdit::EditRequest req;
     req.mode = mode;
     req.rec = qint64(gMain::val(grid->textMatrix(row, CashBookView::colSl)));
-    req.lockRec = s.institution.lockRec;
+    req.lockRec = YearBook::instance().institution().lockRec;
     req.groupsPending = dayBook->model().rows() >= 3;
 
     Result<dayBookEdit::EditLoad> loaded = Result<dayBookEdit::EditLoad>::fail(QString());

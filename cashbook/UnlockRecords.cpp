@@ -49,7 +49,7 @@ void dayUnlockRecords() {
     }
     // The book tells the day pane, which shows its day again without the locked colour.
     YearBook& book = YearBook::instance();
-    if (*cleared && s.institution.lockRec == 0)
+    if (*cleared && YearBook::instance().institution().lockRec == 0)
         book.notifyLockMoved(); // the session had it at 0 already; the file did not
     else
         book.setLockRec(0);

@@ -10,6 +10,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -81,8 +82,8 @@ frmNewDay* frmNewDay::instance() {
 }
 
 void frmNewDay::Form_Load() {
-    const SessionState& s = gMain::state();
-    const auto last = gMain::parseIsoDate(s.lastDateIso);
+    YearBook& book = YearBook::instance();
+    const auto last = gMain::parseIsoDate(book.lastDateIso());
     const QDate first = workingDay::newDayFirst(last.value_or(QDate()));
     if (first.isValid()) {
         dtpNewDay->setMinimumDate(first);
@@ -133,9 +134,9 @@ void frmNewDay::cbOk_Click() {
     QCalendarWidget* month = m_frame.mvPick();
     if (!month) return;
     // The month view spans the financial year.
-    const SessionState& st = gMain::state();
-    const auto first = gMain::parseIsoDate(st.yearStart);
-    const auto last = gMain::parseIsoDate(st.yearEnd);
+    YearBook& book = YearBook::instance();
+    const auto first = gMain::parseIsoDate(book.yearStart());
+    const auto last = gMain::parseIsoDate(book.yearEnd());
     if (first && last) month->setDateRange(*first, *last);
     if (const auto refusal =
             workingDay::newDayRefusal(day, month->minimumDate(), month->maximumDate())) {

@@ -365,13 +365,16 @@ void frmRP::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- the store
 
 db::Connection* frmRP::connection() {
-    SessionState& s = S();
+    YearBook& book = YearBook::instance();
     // A connection left on the file of another year is moved to the one open now.
-    if (const Status st = gMain::keepOnOpenYear(s.conn2); !st.ok()) {
+    std::shared_ptr<db::Connection> slot = book.secondConnection();
+    const Status st = gMain::keepOnOpenYear(slot);
+    book.setSecondConnection(slot);
+    if (!st.ok()) {
         gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Error"));
         return nullptr;
     }
-    return s.conn2.get();
+    return slot.get();
 }
 
 void frmRP::adoptRecall(const QString& narration, const QString& cheque, const QString& chequeDate,
@@ -386,7 +389,7 @@ void frmRP::dayOpen() {
         startEmptyGroup();
         return;
     }
-    auto opened = dayBookStore::dayOpen(*conn, S().dayBookId);
+    auto opened = dayBookStore::dayOpen(*conn, YearBook::instance().batchStamp());
     if (!opened.ok()) {
         // What is stored can't be read: it is not shown and must not be saved over.
         m_storeUnreadable = true;
@@ -411,10 +414,10 @@ void frmRP::dayOpen() {
     {
         QList<dayBookEdit::GroupRole> roles;
         for (const dayBook::Group& g : loaded.groups)
-            roles.append(dayBookEdit::roleOf(g, S().institution.lockRec));
+            roles.append(dayBookEdit::roleOf(g, YearBook::instance().institution().lockRec));
         markReadOnly(roles);
     }
-    S().dayBookId = loaded.dayBookId;
+    YearBook::instance().setBatchStamp(loaded.dayBookId);
     adoptRecall(loaded.recall.narration, loaded.recall.cheque, loaded.recall.chequeDate,
                 loaded.recall.receipt, loaded.recall.payment);
     showTotals(loaded.totals);
@@ -424,7 +427,7 @@ void frmRP::startEmptyGroup() {
     {
         GridBusy busy;
         m_model->setRows(2);
-        m_model->setText(1, Column::colDate, S().lastDate);
+        m_model->setText(1, Column::colDate, YearBook::instance().lastDate());
         m_model->setText(1, Column::colMark, QStringLiteral("[-]"));
         m_model->rowGroupHeader(1, true, YearBook::instance().batchStamp());
     }

@@ -1,5 +1,6 @@
 #include "core/SessionState.h"
 
+#include "core/YearBook.h"
 #include "core/gMain.h"
 
 #include <QDir>
@@ -13,7 +14,10 @@ SessionState& state() {
     return s;
 }
 
-void resetState() { state() = SessionState(); }
+void resetState() {
+    state() = SessionState();
+    YearBook::instance().reset();
+}
 
 QString prefix(const QString& fileName) {
     return fileName.size() > 8 ? fileName.left(fileName.size() - 8) : QString();

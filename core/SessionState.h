@@ -1,67 +1,25 @@
 #pragma once
-// State of the one running session: which year file is open, who is logged in,
-// the working day, the report on show and the flags by which windows talk.
+// State of the one running session that belongs to no open year: who is logged
+// in, the working day, the report on show and the flags by which windows talk.
+// The open year itself is the book's (core/YearBook.h).
 // Everything starts empty / 0 / clear; Main and the windows fill it.
-
-#include "core/InstitutionHeader.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <memory>
 
-namespace db {
-class Connection;
-}
-
 struct SessionState {
-    // File and year
-    QString dataFile;      // folder + "/" + file name
-    QString dataFolder;
-    QString filePrefix;    // file name less "yyyy.MDB"
-    qint16 finYear = 0;
-    QString yearStart;     // yyyy-04-01
-    QString yearEnd;       // yyyy+1-03-31
-    QString prevYearFile;
-    QString connStr;
-    QString dbPassword;
-    QStringList yearList;  // four-digit years, ascending
-
-    // Institution (row 1 of Titles)
-    InstitutionHeader institution;
-
-    // Shared connections; statements run and let their results go.
-    std::shared_ptr<db::Connection> conn;
-    std::shared_ptr<db::Connection> conn2;
-
     // Session and login
     bool loggedIn = false;
     bool officerLogin = false;
     QString officerPass;
-    // The institution (data folder and prefix) the login was given for: a file
-    // of another one asks for its own login, another year of the same does not.
-    struct LoginScope {
-        bool noted = false;
-        QString dataFolder;
-        QString filePrefix;
-    };
-    LoginScope loginScope;
     bool isCompiled = false;
     QString appTitle;
 
     // Working day and cash book
     QString curDate;       // dd-mm-yyyy
-    QString lastDate;      // dd-mm-yyyy
-    QString lastDateIso;   // yyyy-mm-dd
     qint16 curMonth = 0;
-    qint32 lastRec = 0;
-    qint32 lastReceiptNo = 0;
-    qint32 lastVoucherNo = 0;
-    bool newMonth = false;
-    QString dayBookId;     // yymmddhhmm
-    QString headList;      // ";code|name;code|name;"
-    QString acTypeNames;
-    QString acTypeAbbrs;
     bool gridBusy = false;
 
     // Day book and cash book flags (cash book subsystem)
@@ -91,7 +49,7 @@ inline constexpr int blankGridRows = 40;
 // The one session of this process.
 SessionState& state();
 
-// Puts the session back to its start values (tests).
+// Puts the session and the book's open year back to their start values (tests).
 void resetState();
 
 // Holds the grid-busy flag for a scope, giving back the state it found.

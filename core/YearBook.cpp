@@ -1,6 +1,5 @@
 #include "core/YearBook.h"
 
-#include "core/SessionState.h"
 #include "core/gMain.h"
 
 YearBook& YearBook::instance() {
@@ -8,52 +7,124 @@ YearBook& YearBook::instance() {
     return book;
 }
 
-QString YearBook::dataFile() const { return gMain::state().dataFile; }
-qint16 YearBook::finYear() const { return gMain::state().finYear; }
-std::shared_ptr<db::Connection> YearBook::connection() const { return gMain::state().conn; }
-const InstitutionHeader& YearBook::institution() const { return gMain::state().institution; }
-qint32 YearBook::lastRec() const { return gMain::state().lastRec; }
-qint32 YearBook::lastReceiptNo() const { return gMain::state().lastReceiptNo; }
-qint32 YearBook::lastVoucherNo() const { return gMain::state().lastVoucherNo; }
-QString YearBook::batchStamp() const { return gMain::state().dayBookId; }
-qint32 YearBook::lockRec() const { return gMain::state().institution.lockRec; }
-QString YearBook::headList() const { return gMain::state().headList; }
-
-YearBook::Counters YearBook::counters() const {
-    const SessionState& s = gMain::state();
-    Counters c;
-    c.lastRec = s.lastRec;
-    c.lastReceiptNo = s.lastReceiptNo;
-    c.lastVoucherNo = s.lastVoucherNo;
-    c.lastDate = gMain::parseDisplayDate(s.lastDate).value_or(QDate());
-    c.lockRec = s.institution.lockRec;
-    c.newMonth = s.newMonth;
+YearContents YearBook::contents() const {
+    YearContents c;
+    c.institution = m_institution;
+    c.heads = m_heads;
+    c.acTypeNames = m_acTypeNames;
+    c.acTypeAbbrs = m_acTypeAbbrs;
+    c.lastDateIso = m_lastDateIso;
+    c.conn = m_conn;
     return c;
 }
 
-void YearBook::setCounters(const Counters& c) {
-    SessionState& s = gMain::state();
-    const qint32 lockBefore = s.institution.lockRec;
-    s.lastRec = qint32(c.lastRec);
-    s.lastReceiptNo = qint32(c.lastReceiptNo);
-    s.lastVoucherNo = qint32(c.lastVoucherNo);
-    if (c.lastDate.isValid()) {
-        s.lastDate = gMain::displayDate(c.lastDate);
-        s.lastDateIso = gMain::isoDate(c.lastDate);
-    }
-    s.institution.lockRec = qint32(c.lockRec);
-    s.newMonth = c.newMonth;
-    emit countersChanged();
-    if (s.institution.lockRec != lockBefore) emit lockMoved();
+void YearBook::open(const YearFile& file, const YearContents& contents) {
+    m_file = file;
+    m_institution = contents.institution;
+    m_heads = contents.heads;
+    m_acTypeNames = contents.acTypeNames;
+    m_acTypeAbbrs = contents.acTypeAbbrs;
+    m_lastDateIso = contents.lastDateIso;
+    if (contents.conn) m_conn = contents.conn;
 }
 
-void YearBook::setBatchStamp(const QString& stamp) { gMain::state().dayBookId = stamp; }
+void YearBook::setYearList(const QStringList& years) {
+    m_file.yearList = years;
+}
+void YearBook::setHeads(const HeadList& heads) {
+    m_heads = heads;
+}
+void YearBook::setDbPassword(const QString& password) {
+    m_password = password;
+}
+void YearBook::setConnection(std::shared_ptr<db::Connection> conn) {
+    m_conn = std::move(conn);
+}
+void YearBook::setSecondConnection(std::shared_ptr<db::Connection> conn) {
+    m_conn2 = std::move(conn);
+}
+void YearBook::setLoginScope(const LoginScope& scope) {
+    m_loginScope = scope;
+}
+
+YearBook::Counters YearBook::counters() const {
+    Counters c;
+    c.lastRec = m_lastRec;
+    c.lastReceiptNo = m_lastReceiptNo;
+    c.lastVoucherNo = m_lastVoucherNo;
+    c.lastDate = gMain::parseDisplayDate(m_lastDate).value_or(QDate());
+    c.lockRec = m_institution.lockRec;
+    c.newMonth = m_newMonth;
+    return c;
+}
+
+void YearBook::emitCounters(qint32 lockBefore) {
+    emit countersChanged();
+    if (m_institution.lockRec != lockBefore) emit lockMoved();
+}
+
+void YearBook::setCounters(const Counters& c) {
+    const qint32 lockBefore = m_institution.lockRec;
+    m_lastRec = qint32(c.lastRec);
+    m_lastReceiptNo = qint32(c.lastReceiptNo);
+    m_lastVoucherNo = qint32(c.lastVoucherNo);
+    if (c.lastDate.isValid()) {
+        m_lastDate = gMain::displayDate(c.lastDate);
+        m_lastDateIso = gMain::isoDate(c.lastDate);
+    }
+    m_institution.lockRec = qint32(c.lockRec);
+    m_newMonth = c.newMonth;
+    emitCounters(lockBefore);
+}
+
+void YearBook::setCounters(const Counters& c, const QString& lastDate, const QString& lastDateIso) {
+    const qint32 lockBefore = m_institution.lockRec;
+    m_lastRec = qint32(c.lastRec);
+    m_lastReceiptNo = qint32(c.lastReceiptNo);
+    m_lastVoucherNo = qint32(c.lastVoucherNo);
+    m_lastDate = lastDate;
+    m_lastDateIso = lastDateIso;
+    m_institution.lockRec = qint32(c.lockRec);
+    m_newMonth = c.newMonth;
+    emitCounters(lockBefore);
+}
+
+void YearBook::setNewMonth(bool newMonth) {
+    if (m_newMonth == newMonth) return;
+    m_newMonth = newMonth;
+    emit countersChanged();
+}
+
+void YearBook::setBatchStamp(const QString& stamp) {
+    m_batchStamp = stamp;
+}
 
 void YearBook::setLockRec(qint64 lockRec) {
-    SessionState& s = gMain::state();
-    if (s.institution.lockRec == qint32(lockRec)) return;
-    s.institution.lockRec = qint32(lockRec);
+    if (m_institution.lockRec == qint32(lockRec)) return;
+    m_institution.lockRec = qint32(lockRec);
     emit lockMoved();
+}
+
+void YearBook::setHeader(const InstitutionHeader& header) {
+    m_institution = header;
+    emit headerChanged();
+}
+
+void YearBook::reset() {
+    m_file = YearFile();
+    m_password.clear();
+    m_institution = InstitutionHeader();
+    m_acTypeNames.clear();
+    m_acTypeAbbrs.clear();
+    m_heads.clear();
+    m_conn.reset();
+    m_conn2.reset();
+    m_lastRec = m_lastReceiptNo = m_lastVoucherNo = 0;
+    m_lastDate.clear();
+    m_lastDateIso.clear();
+    m_newMonth = false;
+    m_batchStamp.clear();
+    m_loginScope = LoginScope();
 }
 
 void YearBook::notifyYearOpened() { emit yearOpened(); }

@@ -2,6 +2,7 @@
 
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -440,7 +441,7 @@ QString monthStartDate(const QString& monthName, int finYear) {
 }
 
 QString monthStartDate(const QString& monthName) {
-    return monthStartDate(monthName, state().finYear);
+    return monthStartDate(monthName, YearBook::instance().finYear());
 }
 
 QString fileExtension(const QString& fileName) {

@@ -3,6 +3,7 @@
 #include "controls/ctrl_Twips.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -114,11 +115,12 @@ void IncomeExpenditureView::reArrangeBSGrid(int gIndex, const QString& rHdrDat,
 
 void IncomeExpenditureView::totalIncomeExpenditure() {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     incomeExpenditure::Statement st;
     db::Connection conn;
-    Status opened = gMain::yearKeyOf(s.dataFile).open(conn);
+    Status opened = gMain::yearKeyOf(book.dataFile()).open(conn);
     Result<incomeExpenditure::Statement> built =
-        opened.ok() ? incomeExpenditure::build(conn, s.finYear, s.curMonth)
+        opened.ok() ? incomeExpenditure::build(conn, book.finYear(), s.curMonth)
                     : Result<incomeExpenditure::Statement>::fail(opened.error());
     if (built.ok()) {
         st = *built;

@@ -7,6 +7,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -162,10 +163,11 @@ Looks looksOf(const FlexGrid& g, const reports::ColumnRoles& roles, bool bankWis
 
 bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     FlexGrid* grid = view.topGrid();
     if (!grid) return false;
     db::Connection conn;
-    const QString file = o.yearFile.isEmpty() ? s.dataFile : o.yearFile;
+    const QString file = o.yearFile.isEmpty() ? book.dataFile() : o.yearFile;
     if (Status st = gMain::yearKeyOf(file).open(conn); !st.ok()) {
         gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly, QStringLiteral("Ledger"));
         return false;
@@ -187,7 +189,7 @@ bool loadGridL(const reports::ReportOptions& o, reports::ReportView& view) {
 
     const reports::DrillContext& d = reports::drill();
     Context cx;
-    cx.instTitle = s.institution.title;
+    cx.instTitle = book.institution().title;
     cx.curMonth = s.curMonth;
     cx.todayYm = gMain::yearMonth(QDate::currentDate());
     cx.drillDesc = d.drillDesc;

@@ -5,6 +5,7 @@
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
@@ -67,7 +68,7 @@ void ReconStrip::cbReCon_Click() {
         // The marks live in the file of the ledger on show: it gets its columns first.
         const reports::ViewHistory& history = m_view.history();
         const QString shownFile = history.at(history.viewDepth()).reportYearFile;
-        const QString file = shownFile.isEmpty() ? s.dataFile : shownFile;
+        const QString file = shownFile.isEmpty() ? YearBook::instance().dataFile() : shownFile;
         db::Connection conn;
         Status st = gMain::yearKeyOf(file).open(conn);
         if (st.ok() && ledger::lacksReconColumns(conn)) st = ledger::addReconColumns(conn);

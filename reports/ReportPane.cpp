@@ -514,7 +514,7 @@ void ReportPane::placeFooterStrip() {
 
 namespace {
 
-// The name of a code in the session's ";code|name;" list.
+// The name of a code in the book's ";code|name;" list.
 QString headOfCode(const QString& headList, const QString& code) {
     const QString key = QLatin1Char(';') + code + QLatin1Char('|');
     const qsizetype at = headList.indexOf(key, 0, Qt::CaseInsensitive);
@@ -529,7 +529,6 @@ QString headOfCode(const QString& headList, const QString& code) {
 std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) const {
     FlexGrid* grid = gridOnShow();
     if (!grid) return std::nullopt;
-    const SessionState& s = gMain::state();
     const reports::ReportShown& shown = this->shown();
     printHandOver::Source out;
     out.grid = grid;
@@ -551,7 +550,7 @@ std::optional<printHandOver::Source> ReportPane::printSource(bool cashBook) cons
         const QString& ledgerCode = shown.options.codeFrom;
         if (code.isEmpty() || code.compare(ledgerCode, Qt::CaseInsensitive) != 0) {
             code = ledgerCode;
-            head = headOfCode(s.headList, code);
+            head = headOfCode(YearBook::instance().headList(), code);
         }
         out.codeLine = lblRCode[0]->text() + QLatin1Char(' ') + code;
         out.headLine = m_headCaption->text() + QLatin1Char(' ') + head;
@@ -1056,7 +1055,8 @@ void ReportPane::finalIncomeExpenditure() {
     m_ie->reArrangeBSGrid(1, QStringLiteral(",,Income,"), QStringLiteral("900,0,2500,1550"),
                           QStringLiteral("4,1,1,7"), roles().head, QString());
     m_ie->totalIncomeExpenditure();
-    shown().titles.subTitle = incomeExpenditure::subTitle(s.finYear, s.curMonth);
+    shown().titles.subTitle =
+        incomeExpenditure::subTitle(YearBook::instance().finYear(), s.curMonth);
     drawTitles();
     lblRSTitle->adjustSize();
     m_ie->fgBS[0]->raise();

@@ -2,6 +2,7 @@
 
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/shell/frmMain.h"
 #include "reports/OptionsRegistration.h"
 #include "reports/ReportDispatch.h"
@@ -22,6 +23,7 @@ void printDayCashBook() {
     reports::ReportView* view = reports::ReportView::instance();
     if (!w || !view) return;
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     const QString day = w->dayPane() ? w->dayPane()->shownDate() : s.curDate;
     const QDate date = QDate::fromString(day, QStringLiteral("dd-MM-yyyy"));
     if (!date.isValid()) return;
@@ -31,9 +33,9 @@ void printDayCashBook() {
     o.kind = reports::kindCashBook;
     o.period = reports::Period::Daily;
     o.fromDate = o.toDate = date;
-    o.year = s.finYear;
-    o.yearFile = s.dataFile;
-    o.connStr = s.connStr;
+    o.year = book.finYear();
+    o.yearFile = book.dataFile();
+    o.connStr = book.connStr();
     const reports::DispatchResult r = reports::dispatchReport(o, true, *view);
     if (r.outcome == reports::DispatchOutcome::Built)
         MainDispatch::instance().run(mainHook::reportsPrintCB, 0);
@@ -76,12 +78,12 @@ void registerReports(MainDispatch& dispatch) {
                                []() -> std::optional<printHandOver::Source> {
                                    frmNoCode* f = frmNoCode::instance();
                                    if (!f || !f->fgNoAc) return std::nullopt;
-                                   const SessionState& s = gMain::state();
-                                   const int year = s.institution.year;
+                                   YearBook& book = YearBook::instance();
+                                   const int year = book.institution().year;
                                    printHandOver::Source src;
                                    src.grid = f->fgNoAc;
                                    src.rows = f->listedCodes() + 1;
-                                   src.title = s.institution.title;
+                                   src.title = book.institution().title;
                                    src.subTitle = QStringLiteral("Nil Transaction Accounts - %1-%2")
                                                       .arg(year)
                                                       .arg(QString::number(year + 1).right(2));

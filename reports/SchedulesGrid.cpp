@@ -2,6 +2,7 @@
 
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
@@ -126,14 +127,15 @@ void showRows(FlexGrid& g, QList<Row> rows, const reports::ColumnRoles& roles, b
 
 bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     gMain::BusyScope busy;
     Inputs in;
     in.options = o;
     in.password = gMain::yearKeyOf(o.yearFile).password();
-    in.instTitle = s.institution.title;
+    in.instTitle = book.institution().title;
     in.curMonth = s.curMonth;
-    in.acTypeNames = s.acTypeNames;
-    in.acTypeAbbrs = s.acTypeAbbrs;
+    in.acTypeNames = book.acTypeNames();
+    in.acTypeAbbrs = book.acTypeAbbrs();
     const Result<Report> report = reports::whileWorking([&in] { return build(in); });
     FlexGrid* grid = view.topGrid();
     if (!report || !grid) {
@@ -162,12 +164,12 @@ bool loadGridS(const reports::ReportOptions& o, reports::ReportView& view) {
 }
 
 bool loadGridC(const reports::ReportOptions& o, reports::ReportView& view) {
-    SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     gMain::BusyScope busy;
     collection::Inputs in;
     in.options = o;
     in.password = gMain::yearKeyOf(o.yearFile).password();
-    in.instTitle = s.institution.title;
+    in.instTitle = book.institution().title;
     const Result<collection::Report> report =
         reports::whileWorking([&in] { return collection::build(in); });
     FlexGrid* grid = view.topGrid();

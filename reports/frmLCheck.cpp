@@ -230,6 +230,7 @@ frmLCheck::~frmLCheck() = default;
 
 void frmLCheck::formLoad() {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     s.gridBusy = true;
     if (frmMain* w = frmMain::instance())
         if (w->dayPane()) s.curDate = w->dayPane()->shownDate();
@@ -241,8 +242,8 @@ void frmLCheck::formLoad() {
         ac->setFieldName(QString::fromLatin1(boxes[i].second));
         ac->setConditionWhere(QStringLiteral("Code <> ''"));
         ac->setTheTextbox(boxes[i].first);
-        ac->setDatabasePathName(s.dataFile);
-        if (!s.dataFile.isEmpty()) ac->Init();
+        ac->setDatabasePathName(book.dataFile());
+        if (!book.dataFile().isEmpty()) ac->Init();
         m_complete[i] = ac;
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -378,6 +379,7 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
     reports::ReportView* view = reports::ReportView::instance();
     if (!view) return false;
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     const bool wasBusy = s.gridBusy;
     s.gridBusy = true;
     auto* chrome = dynamic_cast<reports::ReportViewChrome*>(view);
@@ -438,9 +440,9 @@ bool frmLCheck::runVerification(const verify::Selection& sel) {
             firstHead = result->blocks.first().head;
         }
     }
-    const QString sub = verify::subTitle(s.curMonth, s.institution.year);
+    const QString sub = verify::subTitle(s.curMonth, book.institution().year);
     reports::setGridTag(*grid, sub);
-    view->setTitles(s.institution.title, sub);
+    view->setTitles(book.institution().title, sub);
     if (auto* pane = dynamic_cast<ReportPane*>(view)) {
         pane->lblRCode[1]->setText(firstCode);
         pane->lblRHead->setText(firstHead);

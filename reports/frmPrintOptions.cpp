@@ -352,24 +352,25 @@ void frmPrintOptions::unload() {
 
 void frmPrintOptions::Form_Load() {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     const bool wasBusy = s.gridBusy;
     s.gridBusy = true;
     if (frmMain* w = frmMain::instance())
         if (DayViewPane* day = w->dayPane()) s.curDate = day->shownDate();
     pageIndex = tabPrint->currentIndex();
-    const QDate first(s.finYear, 4, 1);
-    const QDate last(s.finYear + 1, 3, 31);
+    const QDate first(book.finYear(), 4, 1);
+    const QDate last(book.finYear() + 1, 3, 31);
     for (int p = 0; p < 4; ++p) {
         // Filling the year lists is no choice of a year.
         const QSignalBlocker b1(coYear[p]), b2(coAYear[p]);
         coYear[p]->clear();
         coAYear[p]->clear();
-        coYear[p]->addItems(s.yearList);
-        coAYear[p]->addItems(s.yearList);
+        coYear[p]->addItems(book.yearList());
+        coAYear[p]->addItems(book.yearList());
         dtpFrom[p]->setDateRange(first, last);
         dtpFrom[p]->setDate(first);
         dtpTo[p]->setDateRange(first, last);
-        if (const auto lastEntry = gMain::parseIsoDate(s.lastDateIso))
+        if (const auto lastEntry = gMain::parseIsoDate(book.lastDateIso()))
             dtpTo[p]->setDate(*lastEntry);
     }
     updateDTP();
@@ -381,16 +382,16 @@ void frmPrintOptions::Form_Load() {
         coFrom[p]->setEditText(month);
         coTo[p]->setEditText(month);
     }
-    if (!s.dataFile.isEmpty()) {
+    if (!book.dataFile().isEmpty()) {
         for (cls_AutoComplete* ac : {acCode, acCodeTo, acHead, acHeadTo}) {
-            ac->setDatabasePathName(s.dataFile);
+            ac->setDatabasePathName(book.dataFile());
             ac->Init();
         }
     }
     coAmount[2]->setCurrentIndex(0);
     coType->setCurrentIndex(0);
     coAmount[4]->setCurrentIndex(0);
-    setReportYear(s.finYear);
+    setReportYear(book.finYear());
     loadDBGroups();
     s.gridBusy = wasBusy;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -398,9 +399,9 @@ void frmPrintOptions::Form_Load() {
 }
 
 void frmPrintOptions::updateDTP() {
-    const SessionState& s = gMain::state();
-    const QDate first(s.finYear, 4, 1);
-    const QDate last(s.finYear + 1, 3, 31);
+    YearBook& book = YearBook::instance();
+    const QDate first(book.finYear(), 4, 1);
+    const QDate last(book.finYear() + 1, 3, 31);
     const QDate today = QDate::currentDate();
     for (int p = 0; p < 4; ++p) {
         const QSignalBlocker b1(dtpFrom[p]), b2(dtpTo[p]);
@@ -412,11 +413,11 @@ void frmPrintOptions::updateDTP() {
 }
 
 void frmPrintOptions::setReportYear(int year) {
-    SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     if (year < 1900) return;
     m_reportYear = QString::number(year);
-    m_reportYearFile =
-        s.dataFolder + QLatin1Char('/') + s.filePrefix + m_reportYear + QStringLiteral(".MDB");
+    m_reportYearFile = book.dataFolder() + QLatin1Char('/') + book.filePrefix() + m_reportYear +
+                       QStringLiteral(".MDB");
     m_reportConnStr = gMain::connectionString(m_reportYearFile);
     const QDate first(year, 4, 1);
     const QDate last(year + 1, 3, 31);
@@ -984,9 +985,10 @@ void frmPrintOptions::runOkFromDrill(int row) {
 void frmPrintOptions::ledgerOfDayRow(const QString& code, const QString& receipts,
                                      const QString& payments, const QString& date) {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     if (reports::ReportView* view = reports::ReportView::instance()) view->history().clear();
     reports::DrillContext& c = reports::drill();
-    c.drillPeriod = QString::number(s.finYear);
+    c.drillPeriod = QString::number(book.finYear());
     c.drillCode = code;
     c.drillReceipts = receipts;
     c.drillPayments = payments;
@@ -996,7 +998,7 @@ void frmPrintOptions::ledgerOfDayRow(const QString& code, const QString& receipt
     s.gridBusy = true;
     s.reportKind = reports::kindLedger;
     setLedgerCodes(code.trimmed(), code.trimmed());
-    setReportYear(s.finYear);
+    setReportYear(book.finYear());
     for (int p = 0; p < 4; ++p)
         selectPeriod(p, Period::Yearly);
     cbOk_Click();

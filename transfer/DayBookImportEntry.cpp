@@ -5,6 +5,7 @@
 #include "cashbook/DayBookImportTarget.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/YearLoader.h"
@@ -184,15 +185,16 @@ bool DayBookImporter::appendAndSave(const QList<dayBook::Group>& groups) {
 
 void DayBookImporter::importChosen(const QStringList& chosen) {
     SessionState& s = S();
+    YearBook& book = YearBook::instance();
     int count = 0;
     {
         gMain::BusyScope hourglass;
-        s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
+        book.setBatchStamp(gMain::batchStamp(QDateTime::currentDateTime()));
         const auto source = readSource(true);
         if (!source) return;
         s.addDate = shownDay();
         const dayBookImport::Built built = dayBookImport::buildGroups(
-            *source, chosen, s.addDate, s.dayBookId, gMain::headLookup());
+            *source, chosen, s.addDate, book.batchStamp(), gMain::headLookup());
         for (const QString& code : built.missingCodes)
             tell(QStringLiteral("No Account Head Found for Code ") + code, msgCode::Information);
         if (!appendAndSave(built.groups)) return;
@@ -205,14 +207,15 @@ void DayBookImporter::importChosen(const QStringList& chosen) {
 
 void DayBookImporter::paste(const QString& given) {
     SessionState& s = S();
+    YearBook& book = YearBook::instance();
     if (!s.officerLogin) return;
     const QString text = given.isEmpty() ? QGuiApplication::clipboard()->text() : given;
     frmMain* frame = frmMain::instance();
 
     dayBookImport::PasteContext context;
     context.shownDay = gMain::parseDisplayDate(shownDay()).value_or(QDate());
-    context.yearStart = gMain::parseIsoDate(s.yearStart).value_or(QDate());
-    context.yearEnd = gMain::parseIsoDate(s.yearEnd).value_or(QDate());
+    context.yearStart = gMain::parseIsoDate(book.yearStart()).value_or(QDate());
+    context.yearEnd = gMain::parseIsoDate(book.yearEnd()).value_or(QDate());
     context.pending = m_rp->shownRows().totals();
     context.heads = &gMain::headLookup();
     // Checked in full first: a stop changes nothing.
@@ -226,7 +229,7 @@ void DayBookImporter::paste(const QString& given) {
     bool accepted = false; // a day was accepted on the way
     {
         gMain::BusyScope hourglass;
-        s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
+        book.setBatchStamp(gMain::batchStamp(QDateTime::currentDateTime()));
         s.addDate = shownDay();
         for (int i = 0; i < plan.days.size(); ++i) {
             const dayBookImport::PasteDay& day = plan.days[i];
@@ -249,7 +252,7 @@ void DayBookImporter::paste(const QString& given) {
             }
             QList<dayBook::Group> groups = day.groups;
             for (dayBook::Group& g : groups)
-                g.bookId = s.dayBookId;
+                g.bookId = book.batchStamp();
             if (!appendAndSave(groups)) return;
         }
     }

@@ -6,6 +6,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
 #include "core/windows/frmOpen.h"
@@ -23,7 +24,7 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 
 QString databasePassword() {
-    const QString p = gMain::state().dbPassword;
+    const QString p = YearBook::instance().dbPassword();
     return p.isEmpty() ? appSettings::dbPassword() : p;
 }
 
@@ -40,6 +41,7 @@ public:
 
     Status importNewData(const QString& oldPath, const QString& newPath) override {
         SessionState& s = gMain::state();
+        YearBook& book = YearBook::instance();
         s.oldImportMode = true;
         if (oldPath.isEmpty()) return Status::fail(QString());
         if (QFileInfo::exists(newPath)) {
@@ -59,7 +61,9 @@ public:
                            msgCode::Exclamation, QStringLiteral("Error"));
             return Status::fail(done.error());
         }
-        s.lastRec = qint32(std::min<qint64>(done->lastRec, std::numeric_limits<qint32>::max()));
+        YearBook::Counters imported = book.counters();
+        imported.lastRec = std::min<qint64>(done->lastRec, std::numeric_limits<qint32>::max());
+        book.setCounters(imported, book.lastDate(), book.lastDateIso());
         gMain::beepMsg(QStringLiteral("New format import done successfully.") + crlf +
                            QStringLiteral("Application will Restart Now."),
                        msgCode::Information, QStringLiteral("Done"));

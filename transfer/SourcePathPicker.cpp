@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/widgets/AccessKeys.h"
 #include "core/widgets/FolderTree.h"
@@ -300,7 +301,7 @@ QString ImportDialog::targetFor(const QString& typed, int year, const QString& f
     const QString prefix = dosImport::targetPrefix(typed, year);
     tbOutFile->setText(prefix);
     const QString target = dosImport::targetPath(folder, prefix);
-    if (sameFile(target, gMain::state().dataFile)) {
+    if (sameFile(target, YearBook::instance().dataFile())) {
         error(QStringLiteral("Data File ") + QDir::toNativeSeparators(target) +
               QStringLiteral(" is open now. Choose another prefix."));
         tbOutFile->setFocus();
@@ -333,7 +334,7 @@ void ImportDialog::unloadWindow() {
 }
 
 QString ImportDialog::databasePassword() {
-    const QString p = gMain::state().dbPassword;
+    const QString p = YearBook::instance().dbPassword();
     return p.isEmpty() ? appSettings::dbPassword() : p;
 }
 

@@ -79,7 +79,7 @@ bool toolsPostPreviousYear(const PostingTarget& target) {
 
     const SessionState& s = gMain::state();
     const int addCode = target.addCode;
-    const QString source = sourcePathFor(s.dataFolder, s.filePrefix, target.titleYear);
+    const QString source = sourcePathFor(YearBook::instance().dataFolder(), YearBook::instance().filePrefix(), target.titleYear);
     if (!gMain::fileExists(source)) {
         gMain::beepMsg(QStringLiteral("File Not Found for Posting.") + crlf + source +
                            QStringLiteral(" is Missing."),

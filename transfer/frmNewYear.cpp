@@ -139,13 +139,14 @@ void frmNewYear::Form_Load() {
         move(screen->availableGeometry().center() - rect().center());
 
     const SessionState& s = gMain::state();
-    tbAddress->setPlainText(s.institution.address);
-    tbCompany->setText(s.institution.title);
-    tbEmail->setText(s.institution.email);
-    tbYear->setText(QString::number(s.institution.year + 1));
-    tbSTD->setText(s.institution.stdCode);
-    tbPhone->setText(s.institution.phone);
-    tbPrefix->setText(s.filePrefix);
+    YearBook& book = YearBook::instance();
+    tbAddress->setPlainText(book.institution().address);
+    tbCompany->setText(book.institution().title);
+    tbEmail->setText(book.institution().email);
+    tbYear->setText(QString::number(book.institution().year + 1));
+    tbSTD->setText(book.institution().stdCode);
+    tbPhone->setText(book.institution().phone);
+    tbPrefix->setText(book.filePrefix());
     // The new year's file is named from the open one: title, year and prefix are shown only.
     tbCompany->setReadOnly(true);
     tbYear->setReadOnly(true);
@@ -154,12 +155,12 @@ void frmNewYear::Form_Load() {
 }
 
 void frmNewYear::loadModifyMode() {
-    const SessionState& s = gMain::state();
-    tbCompany->setText(s.institution.title);
-    tbAddress->setPlainText(s.institution.address);
-    tbEmail->setText(s.institution.email);
-    tbSTD->setText(s.institution.stdCode);
-    tbPhone->setText(s.institution.phone);
+    YearBook& book = YearBook::instance();
+    tbCompany->setText(book.institution().title);
+    tbAddress->setPlainText(book.institution().address);
+    tbEmail->setText(book.institution().email);
+    tbSTD->setText(book.institution().stdCode);
+    tbPhone->setText(book.institution().phone);
     tbYear->setEnabled(false);
     tbPrefix->setEnabled(false);
     tbCompany->setReadOnly(false);
@@ -237,6 +238,7 @@ void frmNewYear::cbOk_Click() {
 
 void frmNewYear::okNewYear() {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     if (tbCompany->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Invalid Title Name Specified."), tbCompany);
     const double typed = std::floor(gMain::val(tbYear->text()));
@@ -246,10 +248,10 @@ void frmNewYear::okNewYear() {
     const QString prefix = tbPrefix->text().trimmed();
     if (prefix.isEmpty()) return refuse(QStringLiteral("Missing Filename Prefix."), tbPrefix);
     const QString path =
-        QDir(s.dataFolder).filePath(prefix + QString::number(year) + QStringLiteral(".MDB"));
+        QDir(book.dataFolder()).filePath(prefix + QString::number(year) + QStringLiteral(".MDB"));
     // A file of the year under any spelling of its ending is the year's file.
     if (gMain::fileExists(path) ||
-        gMain::fileExists(gMain::yearFilePath(s.dataFolder, prefix, year)))
+        gMain::fileExists(gMain::yearFilePath(book.dataFolder(), prefix, year)))
         return refuse(QStringLiteral("Data File Exists. Can't Create a New File."), tbYear);
     // Made under a hidden name beside the year's: the year's name is taken only by the whole
     // posted file, so a stopped run leaves nothing that passes for a year.
@@ -292,8 +294,8 @@ Status frmNewYear::writeTitleRow(db::Connection& conn, const InstitutionHeader& 
 }
 
 void frmNewYear::okModify() {
-    SessionState& s = gMain::state();
-    InstitutionHeader header = s.institution;
+    YearBook& book = YearBook::instance();
+    InstitutionHeader header = book.institution();
     header.title = tbCompany->text().trimmed();
     if (header.title.isEmpty())
         return refuse(QStringLiteral("Invalid Title Name Specified."), tbCompany);
@@ -315,7 +317,6 @@ void frmNewYear::okModify() {
         return refuse(QStringLiteral("Title Not Modified.") + crlf + written.error(), nullptr);
 
     // All five values, so a second Modify starts from what was written.
-    s.institution = header;
-    YearBook::instance().notifyHeaderChanged();
+    book.setHeader(header);
     unload();
 }

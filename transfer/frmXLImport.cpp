@@ -79,7 +79,7 @@ frmXLImport::frmXLImport(QWidget* parent)
 
     buildPrefix(5340);
     buildContact(6180);
-    const QString start = gMain::state().dataFolder;
+    const QString start = YearBook::instance().dataFolder();
     openOn(!start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::currentPath());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/Db.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/gNewMDB.h"
 
 #include <QDir>
@@ -14,11 +15,11 @@ namespace gMain {
 
 // The open year's file and key, read here alone.
 db::YearKey openYearKey() {
-    return db::YearKey::fromConnectionString(state().connStr);
+    return db::YearKey::fromConnectionString(YearBook::instance().connStr());
 }
 
 db::YearKey yearKeyOf(const QString& path) {
-    return db::YearKey(path, state().dbPassword);
+    return db::YearKey(path, YearBook::instance().dbPassword());
 }
 
 Status openYear(db::Connection& conn) {
@@ -65,15 +66,21 @@ Status reopenConnection(std::shared_ptr<db::Connection>& conn, const QString& co
 }
 
 Status openConnection(const QString& connectionString) {
-    return reopenConnection(state().conn, connectionString);
+    std::shared_ptr<db::Connection> conn = YearBook::instance().connection();
+    const Status opened = reopenConnection(conn, connectionString);
+    YearBook::instance().setConnection(conn);
+    return opened;
 }
 
 Status openConnection2(const QString& connectionString) {
-    return reopenConnection(state().conn2, connectionString);
+    std::shared_ptr<db::Connection> conn = YearBook::instance().secondConnection();
+    const Status opened = reopenConnection(conn, connectionString);
+    YearBook::instance().setSecondConnection(conn);
+    return opened;
 }
 
 Status openOtherConnection() {
-    return openConnection(connectionString(state().prevYearFile));
+    return openConnection(connectionString(YearBook::instance().prevYearFile()));
 }
 
 bool fileExists(const QString& path) {
@@ -93,7 +100,7 @@ Status createJetTable(db::Connection& conn, const QString& definition) {
 bool createTable(const QString& definition) {
     // The path keeps its own case: on this system an upper-cased path names another file.
     db::Connection conn;
-    if (!conn.openConnectionString(connectionString(state().dataFile))) return false;
+    if (!conn.openConnectionString(connectionString(YearBook::instance().dataFile()))) return false;
     return createJetTable(conn, definition).ok();
 }
 
@@ -152,8 +159,8 @@ QString yearFilePath(const QString& folder, const QString& prefix, int year) {
 }
 
 void loadYearList() {
-    SessionState& s = state();
-    s.yearList = yearsInFolder(s.dataFolder, s.filePrefix);
+    YearBook& book = YearBook::instance();
+    book.setYearList(yearsInFolder(book.dataFolder(), book.filePrefix()));
 }
 
 QStringList sortCollection(const QStringList& items, int compareMode) {
@@ -165,7 +172,7 @@ QStringList sortCollection(const QStringList& items, int compareMode) {
 }
 
 QStringList sortCollection(int compareMode) {
-    return sortCollection(state().yearList, compareMode);
+    return sortCollection(YearBook::instance().yearList(), compareMode);
 }
 
 } // namespace gMain

@@ -55,7 +55,7 @@ bool createTable(const QString& definition);
 // The same on a given open connection, with the engine's error text.
 Status createJetTable(db::Connection& conn, const QString& definition);
 
-// Fills the session's yearList from dataFolder and filePrefix.
+// Fills the book's year list from dataFolder and filePrefix.
 void loadYearList();
 // The years (above 1980, ascending, no repeats) of the files named prefix + four digits +
 // ".MDB" (prefix and ending in any case) in folder.
@@ -68,6 +68,6 @@ bool isKeptJetCopy(const QString& name);
 QString yearFilePath(const QString& folder, const QString& prefix, int year);
 // Items sorted ascending by text: compareMode 1 case-blind, 0 case-sensitive.
 QStringList sortCollection(const QStringList& items, int compareMode);
-QStringList sortCollection(int compareMode); // of the session's yearList
+QStringList sortCollection(int compareMode); // of the book's year list
 
 } // namespace gMain

@@ -1,12 +1,13 @@
 #include "core/data/FileMaintenance.h"
 
 #include "core/AppSettings.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
-#include "core/gMain.h"
+#include "core/YearBook.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
+#include "core/gMain.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -40,18 +41,18 @@ bool closeIfOnFile(const std::shared_ptr<db::Connection>& c, const QString& file
 } // namespace
 
 bool CompactDB() {
-    SessionState& st = gMain::state();
-    const bool hadConn = closeIfOnFile(st.conn, st.dataFile);
-    const bool hadConn2 = closeIfOnFile(st.conn2, st.dataFile);
+    YearBook& book = YearBook::instance();
+    const bool hadConn = closeIfOnFile(book.connection(), book.dataFile());
+    const bool hadConn2 = closeIfOnFile(book.secondConnection(), book.dataFile());
 
     Status s;
     {
         gMain::BusyScope busy;
-        s = db::compactFile(st.dataFile, st.dbPassword);
+        s = db::compactFile(book.dataFile(), book.dbPassword());
     }
     QCoreApplication::processEvents();
-    if (hadConn) gMain::openConnection(st.connStr);
-    if (hadConn2) gMain::openConnection2(st.connStr);
+    if (hadConn) gMain::openConnection(book.connStr());
+    if (hadConn2) gMain::openConnection2(book.connStr());
     if (!s.ok()) {
         gMain::beepMsg(s.error(), msgCode::Information, QStringLiteral("Compact Error"));
         return false;
@@ -128,11 +129,11 @@ Result<int> updateChequeDates(db::Connection& conn) {
 }
 
 void toolsUpdateChequeDate(const std::function<void()>& reload) {
-    SessionState& st = gMain::state();
+    YearBook& book = YearBook::instance();
     Result<int> done = Result<int>::fail(QString());
     {
         db::Connection conn;
-        Status s = conn.openConnectionString(st.connStr);
+        Status s = conn.openConnectionString(book.connStr());
         QCoreApplication::processEvents();
         if (s.ok()) {
             gMain::BusyScope busy;

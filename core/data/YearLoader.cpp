@@ -1,8 +1,9 @@
 #include "core/data/YearLoader.h"
 
+#include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/data/SchemaUpgrade.h"
-#include "core/SessionState.h"
 #include "core/gMain.h"
 
 #include <QCoreApplication>
@@ -12,36 +13,8 @@
 #include <QMap>
 #include <algorithm>
 
-// ---- HeadList ----
-
-void HeadList::clear() {
-    m_entries.clear();
-    m_first.clear();
-}
-
-void HeadList::append(const QString& code, const QString& name) {
-    if (!m_first.contains(code))
-        m_first.insert(code, m_entries.size());
-    m_entries.append(Entry{code, name});
-}
-
-QString HeadList::nameOf(const QString& code) const {
-    const auto it = m_first.constFind(code);
-    return it == m_first.constEnd() ? QString() : m_entries.at(*it).name;
-}
-
-QString HeadList::toText() const {
-    if (m_entries.isEmpty())
-        return {};
-    QString text;
-    for (const auto& e : m_entries)
-        text += QLatin1Char(';') + e.code + QLatin1Char('|') + e.name;
-    return text + QLatin1Char(';');
-}
-
-HeadList& gMain::headLookup() {
-    static HeadList heads;
-    return heads;
+const HeadList& gMain::headLookup() {
+    return YearBook::instance().heads();
 }
 
 // ---- YearLoader ----
@@ -98,7 +71,7 @@ QStringList mergeOpenings(const QList<QPair<QString, std::optional<qint64>>>& it
 }
 
 // The header and type-list values a file that gives none leaves as they
-// were; the session and the loaded data name them alike.
+// were; the previous and the loaded data name them alike.
 template <class From, class To>
 void copyKeptValues(const From& from, To& to) {
     to.institution = from.institution;
@@ -116,26 +89,15 @@ QString YearLoader::yearSpan(int year) {
 void YearLoader::setOpenChecksPending(bool pending) { pendingOpenChecks() = pending; }
 bool YearLoader::openChecksPending() { return pendingOpenChecks(); }
 
-YearLoadRequest YearLoader::requestFromSession(const SessionState& s) {
-    YearLoadRequest r;
-    r.dataFile = s.dataFile;
-    r.connStr = s.connStr;
-    r.dbPassword = s.dbPassword;
-    r.prevYearFile = s.prevYearFile;
-    r.yearStart = s.yearStart;
-    r.yearEnd = s.yearEnd;
-    r.finYear = s.finYear;
-    r.yearList = s.yearList;
-    r.openChecks = pendingOpenChecks();
-    pendingOpenChecks() = false;
-    return r;
+YearLoadRequest YearLoader::requestForOpenYear() {
+    return requestFor(YearBook::instance().file());
 }
 
-YearLoadRequest YearLoader::requestFor(const YearFile& f, const SessionState& s) {
+YearLoadRequest YearLoader::requestFor(const YearFile& f) {
     YearLoadRequest r;
     r.dataFile = f.dataFile;
     r.connStr = f.connStr;
-    r.dbPassword = s.dbPassword;
+    r.dbPassword = YearBook::instance().dbPassword();
     r.prevYearFile = f.prevYearFile;
     r.yearStart = f.yearStart;
     r.yearEnd = f.yearEnd;
@@ -161,45 +123,32 @@ YearFile YearLoader::fileFor(const QString& folder, const QString& fileName,
     return f;
 }
 
-YearFile YearLoader::fileFromSession(const SessionState& s) {
-    YearFile f;
-    f.dataFolder = s.dataFolder;
-    f.filePrefix = s.filePrefix;
-    f.dataFile = s.dataFile;
-    f.prevYearFile = s.prevYearFile;
-    f.connStr = s.connStr;
-    f.yearStart = s.yearStart;
-    f.yearEnd = s.yearEnd;
-    f.finYear = s.finYear;
-    f.yearList = s.yearList;
-    return f;
+void YearLoader::moveBookTo(const YearFile& f) {
+    YearBook& book = YearBook::instance();
+    if (f.dataFile != book.dataFile()) gMain::state().curDate.clear();
+    book.open(f, book.contents());
 }
 
-void YearLoader::applyFile(const YearFile& f, SessionState& s) {
-    if (f.dataFile != s.dataFile) s.curDate.clear();
-    s.dataFolder = f.dataFolder;
-    s.filePrefix = f.filePrefix;
-    s.dataFile = f.dataFile;
-    s.prevYearFile = f.prevYearFile;
-    s.connStr = f.connStr;
-    s.yearStart = f.yearStart;
-    s.yearEnd = f.yearEnd;
-    s.finYear = f.finYear;
-    s.yearList = f.yearList;
-}
-
-YearData YearLoader::dataFromSession(const SessionState& s) {
+YearData YearLoader::dataFromBook() {
+    const YearBook& book = YearBook::instance();
     YearData d;
-    copyKeptValues(s, d);
+    d.institution = book.institution();
+    d.acTypeNames = book.acTypeNames();
+    d.acTypeAbbrs = book.acTypeAbbrs();
     return d;
 }
 
-void YearLoader::applyToSession(const YearData& d, SessionState& s) {
-    copyKeptValues(d, s);
-    s.lastDateIso = d.lastDateIso;
-    s.headList = d.headList.toText();
-    gMain::headLookup() = d.headList;
-    if (d.conn && d.conn->isOpen()) s.conn = d.conn;
+void YearLoader::openInBook(const YearFile& f, const YearData& d) {
+    YearBook& book = YearBook::instance();
+    if (f.dataFile != book.dataFile()) gMain::state().curDate.clear();
+    YearContents c;
+    c.institution = d.institution;
+    c.acTypeNames = d.acTypeNames;
+    c.acTypeAbbrs = d.acTypeAbbrs;
+    c.lastDateIso = d.lastDateIso;
+    c.heads = d.headList;
+    if (d.conn && d.conn->isOpen()) c.conn = d.conn;
+    book.open(f, c);
 }
 
 Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& previous) {

@@ -5,17 +5,19 @@
 // lists, the head look-up, the year list, the account-type lists and the month
 // view's range. The main window fills its controls from the result.
 //
-// Use from frmMain::loadDataFile:
-//     YearLoadRequest req = YearLoader::requestFromSession(gMain::state());
-//     Result<YearData> r = YearLoader::load(req, YearLoader::dataFromSession(gMain::state()));
-//     if (!r) { beepMsg(r.error(), msgCode::Exclamation, msgCode::OkOnly, "Error"); ... }
+// Use from frmMain::loadYear (file: the YearFile to open):
+//     Result<YearData> r = YearLoader::load(YearLoader::requestFor(file),
+//     YearLoader::dataFromBook()); if (!r) { beepMsg(r.error(), msgCode::Exclamation,
+//     msgCode::OkOnly, "Error"); ... }
 //                                                    // a file that can't be opened
 //     else if (r->oldFormatFile) { beepMsg(YearLoader::oldFormatText()...); quit }
-//     else { YearLoader::applyToSession(*r, gMain::state()); fill coDataA, coDataB,
+//     else { YearLoader::openInBook(file, *r); fill coDataA, coDataB,
 //            lstData(1..4), coYear, lblSTitle, lblTitle, lblDate(1), mvPick from *r }
 
+#include "core/HeadList.h"
 #include "core/InstitutionHeader.h"
 #include "core/Result.h"
+#include "core/YearBook.h"
 
 #include <QDate>
 #include <QHash>
@@ -25,55 +27,14 @@
 #include <array>
 #include <memory>
 
-struct SessionState;
 namespace db {
 class Connection;
 }
 
-// The head look-up: code to name in the stored order of Heads. The first head
-// of a code wins and codes compare case-sensitively, as the old look-up text
-// did, but no text in a code or name can break it.
-class HeadList {
-public:
-    struct Entry {
-        QString code;
-        QString name;
-    };
-
-    void clear();
-    void append(const QString& code, const QString& name);
-    bool isEmpty() const { return m_entries.isEmpty(); }
-    int size() const { return m_entries.size(); }
-    const QList<Entry>& entries() const { return m_entries; }
-    bool contains(const QString& code) const { return m_first.contains(code); }
-    // The name of the first head of that code; empty when there is none.
-    QString nameOf(const QString& code) const;
-    // The old look of the list (";code|name;...;"), for showing only: never
-    // search it for a name.
-    QString toText() const;
-
-private:
-    QList<Entry> m_entries;
-    QHash<QString, int> m_first;
-};
-
 namespace gMain {
-// The session's head look-up, rebuilt by every load of a year file.
-HeadList& headLookup();
+// The open year's head look-up (the book's), rebuilt by every load of a year file.
+const HeadList& headLookup();
 } // namespace gMain
-
-// The session's values that name one year file: what an open moves to.
-struct YearFile {
-    QString dataFolder;
-    QString filePrefix;
-    QString dataFile;     // folder + "/" + file name
-    QString prevYearFile;
-    QString connStr;
-    QString yearStart;    // yyyy-mm-dd
-    QString yearEnd;
-    qint16 finYear = 0;
-    QStringList yearList;
-};
 
 struct YearLoadRequest {
     QString dataFile;
@@ -116,8 +77,8 @@ struct YearData {
     // caller shows oldFormatText() and ends the program; nothing else is set.
     bool oldFormatFile = false;
 
-    // The connection the file was read on, still open: the session's connection takes it
-    // (applyToSession), so the file is not opened and checked a second time.
+    // The connection the file was read on, still open: the book's connection takes it
+    // (openInBook), so the file is not opened and checked a second time.
     std::shared_ptr<db::Connection> conn;
 };
 
@@ -127,31 +88,30 @@ public:
     // user, only when the file can't be opened at all.
     static Result<YearData> load(const YearLoadRequest& request, const YearData& previous = {});
 
-    // The request for the session's open file. Carries the open dialog's
-    // checks when frmOpen asked for them (setOpenChecksPending); the flag is
-    // taken by this call.
-    static YearLoadRequest requestFromSession(const SessionState& s);
-    // The request for another file, with the session's password; takes the pending
-    // open checks as requestFromSession does.
-    static YearLoadRequest requestFor(const YearFile& file, const SessionState& s);
+    // The request for the book's open file. Carries the open dialog's checks when
+    // frmOpen asked for them (setOpenChecksPending); the flag is taken by this call.
+    static YearLoadRequest requestForOpenYear();
+    // The request for another file, with the book's password; takes the pending
+    // open checks as requestForOpenYear does.
+    static YearLoadRequest requestFor(const YearFile& file);
     static void setOpenChecksPending(bool pending);
     static bool openChecksPending();
 
-    // The session's present header and type lists, as the previous values.
-    static YearData dataFromSession(const SessionState& s);
-    // Writes the loaded values into the session (institution, acTypeNames,
-    // acTypeAbbrs, lastDateIso, headList text) and the head look-up; the load's open
-    // connection becomes the session's (conn).
-    static void applyToSession(const YearData& data, SessionState& s);
+    // The book's present header and type lists, as the previous values.
+    static YearData dataFromBook();
+    // The book's open: moves it to the file and what the load read of it (header,
+    // type lists, lastDateIso, heads; the load's open connection becomes the book's).
+    // A year other than the one open starts without a working day, so the new file's
+    // last day is shown.
+    static void openInBook(const YearFile& file, const YearData& data);
+    // Moves the book to the file alone, keeping what it holds of the file before (a
+    // file of the earlier format, which ends the program; a loader of the file's own).
+    static void moveBookTo(const YearFile& file);
 
     // The file values of the year file fileName in folder (years: that institution's
-    // years in the folder); of the session's file.
+    // years in the folder).
     static YearFile fileFor(const QString& folder, const QString& fileName,
                             const QStringList& years, const QString& password);
-    static YearFile fileFromSession(const SessionState& s);
-    // Moves the session to the file. A year other than the one open starts without a
-    // working day, so the new file's last day is shown.
-    static void applyFile(const YearFile& file, SessionState& s);
 
     // "2007-08" for 2007; "1999-00" for 1999.
     static QString yearSpan(int year);

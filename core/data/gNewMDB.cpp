@@ -1,6 +1,7 @@
 #include "core/data/gNewMDB.h"
 
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
 
@@ -461,7 +462,7 @@ Status createDataTables(db::Connection& conn) {
 }
 
 Status createDataFile(const QString& path) {
-    return createDataFile(path, gMain::state().dbPassword);
+    return createDataFile(path, YearBook::instance().dbPassword());
 }
 
 Status createDataFile(const QString& path, const QString& password) {
@@ -483,7 +484,8 @@ Status createDataFile(const QString& path, const QString& password) {
 
 Status addTableDef(const QString& databasePath, const QString& tableName, const QString& names,
                    const QString& types, const QString& sizes) {
-    return addTableDef(databasePath, gMain::state().dbPassword, tableName, names, types, sizes);
+    return addTableDef(databasePath, YearBook::instance().dbPassword(), tableName, names, types,
+                       sizes);
 }
 
 Status addTableDef(const QString& databasePath, const QString& password, const QString& tableName,

@@ -34,7 +34,7 @@ struct CashBookWidgets {
     std::function<void(const QString&)> showStatus;
     // Sets the month view mvPick to a day; false when it refuses the day
     // (outside the financial year). Unset: the cash book bounds the day by
-    // the session's yearStart..yearEnd itself.
+    // the book's yearStart..yearEnd itself.
     std::function<bool(const QDate&)> setPickDate;
 };
 

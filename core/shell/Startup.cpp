@@ -5,6 +5,7 @@
 #include "core/MsgService.h"
 #include "core/RegionalStore.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,7 @@ StartResult Main(const StartupOptions& options) {
         return StartResult::AlreadyOpen;
     }
 
-    s.dbPassword = appSettings::dbPassword();
+    YearBook::instance().setDbPassword(appSettings::dbPassword());
 
     RegionalStore regional(options.regionalFile);
     if (checkRegionalFormat(regional) == RegionalCheck::Rewritten) {

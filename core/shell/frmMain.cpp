@@ -80,18 +80,18 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent), d(new Private(this)) {
     YearBook& book = YearBook::instance();
     connect(&book, &YearBook::headsChanged, this, [this] { refillPickLists(); });
     connect(&book, &YearBook::headerChanged, this, [this] {
-        const InstitutionHeader& h = gMain::state().institution;
+        const InstitutionHeader& h = YearBook::instance().institution();
         if (d->day)
             d->day->setTitles(h.title, QStringLiteral("Cash Book ") + YearLoader::yearSpan(h.year));
     });
     // A year file made beside the open one joins the year list.
     connect(&book, &YearBook::yearFilesChanged, this, [this] {
-        SessionState& st = gMain::state();
-        if (st.dataFolder.isEmpty() || st.filePrefix.isEmpty()) return;
+        YearBook& book = YearBook::instance();
+        if (book.dataFolder().isEmpty() || book.filePrefix().isEmpty()) return;
         gMain::loadYearList();
         const QSignalBlocker block(coYear);
         coYear->clear();
-        for (const QString& y : st.yearList)
+        for (const QString& y : book.yearList())
             coYear->addItem(YearLoader::yearSpan(static_cast<int>(gMain::val(y))));
         d->selectShownYear();
     });
@@ -379,6 +379,7 @@ void frmMain::applyMainSkin() {
 
 bool frmMain::Form_Load() {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     // 1.
     s.gridBusy = true;
     s.reportLevel = 0;
@@ -404,7 +405,7 @@ bool frmMain::Form_Load() {
     show();
     Form_Resize();
     // 6.
-    s.dayBookId = gMain::batchStamp(QDateTime::currentDateTime());
+    book.setBatchStamp(gMain::batchStamp(QDateTime::currentDateTime()));
     // 7.
     calcKeys = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
@@ -412,7 +413,7 @@ bool frmMain::Form_Load() {
                            QStringLiteral("9"), QStringLiteral("."), QStringLiteral("+"),
                            QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")};
     // 8.
-    if (!s.dataFile.isEmpty()) {
+    if (!book.dataFile().isEmpty()) {
         YearLoader::setOpenChecksPending(true);
         loadDataFile();
         s.gridBusy = false;
@@ -422,7 +423,7 @@ bool frmMain::Form_Load() {
             d->day->dateStrip()->hide();
         }
         const bool chosen = frmOpen::chooseAtStartup(this);
-        if (!chosen || gMain::state().dataFile.isEmpty()) {
+        if (!chosen || book.dataFile().isEmpty()) {
             Form_Unload();
             return false;
         }
@@ -430,14 +431,14 @@ bool frmMain::Form_Load() {
     if (d->unloading) return false;
     // 9.
     if (d->day) d->day->dateStrip()->show();
-    if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
+    if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(book.yearStart());
     // 10.
     if (d->day) d->day->setShownDate(s.curDate);
     d->showBalances();
     // 11.
     if (!s.curDate.isEmpty()) {
         d->colourPickTitle();
-        if (auto day = gMain::parseIsoDate(s.lastDateIso)) setPickDay(*day);
+        if (auto day = gMain::parseIsoDate(book.lastDateIso())) setPickDay(*day);
     }
     // 12. The login comes through its registered action; the other panes are built
     // while it shows.
@@ -459,13 +460,16 @@ bool frmMain::Form_Load() {
             for (FlexGrid* g : pane->wheelGrids())
                 gMouseScroll::hookWheel(g);
     // 16. The schema steps that follow the login.
-    if (s.conn || !gMain::openYearKey().blank()) {
-        if (gMain::reopenOnOpenYear(s.conn).ok() && s.conn) {
+    if (book.connection() || !gMain::openYearKey().blank()) {
+        std::shared_ptr<db::Connection> slot = book.connection();
+        const bool reopened = gMain::reopenOnOpenYear(slot).ok();
+        book.setConnection(slot);
+        if (reopened && book.connection()) {
             SchemaUpgrade upgrade(
-                *s.conn, SchemaUpgrade::Context{s.prevYearFile,
-                                                gMain::yearKeyOf(s.prevYearFile).password()});
+                *book.connection(), SchemaUpgrade::Context{book.prevYearFile(),
+                                                gMain::yearKeyOf(book.prevYearFile()).password()});
             upgrade.runAfterLogin();
-            s.conn->close();
+            book.connection()->close();
         }
     }
     // 17.
@@ -484,7 +488,8 @@ bool frmMain::Form_Load() {
 // ---------------------------------------------------------------- file
 
 void frmMain::loadDataFile() {
-    loadYear(YearLoader::fileFromSession(gMain::state()), false, {});
+    const YearFile file = YearBook::instance().file(); // a copy: the load moves the book
+    loadYear(file, false, {});
 }
 
 bool frmMain::openYear(const YearFile& file, const std::function<void()>& moved) {
@@ -505,8 +510,8 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
 
     // The whole file is read before anything of the session or the views moves to it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const YearLoadRequest request = YearLoader::requestFor(file, s);
-    const Result<YearData> loaded = YearLoader::load(request, YearLoader::dataFromSession(s));
+    const YearLoadRequest request = YearLoader::requestFor(file);
+    const Result<YearData> loaded = YearLoader::load(request, YearLoader::dataFromBook());
     QApplication::restoreOverrideCursor();
     if (!loaded) {
         // A file that can't be opened: say so instead of showing an empty cash book.
@@ -523,16 +528,19 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
     // Hide the grids while they are rebuilt.
     if (fgData) fgData->hide();
     if (FlexGrid* g = d->reportGridOnShow()) g->hide();
-    YearLoader::applyFile(file, s);
-    if (moved) moved();
     const YearData& y = *loaded;
+    // The book takes the whole year at once; a file of the earlier format only names it.
+    if (y.oldFormatFile)
+        YearLoader::moveBookTo(file);
+    else
+        YearLoader::openInBook(file, y);
+    if (moved) moved();
     if (y.oldFormatFile) {
         gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, msgCode::OkOnly,
                        QStringLiteral("Error"));
         Form_Unload();
         return false;
     }
-    YearLoader::applyToSession(y, s);
     // The cash figure of the file before is no figure of this one.
     YearBook::instance().forgetCashBalance();
 
@@ -560,7 +568,7 @@ bool frmMain::loadYear(const YearFile& file, bool keepOnFailure,
         coYear->setCurrentIndex(y.coYearIndex);
     }
     if (d->day) {
-        d->day->setTitles(s.institution.title, y.sTitle);
+        d->day->setTitles(YearBook::instance().institution().title, y.sTitle);
         if (!s.curDate.isEmpty()) d->day->setShownDate(s.curDate);
     }
     reArrangeGrid();
@@ -587,27 +595,27 @@ void frmMain::fillPickLists(const YearData& y) {
 }
 
 void frmMain::refillPickLists() {
-    SessionState& s = gMain::state();
-    if (s.dataFile.isEmpty()) return;
+    YearBook& book = YearBook::instance();
+    if (book.dataFile().isEmpty()) return;
     const Result<YearData> loaded =
-        YearLoader::load(YearLoader::requestFromSession(s), YearLoader::dataFromSession(s));
+        YearLoader::load(YearLoader::requestForOpenYear(), YearLoader::dataFromBook());
     // A failed read keeps the lists as they were; the next open shows the reason.
     if (!loaded) return;
     const YearData& y = *loaded;
     fillPickLists(y);
-    s.headList = y.headList.toText();
-    gMain::headLookup() = y.headList;
+    book.setHeads(y.headList);
 }
 
 void frmMain::coYear_Click() {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     const int year = static_cast<int>(gMain::val(coYear->currentText().left(4)));
-    if (year == s.finYear || year <= 1990) {
+    if (year == book.finYear() || year <= 1990) {
         d->selectShownYear();
         return;
     }
     // Only a year whose file exists is opened; nothing is created.
-    const QString path = gMain::yearFilePath(s.dataFolder, s.filePrefix, year);
+    const QString path = gMain::yearFilePath(book.dataFolder(), book.filePrefix(), year);
     if (!QFileInfo::exists(path)) {
         gMain::beepMsg(QStringLiteral("The data file of the year ") + YearLoader::yearSpan(year) +
                            QStringLiteral(" was not found:\r\n") + path,
@@ -621,7 +629,7 @@ void frmMain::coYear_Click() {
         d->selectShownYear();
         return;
     }
-    YearFile other = YearLoader::fileFromSession(s);
+    YearFile other = book.file();
     other.finYear = static_cast<qint16>(year);
     other.yearStart = gMain::yearStart(other.finYear);
     other.yearEnd = gMain::yearEnd(other.finYear);
@@ -638,7 +646,7 @@ void frmMain::coYear_Click() {
         d->selectShownYear();
         return;
     }
-    if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(s.yearStart);
+    if (s.curDate.isEmpty()) s.curDate = gMain::isoToDisplay(book.yearStart());
     if (d->day) d->day->setShownDate(s.curDate);
     reopenChart();
     if (d->day) d->day->showBalances();
@@ -646,7 +654,7 @@ void frmMain::coYear_Click() {
 
 void frmMain::Private::selectShownYear() {
     const QSignalBlocker block(q->coYear);
-    const int finYear = gMain::state().finYear;
+    const int finYear = YearBook::instance().finYear();
     for (int i = 0; i < q->coYear->count(); ++i)
         if (static_cast<int>(gMain::val(q->coYear->itemText(i).left(4))) == finYear)
             q->coYear->setCurrentIndex(i);
@@ -756,9 +764,9 @@ void frmMain::togglePicker() {
     pbPick->setVisible(!pbPick->isVisible());
     if (pbPick->isVisible()) {
         // The year's days, opened on the day on show.
-        const SessionState& s = gMain::state();
-        const auto first = gMain::parseIsoDate(s.yearStart);
-        const auto last = gMain::parseIsoDate(s.yearEnd);
+        YearBook& book = YearBook::instance();
+        const auto first = gMain::parseIsoDate(book.yearStart());
+        const auto last = gMain::parseIsoDate(book.yearEnd());
         QCalendarWidget* month = mvPick();
         if (first && last) month->setDateRange(*first, *last);
         if (d->day)
@@ -880,15 +888,16 @@ void frmMain::Form_Unload() {
     if (d->unloading) return;
     d->unloading = true;
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     if (s.isCompiled)
         for (MainPane* pane : d->panes())
             for (FlexGrid* g : pane->wheelGrids())
                 gMouseScroll::unhookWheel(g);
     // The file is closed before the program ends.
-    for (auto* c : {&s.conn, &s.conn2}) {
-        if (*c) (*c)->close();
-        c->reset();
-    }
+    for (const auto& c : {book.connection(), book.secondConnection()})
+        if (c) c->close();
+    book.setConnection(nullptr);
+    book.setSecondConnection(nullptr);
     hide();
     appControl::quit(0);
 }

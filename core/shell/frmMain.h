@@ -56,7 +56,7 @@ public:
     // --- public routines others call ---
     void Form_Resize();
     void resetViews();
-    // Reads the session's year file again into the session and the views.
+    // Reads the book's year file again into the book and the views.
     void loadDataFile();
     // Opens another year file, all or nothing: the whole file is read first; one
     // that fails has shown its reason and the year that was open stays, session and

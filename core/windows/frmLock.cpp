@@ -57,16 +57,16 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
     skinForm = ctrl_SkinableForm::applyDialogSkin(this, QStringLiteral("Lock Records"));
     skinForm->lower();
 
-    const SessionState& st = gMain::state();
+    YearBook& book = YearBook::instance();
     lblRec = new QLabel(QStringLiteral("&Lock up to Record No."), this);
     lblRec->setGeometry(m.left() + 14, m.top() + 14, 200, 22);
     tbRec = new QLineEdit(this);
     tbRec->setObjectName(QStringLiteral("tbRec"));
     tbRec->setGeometry(m.left() + 14, m.top() + 38, 290, 24);
-    tbRec->setText(QString::number(st.institution.lockRec));
+    tbRec->setText(QString::number(book.institution().lockRec));
     lblRec->setBuddy(tbRec);
     const QString tip =
-        QStringLiteral("Enter Higher then Record No. ") + QString::number(st.institution.lockRec);
+        QStringLiteral("Enter Higher then Record No. ") + QString::number(book.institution().lockRec);
     tbRec->setToolTip(tip);
     lblRec->setToolTip(tip);
     tbRec->installEventFilter(this);
@@ -101,14 +101,14 @@ void frmLock::skCBOk_Click() {
     SessionState& st = gMain::state();
     const double typed = gMain::val(tbRec->text());
     const std::optional<qint64> v =
-        recordLock::acceptedValue(tbRec->text(), st.institution.lockRec, st.lastRec);
+        recordLock::acceptedValue(tbRec->text(), YearBook::instance().institution().lockRec, YearBook::instance().lastRec());
     if (!v) {
         // A lock beyond the last record would lock rows not yet written.
-        if (typed > double(st.lastRec) && typed > double(st.institution.lockRec))
-            gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(st.lastRec) +
+        if (typed > double(YearBook::instance().lastRec()) && typed > double(YearBook::instance().institution().lockRec))
+            gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(YearBook::instance().lastRec()) +
                                QStringLiteral("."),
                            msgCode::Exclamation, QStringLiteral("Error"));
-        tbRec->setText(QString::number(st.institution.lockRec));
+        tbRec->setText(QString::number(YearBook::instance().institution().lockRec));
         tbRec->setFocus();
         tbRec->selectAll();
         return;
@@ -123,12 +123,12 @@ void frmLock::skCBOk_Click() {
         QApplication::restoreOverrideCursor();
         gMain::beepMsg(QStringLiteral("Records not locked.\r\n") + s.error(), msgCode::Exclamation,
                        QStringLiteral("Error"));
-        tbRec->setText(QString::number(st.institution.lockRec));
+        tbRec->setText(QString::number(YearBook::instance().institution().lockRec));
         return;
     }
     // The book tells the views that follow the lock point.
     YearBook::instance().setLockRec(*v);
-    recordLock::paintLockedRows(m_grid, st.institution.lockRec);
+    recordLock::paintLockedRows(m_grid, YearBook::instance().institution().lockRec);
     QApplication::restoreOverrideCursor();
     close();
 }

@@ -6,6 +6,7 @@
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_SkinableForm.h"
 #include "core/data/gNewMDB.h"
@@ -131,28 +132,26 @@ Status rewriteAsHash(db::Connection& conn, qint64 rowId, const QString& password
 
 bool loginCovers(const QString& dataFolder, const QString& filePrefix) {
     const SessionState& st = gMain::state();
-    const SessionState::LoginScope& scope = st.loginScope;
+    const YearBook::LoginScope& scope = YearBook::instance().loginScope();
     return st.loggedIn && scope.noted &&
            QDir::cleanPath(scope.dataFolder) == QDir::cleanPath(dataFolder) &&
            scope.filePrefix.compare(filePrefix, Qt::CaseInsensitive) == 0;
 }
 
 void noteLogin(const QString& dataFolder, const QString& filePrefix) {
-    SessionState::LoginScope& scope = gMain::state().loginScope;
-    scope.noted = true;
-    scope.dataFolder = dataFolder;
-    scope.filePrefix = filePrefix;
+    YearBook::instance().setLoginScope(YearBook::LoginScope{true, dataFolder, filePrefix});
 }
 
 bool dropLoginForOtherInstitution() {
     SessionState& st = gMain::state();
+    YearBook& book = YearBook::instance();
     if (!st.loggedIn) return false;
-    if (!st.loginScope.noted) {
+    if (!book.loginScope().noted) {
         // A login granted without this window: it belongs to the file open now.
-        noteLogin(st.dataFolder, st.filePrefix);
+        noteLogin(book.dataFolder(), book.filePrefix());
         return false;
     }
-    if (loginCovers(st.dataFolder, st.filePrefix)) return false;
+    if (loginCovers(book.dataFolder(), book.filePrefix())) return false;
     // Rights granted for one institution do not carry to another one's files.
     st.loggedIn = false;
     st.officerLogin = false;
@@ -269,6 +268,7 @@ void frmLogin::tbPass_Change() {
 
 void frmLogin::cbOk_Click() {
     SessionState& st = gMain::state();
+    YearBook& book = YearBook::instance();
     const QString entry = tbPass->text().trimmed();
 
     if (m_newPassMode) {
@@ -308,7 +308,7 @@ void frmLogin::cbOk_Click() {
     }
     st.loggedIn = true;
     if (d.role == loginRules::Role::Officer) st.officerLogin = true;
-    loginRules::noteLogin(st.dataFolder, st.filePrefix);
+    loginRules::noteLogin(book.dataFolder(), book.filePrefix());
     if (d.rehashUser || d.rehashOfficer) {
         // An older file kept the password in clear: keep it only as a hash from now on.
         // A failed rewrite still admits: the password was right, and the next login

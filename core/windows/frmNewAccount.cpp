@@ -2,15 +2,16 @@
 
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
+#include "core/InstanceLock.h"
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
-#include "core/InstanceLock.h"
+#include "core/YearBook.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/data/gNewMDB.h"
 #include "core/gMain.h"
 #include "core/widgets/WidgetHelpers.h"
-#include "core/data/gNewMDB.h"
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
@@ -37,7 +38,7 @@ const QString crlf = QStringLiteral("\r\n");
 int tw(const QWidget* w, int t) { return twips::toPx(t, w); }
 
 QString databasePassword() {
-    const QString p = gMain::state().dbPassword;
+    const QString p = YearBook::instance().dbPassword();
     return p.isEmpty() ? appSettings::dbPassword() : p;
 }
 

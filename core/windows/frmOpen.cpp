@@ -7,6 +7,7 @@
 #include "core/ImportHooks.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/YearLoader.h"
 #include "core/windows/JetYearOpen.h"
 #include "core/windows/frmLogin.h"
@@ -70,14 +71,13 @@ std::function<void()>& fileLoader() {
 }
 
 QString databasePassword() {
-    const QString p = gMain::state().dbPassword;
+    const QString p = YearBook::instance().dbPassword();
     return p.isEmpty() ? appSettings::dbPassword() : p;
 }
 
 // Loads the file into the session alone (no main window), all or nothing.
 bool loadIntoSession(const YearFile& file, const std::function<void()>& moved) {
-    SessionState& s = gMain::state();
-    const auto r = YearLoader::load(YearLoader::requestFor(file, s), YearLoader::dataFromSession(s));
+    const auto r = YearLoader::load(YearLoader::requestFor(file), YearLoader::dataFromBook());
     if (!r) {
         gMain::beepMsg(r.error(), msgCode::Exclamation, QStringLiteral("Error"));
         return false;
@@ -87,9 +87,8 @@ bool loadIntoSession(const YearFile& file, const std::function<void()>& moved) {
         appControl::quit(0);
         return false;
     }
-    YearLoader::applyFile(file, s);
+    YearLoader::openInBook(file, *r);
     if (moved) moved();
-    YearLoader::applyToSession(*r, s);
     return true;
 }
 
@@ -507,13 +506,13 @@ void frmOpen::cbOk_Click() {
     // The file is opened again even when it is the one open: the chart may have
     // changed since, and the pick lists and views read it afresh.
     SessionState& s = gMain::state();
-    if (s.dbPassword.isEmpty())
-        s.dbPassword = databasePassword();
-    const YearFile target = YearLoader::fileFor(folder, name, years, s.dbPassword);
+    YearBook& book = YearBook::instance();
+    if (book.dbPassword().isEmpty()) book.setDbPassword(databasePassword());
+    const YearFile target = YearLoader::fileFor(folder, name, years, book.dbPassword());
     // A login granted without the login window belongs to the file open now, not to
     // the one about to open.
-    if (s.loggedIn && !s.loginScope.noted && !s.dataFile.isEmpty())
-        loginRules::noteLogin(s.dataFolder, s.filePrefix);
+    if (s.loggedIn && !book.loginScope().noted && !book.dataFile().isEmpty())
+        loginRules::noteLogin(book.dataFolder(), book.filePrefix());
     // Another institution's file asks for its own login; its cash book stays hidden
     // until then. Decided once the file has been read, so a file that fails keeps
     // the login with the year that stays open.
@@ -523,7 +522,7 @@ void frmOpen::cbOk_Click() {
     YearLoader::setOpenChecksPending(true);
     bool opened = true;
     if (fileLoader()) {
-        YearLoader::applyFile(target, s);
+        YearLoader::moveBookTo(target);
         moved();
         fileLoader()();
     } else if (mainLink().openYear) {
@@ -571,7 +570,7 @@ void frmOpen::cbImport_Click() {
         hooks->showDBFImport(this);
         // The DOS import leaves its file beside its source; the list goes back to the
         // open year's folder.
-        showFolderAfterImport(s.dataFolder);
+        showFolderAfterImport(YearBook::instance().dataFolder());
         return;
     }
     QString folder, name;
@@ -689,7 +688,7 @@ bool frmOpen::chooseAtStartup(QWidget* parent) {
         dlg.setModal(true);
         dlg.exec();
     }
-    return !gMain::state().dataFile.isEmpty() && !appControl::quitRequested();
+    return !YearBook::instance().dataFile().isEmpty() && !appControl::quitRequested();
 }
 
 frmOpen* frmOpen::showModeless(QWidget* parent) {

@@ -1,6 +1,6 @@
 #pragma once
 // The Open Data File dialog: the user picks the year file to work on. Choosing
-// a file sets the session's file values, runs the schema checks and the load
+// a file moves the book to the file, runs the schema checks and the load
 // of the main window, and remembers the folder. It also leads to a new
 // institution's file and to the imports.
 

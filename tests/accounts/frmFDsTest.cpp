@@ -16,6 +16,7 @@
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gMouseScroll.h"
 #include "tests/accounts/DepositTestData.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/FitCheck.h"
 #include "tests/support/TextFitCheck.h"
@@ -300,7 +301,8 @@ TEST_F(DepositWindow, TheRegisterFollowsTheYearOpenedAndItsSaveTellsTheBook) {
     ASSERT_GE(index, 0);
     m_window->coYear->setCurrentIndex(index);
     emit m_window->coYear->activated(index);
-    ASSERT_EQ(gMain::state().finYear, 2008) << m_msgs.prompts().join(QLatin1Char(';')).toStdString();
+    ASSERT_EQ(YearBook::instance().finYear(), 2008)
+        << m_msgs.prompts().join(QLatin1Char(';')).toStdString();
     EXPECT_FALSE(fds->isVisible());
     EXPECT_EQ(told.count(), 1);
     for (int year : {2007, 2008}) {
@@ -315,8 +317,9 @@ TEST_F(DepositWindow, SaveWritesOnlyTheFileItLoadedAndAFailureKeepsTheWindow) {
     openRegister();
     // The session moves to another year while the register is open.
     ASSERT_TRUE(m_year.createYear(2008).ok());
-    gMain::state().dataFile = m_year.pathFor(2008);
-    gMain::state().connStr = gMain::connectionString(m_year.pathFor(2008));
+    testBook::editFile([&](YearFile& f) { f.dataFile = m_year.pathFor(2008); });
+    testBook::editFile(
+        [&](YearFile& f) { f.connStr = gMain::connectionString(m_year.pathFor(2008)); });
     newRowFor(QStringLiteral("St"));
     type(QStringLiteral("FD-2"));
     QTest::keyClick(fds->tbCell, Qt::Key_Escape);

@@ -5,9 +5,11 @@
 #include "controls/ctrl_Button.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gMouseScroll.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/FitCheck.h"
@@ -259,7 +261,7 @@ TEST_F(ChartWindow, NewLedgerPicksAGroupByTwoLettersOfItsName) {
 }
 
 TEST_F(ChartWindow, ALedgerReCodedCarriesItsEntriesAndOffersTheReload) {
-    gMain::state().institution.lockRec = 0;
+    testBook::editHeader([&](InstitutionHeader& h) { h.lockRec = 0; });
     openChart();
     const int row = rowOf("A003");
     clickCell(row, colCode);
@@ -286,7 +288,7 @@ TEST_F(ChartWindow, ALedgerReCodedCarriesItsEntriesAndOffersTheReload) {
 
 TEST_F(ChartWindow, AnOperatorCantReCodeLockedRows) {
     // The fixture's lock point is 1: the first entry of A003 is locked.
-    gMain::state().institution.lockRec = 1;
+    testBook::editHeader([&](InstitutionHeader& h) { h.lockRec = 1; });
     openChart();
     clickCell(rowOf("A003"), colCode);
     click(m_chart->cbEdit);
@@ -420,7 +422,7 @@ TEST_F(ChartWindow, AnotherFileClosesTheChartAndKindSixReopensIt) {
     m_window->loadDataFile(); // the year list now has 2008
     m_window->coYear->setCurrentIndex(m_window->coYear->findText("2008-09"));
     m_window->coYear_Click();
-    ASSERT_EQ(gMain::state().finYear, 2008);
+    ASSERT_EQ(YearBook::instance().finYear(), 2008);
     ASSERT_TRUE(m_chart->isVisible());
     EXPECT_NE(m_chart->loadedFile(), first);
     EXPECT_EQ(cell(1, colCode), "Z");
@@ -555,7 +557,7 @@ TEST_F(ChartWindow, ANewAccountTypeGoesIntoTypesAlsoWhereTheFileLacksTheTable) {
     m_window->loadDataFile();
     m_window->coYear->setCurrentIndex(m_window->coYear->findText("2008-09"));
     m_window->coYear_Click();
-    ASSERT_EQ(gMain::state().finYear, 2008);
+    ASSERT_EQ(YearBook::instance().finYear(), 2008);
     auto types = [this] {
         auto c = m_year.open(2008);
         QStringList out;

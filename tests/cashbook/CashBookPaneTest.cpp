@@ -14,6 +14,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "tests/support/YearFixture.h"
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_TimerLabel.h"
@@ -62,7 +63,7 @@ protected:
     bool acceptPayment(const QString& amount) {
         dayBook::Group pay, cash;
         pay.date = cash.date = "05-05-2007";
-        pay.bookId = cash.bookId = gMain::state().dayBookId;
+        pay.bookId = cash.bookId = YearBook::instance().batchStamp();
         pay.code = "A001";
         pay.payments = amount;
         cash.code = "C";

@@ -9,6 +9,7 @@
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/YearFixture.h"
 #include "core/gMain.h"
 
@@ -206,19 +207,20 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
           {2, "2007-05-03", "A001", 1234567.5, 0, 2, 0, "fee & fine", "CHQ 77", "2007-05-01"});
     addTx(*conn, {3, "2007-05-03", "C", 0, -500, 0, 1});
     addTx(*conn, {4, "2007-05-03", "Z9", 0, 200, 0, 2});
-    gMain::state().institution.lockRec = 2;
+    testBook::editHeader([&](InstitutionHeader& h) { h.lockRec = 2; });
 
     const QString day = layOutAndLoadFirst();
     view.reArrangeGrid();
     grid->setVisible(true);
 
     const SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     EXPECT_EQ(day, "03-05-2007");
     EXPECT_EQ(s.curDate, "03-05-2007");
-    EXPECT_EQ(s.lastDate, "03-05-2007");
-    EXPECT_EQ(s.lastRec, 4);
-    EXPECT_EQ(s.lastReceiptNo, 2);
-    EXPECT_EQ(s.lastVoucherNo, 2);
+    EXPECT_EQ(book.lastDate(), "03-05-2007");
+    EXPECT_EQ(book.lastRec(), 4);
+    EXPECT_EQ(book.lastReceiptNo(), 2);
+    EXPECT_EQ(book.lastVoucherNo(), 2);
     EXPECT_EQ(s.curMonth, 5);
     EXPECT_EQ(grid->rows(), 40 + 3);
 
@@ -235,8 +237,8 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(grid->cellForeColor(2, 10), QColor(Qt::red));
     EXPECT_NE(grid->cellForeColor(1, 9), QColor(Qt::red));
     // Cash: opening 2,500 + payments (-500) - receipts 0.
-    EXPECT_TRUE(YearBook::instance().cashBalanceKnown());
-    EXPECT_EQ(YearBook::instance().cashBalancePaise(), 200000);
+    EXPECT_TRUE(book.cashBalanceKnown());
+    EXPECT_EQ(book.cashBalancePaise(), 200000);
     EXPECT_DOUBLE_EQ(view.cashOpening(), 2000.0);
     EXPECT_DOUBLE_EQ(view.cashOpeningAll(), 2500.0);
     EXPECT_EQ(msgs.count(), 0);
@@ -251,7 +253,7 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(lblBal->text(), "Bal.  12,35,067.50");
     view.showRowDetails(2); // the cash account also shows in the cash label
     EXPECT_EQ(lblCashBal->text(), "Cash: 2,000.00");
-    EXPECT_FALSE(s.conn2 && s.conn2->isOpen()) << "balances read on the session's connection";
+    EXPECT_FALSE(book.secondConnection() && book.secondConnection()->isOpen()) << "balances read on the session's connection";
     view.showRowDetails(10);
     EXPECT_EQ(lblCode1->text(), "");
     EXPECT_EQ(lblCredit->text(), "Cr. ");
@@ -310,7 +312,7 @@ TEST_F(DayGrid, TheLoadedDayIsTheRowsWrittenCellByCell) {
     addTx(*conn, {4, "2007-05-03", "C", -0.1, -99999999999.99, 0, 0});
     addTx(*conn, {5, "2007-05-03", "a001", 0.99, 0, 12, 0, "lower-case code"});
     addTx(*conn, {6, "2007-05-03", "Z9", 0, 0, 0, 0, "no head, no amounts", "", "2007-05-03"});
-    gMain::state().institution.lockRec = 3;
+    testBook::editHeader([&](InstitutionHeader& h) { h.lockRec = 3; });
 
     layOutAndLoadFirst();
     view.reArrangeGrid();
@@ -443,16 +445,17 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
 TEST_F(DayGrid, AnEmptyYearShowsItsFirstDay) {
     view.reArrangeGrid();
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     QString day;
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_DOUBLE_EQ(view.cashOpening(), 2000.0);
     EXPECT_DOUBLE_EQ(view.cashOpeningAll(), 2500.0);
     EXPECT_EQ(s.curDate, "01-04-2007");
-    EXPECT_EQ(s.lastDateIso, "2007-04-01");
+    EXPECT_EQ(book.lastDateIso(), "2007-04-01");
     EXPECT_EQ(s.curMonth, 4);
-    EXPECT_EQ(s.lastRec, 0);
+    EXPECT_EQ(book.lastRec(), 0);
     EXPECT_EQ(grid->rows(), 40);
-    EXPECT_EQ(YearBook::instance().cashBalancePaise(), 250000);
+    EXPECT_EQ(book.cashBalancePaise(), 250000);
 
     // A cash head without opening figures leaves none of the file before.
     ASSERT_TRUE(conn->exec("UPDATE Heads SET OBalance = NULL, CBalance = NULL").ok());

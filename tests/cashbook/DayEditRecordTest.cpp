@@ -157,7 +157,7 @@ TEST_F(EditRecordWindow, EditLoadsTheBatchAndAcceptUpdatesThePostedRowsInPlace) 
     EXPECT_EQ(tx(4).number("Payments"), 25.0);
     EXPECT_EQ(tx(1).number("Receipts"), 500.0);
     EXPECT_EQ(tx(3).text("RDate"), "2007-05-05");
-    EXPECT_EQ(gMain::state().lastRec, 4);
+    EXPECT_EQ(YearBook::instance().lastRec(), 4);
     EXPECT_EQ(m_window->fgData->textMatrix(1, CashBookView::colReceipts), "25.00");
 }
 
@@ -237,7 +237,7 @@ TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt
     EXPECT_TRUE(tx(3).isNull("Rec"));
     EXPECT_TRUE(tx(4).isNull("Rec"));
     EXPECT_EQ(s.deletedCount, 2);
-    EXPECT_EQ(s.lastRec, 2);
+    EXPECT_EQ(YearBook::instance().lastRec(), 2);
     EXPECT_EQ(g->rows(), 12);
     EXPECT_EQ(storedRows("Daybook"), 2);
     for (int r = 1; r < m_window->fgData->rows(); ++r)

@@ -4,9 +4,10 @@
 #include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
 #include "cashbook/HeadBalance.h"
+#include "controls/ctrl_Button.h"
 #include "core/MainDispatch.h"
 #include "core/MenuKeys.h"
-#include "controls/ctrl_Button.h"
+#include "core/YearBook.h"
 #include "tests/cashbook/DayBookWindowFixture.h"
 #include "tests/support/Panes.h"
 
@@ -52,7 +53,7 @@ protected:
     // The figures of a head as the file holds them now.
     headBalances::HeadTexts figures(const QString& code) const {
         db::Connection c;
-        EXPECT_TRUE(c.openConnectionString(gMain::state().connStr).ok());
+        EXPECT_TRUE(c.openConnectionString(YearBook::instance().connStr()).ok());
         auto totals = headBalances::compute(c, code);
         EXPECT_TRUE(totals.ok()) << code.toStdString();
         return totals.ok() ? headBalances::texts(*totals) : headBalances::HeadTexts();

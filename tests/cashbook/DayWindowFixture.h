@@ -6,7 +6,9 @@
 #include "cashbook/CashBookView.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/shell/frmMain.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/YearFixture.h"
@@ -29,7 +31,7 @@ protected:
         addTx(*c, {2, "2007-05-02", "C", 0, 75, 0, 1});
         addTx(*c, {3, "2007-05-05", "A001", 20, 0, 2, 0});
         c->close();
-        gMain::state().institution.lockRec = 1;
+        testBook::editHeader([&](InstitutionHeader& h) { h.lockRec = 1; });
         registerCashBook(MainDispatch::instance(), &view);
         window = std::make_unique<frmMain>();
         ASSERT_TRUE(window->Form_Load());

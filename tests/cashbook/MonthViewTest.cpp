@@ -6,6 +6,7 @@
 
 #include "cashbook/CashBookView.h"
 #include "controls/ctrl_Button.h"
+#include "core/YearBook.h"
 #include "core/widgets/FlexGrid.h"
 
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@ protected:
 
 TEST_F(MonthView, EnterLoadsThePickedDayAndANewMonthIsAnnounced) {
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     ASSERT_EQ(shown(), "05-05-2007");
 
     QTest::keyClick(pickerOn(QDate(2007, 5, 2)), Qt::Key_Return);
@@ -41,7 +43,7 @@ TEST_F(MonthView, EnterLoadsThePickedDayAndANewMonthIsAnnounced) {
     EXPECT_EQ(window->fgData->textMatrix(1, 0), "1");
     EXPECT_EQ(window->fgData->textMatrix(2, 0), "2");
     EXPECT_EQ(session.msgs.count(), 0) << session.msgs.prompts().join('|').toStdString();
-    EXPECT_FALSE(s.newMonth);
+    EXPECT_FALSE(book.newMonth());
 
     // A day of June, after the last entry of May.
     QTest::keyClick(pickerOn(QDate(2007, 6, 1)), Qt::Key_Enter);
@@ -50,9 +52,9 @@ TEST_F(MonthView, EnterLoadsThePickedDayAndANewMonthIsAnnounced) {
     EXPECT_EQ(session.msgs.last().prompt, "You are entering to a New Month : JUNE.");
     EXPECT_EQ(session.msgs.last().icon, 48);
     EXPECT_EQ(session.msgs.last().title, "Error");
-    EXPECT_TRUE(s.newMonth);
+    EXPECT_TRUE(book.newMonth());
     EXPECT_EQ(window->fgData->textMatrix(1, 1), "");
-    EXPECT_EQ(s.finYear, 2007); // a pick never changes the year
+    EXPECT_EQ(book.finYear(), 2007); // a pick never changes the year
 }
 
 TEST_F(MonthView, ADoubleClickOnADayLoadsIt) {

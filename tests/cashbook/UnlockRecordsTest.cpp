@@ -4,6 +4,7 @@
 #include "cashbook/CashBookView.h"
 #include "tests/cashbook/DayWindowFixture.h"
 
+#include "core/YearBook.h"
 #include "core/widgets/FlexGrid.h"
 #include "tests/support/Panes.h"
 
@@ -43,7 +44,7 @@ TEST_F(Unlock, TheOperatorIsSentToTheOfficersLogin) {
         EXPECT_EQ(session.msgs.last().buttons, 4);
         EXPECT_EQ(session.msgs.last().title, "Permit");
         EXPECT_EQ(logins, answer == msgCode::Yes ? 1 : 0);
-        EXPECT_EQ(gMain::state().institution.lockRec, 1);
+        EXPECT_EQ(YearBook::instance().institution().lockRec, 1);
         EXPECT_EQ(storedLock(), 1);
     }
 }
@@ -66,7 +67,7 @@ TEST_F(Unlock, TheOfficerUnlocksAndTheDayLoadsWithoutTheLockedColour) {
     chooseUnlock();
     EXPECT_EQ(session.msgs.count(), 1) << session.msgs.prompts().join('|').toStdString();
     EXPECT_EQ(storedLock(), 0);
-    EXPECT_EQ(gMain::state().institution.lockRec, 0);
+    EXPECT_EQ(YearBook::instance().institution().lockRec, 0);
     EXPECT_EQ(window->fgData->textMatrix(1, 0), "1");
     EXPECT_NE(window->fgData->cellForeColor(1, 0), CashBookView::lockedRowColor());
 
@@ -96,7 +97,7 @@ TEST_F(Unlock, AFailedWriteLeavesTheLockAsItWas) {
     EXPECT_TRUE(session.msgs.last().prompt.startsWith("Records not unlocked."));
     EXPECT_TRUE(session.msgs.last().prompt.contains("the file refused the write"));
     EXPECT_EQ(session.msgs.last().title, "Error");
-    EXPECT_EQ(gMain::state().institution.lockRec, 1);
+    EXPECT_EQ(YearBook::instance().institution().lockRec, 1);
     EXPECT_EQ(storedLock(), 1);
     EXPECT_EQ(window->fgData->cellForeColor(1, 0), CashBookView::lockedRowColor());
 }

@@ -162,7 +162,7 @@ TEST_F(DayBookWindow, TypedGroupsShowTheirBalanceLineAndTotalsAndAcceptPostsThem
     EXPECT_EQ(g->textMatrix(3, CashBookView::colChNo), "Ch 123456");
     EXPECT_EQ(g->textMatrix(3, CashBookView::colChDate), "07-05-2007");
     EXPECT_EQ(dayPane(m_window.get())->lblCashBal->text(), "Cash: 1,575.00");
-    EXPECT_EQ(gMain::state().lastRec, 5);
+    EXPECT_EQ(YearBook::instance().lastRec(), 5);
     EXPECT_TRUE(stored("Code").isEmpty());
 }
 
@@ -395,7 +395,7 @@ TEST_F(DayBookWindow, AFailedAcceptKeepsTheDayBookAsItWas) {
     auto after = m_year.open();
     ASSERT_TRUE(after);
     EXPECT_EQ(count(*after, "Transactions"), posted);
-    EXPECT_EQ(gMain::state().lastRec, 3);
+    EXPECT_EQ(YearBook::instance().lastRec(), 3);
 }
 
 TEST_F(DayBookWindow, OnlyTheAccountsOfficerReachesTheImport) {

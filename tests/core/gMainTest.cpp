@@ -1,6 +1,8 @@
-#include "core/SessionState.h"
 #include "core/gMain.h"
+#include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "tests/support/BookEdit.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Names, MonthStartDate,
 
 TEST(MonthStartDate, UsesTheOpenYear) {
     gMain::resetState();
-    gMain::state().finYear = 2019;
+    testBook::editFile([&](YearFile& f) { f.finYear = 2019; });
     EXPECT_EQ(gMain::monthStartDate(QStringLiteral("march")), QStringLiteral("01-03-2020"));
     gMain::resetState();
 }

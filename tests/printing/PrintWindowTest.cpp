@@ -10,6 +10,7 @@
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_Panel.h"
 #include "controls/ctrl_SkinableButton.h"
+#include "core/YearBook.h"
 #include "core/widgets/DialogService.h"
 #include "core/widgets/MessageBoxService.h"
 #include "core/widgets/gcDlg.h"
@@ -22,7 +23,6 @@
 #include "reports/VerifyRegistration.h"
 #include "reports/frmLCheck.h"
 #include "reports/frmPrintOptions.h"
-#include "controls/ctrl_SkinableButton.h"
 #include "tests/printing/PageChecks.h"
 #include "tests/reports/StubReports.h"
 #include "tests/support/CashBookTestData.h"
@@ -739,7 +739,8 @@ TEST_F(PrintWindowTest, EveryWindowOfTheFileBeforeClosesBeforeAnotherInstitution
         QWidget* target = part ? part : d->cbOk;
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(d->cbOk, c));
     }
-    ASSERT_EQ(gMain::state().dataFile, other.path()) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_EQ(YearBook::instance().dataFile(), other.path())
+        << m_msgs.prompts().join('|').toStdString();
     ASSERT_TRUE(asked);
     EXPECT_EQ(onShowAtLogin, QStringList()) << onShowAtLogin.join(", ").toStdString();
     frmOpen::resetLastOpen();

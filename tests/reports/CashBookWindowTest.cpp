@@ -4,6 +4,7 @@
 
 #include "controls/ctrl_SkinableButton.h"
 #include "core/AppSettings.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
@@ -15,8 +16,8 @@
 #include "reports/frmPrintOptions.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
-#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/FitCheck.h"
+#include "tests/support/ReportWindowFixture.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/support/WindowShot.h"
 
@@ -64,7 +65,7 @@ protected:
         d.show();
         d.tbPath->setText(QFileInfo(m_year.pathFor(year)).fileName());
         click(d.cbOk);
-        ASSERT_EQ(gMain::state().finYear, year) << m_msgs.prompts().join('|').toStdString();
+        ASSERT_EQ(YearBook::instance().finYear(), year) << m_msgs.prompts().join('|').toStdString();
     }
     // The first row whose cell in col reads text; -1 when none.
     int rowWith(int col, const QString& text) const {

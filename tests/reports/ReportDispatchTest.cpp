@@ -3,8 +3,10 @@
 
 #include "reports/ReportDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "reports/ReportBuilders.h"
 #include "tests/reports/FakeReportView.h"
+#include "tests/support/BookEdit.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -363,7 +365,7 @@ protected:
 
 TEST_F(DispatchTest, BuildLaysOutRunsTheBuilderAndRecordsTheEntry) {
     stubBuilder(kindCashBook);
-    gMain::state().lastDate = QStringLiteral("15-09-2007");
+    testBook::setLastDate(QStringLiteral("15-09-2007"));
     ReportOptions o = optionsOf(kindCashBook);
     const DispatchResult r = dispatchReport(o, false, view);
     EXPECT_EQ(r.outcome, DispatchOutcome::Built);

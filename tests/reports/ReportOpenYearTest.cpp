@@ -3,6 +3,8 @@
 // dispatch on the GUI thread, never from the session.
 
 #include "core/SessionState.h"
+#include "core/YearBook.h"
+#include "tests/support/BookEdit.h"
 #include "reports/CashBookReport.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportDispatch.h"
@@ -24,12 +26,14 @@ protected:
         y.batch("2007-05-10", {{"101", 50, 0}});
         // The session holds another year: none of it may reach a build.
         SessionState& s = gMain::state();
-        s.finYear = 2007;
+        testBook::editFile([&](YearFile& f) { f.finYear = 2007; });
         s.curMonth = 6;
-        s.institution.title = QStringLiteral("Session Institution");
-        s.dbPassword = QStringLiteral("not-the-key");
-        s.connStr = db::makeConnectionString(QStringLiteral("/nowhere/NONE2007.MDB"),
-                                             QStringLiteral("not-the-key"));
+        testBook::editHeader([&](InstitutionHeader& h) { h.title = QStringLiteral("Session Institution"); });
+        YearBook::instance().setDbPassword(QStringLiteral("not-the-key"));
+        testBook::editFile([](YearFile& f) {
+            f.connStr = db::makeConnectionString(QStringLiteral("/nowhere/NONE2007.MDB"),
+                                                 QStringLiteral("not-the-key"));
+        });
     }
     void TearDown() override { gMain::resetState(); }
 
@@ -74,7 +78,7 @@ TEST_F(ReportOpenYear, BuildsFollowTheirOptionsWhateverTheSessionHolds) {
 
 TEST_F(ReportOpenYear, TheDispatchCopiesTheOpenYearIntoTheOptions) {
     SessionState& s = gMain::state();
-    s.dbPassword = y.fx.password();
+    YearBook::instance().setDbPassword(y.fx.password());
     ReportOptions o = y.options(kindReceiptsPayments);
     takeOpenYear(o);
     EXPECT_EQ(o.password, y.fx.password());
@@ -83,7 +87,7 @@ TEST_F(ReportOpenYear, TheDispatchCopiesTheOpenYearIntoTheOptions) {
     EXPECT_EQ(o.openTitle, "Session Institution");
     // What it copied is what the build reads, though the session moves on meanwhile.
     s.curMonth = 12;
-    s.institution.title = QStringLiteral("Changed");
+    testBook::editHeader([&](InstitutionHeader& h) { h.title = QStringLiteral("Changed"); });
     const auto rp = receiptsPayments::build(o);
     ASSERT_TRUE(rp.ok()) << rp.error().toStdString();
     EXPECT_EQ(rp->title, "Session Institution");

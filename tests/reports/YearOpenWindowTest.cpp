@@ -4,6 +4,7 @@
 
 #include "cashbook/frmRP.h"
 #include "controls/ctrl_SkinableButton.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/windows/frmOpen.h"
@@ -76,7 +77,8 @@ protected:
 // the same file) reach the Day Book's pick lists when the file is opened again.
 TEST_F(YearOpenWindow, OpeningTheSameFileAgainRefillsTheDayBookPickLists) {
     openThroughDialog(m_year.fileName());
-    ASSERT_EQ(gMain::state().dataFile, m_year.path()) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_EQ(YearBook::instance().dataFile(), m_year.path())
+        << m_msgs.prompts().join('|').toStdString();
     {
         auto c = m_year.open();
         ASSERT_TRUE(c);
@@ -122,7 +124,9 @@ TEST_F(YearOpenWindow, AFileThatCannotBeReadKeepsTheYearThatWasOpen) {
     ASSERT_EQ(reportTitle, "Cash Book 2007-08");
 
     const SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     const SessionState before = s;
+    const YearFile beforeFile = book.file();
     const struct {
         const char* name;
         QByteArray bytes;
@@ -138,15 +142,15 @@ TEST_F(YearOpenWindow, AFileThatCannotBeReadKeepsTheYearThatWasOpen) {
             else
                 switchYear("2008-09");
             EXPECT_EQ(m_msgs.count(), 1) << m_msgs.prompts().join('|').toStdString();
-            EXPECT_EQ(s.finYear, 2007);
-            EXPECT_EQ(s.dataFile, before.dataFile);
-            EXPECT_EQ(s.connStr, before.connStr);
-            EXPECT_EQ(s.prevYearFile, before.prevYearFile);
-            EXPECT_EQ(s.yearStart, before.yearStart);
-            EXPECT_EQ(s.yearEnd, before.yearEnd);
+            EXPECT_EQ(book.finYear(), 2007);
+            EXPECT_EQ(book.dataFile(), beforeFile.dataFile);
+            EXPECT_EQ(book.connStr(), beforeFile.connStr);
+            EXPECT_EQ(book.prevYearFile(), beforeFile.prevYearFile);
+            EXPECT_EQ(book.yearStart(), beforeFile.yearStart);
+            EXPECT_EQ(book.yearEnd(), beforeFile.yearEnd);
             EXPECT_EQ(s.curDate, before.curDate);
-            EXPECT_EQ(s.yearList, before.yearList);
-            EXPECT_EQ(s.institution.title, "Inst");
+            EXPECT_EQ(book.yearList(), beforeFile.yearList);
+            EXPECT_EQ(book.institution().title, "Inst");
             EXPECT_EQ(m_window->coYear->currentText(), "2007-08");
             EXPECT_EQ(dayPane(m_window.get())->lblSTitle->text(), "Cash Book 2007-08");
             // The report on show stays, with its rows and its history.
@@ -179,7 +183,7 @@ TEST_F(YearOpenWindow, AGoodOpenClosesTheReportLevelsOfTheFileBefore) {
     ASSERT_EQ(pane()->lblRSTitle->text(), "Cash Book 2007-08");
 
     switchYear("2008-09");
-    ASSERT_EQ(s.finYear, 2008) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_EQ(YearBook::instance().finYear(), 2008) << m_msgs.prompts().join('|').toStdString();
     EXPECT_FALSE(pane()->isShown());
     EXPECT_EQ(s.reportLevel, 0);
     EXPECT_EQ(pane()->grids().size(), 1);
@@ -214,7 +218,8 @@ TEST_F(YearOpenWindow, AnotherInstitutionsBookStaysHiddenUntilItsLogin) {
     d->setFolder(other.folder());
     d->tbPath->setText(other.fileName());
     click(d->cbOk);
-    ASSERT_EQ(gMain::state().dataFile, other.path()) << m_msgs.prompts().join('|').toStdString();
+    ASSERT_EQ(YearBook::instance().dataFile(), other.path())
+        << m_msgs.prompts().join('|').toStdString();
     EXPECT_FALSE(gMain::state().loggedIn);
     EXPECT_FALSE(pane()->isShown());
     EXPECT_FALSE(m_window->fgData->isVisible());

@@ -1,8 +1,10 @@
 #include "tests/support/YearFixture.h"
 
-#include "core/data/Db.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
+#include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
+#include "tests/support/BookEdit.h"
 
 YearFixture::YearFixture(const QString& prefix, int year, const QString& password)
     : m_prefix(prefix), m_year(year), m_password(password) {
@@ -43,14 +45,15 @@ std::shared_ptr<db::Connection> YearFixture::open(int year) const {
 }
 
 void YearFixture::installInSession() const {
-    SessionState& s = gMain::state();
-    s.dbPassword = m_password;
-    s.dataFolder = folder();
-    s.dataFile = path();
-    s.filePrefix = m_prefix;
-    s.finYear = qint16(m_year);
-    s.yearStart = gMain::yearStart(s.finYear);
-    s.yearEnd = gMain::yearEnd(s.finYear);
-    s.prevYearFile = pathFor(m_year - 1);
-    s.connStr = connStr();
+    YearBook::instance().setDbPassword(m_password);
+    testBook::editFile([this](YearFile& f) {
+        f.dataFolder = folder();
+        f.dataFile = path();
+        f.filePrefix = m_prefix;
+        f.finYear = qint16(m_year);
+        f.yearStart = gMain::yearStart(f.finYear);
+        f.yearEnd = gMain::yearEnd(f.finYear);
+        f.prevYearFile = pathFor(m_year - 1);
+        f.connStr = connStr();
+    });
 }

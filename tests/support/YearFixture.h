@@ -36,7 +36,7 @@ public:
     std::shared_ptr<db::Connection> open() const;
     std::shared_ptr<db::Connection> open(int year) const;
 
-    // Points the session at this file: dataFile, dataFolder, filePrefix, finYear, yearStart,
+    // Points the book at this file: dataFile, dataFolder, filePrefix, finYear, yearStart,
     // yearEnd, prevYearFile, connStr and dbPassword.
     void installInSession() const;
 

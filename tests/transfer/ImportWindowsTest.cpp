@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         registerImports(MainDispatch::instance());
-        gMain::state().dbPassword = password;
+        YearBook::instance().setDbPassword(password);
         gMain::state().isCompiled = true;
         frmOpen::resetLastOpen();
     }
@@ -96,7 +96,7 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("OLD_ABC2006.MDB")));
     EXPECT_EQ(rowsOf(dir.filePath("ABC2006.MDB"), "SELECT LockData FROM Titles"),
               QStringList{"11"});
-    EXPECT_EQ(s.lastRec, 11);
+    EXPECT_EQ(YearBook::instance().lastRec(), 11);
 }
 
 TEST_F(ImportWindowsTest, AnOldFormatFileChosenWithOkPointsToImportWhichTakesIt) {
@@ -116,7 +116,7 @@ TEST_F(ImportWindowsTest, AnOldFormatFileChosenWithOkPointsToImportWhichTakesIt)
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.focusWidget(), d.cbImport);
     EXPECT_EQ(d.tbPath->text(), "ABC2006.MDB");
-    EXPECT_TRUE(s.dataFile.isEmpty());
+    EXPECT_TRUE(YearBook::instance().dataFile().isEmpty());
     EXPECT_EQ(session.app.quits, 0);
     EXPECT_EQ(folderState(dir.path()), before);
 

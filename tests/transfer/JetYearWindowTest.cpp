@@ -3,23 +3,24 @@
 // login leads to the main window on the file's day; the year switch asks too.
 
 #include "cashbook/CashBookView.h"
+#include "controls/ctrl_ListObject.h"
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
+#include "core/PasswordHash.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/shell/CoreRegistration.h"
 #include "core/shell/Startup.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
+#include "core/widgets/FolderTree.h"
 #include "core/windows/JetYearOpen.h"
 #include "core/windows/frmLogin.h"
 #include "core/windows/frmNewAccount.h"
-#include "core/PasswordHash.h"
-#include "controls/ctrl_ListObject.h"
 #include "core/windows/frmOpen.h"
-#include "core/widgets/FolderTree.h"
 #include "tests/support/Panes.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/openTestSupport.h"
@@ -143,18 +144,19 @@ TEST_F(JetYearWindowTest, TheOpenDialogAsksConvertsAndTheLoginShowsTheFilesDay) 
     EXPECT_EQ(files.last(), jetBytes) << "the Jet file is kept as it was";
 
     const SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     frmMain* w = window.get();
     EXPECT_TRUE(s.loggedIn);
     EXPECT_FALSE(s.officerLogin);
-    EXPECT_EQ(s.dataFile, jet);
-    EXPECT_EQ(s.yearList, QStringList{"2023"});
+    EXPECT_EQ(book.dataFile(), jet);
+    EXPECT_EQ(book.yearList(), QStringList{"2023"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(dayPane(w)->lblTitle->text(), "Kovrin Public School");
     EXPECT_EQ(dayPane(w)->lblSTitle->text(), "Cash Book 2023-24");
     EXPECT_EQ(dayPane(w)->lblDate[1]->text(), "20-05-2023");
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "101");
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 6,200.00");
-    EXPECT_EQ(s.lastRec, 10);
+    EXPECT_EQ(book.lastRec(), 10);
     saveShot(w, "frmMain-jet");
 }
 
@@ -173,25 +175,26 @@ TEST_F(JetYearWindowTest, TheYearSwitchAsksBeforeOpeningAWindowsVersionYear) {
     });
     ASSERT_TRUE(start());
     SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     ASSERT_TRUE(s.officerLogin);
-    EXPECT_EQ(s.yearList, QStringList({"2023", "2024"}));
+    EXPECT_EQ(book.yearList(), QStringList({"2023", "2024"}));
 
     msgs.answer(msgCode::No);
     chooseYear("2024-25");
     EXPECT_EQ(questions(), 2);
-    EXPECT_EQ(s.finYear, 2023);
+    EXPECT_EQ(book.finYear(), 2023);
     EXPECT_EQ(window->coYear->currentText(), "2023-24");
     EXPECT_EQ(folderState(data.path()).value("KPS2024.MDB"), nextBytes);
 
     msgs.answer(msgCode::Yes);
     chooseYear("2024-25");
     EXPECT_EQ(questions(), 3);
-    EXPECT_EQ(s.finYear, 2024);
-    EXPECT_EQ(s.dataFile, next);
+    EXPECT_EQ(book.finYear(), 2024);
+    EXPECT_EQ(book.dataFile(), next);
     EXPECT_TRUE(s.officerLogin) << "the same institution keeps its login";
     EXPECT_EQ(window->coYear->currentText(), "2024-25");
     db::Connection converted;
-    EXPECT_TRUE(converted.open(next, s.dbPassword)) << "the year now open is one of ours";
+    EXPECT_TRUE(converted.open(next, book.dbPassword())) << "the year now open is one of ours";
 }
 
 namespace {
@@ -213,7 +216,7 @@ TEST_F(JetYearWindowTest, AfterTheConversionAndTheLoginTheOpenDialogIsGone) {
     QTemporaryDir jetFolder;
     ASSERT_TRUE(jetFolder.isValid());
     const QString jet = copyFixture("KPS2023.MDB", jetFolder.path(), "KPS2023.MDB");
-    gMain::state().dbPassword = appSettings::dbPassword();
+    YearBook::instance().setDbPassword(appSettings::dbPassword());
     NewInstitution other;
     other.title = "Other Trust";
     other.address = "Main Road";
@@ -253,7 +256,7 @@ TEST_F(JetYearWindowTest, AfterTheConversionAndTheLoginTheOpenDialogIsGone) {
     const SessionState& s = gMain::state();
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(s.loggedIn);
-    EXPECT_EQ(s.dataFile, jet);
+    EXPECT_EQ(YearBook::instance().dataFile(), jet);
     EXPECT_EQ(dayPane(window.get())->lblTitle->text(), "Kovrin Public School");
     EXPECT_FALSE(shownAtLogin) << "the login comes over the main window, not the dialog";
     EXPECT_TRUE(foldersShown.isEmpty()) << foldersShown.join(", ").toStdString();

@@ -7,6 +7,7 @@
 #include "core/MainDispatch.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
@@ -23,6 +24,7 @@
 #include "transfer/TransferRegistration.h"
 #include "transfer/YearEndPosting.h"
 #include "transfer/YearEndRun.h"
+#include "tests/support/BookEdit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -71,7 +73,7 @@ protected:
         window->resize(1200, 800);
         window->show();
         ASSERT_EQ(session.msgs.count(), 0) << session.msgs.prompts().join('|').toStdString();
-        ASSERT_EQ(gMain::state().institution.year, 2023);
+        ASSERT_EQ(YearBook::instance().institution().year, 2023);
     }
     void TearDown() override {
         if (frmNewYear* d = frmNewYear::current()) delete d;
@@ -196,7 +198,7 @@ TEST_F(NewYearWindow, NewYearChecksStopAtTheFirstFailure) {
         EXPECT_EQ(session.msgs.last().icon, msgCode::Exclamation);
         EXPECT_EQ(d->focusWidget(), c.focus(d)) << c.name;
         EXPECT_TRUE(d->isVisible()) << c.name << ": the window stays open";
-        EXPECT_EQ(gMain::state().institution.year, 2023);
+        EXPECT_EQ(YearBook::instance().institution().year, 2023);
         EXPECT_EQ(session.app.quits, 0);
         const QFileInfo made(path(2024));
         EXPECT_FALSE(QFileInfo::exists(importTarget::buildPath(path(2024)) + "-journal"));
@@ -215,7 +217,7 @@ TEST_F(NewYearWindow, NewYearChecksStopAtTheFirstFailure) {
 // A New Year whose posting fails keeps no file and leaves the session on the open year,
 // so that the next try is not refused.
 TEST_F(NewYearWindow, FailedNewYearKeepsNoFile) {
-    const QString prevBefore = gMain::state().prevYearFile;
+    const QString prevBefore = YearBook::instance().prevYearFile();
     {
         // A code longer than any year file's column can't be posted.
         auto c = year.open();
@@ -234,7 +236,7 @@ TEST_F(NewYearWindow, FailedNewYearKeepsNoFile) {
     };
     for (const auto& c : cases) {
         session.msgs.clear();
-        gMain::state().institution.year = c.titleYear;
+        testBook::editHeader([&](InstitutionHeader& h) { h.year = c.titleYear; });
         frmNewYear* d = openTools(itemInstallNewYear);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->tbYear->text(), QString::number(c.newYear));
@@ -246,13 +248,13 @@ TEST_F(NewYearWindow, FailedNewYearKeepsNoFile) {
         EXPECT_FALSE(QFileInfo::exists(path(c.newYear))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(path(c.newYear) + "-journal")) << c.name;
         EXPECT_FALSE(QFileInfo::exists(importTarget::buildPath(path(c.newYear)))) << c.name;
-        EXPECT_EQ(gMain::state().institution.year, c.titleYear) << c.name;
-        EXPECT_EQ(gMain::state().prevYearFile, prevBefore) << c.name;
+        EXPECT_EQ(YearBook::instance().institution().year, c.titleYear) << c.name;
+        EXPECT_EQ(YearBook::instance().prevYearFile(), prevBefore) << c.name;
         EXPECT_EQ(session.app.quits, 0);
     }
 
     // Mended, the same year goes through.
-    gMain::state().institution.year = 2023;
+    testBook::editHeader([&](InstitutionHeader& h) { h.year = 2023; });
     {
         auto c = year.open();
         ASSERT_TRUE(c->exec("DELETE FROM Heads WHERE length(Code) > 20").ok());
@@ -302,7 +304,7 @@ TEST_F(NewYearWindow, WhatAStoppedNewYearLeftDoesNotStopTheNext) {
                                        {"C", 10000 + 3000}, {"B", 22000}, {"B001", 22000}}));
         next->close();
         ASSERT_TRUE(QFile::remove(path(2024)));
-        gMain::state().institution.year = 2023;
+        testBook::editHeader([&](InstitutionHeader& h) { h.year = 2023; });
     }
 }
 
@@ -318,7 +320,7 @@ TEST_F(NewYearWindow, ToolsPostingCarriesThePreviousYearIntoTheOpenFile) {
     EXPECT_EQ(session.msgs.prompts(),
               QStringList{"Posting Done Successfully." + crlf + "Restart to take effect."});
     EXPECT_EQ(session.app.quits, 1);
-    EXPECT_EQ(gMain::state().prevYearFile, path(2022));
+    EXPECT_EQ(YearBook::instance().prevYearFile(), path(2022));
     auto c = year.open();
     EXPECT_EQ(openings(*c), (QList<QPair<QString, qint64>>{
                                 {"C", 10000}, {"B", 900}, {"B001", 900}, {"K001", 300}}))
@@ -345,7 +347,7 @@ TEST_F(NewYearWindow, ToolsPostingFailuresChangeNothing) {
             auto open = year.open();
             failWhen(*open, "Heads", "INSERT", "NEW.Code = 'X001'");
         }
-        ASSERT_TRUE(gMain::openConnection(gMain::state().connStr).ok());
+        ASSERT_TRUE(gMain::openConnection(YearBook::instance().connStr()).ok());
         const auto before = openings(*year.open());
         const bool posted = yearEnd::toolsPostPreviousYear(yearEnd::openFileTarget());
         ASSERT_EQ(session.msgs.count(), 1) << c.name;
@@ -356,8 +358,8 @@ TEST_F(NewYearWindow, ToolsPostingFailuresChangeNothing) {
         EXPECT_EQ(session.app.quits, 0);
         EXPECT_FALSE(window->lblTmr->Enabled());
         EXPECT_EQ(openings(*year.open()), before) << c.name;
-        ASSERT_TRUE(gMain::state().conn && gMain::state().conn->isOpen());
-        EXPECT_EQ(gMain::state().conn->path(), gMain::state().dataFile);
+        ASSERT_TRUE(YearBook::instance().connection() && YearBook::instance().connection()->isOpen());
+        EXPECT_EQ(YearBook::instance().connection()->path(), YearBook::instance().dataFile());
     }
 }
 
@@ -429,7 +431,7 @@ TEST_F(NewYearWindow, ModifyRefusalsChangeNothing) {
          },
          "Title Not Modified."},
     };
-    const InstitutionHeader before = gMain::state().institution;
+    const InstitutionHeader before = YearBook::instance().institution();
     for (const auto& c : cases) {
         session.msgs.clear();
         frmNewYear* d = openTools(itemModifyTitle);
@@ -442,8 +444,8 @@ TEST_F(NewYearWindow, ModifyRefusalsChangeNothing) {
         EXPECT_TRUE(d->isVisible()) << c.name;
         EXPECT_EQ(titleRow().text("Title"), "Kovrin Trust") << c.name;
         EXPECT_EQ(titleRow().text("Phone"), "0471-234567") << c.name;
-        EXPECT_EQ(gMain::state().institution.title, before.title);
-        EXPECT_EQ(gMain::state().institution.phone, before.phone);
+        EXPECT_EQ(YearBook::instance().institution().title, before.title);
+        EXPECT_EQ(YearBook::instance().institution().phone, before.phone);
         EXPECT_EQ(dayPane(window.get())->lblTitle->text(), "Kovrin Trust");
         d->cbCancel_Click();
     }
@@ -535,8 +537,8 @@ TEST_F(NewYearWindow, PostingsReachThePickListsAndTheYearList) {
     EXPECT_TRUE(QFileInfo::exists(path(2024))) << session.msgs.prompts().join('|').toStdString();
     EXPECT_TRUE(years().contains("2024-25"));
     EXPECT_EQ(window->coYear->currentText(), "2023-24") << "the open year stays selected";
-    EXPECT_EQ(gMain::state().institution.year, 2023) << "the open file's year stays";
-    EXPECT_EQ(gMain::state().prevYearFile, path(2022));
+    EXPECT_EQ(YearBook::instance().institution().year, 2023) << "the open file's year stays";
+    EXPECT_EQ(YearBook::instance().prevYearFile(), path(2022));
     EXPECT_EQ(session.app.quits, 2);
 }
 
@@ -648,7 +650,7 @@ TEST_F(NewYearWindow, BothPostingsCarryTheLedgersClosings) {
     ASSERT_GE(index, 0);
     window->coYear->setCurrentIndex(index);
     emit window->coYear->activated(index);
-    ASSERT_EQ(gMain::state().institution.year, 2024);
+    ASSERT_EQ(YearBook::instance().institution().year, 2024);
     session.msgs.clear();
     emit window->lstMain->Click(4);
     emit window->lstTools->Click(itemPreviousYearPosting);

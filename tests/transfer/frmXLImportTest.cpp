@@ -6,6 +6,7 @@
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/openTestSupport.h"
@@ -14,6 +15,7 @@
 #include "transfer/TransferRegistration.h"
 
 #include "controls/ctrl_SkinableButton.h"
+#include "tests/support/BookEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         registerImports(MainDispatch::instance());
-        gMain::state().dbPassword = password;
+        YearBook::instance().setDbPassword(password);
         frmXLImport::setYearAsker([this](QWidget*) -> std::optional<QString> {
             ++asked;
             return yearAnswer;
@@ -92,7 +94,7 @@ TEST_F(frmXLImportTest, ChecksMessagesAndANewInstitutionByKeysAndClicks) {
     // The year from the name; the prefix completed and shown.
     openTest::clickItem(w.filePath, "CashBook2012.xlsx");
     // The file open in the main window is never a target.
-    gMain::state().dataFile = dir.filePath("ABC2012.MDB");
+    testBook::editFile([&](YearFile& f) { f.dataFile = dir.filePath("ABC2012.MDB"); });
     QFile(dir.filePath("ABC2012.MDB")).open(QIODevice::WriteOnly);
     const int before = session.msgs.count();
     openTest::click(w.cbImport);
@@ -100,7 +102,7 @@ TEST_F(frmXLImportTest, ChecksMessagesAndANewInstitutionByKeysAndClicks) {
     EXPECT_EQ(lastPrompt(), "Data File " + QDir::toNativeSeparators(dir.filePath("ABC2012.MDB")) +
                                 " is open now. Choose another prefix.");
     EXPECT_EQ(session.msgs.count(), before + 1);
-    gMain::state().dataFile.clear();
+    testBook::editFile([](YearFile& f) { f.dataFile.clear(); });
 
     // An existing target and No: no backup, nothing changed, the window stays.
     const auto folder = folderState(dir.path());
@@ -143,7 +145,7 @@ TEST_F(frmXLImportTest, TheFolderViewOpensWhereThePathBoxSaysUnderAHiddenLevelTo
     const QString data = dir.filePath(".local/share/Ledvora");
     ASSERT_TRUE(QDir().mkpath(data));
     copySheetFixture("CashBook2012.xlsx", data, "CashBook2012.xlsx");
-    gMain::state().dataFolder = data;
+    testBook::editFile([&](YearFile& f) { f.dataFolder = data; });
     frmXLImport w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

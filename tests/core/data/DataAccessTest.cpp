@@ -1,8 +1,10 @@
 // Connection strings of the session, the shared connections, the year list, file and table helpers.
 
 #include "core/data/DataAccess.h"
-#include "core/data/Db.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
+#include "core/data/Db.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/YearFixture.h"
 
 #include <QDir>
@@ -39,16 +41,16 @@ TEST_F(DbAccess, YearListTakesFourDigitYearsAbove1980InOrder) {
         touch(dir.filePath(n));
     QDir(dir.path()).mkdir(QStringLiteral("ABC2015.MDB.d"));
 
-    SessionState& s = gMain::state();
-    s.dataFolder = dir.path();
-    s.filePrefix = QStringLiteral("ABC");
-    s.yearList = QStringList{QStringLiteral("stale")};
+    YearBook& book = YearBook::instance();
+    testBook::editFile([&](YearFile& f) { f.dataFolder = dir.path(); });
+    testBook::editFile([&](YearFile& f) { f.filePrefix = QStringLiteral("ABC"); });
+    testBook::editFile([&](YearFile& f) { f.yearList = QStringList{QStringLiteral("stale")}; });
     gMain::loadYearList();
-    EXPECT_EQ(s.yearList, (QStringList{"1981", "2007", "2008", "2009", "2013"}));
+    EXPECT_EQ(book.yearList(), (QStringList{"1981", "2007", "2008", "2009", "2013"}));
 
-    s.filePrefix = QStringLiteral("NONE");
+    testBook::editFile([&](YearFile& f) { f.filePrefix = QStringLiteral("NONE"); });
     gMain::loadYearList();
-    EXPECT_TRUE(s.yearList.isEmpty());
+    EXPECT_TRUE(book.yearList().isEmpty());
     EXPECT_TRUE(gMain::yearsInFolder(QString(), QStringLiteral("ABC")).isEmpty())
         << "no folder is not the working folder";
 
@@ -102,11 +104,11 @@ TEST_F(DbAccess, YearListMatchesPrefixAndEndingInAnyCase) {
         QTemporaryDir dir;
         for (const QString& n : c.files)
             touch(dir.filePath(n));
-        SessionState& s = gMain::state();
-        s.dataFolder = dir.path();
-        s.filePrefix = c.prefix;
+        YearBook& book = YearBook::instance();
+        testBook::editFile([&](YearFile& f) { f.dataFolder = dir.path(); });
+        testBook::editFile([&](YearFile& f) { f.filePrefix = c.prefix; });
         gMain::loadYearList();
-        EXPECT_EQ(s.yearList, c.years);
+        EXPECT_EQ(book.yearList(), c.years);
         EXPECT_EQ(gMain::yearFilePath(dir.path(), c.prefix, c.pathYear), dir.filePath(c.pathFile));
     }
 }
@@ -136,33 +138,35 @@ TEST_F(DbAccess, SharedConnectionsOpenOnTheSessionsFiles) {
     ASSERT_TRUE(fx.ok());
     ASSERT_TRUE(fx.createYear(2007).ok());
     fx.installInSession();
-    SessionState& s = gMain::state();
-    EXPECT_EQ(s.connStr, gMain::connectionString(fx.path()));
-    EXPECT_TRUE(s.connStr.contains(QStringLiteral("Data Source=") + fx.path() + u';'));
+    YearBook& book = YearBook::instance();
+    EXPECT_EQ(book.connStr(), gMain::connectionString(fx.path()));
+    EXPECT_TRUE(book.connStr().contains(QStringLiteral("Data Source=") + fx.path() + u';'));
 
-    ASSERT_TRUE(gMain::openConnection(s.connStr).ok());
-    ASSERT_TRUE(gMain::openConnection2(s.connStr).ok());
-    EXPECT_EQ(s.conn->path(), fx.path());
+    ASSERT_TRUE(gMain::openConnection(book.connStr()).ok());
+    ASSERT_TRUE(gMain::openConnection2(book.connStr()).ok());
+    EXPECT_EQ(book.connection()->path(), fx.path());
     // Two connections on one file see each other's committed rows.
     ASSERT_TRUE(
-        s.conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")})
+        book.connection()
+            ->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("C")})
             .ok());
-    EXPECT_EQ(s.conn2->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 1);
+    EXPECT_EQ(
+        book.secondConnection()->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 1);
 
     // A holder of the shared object sees the reopen.
-    const std::shared_ptr<db::Connection> held = s.conn;
+    const std::shared_ptr<db::Connection> held = book.connection();
     ASSERT_TRUE(gMain::openOtherConnection().ok());
     EXPECT_EQ(held->path(), fx.pathFor(2007));
     EXPECT_EQ(held->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 0);
 
     // A missing previous year fails and leaves conn closed; the next open repairs it.
-    s.prevYearFile = fx.pathFor(2006);
+    testBook::editFile([&](YearFile& f) { f.prevYearFile = fx.pathFor(2006); });
     EXPECT_FALSE(gMain::openOtherConnection().ok());
-    EXPECT_FALSE(s.conn->isOpen());
+    EXPECT_FALSE(book.connection()->isOpen());
     EXPECT_FALSE(QFile::exists(fx.pathFor(2006)));
-    EXPECT_TRUE(gMain::openConnection(s.connStr).ok());
+    EXPECT_TRUE(gMain::openConnection(book.connStr()).ok());
 
-    s.dbPassword = QStringLiteral("wrong");
+    YearBook::instance().setDbPassword(QStringLiteral("wrong"));
     EXPECT_FALSE(gMain::openConnection(gMain::connectionString(fx.path())).ok());
 }
 
@@ -211,7 +215,7 @@ TEST_F(DbAccess, TheOpenYearOpensOneWay) {
     fx.installInSession();
     db::Connection previous;
     EXPECT_TRUE(gMain::yearKeyOf(fx.pathFor(2007)).open(previous).ok());
-    gMain::state().dbPassword = QStringLiteral("wrong");
+    YearBook::instance().setDbPassword(QStringLiteral("wrong"));
     EXPECT_FALSE(gMain::yearKeyOf(fx.pathFor(2007)).open(previous).ok());
 }
 

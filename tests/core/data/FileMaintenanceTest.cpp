@@ -1,6 +1,7 @@
-#include "core/AppSettings.h"
-#include "core/data/DataAccess.h"
 #include "core/data/FileMaintenance.h"
+#include "core/AppSettings.h"
+#include "core/YearBook.h"
+#include "core/data/DataAccess.h"
 #include "tests/support/toolsYearFile.h"
 
 #include <QFile>
@@ -77,26 +78,26 @@ TEST_F(MaintenanceFile, CompactionKeepsEveryRowAndLeavesNoTemporaryFile) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("left over from an interrupted run");
         }
-        ASSERT_TRUE(gMain::openConnection(gMain::state().connStr).ok());
+        ASSERT_TRUE(gMain::openConnection(YearBook::instance().connStr()).ok());
         EXPECT_TRUE(fileMaintenance::CompactDB())
             << (msgs.count() ? msgs.last().prompt.toStdString() : "");
         EXPECT_EQ(msgs.count(), 0);
         EXPECT_FALSE(QFileInfo::exists(temp)) << "stale=" << stale;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Transactions")), 200);
         EXPECT_EQ(count(QStringLiteral("SELECT SUM(Rec) FROM Transactions")), 200 * 201 / 2);
-        ASSERT_TRUE(gMain::state().conn);
-        EXPECT_TRUE(gMain::state().conn->isOpen()) << "the shared connection is back";
+        ASSERT_TRUE(YearBook::instance().connection());
+        EXPECT_TRUE(YearBook::instance().connection()->isOpen()) << "the shared connection is back";
     }
     EXPECT_TRUE(temp.endsWith(QStringLiteral("TEST2007_TEMP.MDB")));
 }
 
 TEST_F(MaintenanceFile, CompactionClosesAndReopensEverySharedConnectionOnTheFile) {
-    auto& st = gMain::state();
-    ASSERT_TRUE(gMain::openConnection(st.connStr).ok());
-    ASSERT_TRUE(gMain::openConnection2(st.connStr).ok());
+    YearBook& book = YearBook::instance();
+    ASSERT_TRUE(gMain::openConnection(book.connStr()).ok());
+    ASSERT_TRUE(gMain::openConnection2(book.connStr()).ok());
     EXPECT_TRUE(fileMaintenance::CompactDB())
         << (msgs.count() ? msgs.last().prompt.toStdString() : "");
-    for (const auto* c : {&st.conn, &st.conn2}) {
+    for (const auto* c : {&book.connection(), &book.secondConnection()}) {
         ASSERT_TRUE(*c);
         EXPECT_TRUE((*c)->isOpen());
         EXPECT_EQ((*c)->scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions"))->toLongLong(),
@@ -108,11 +109,12 @@ TEST_F(MaintenanceFile, CompactionClosesAndReopensEverySharedConnectionOnTheFile
     ASSERT_TRUE(
         gMain::openConnection2(db::makeConnectionString(fx.pathFor(2006), fx.password())).ok());
     EXPECT_TRUE(fileMaintenance::CompactDB());
-    EXPECT_EQ(QFileInfo(st.conn2->path()).fileName(), QFileInfo(fx.pathFor(2006)).fileName());
+    EXPECT_EQ(QFileInfo(book.secondConnection()->path()).fileName(),
+              QFileInfo(fx.pathFor(2006)).fileName());
 }
 
 TEST_F(MaintenanceFile, CompactionFailureSaysSoAndKeepsTheFile) {
-    gMain::state().dbPassword = QStringLiteral("not-the-key");
+    YearBook::instance().setDbPassword(QStringLiteral("not-the-key"));
     EXPECT_FALSE(fileMaintenance::CompactDB());
     ASSERT_EQ(msgs.count(), 1);
     EXPECT_EQ(msgs.last().title, QStringLiteral("Compact Error"));

@@ -88,9 +88,8 @@ TEST_F(YearLoaderTest, BuildsTheHeaderPickListsBankListsAndLookUp) {
     EXPECT_EQ(r->acTypeNames, ",Cheque A/c,Main A/c,Collection A/c,Main cum Sweep A/c,Money Transfer,Fixed Deposit A/c");
     EXPECT_EQ(r->acTypeAbbrs, ",CHAC,MAAC,COAC,MASW,MOTR,FIDE");
 
-    SessionState s;
-    YearLoader::applyToSession(*r, s);
-    EXPECT_EQ(s.institution.title, "Kovrin Trust");
+    YearLoader::openInBook(YearBook::instance().file(), *r);
+    EXPECT_EQ(YearBook::instance().institution().title, "Kovrin Trust");
     EXPECT_EQ(gMain::headLookup().nameOf("X1"), "Semi; colon | pipe");
 }
 

@@ -18,6 +18,7 @@
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/shell/Startup.h"
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_ListObject.h"
@@ -126,7 +127,7 @@ protected:
 
     // A Day Book batch of new groups of one day, accepted into the open file.
     Status accept(const QString& date, const QList<QStringList>& groups) {
-        const SessionState& s = gMain::state();
+        YearBook& book = YearBook::instance();
         QList<dayBook::Group> batch;
         for (const QStringList& row : groups) {
             dayBook::Group g;
@@ -135,11 +136,11 @@ protected:
             g.narration = row.value(1);
             g.receipts = row.value(2);
             g.payments = row.value(3);
-            g.bookId = s.dayBookId;
+            g.bookId = book.batchStamp();
             batch.append(g);
         }
         db::Connection c;
-        if (const Status open = c.open(s.dataFile, s.dbPassword); !open) return open;
+        if (const Status open = c.open(book.dataFile(), book.dbPassword()); !open) return open;
         bookPosting::AcceptOptions quiet;
         quiet.quiet = true;
         const auto r = bookPosting::accept(c, batch, quiet);
@@ -226,6 +227,7 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(m_msgs.prompts(), QStringList{"Invalid Password."});
     frmMain* w = m_window.get();
     const SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     EXPECT_TRUE(s.loggedIn);
     EXPECT_FALSE(s.officerLogin);
     EXPECT_TRUE(w->isVisible());
@@ -250,7 +252,7 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     // account goes into the chart first, as a post needs its account.
     {
         db::Connection c;
-        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
+        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), book.dbPassword()));
         ASSERT_TRUE(c.exec("INSERT INTO Heads (Code, Head_AC, G_D, Cr_Dr) VALUES (?, ?, ?, ?)",
                            {"F1", "Term Fees", "D", "C"})
                         .ok());
@@ -267,7 +269,7 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 1,500.00");
     {
         db::Connection c;
-        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), s.dbPassword));
+        ASSERT_TRUE(c.open(m_data.filePath("KPS2024.MDB"), book.dbPassword()));
         const auto rows =
             c.query("SELECT Rec, Code, Receipt_No, Voucher_No FROM Transactions ORDER BY Rec");
         ASSERT_TRUE(rows.ok());
@@ -317,7 +319,7 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     const QString password = appSettings::dbPassword();
-    gMain::state().dbPassword = password;
+    YearBook::instance().setDbPassword(password);
     ASSERT_TRUE(frmNewAccount::createInstitutionFile(
         m_data.filePath("KPS2024.MDB"), institution("Kovrin Public School", "KPS", 2024, 1000)));
     ASSERT_TRUE(frmNewAccount::createInstitutionFile(
@@ -356,7 +358,7 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(w->fgData->textMatrix(1, 2), "") << "the earlier year's rows must not show";
     EXPECT_EQ(dayPane(w)->lblCashBal->text(), "Cash: 2,000.00");
     EXPECT_EQ(dayPane(w)->lblBal->text().trimmed(), "Bal.");
-    EXPECT_EQ(s.lastRec, 0);
+    EXPECT_EQ(YearBook::instance().lastRec(), 0);
 
     // Tools, Open Cash Book, a file of another institution: its own login, and
     // the officer's rights of the first one do not come along.
@@ -380,16 +382,16 @@ TEST_F(MainRoad, AnotherInstitutionAsksForItsLoginAgainAnotherYearDoesNot) {
     EXPECT_EQ(m_app.quits, 0);
 
     // The scope goes with the session.
-    EXPECT_TRUE(s.loginScope.noted);
+    EXPECT_TRUE(YearBook::instance().loginScope().noted);
     gMain::resetState();
-    EXPECT_FALSE(gMain::state().loginScope.noted);
-    EXPECT_TRUE(gMain::state().loginScope.dataFolder.isEmpty());
+    EXPECT_FALSE(YearBook::instance().loginScope().noted);
+    EXPECT_TRUE(YearBook::instance().loginScope().dataFolder.isEmpty());
 }
 
 TEST_F(MainRoad, CancellingTheLoginOfAnotherInstitutionEndsTheRun) {
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
-    gMain::state().dbPassword = appSettings::dbPassword();
+    YearBook::instance().setDbPassword(appSettings::dbPassword());
     ASSERT_TRUE(frmNewAccount::createInstitutionFile(
         m_data.filePath("KPS2024.MDB"), institution("Kovrin Public School", "KPS", 2024, 0)));
     ASSERT_TRUE(frmNewAccount::createInstitutionFile(other.filePath("ABC2024.MDB"),
@@ -413,7 +415,7 @@ TEST_F(MainRoad, CancellingTheLoginOfAnotherInstitutionEndsTheRun) {
 TEST_F(MainRoad, VerifyLedgerFollowsTheLoginOfTheInstitutionOpen) {
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
-    gMain::state().dbPassword = appSettings::dbPassword();
+    YearBook::instance().setDbPassword(appSettings::dbPassword());
     for (int year : {2024, 2025})
         ASSERT_TRUE(frmNewAccount::createInstitutionFile(
             m_data.filePath(QStringLiteral("KPS%1.MDB").arg(year)),

@@ -1,9 +1,10 @@
+#include "core/shell/Startup.h"
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
 #include "core/MsgService.h"
 #include "core/RegionalStore.h"
 #include "core/SessionState.h"
-#include "core/shell/Startup.h"
+#include "core/YearBook.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -138,16 +139,17 @@ TEST_F(RegionalFormat, StartUpSetsIdentityAndPassword) {
     ScriptedMsgService msgs;
     ASSERT_EQ(gMain::Main(options), StartResult::MainWindowShown);
     const SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     EXPECT_EQ(s.appTitle, QStringLiteral("Kovrin Accounting System 2.8"));
     EXPECT_EQ(gMain::appProduct(), QStringLiteral("Kovrin Accounting System"));
     EXPECT_EQ(gMain::appVersion(), QStringLiteral("2.8.10"));
-    EXPECT_FALSE(s.dbPassword.isEmpty());
+    EXPECT_FALSE(book.dbPassword().isEmpty());
     // The password comes from the settings store and stays the same on later starts.
-    const QString first = s.dbPassword;
+    const QString first = book.dbPassword();
     gMain::releaseInstanceLock();
     gMain::resetState();
     ASSERT_EQ(gMain::Main(options), StartResult::MainWindowShown);
-    EXPECT_EQ(gMain::state().dbPassword, first);
+    EXPECT_EQ(book.dbPassword(), first);
     EXPECT_EQ(appSettings::dbPassword(), first);
 }
 

@@ -1,21 +1,22 @@
-#include "core/AppControl.h"
+#include "core/shell/frmMain.h"
 #include "cashbook/CashBookView.h"
-#include "tests/support/Panes.h"
-#include "core/AppSettings.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
-#include "core/widgets/FlexGrid.h"
-#include "core/MainDispatch.h"
-#include "core/shell/MainLayout.h"
-#include "tests/support/MainWindowSession.h"
-#include "core/MsgService.h"
-#include "core/SessionState.h"
-#include "tests/support/YearFixture.h"
 #include "controls/ctrl_Button.h"
 #include "controls/ctrl_ListObject.h"
 #include "controls/ctrl_Panel.h"
-#include "core/shell/frmMain.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
+#include "core/MainDispatch.h"
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/YearBook.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
+#include "core/shell/MainLayout.h"
+#include "core/widgets/FlexGrid.h"
 #include "core/widgets/gMouseScroll.h"
+#include "tests/support/MainWindowSession.h"
+#include "tests/support/Panes.h"
+#include "tests/support/YearFixture.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -374,11 +375,11 @@ TEST_F(MainWindowTest, ExitAsksAndEndsOnlyOnYes) {
     emit w->lstTools->Click(4);
     EXPECT_EQ(m_rec.ran, QStringList{"New Day"});
 
-    ASSERT_TRUE(gMain::openConnection(gMain::state().connStr).ok());
+    ASSERT_TRUE(gMain::openConnection(YearBook::instance().connStr()).ok());
     m_msgs.answer(msgCode::Yes);
     emit w->lstMain->Click(mainMenu::Exit);
     EXPECT_EQ(m_app.quits, 1);
-    EXPECT_FALSE(gMain::state().conn) << "the file is closed before the end";
+    EXPECT_FALSE(YearBook::instance().connection()) << "the file is closed before the end";
 }
 
 // The title bar's close asks the question of Exit: No keeps the window, Yes ends.
@@ -406,11 +407,12 @@ TEST_F(MainWindowTest, YearSwitchOpensTheOtherYearAndKeepsTheLogin) {
     w->coYear->setCurrentIndex(index);
     emit w->coYear->activated(index);
     const SessionState& s = gMain::state();
-    EXPECT_EQ(s.finYear, 2008);
-    EXPECT_EQ(s.dataFile, m_year.pathFor(2008));
-    EXPECT_EQ(s.yearStart, QStringLiteral("2008-04-01"));
-    EXPECT_EQ(s.yearEnd, QStringLiteral("2009-03-31"));
-    EXPECT_EQ(s.connStr, gMain::connectionString(m_year.pathFor(2008)));
+    YearBook& book = YearBook::instance();
+    EXPECT_EQ(book.finYear(), 2008);
+    EXPECT_EQ(book.dataFile(), m_year.pathFor(2008));
+    EXPECT_EQ(book.yearStart(), QStringLiteral("2008-04-01"));
+    EXPECT_EQ(book.yearEnd(), QStringLiteral("2009-03-31"));
+    EXPECT_EQ(book.connStr(), gMain::connectionString(m_year.pathFor(2008)));
     EXPECT_TRUE(s.loggedIn);
     EXPECT_TRUE(s.officerLogin);
     EXPECT_TRUE(m_rec.ran.isEmpty()) << "no second login";
@@ -420,7 +422,7 @@ TEST_F(MainWindowTest, YearSwitchOpensTheOtherYearAndKeepsTheLogin) {
 
     // The same year again changes nothing.
     emit w->coYear->activated(w->coYear->currentIndex());
-    EXPECT_EQ(s.finYear, 2008);
+    EXPECT_EQ(book.finYear(), 2008);
     EXPECT_EQ(m_msgs.count(), 0);
 }
 
@@ -430,8 +432,8 @@ TEST_F(MainWindowTest, YearSwitchRefusesAMissingYear) {
     const int index = w->coYear->count() - 1;
     w->coYear->setCurrentIndex(index);
     emit w->coYear->activated(index);
-    EXPECT_EQ(gMain::state().finYear, 2007);
-    EXPECT_EQ(gMain::state().dataFile, m_year.path());
+    EXPECT_EQ(YearBook::instance().finYear(), 2007);
+    EXPECT_EQ(YearBook::instance().dataFile(), m_year.path());
     ASSERT_EQ(m_msgs.count(), 1);
     EXPECT_TRUE(m_msgs.last().prompt.contains(QStringLiteral("2010-11")));
     EXPECT_EQ(m_msgs.last().title, QStringLiteral("Error"));
@@ -455,7 +457,7 @@ TEST_F(MainWindowTest, YearSwitchReopensOnlyTheChartOfAccounts) {
     index = w->coYear->findText(QStringLiteral("2007-08"));
     w->coYear->setCurrentIndex(index);
     emit w->coYear->activated(index);
-    EXPECT_EQ(gMain::state().finYear, 2007);
+    EXPECT_EQ(YearBook::instance().finYear(), 2007);
     EXPECT_EQ(m_rec.ran, (QStringList{"Chart of Accounts", "Chart of Accounts"}));
 }
 
@@ -701,11 +703,11 @@ TEST_F(MainWindowTest, YearSwitchKeepsTheYearInUseWhenTheOtherWillNotOpen) {
     ASSERT_GE(index, 0);
     w->coYear->setCurrentIndex(index);
     emit w->coYear->activated(index);
-    const SessionState& s = gMain::state();
+    YearBook& book = YearBook::instance();
     EXPECT_EQ(m_msgs.count(), 1) << "the failure is said once";
-    EXPECT_EQ(s.finYear, 2007);
-    EXPECT_EQ(s.dataFile, m_year.path());
-    EXPECT_EQ(s.connStr, gMain::connectionString(m_year.path()));
+    EXPECT_EQ(book.finYear(), 2007);
+    EXPECT_EQ(book.dataFile(), m_year.path());
+    EXPECT_EQ(book.connStr(), gMain::connectionString(m_year.path()));
     EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08"));
     EXPECT_EQ(dayPane(w)->lblSTitle->text(), QStringLiteral("Cash Book 2007-08"));
     EXPECT_EQ(dayPane(w)->lblTitle->text(), QStringLiteral("Kovrin Public School"));
@@ -720,7 +722,7 @@ TEST_F(MainWindowTest, YearSwitchIgnoresTheSameYearAndYearsUpTo1990) {
         const int index = w->coYear->findText(text);
         w->coYear->setCurrentIndex(index);
         emit w->coYear->activated(index);
-        EXPECT_EQ(gMain::state().finYear, 2007) << text.toStdString();
+        EXPECT_EQ(YearBook::instance().finYear(), 2007) << text.toStdString();
         EXPECT_EQ(w->coYear->currentText(), QStringLiteral("2007-08")) << text.toStdString();
     }
     EXPECT_EQ(m_msgs.count(), 0);

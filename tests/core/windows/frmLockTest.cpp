@@ -1,6 +1,8 @@
-#include "core/widgets/FlexGrid.h"
-#include "controls/ctrl_SkinableButton.h"
 #include "core/windows/frmLock.h"
+#include "controls/ctrl_SkinableButton.h"
+#include "core/YearBook.h"
+#include "core/widgets/FlexGrid.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/toolsYearFile.h"
 
 #include <QLineEdit>
@@ -35,9 +37,8 @@ protected:
         grid.setFixedRows(1);
         for (int r = 1; r <= 130; ++r)
             grid.setTextMatrix(r, 0, QString::number(r));
-        auto& st = gMain::state();
-        st.institution.lockRec = 120;
-        st.lastRec = 130;
+        testBook::editHeader([&](InstitutionHeader& h) { h.lockRec = 120; });
+        testBook::editCounters([&](YearBook::Counters& c) { c.lastRec = 130; });
     }
     void enter(frmLock* w, const QString& text) {
         w->tbRec->selectAll();
@@ -57,7 +58,7 @@ TEST_F(LockWindow, RefusedValueRestoresTheBoxSilently) {
         EXPECT_TRUE(w->isVisible()) << t;
     }
     EXPECT_EQ(msgs.count(), 0);
-    EXPECT_EQ(gMain::state().institution.lockRec, 120);
+    EXPECT_EQ(YearBook::instance().institution().lockRec, 120);
     w->close();
 }
 
@@ -66,7 +67,7 @@ TEST_F(LockWindow, AcceptedValueIsStoredAndLockedRowsRepainted) {
     ASSERT_TRUE(conn->exec(QStringLiteral("DELETE FROM Titles")).ok());
     frmLock* w = frmLock::showLock(&grid);
     enter(w, QStringLiteral("121"));
-    EXPECT_EQ(gMain::state().institution.lockRec, 121);
+    EXPECT_EQ(YearBook::instance().institution().lockRec, 121);
     auto v = conn->scalar(QStringLiteral("SELECT LockData FROM Titles ORDER BY rowid LIMIT 1"));
     ASSERT_TRUE(v.ok());
     EXPECT_EQ(v->toLongLong(), 121);
@@ -87,7 +88,7 @@ TEST_F(LockWindow, AcceptedValueIsStoredAndLockedRowsRepainted) {
     // Beyond the last record: refused with the last record named.
     frmLock* w3 = frmLock::showLock(&grid);
     enter(w3, QStringLiteral("131"));
-    EXPECT_EQ(gMain::state().institution.lockRec, 125);
+    EXPECT_EQ(YearBook::instance().institution().lockRec, 125);
     ASSERT_EQ(msgs.count(), 1);
     EXPECT_EQ(msgs.last().prompt, QStringLiteral("The last Record No. is 130."));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w3));
@@ -96,5 +97,5 @@ TEST_F(LockWindow, AcceptedValueIsStoredAndLockedRowsRepainted) {
     QWidget* target = part ? part : w3->skCBCancel;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w3->skCBCancel, c));
     EXPECT_FALSE(w3->isVisible());
-    EXPECT_EQ(gMain::state().institution.lockRec, 125);
+    EXPECT_EQ(YearBook::instance().institution().lockRec, 125);
 }

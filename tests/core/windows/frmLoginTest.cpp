@@ -1,9 +1,11 @@
+#include "core/windows/frmLogin.h"
+#include "controls/ctrl_Button.h"
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
 #include "core/PasswordHash.h"
-#include "controls/ctrl_Button.h"
-#include "core/windows/frmLogin.h"
+#include "core/YearBook.h"
 #include "core/data/gNewMDB.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/toolsYearFile.h"
 
 #include <QLineEdit>
@@ -177,7 +179,9 @@ TEST_F(LoginWindow, OneRowFileAdmitsInitialOfficer) {
 }
 
 TEST_F(LoginWindow, UnreadableFileRefusesEveryPassword) {
-    gMain::state().connStr = db::makeConnectionString(fx.path(), QStringLiteral("wrong-key"));
+    testBook::editFile([&](YearFile& f) {
+        f.connStr = db::makeConnectionString(fx.path(), QStringLiteral("wrong-key"));
+    });
     frmLogin w;
     w.show();
     type(w, QStringLiteral("initop"));
@@ -245,14 +249,15 @@ TEST_F(LoginWindow, PasswordChangeWritesHashToTheRightRow) {
 TEST(ToolsLoginScope, AnotherInstitutionAsksForItsLoginAgain) {
     gMain::resetState();
     auto& st = gMain::state();
+    YearBook& book = YearBook::instance();
     st.loggedIn = true;
     st.officerLogin = true;
-    st.dataFolder = QStringLiteral("/data/a");
-    st.filePrefix = QStringLiteral("KOV");
-    loginRules::noteLogin(st.dataFolder, st.filePrefix);
+    testBook::editFile([&](YearFile& f) { f.dataFolder = QStringLiteral("/data/a"); });
+    testBook::editFile([&](YearFile& f) { f.filePrefix = QStringLiteral("KOV"); });
+    loginRules::noteLogin(book.dataFolder(), book.filePrefix());
     EXPECT_FALSE(loginRules::dropLoginForOtherInstitution()); // another year: same prefix
     EXPECT_TRUE(st.loggedIn);
-    st.filePrefix = QStringLiteral("OTHER");
+    testBook::editFile([&](YearFile& f) { f.filePrefix = QStringLiteral("OTHER"); });
     EXPECT_TRUE(loginRules::dropLoginForOtherInstitution());
     EXPECT_FALSE(st.loggedIn);
     EXPECT_FALSE(st.officerLogin);
