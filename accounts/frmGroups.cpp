@@ -339,7 +339,6 @@ void frmGroups::Form_Load() {
 }
 
 void frmGroups::loadHeadsGrid(const ChartLoad& loaded) {
-    const SessionState& s = S();
     YearBook& book = YearBook::instance();
     lblRTitle->setText(book.institution().title);
     lblRSTitle->setText(QStringLiteral("List of Account Heads ") + YearLoader::yearSpan(book.finYear()));

@@ -138,7 +138,6 @@ void frmNewYear::Form_Load() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    const SessionState& s = gMain::state();
     YearBook& book = YearBook::instance();
     tbAddress->setPlainText(book.institution().address);
     tbCompany->setText(book.institution().title);

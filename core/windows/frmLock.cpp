@@ -98,7 +98,6 @@ bool frmLock::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmLock::skCBOk_Click() {
-    SessionState& st = gMain::state();
     const double typed = gMain::val(tbRec->text());
     const std::optional<qint64> v =
         recordLock::acceptedValue(tbRec->text(), YearBook::instance().institution().lockRec, YearBook::instance().lastRec());
