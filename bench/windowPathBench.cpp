@@ -13,6 +13,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "controls/ctrl_Button.h"
 #include "core/data/DataAccess.h"
 #include "core/data/YearLoader.h"
@@ -170,12 +171,12 @@ void BM_PreviewWindowFirstPage(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         reports::ReportOptions o;
-        const SessionState& s = gMain::state();
+        YearBook& book = YearBook::instance();
         o.kind = reports::kindCashBook;
         o.period = reports::Period::Yearly;
-        o.year = s.finYear;
-        o.yearFile = s.dataFile;
-        o.connStr = s.connStr;
+        o.year = book.finYear();
+        o.yearFile = book.dataFile();
+        o.connStr = book.connStr();
         {
             gMain::BusyScope busy;
             const reports::DispatchResult r = reports::dispatchReport(o, true, *view);
@@ -262,11 +263,11 @@ void BM_DayPrintWindow(benchmark::State& state) {
     if (state.range(0) == 1) {
         // The year's Cash Book built and previewed before.
         reports::ReportOptions o;
-        const SessionState& s = gMain::state();
+        YearBook& book = YearBook::instance();
         o.kind = reports::kindCashBook;
-        o.year = s.finYear;
-        o.yearFile = s.dataFile;
-        o.connStr = s.connStr;
+        o.year = book.finYear();
+        o.yearFile = book.dataFile();
+        o.connStr = book.connStr();
         reports::dispatchReport(o, true, *reports::ReportView::instance());
         click(program.reportPane()->cbPreview);
         QCoreApplication::processEvents();
