@@ -291,16 +291,22 @@ db::Connection* CashBookView::connection(std::shared_ptr<db::Connection>& slot, 
 }
 
 db::Connection* CashBookView::mainConnection(QString* error) {
-    return connection(YearBook::instance().connection(), error);
+    std::shared_ptr<db::Connection> slot = YearBook::instance().connection();
+    db::Connection* c = connection(slot, error);
+    YearBook::instance().setConnection(slot);
+    return c;
 }
 
 db::Connection* CashBookView::balanceConnection(QString* error) {
     // The balances read the open file (connStr2 may still name an earlier one). The
-    // session's connection serves when it is on that file: opening it again would
+    // book's connection serves when it is on that file: opening it again would
     // cost a key check and a schema read for nothing.
     YearBook& book = YearBook::instance();
     if (book.connection() && gMain::onOpenYear(*book.connection())) return book.connection().get();
-    return connection(book.secondConnection(), error);
+    std::shared_ptr<db::Connection> slot = book.secondConnection();
+    db::Connection* c = connection(slot, error);
+    book.setSecondConnection(slot);
+    return c;
 }
 
 void CashBookView::showStatus(const QString& text) {
@@ -496,7 +502,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
         YearBook& book = YearBook::instance();
         YearBook::Counters read = book.counters();
         if (!counters->hasRows) {
-            const QDate first = gMain::parseIsoDate(YearBook::instance().yearStart()).value_or(QDate());
+            const QDate first = gMain::parseIsoDate(book.yearStart()).value_or(QDate());
             s.curDate = plainDate(first);
             s.curMonth = 4;
             read.lastRec = 0;
