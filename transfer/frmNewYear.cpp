@@ -236,7 +236,6 @@ void frmNewYear::cbOk_Click() {
 }
 
 void frmNewYear::okNewYear() {
-    SessionState& s = gMain::state();
     YearBook& book = YearBook::instance();
     if (tbCompany->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Invalid Title Name Specified."), tbCompany);
