@@ -36,9 +36,6 @@ struct SessionState {
     bool reconMode = false;
     bool codeChanged = false;
     bool newGridRequest = false; // the next OK builds into a new report level
-
-    // Year end and import
-    bool oldImportMode = false;
 };
 
 namespace gMain {

@@ -1,11 +1,10 @@
 #include "printing/frmPreview.h"
 
-#include "controls/ctrl_Panel.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
 #include "core/gMain.h"
-#include "core/shell/frmMain.h"
+#include "core/shell/MainFrame.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridModel.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -139,7 +138,7 @@ void frmPreview::unload() {
 }
 
 frmPreview::frmPreview()
-    : QWidget(frmMain::instance(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(mainFrame::window(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(caption());
@@ -180,11 +179,9 @@ frmPreview::frmPreview()
 void frmPreview::place() {
     // At the right end of the report area (the content panel less 120 on each side),
     // under a report's title strip.
-    frmMain* w = frmMain::instance();
-    if (!w || !w->cpContent) return;
-    const QPoint corner = w->cpContent->mapToGlobal(QPoint(0, 0));
-    move(corner.x() + w->cpContent->width() - px(120) - width(),
-         corner.y() + px(120 + 625 + 120));
+    const std::optional<QRect> content = mainFrame::contentRect();
+    if (!content) return;
+    move(content->x() + content->width() - px(120) - width(), content->y() + px(120 + 625 + 120));
 }
 
 void frmPreview::closeEvent(QCloseEvent* e) {

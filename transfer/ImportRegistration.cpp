@@ -5,7 +5,6 @@
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
-#include "core/SessionState.h"
 #include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/shell/frmMain.h"
@@ -40,9 +39,8 @@ public:
     }
 
     Status importNewData(const QString& oldPath, const QString& newPath) override {
-        SessionState& s = gMain::state();
         YearBook& book = YearBook::instance();
-        s.oldImportMode = true;
+        frmOpen::setImportMode(frmOpen::ImportMode::OldFormat);
         if (oldPath.isEmpty()) return Status::fail(QString());
         if (QFileInfo::exists(newPath)) {
             gMain::beepMsg(QStringLiteral("Data File Exists. Can't Create a New File."),
@@ -116,11 +114,10 @@ void registerImports(MainDispatch& dispatch) {
     dispatch.setImports(&imports());
     // The open dialog runs the import itself when Import is pressed: once per press.
     dispatch.setAction(menuKey::toolsImportData, [](int) {
-        gMain::state().oldImportMode = true;
         frmOpen::showModal(frmMain::instance(), frmOpen::Buttons::ImportOnly);
     });
     dispatch.setAction(menuKey::toolsImportDOSData, [](int) {
-        gMain::state().oldImportMode = false;
+        frmOpen::setImportMode(frmOpen::ImportMode::Dos);
         frmDBFImport::showModeless(frmMain::instance());
     });
 }

@@ -7,11 +7,8 @@
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/gMain.h"
-#include "core/shell/frmMain.h"
+#include "core/shell/MainFrame.h"
 #include "transfer/YearEndPosting.h"
-
-#include "controls/ctrl_TimerLabel.h"
-#include "controls/ctrl_Twips.h"
 
 #include <QFileInfo>
 
@@ -25,25 +22,15 @@ const QString crlf = QStringLiteral("\r\n");
 // while the posting runs.
 class WorkingLabel {
 public:
-    WorkingLabel() {
-        frmMain* w = frmMain::instance();
-        if (!w || !w->lblTmr) return;
-        m_label = w->lblTmr;
-        m_label->setCaption(QString::fromLatin1(workingText));
-        m_label->Refresh();
-        const int slide = w->pbSlide ? w->pbSlide->width() : 0;
-        m_label->move(w->width() - m_label->width() - slide - twips::toPx(360, w), m_label->y());
-        m_label->raise();
-        m_label->setEnabled(true);
-    }
+    WorkingLabel() : m_shown(mainFrame::showProgress(QString::fromLatin1(workingText))) {}
     ~WorkingLabel() { hide(); }
     void hide() {
-        if (m_label) m_label->setEnabled(false);
-        m_label = nullptr;
+        if (m_shown) mainFrame::hideProgress();
+        m_shown = false;
     }
 
 private:
-    ctrl_TimerLabel* m_label = nullptr;
+    bool m_shown = false;
 };
 
 // A message box without the two tones.
@@ -132,10 +119,7 @@ bool toolsPostPreviousYear(const PostingTarget& target) {
              msgCode::Information, QStringLiteral("Done"));
     // The main window's unload gives the grids their wheel back, closes the shared
     // connections and ends through the application-control seam.
-    if (frmMain* w = frmMain::instance())
-        w->Form_Unload();
-    else
-        appControl::quit(0);
+    if (!mainFrame::unload()) appControl::quit(0);
     return true;
 }
 

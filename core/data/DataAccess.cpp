@@ -79,10 +79,6 @@ Status openConnection2(const QString& connectionString) {
     return opened;
 }
 
-Status openOtherConnection() {
-    return openConnection(connectionString(YearBook::instance().prevYearFile()));
-}
-
 bool fileExists(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo fi(path);

@@ -40,9 +40,6 @@ QString connectionString(const QString& path, const QString& password);
 // The connection object is made on first use and kept; holders of it see the reopen.
 Status openConnection(const QString& connectionString);
 Status openConnection2(const QString& connectionString);
-// (Re)opens conn on the previous year's file (prevYearFile); the caller reopens conn on
-// connStr afterwards.
-Status openOtherConnection();
 // The same for any shared connection slot.
 Status reopenConnection(std::shared_ptr<db::Connection>& conn, const QString& connectionString);
 

@@ -399,7 +399,7 @@ bool frmMain::Form_Load() {
     }
     applyMainSkin();
     skinForm->setCaptionSize(11);
-    s.oldImportMode = true;
+    frmOpen::setImportMode(frmOpen::ImportMode::OldFormat);
     totalsShown = true;
     skinForm->setCaption(QString::fromLatin1(noticeText));
     show();

@@ -54,6 +54,7 @@ struct LastOpen {
     qint16 year = 0;
     QString prefix;
     QString path;
+    frmOpen::ImportMode importMode = frmOpen::ImportMode::Dos;
 };
 LastOpen& lastOpen() {
     static LastOpen l;
@@ -456,7 +457,7 @@ void frmOpen::cbOk_Click() {
     // A data file of the earlier version is opened through Import.
     if (ImportHooks* hooks = importHooks::get(); hooks && hooks->isOldFormatFile(QDir(folder).filePath(name))) {
         gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, QStringLiteral("Error"));
-        gMain::state().oldImportMode = true;  // Import takes this file, not the DOS data
+        setImportMode(ImportMode::OldFormat);  // Import takes this file, not the DOS data
         cbImport->setFocus();
         return;
     }
@@ -559,9 +560,8 @@ void frmOpen::cbOk_Click() {
 }
 
 void frmOpen::cbImport_Click() {
-    SessionState& s = gMain::state();
     ImportHooks* hooks = importHooks::get();
-    if (!s.oldImportMode) {
+    if (importMode() == ImportMode::Dos) {
         if (!hooks) {
             gMain::beepMsg(QString::fromLatin1(importHooks::notAvailableText()),
                            msgCode::Exclamation, QStringLiteral("Import"));
@@ -606,7 +606,7 @@ void frmOpen::cbImport_Click() {
             msgCode::OkOnly);
         return unloadDialog(QDialog::Rejected);
     }
-    s.oldImportMode = false;
+    setImportMode(ImportMode::Dos);
     const Status imported = hooks->importNewData(renamed, original);
     if (!imported) {
         // Give the old file back its name, so nothing is stranded.
@@ -700,6 +700,7 @@ frmOpen* frmOpen::showModeless(QWidget* parent) {
 }
 
 void frmOpen::showModal(QWidget* parent, Buttons buttons) {
+    if (buttons == Buttons::ImportOnly) setImportMode(ImportMode::OldFormat);
     frmOpen dlg(parent, buttons);
     dlg.setModal(true);
     dlg.exec();
@@ -711,3 +712,5 @@ void frmOpen::setMainWindowLink(MainWindowLink link) { mainLink() = std::move(li
 qint16 frmOpen::lastOpenYear() { return lastOpen().year; }
 QString frmOpen::lastOpenPrefix() { return lastOpen().prefix; }
 void frmOpen::resetLastOpen() { lastOpen() = LastOpen{}; }
+frmOpen::ImportMode frmOpen::importMode() { return lastOpen().importMode; }
+void frmOpen::setImportMode(ImportMode mode) { lastOpen().importMode = mode; }

@@ -37,9 +37,18 @@ public:
     static bool chooseAtStartup(QWidget* parent);
     // Tools "Open Cash Book": shows the dialog without making it modal.
     static frmOpen* showModeless(QWidget* parent);
-    // Tools "Import Data" (the caller sets oldImportMode): shows the dialog modally.
+    // Tools "Import Data": shows the dialog modally; ImportOnly also puts Import in
+    // old-format mode.
     static void showModal(QWidget* parent, Buttons buttons);
     bool importOnly() const { return m_buttons == Buttons::ImportOnly; }
+
+    // What Import does: the old-format import of the file named, or the DOS import.
+    // It is the run's and outlives the dialog (start: Dos). OldFormat: the main
+    // window's load, Ok on an old-format file, the old-format import itself; Dos:
+    // the DOS import's menu item, and Import as it hands a file over.
+    enum class ImportMode { Dos, OldFormat };
+    static ImportMode importMode();
+    static void setImportMode(ImportMode mode);
 
     // Tests: stands in for the load of a chosen file, which the session then
     // names. Unset: the main window's openYear when there is a main window, else
@@ -63,7 +72,7 @@ public:
     // The year and prefix of the last file this dialog loaded (for the run).
     static qint16 lastOpenYear();
     static QString lastOpenPrefix();
-    static void resetLastOpen();  // tests
+    static void resetLastOpen();  // tests: also Import's mode back to Dos
 
     // The folder shown (the data folder). setFolder shows it in the folder view,
     // also under a hidden level such as ~/.local/share.

@@ -57,11 +57,10 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
         text.write("just some text\r\n");
     }
     // Tools "Import Data": its own action puts the open dialog in import mode.
-    SessionState& s = gMain::state();
-    s.oldImportMode = false;
+    frmOpen::setImportMode(frmOpen::ImportMode::Dos);
     int pass = 0;
     std::function<void(frmOpen*)> drive = [&](frmOpen* d) {
-        EXPECT_TRUE(s.oldImportMode);
+        EXPECT_EQ(frmOpen::importMode(), frmOpen::ImportMode::OldFormat);
         EXPECT_TRUE(d->importOnly());
         d->setFolder(dir.path());
         openTest::clickItem(d->fileOpen, pass == 0 ? "NOTE2006.MDB" : "ABC2006.MDB");
@@ -102,8 +101,7 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
 TEST_F(ImportWindowsTest, AnOldFormatFileChosenWithOkPointsToImportWhichTakesIt) {
     copyFixture("old_format_2006.mdb", dir.path(), "ABC2006.MDB");
     const auto before = folderState(dir.path());
-    SessionState& s = gMain::state();
-    s.oldImportMode = false;  // after the DOS import, say: Import led there
+    frmOpen::setImportMode(frmOpen::ImportMode::Dos);  // after the DOS import, say: Import led there
     frmOpen d;
     d.setFolder(dir.path());
     d.show();
@@ -130,10 +128,9 @@ TEST_F(ImportWindowsTest, AnOldFormatFileChosenWithOkPointsToImportWhichTakesIt)
 }
 
 TEST_F(ImportWindowsTest, DosDataItemOpensTheWindowOutOfOldImportMode) {
-    SessionState& s = gMain::state();
-    s.oldImportMode = true;
+    frmOpen::setImportMode(frmOpen::ImportMode::OldFormat);
     ASSERT_TRUE(MainDispatch::instance().run(menuKey::toolsImportDOSData));
-    EXPECT_FALSE(s.oldImportMode);
+    EXPECT_EQ(frmOpen::importMode(), frmOpen::ImportMode::Dos);
     frmDBFImport* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<frmDBFImport*>(w); d && d->isVisible()) shown = d;

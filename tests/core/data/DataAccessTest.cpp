@@ -155,13 +155,12 @@ TEST_F(DbAccess, SharedConnectionsOpenOnTheSessionsFiles) {
 
     // A holder of the shared object sees the reopen.
     const std::shared_ptr<db::Connection> held = book.connection();
-    ASSERT_TRUE(gMain::openOtherConnection().ok());
+    ASSERT_TRUE(gMain::openConnection(gMain::connectionString(fx.pathFor(2007))).ok());
     EXPECT_EQ(held->path(), fx.pathFor(2007));
     EXPECT_EQ(held->scalar(QStringLiteral("SELECT count(*) FROM Heads"))->toInt(), 0);
 
-    // A missing previous year fails and leaves conn closed; the next open repairs it.
-    testBook::editFile([&](YearFile& f) { f.prevYearFile = fx.pathFor(2006); });
-    EXPECT_FALSE(gMain::openOtherConnection().ok());
+    // A missing file fails and leaves conn closed; the next open repairs it.
+    EXPECT_FALSE(gMain::openConnection(gMain::connectionString(fx.pathFor(2006))).ok());
     EXPECT_FALSE(book.connection()->isOpen());
     EXPECT_FALSE(QFile::exists(fx.pathFor(2006)));
     EXPECT_TRUE(gMain::openConnection(book.connStr()).ok());

@@ -14,6 +14,7 @@
 #include "core/shell/MainLayout.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/gMouseScroll.h"
+#include "core/windows/frmOpen.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/Panes.h"
 #include "tests/support/YearFixture.h"
@@ -185,13 +186,13 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsAction) {
     SessionState& s = gMain::state();
     auto frameLeftNothing = [&s](const QString& key) {
         EXPECT_EQ(s.reportKind, 0) << key.toStdString();
-        EXPECT_FALSE(s.oldImportMode) << key.toStdString();
+        EXPECT_EQ(frmOpen::importMode(), frmOpen::ImportMode::Dos) << key.toStdString();
     };
     const QStringList mains = mainMenu::mainItems();
     for (int i = 0; i < mains.size() - 1; ++i) {
         const QStringList subs = mainMenu::subItems(i);
         s.reportKind = 0;
-        s.oldImportMode = false;
+        frmOpen::setImportMode(frmOpen::ImportMode::Dos);
         if (subs.isEmpty()) {
             m_rec.ran.clear();
             emit w->lstMain->Click(i);
