@@ -120,6 +120,22 @@ private:
     CashBookView m_view;
 };
 
+// The program logged in on the synthetic year (made once for both window paths);
+// null, with the run marked skipped, when either fails.
+std::unique_ptr<LoggedIn> logIn(benchmark::State& state) {
+    static WindowYear y;
+    if (!y.ok) {
+        state.SkipWithError("no synthetic year");
+        return nullptr;
+    }
+    auto program = std::make_unique<LoggedIn>(y.path);
+    if (!program->ok) {
+        state.SkipWithError(program->error.toUtf8().constData());
+        return nullptr;
+    }
+    return program;
+}
+
 // Notes when the preview's page box first paints a page (not the blank box it shows
 // while the pages are laid out).
 class FirstPaint : public QObject {
@@ -149,16 +165,9 @@ void click(QWidget* w) {
 // the figure is the Preview's click to the first paint of the preview's page, the build
 // a counter of its own.
 void BM_PreviewWindowFirstPage(benchmark::State& state) {
-    static WindowYear y;
-    if (!y.ok) {
-        state.SkipWithError("no synthetic year");
-        return;
-    }
-    LoggedIn program(y.path);
-    if (!program.ok) {
-        state.SkipWithError(program.error.toUtf8().constData());
-        return;
-    }
+    const std::unique_ptr<LoggedIn> run = logIn(state);
+    if (!run) return;
+    LoggedIn& program = *run;
     FirstPaint paint;
     qApp->installEventFilter(&paint);
     double buildMs = 0, previewMs = 0, paintedMs = 0;
@@ -245,16 +254,9 @@ protected:
 
 // The day view's Print link on 15 October, the busiest day of the year.
 void BM_DayPrintWindow(benchmark::State& state) {
-    static WindowYear y;
-    if (!y.ok) {
-        state.SkipWithError("no synthetic year");
-        return;
-    }
-    LoggedIn program(y.path);
-    if (!program.ok) {
-        state.SkipWithError(program.error.toUtf8().constData());
-        return;
-    }
+    const std::unique_ptr<LoggedIn> run = logIn(state);
+    if (!run) return;
+    LoggedIn& program = *run;
     const QString day = QStringLiteral("15-10-2007");
     if (!program.showDay(day)) {
         state.SkipWithError("the day did not show");

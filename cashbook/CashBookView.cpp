@@ -560,12 +560,12 @@ Status CashBookView::loadCashBookDay(QString& day) {
             break;
         }
         if (!lastDate.isValid() || d > lastDate) {
-            if (!s.newDayStart) {
+            if (!m_newDayStart) {
                 gMain::beepMsg(QString(), msgCode::Exclamation, msgCode::OkOnly,
                                QStringLiteral("Error"));
                 showStatus(QStringLiteral("No More Records Found in the Cash Book."));
             }
-            s.newDayStart = false;
+            m_newDayStart = false;
             return Status::success();
         }
         showStatus(QStringLiteral("No Records Found on ") + plainDate(d));

@@ -78,6 +78,10 @@ public:
     void setDayStepBack(bool back) { m_dayStepBack = back; }
     bool dateChosen() const { return m_dateChosen; }
     void setDateChosen(bool chosen) { m_dateChosen = chosen; }
+    // A new day was asked for (New Day, a paste that moves on a day): the next load
+    // that runs past the last day is quiet, once.
+    bool newDayStart() const { return m_newDayStart; }
+    void setNewDayStart(bool start) { m_newDayStart = start; }
 
     // The last first load met a file of the earlier format.
     bool oldFormatFile() const { return m_oldFormatFile; }
@@ -121,6 +125,7 @@ private:
     bool m_oldFormatFile = false;
     bool m_dayStepBack = false;
     bool m_dateChosen = false;
+    bool m_newDayStart = false;
     double m_cashOpening = 0.0;
     double m_cashOpeningAll = 0.0;
 };

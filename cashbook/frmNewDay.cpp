@@ -1,5 +1,6 @@
 #include "cashbook/frmNewDay.h"
 
+#include "cashbook/CashBookView.h"
 #include "cashbook/WorkingDay.h"
 #include "core/widgets/TypedDateEdit.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -146,7 +147,7 @@ void frmNewDay::cbOk_Click() {
     month->setSelectedDate(day);
     SessionState& s = gMain::state();
     s.newDayPending = true;
-    s.newDayStart = true;
+    if (CashBookView* view = CashBookView::installed()) view->setNewDayStart(true);
     int key = 13;
     m_frame.mvPick_KeyDown(key, 0);
     MainDispatch::instance().run(menuKey::addRecord);

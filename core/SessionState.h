@@ -25,7 +25,6 @@ struct SessionState {
     // Day book and cash book flags (cash book subsystem)
     QString addDate;
     bool newDayPending = false;
-    bool newDayStart = false;
     qint32 deletedCount = 0;
     bool editLoading = false;
     bool entryActive = false;

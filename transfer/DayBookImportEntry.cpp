@@ -1,6 +1,7 @@
 #include "transfer/SheetImports.h"
 
 #include "cashbook/BookPosting.h"
+#include "cashbook/CashBookView.h"
 #include "cashbook/DayAddRecord.h"
 #include "cashbook/DayBookImportTarget.h"
 #include "core/MsgService.h"
@@ -241,7 +242,7 @@ void DayBookImporter::paste(const QString& given) {
                 // The main window moves on to the day, as a New Day would, and the Day
                 // Book opens on it.
                 s.newDayPending = true;
-                s.newDayStart = true;
+                if (CashBookView* view = CashBookView::installed()) view->setNewDayStart(true);
                 DayViewPane* pane = frame ? frame->dayPane() : nullptr;
                 if (!pane) return;
                 frame->setPickDay(day.day);
@@ -271,7 +272,7 @@ void DayBookImporter::paste(const QString& given) {
     if (!m_rp->groups().isEmpty()) m_rp->setImportedBatch(true);
     if (accepted) {
         s.newDayPending = false;
-        s.newDayStart = false;
+        if (CashBookView* view = CashBookView::installed()) view->setNewDayStart(false);
         // What is left is saved; the Day Book closes on the last day reached.
         m_rp->closeKept();
         if (frame && frame->fgData) frame->fgData->setFocus();

@@ -419,10 +419,10 @@ TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
 
     // After New Day the same load is silent once.
     status.clear();
-    s.newDayStart = true;
+    view.setNewDayStart(true);
     ASSERT_TRUE(view.loadCashBookDay(day).ok());
     EXPECT_TRUE(status.isEmpty());
-    EXPECT_FALSE(s.newDayStart);
+    EXPECT_FALSE(view.newDayStart());
 
     // A day picked in the month view stays even when empty.
     status.clear();
