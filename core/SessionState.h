@@ -1,7 +1,7 @@
 #pragma once
 // State of the one running session that belongs to no open year: who is logged
-// in, the working day, the report on show and the flags by which windows talk.
-// The open year itself is the book's (core/YearBook.h).
+// in, the program's identity, the working day, the busy flag, and the modes of the
+// Day Book and the report view. The open year itself is the book's (core/YearBook.h).
 // Everything starts empty / 0 / clear; Main and the windows fill it.
 
 #include <QString>
