@@ -28,9 +28,11 @@ namespace {
 #define SHOWN_CODES "TRIM(Code) <> '' AND Code <> 'C'"
 
 // clang-format off
+// The rows of no code (blank, as TRIM sees it) are left out as they are read: a call of
+// TRIM on every row of a year costs more than looking at the code that is read anyway.
 const char* const kRows =
     "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, Receipts, "
-    "Payments FROM Transactions WHERE " SHOWN_CODES;
+    "Payments FROM Transactions WHERE Code <> 'C'";
 const char* const kPartRows = " AND rowid >= ? AND rowid < ?";
 const char* const kPeriodRows = " AND RDate >= ? AND RDate <= ?";
 const char* const kBefore =
@@ -282,7 +284,14 @@ struct Part {
     }
 };
 
+// TRIM takes spaces alone off both ends.
+bool blankCode(QUtf8StringView code) {
+    return std::all_of(code.begin(), code.end(), [](char c) { return c == ' '; });
+}
+
 bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r) {
+    const QUtf8StringView code = r.utf8(2);
+    if (blankCode(code)) return true;
     Line* at = part.next();
     if (!at) {
         part.overflow = true;
@@ -298,7 +307,6 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
         part.day = d.day;
     }
     l.day = part.day;
-    const QUtf8StringView code = r.utf8(2);
     const auto nameOf = [&] {
         const QString c = code.toString();
         const auto h = heads.constFind(c.trimmed());

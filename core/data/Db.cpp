@@ -429,11 +429,19 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
         return Status::success();
     }
 
+    // Every part on a reader of its own, this thread's too: a reader is locked by nobody
+    // else, so its column reads take no lock, and each opens on the thread it reads on.
     std::vector<Status> results(parts, Status::success());
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};
-    const auto part = [&](int k, Connection& conn) {
-        results[k] = conn.scan(sql, runs[k], [&](const Cursor& c) {
+    const auto part = [&](int k) {
+        Connection reader;
+        if (const Status s = reader.openReaderOf(*this); !s) {
+            results[k] = s;
+            stop = true;
+            return;
+        }
+        results[k] = reader.scan(sql, runs[k], [&](const Cursor& c) {
             if (stop.load(std::memory_order_relaxed)) return false;
             if (fn(k, c)) return true;
             stop = true;
@@ -441,19 +449,9 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
         });
         if (!results[k]) stop = true;
     };
-    std::vector<std::unique_ptr<Connection>> readers;
-    for (int k = 1; k < parts; ++k) {
-        auto reader = std::make_unique<Connection>();
-        if (const Status s = reader->openReaderOf(*this); !s) {
-            stop = true;
-            results[k] = s;
-            break;
-        }
-        readers.push_back(std::move(reader));
-    }
-    for (int k = 1; k <= int(readers.size()); ++k)
-        threads.emplace_back(part, k, std::ref(*readers[k - 1]));
-    if (!stop) part(0, *this);
+    for (int k = 1; k < parts; ++k)
+        threads.emplace_back(part, k);
+    part(0);
     for (std::thread& t : threads)
         t.join();
     for (const Status& s : results)

@@ -93,7 +93,11 @@ TEST_F(CashBookReport, DaysFollowTheRecordOrderAndLeaveTheCashAccountOut) {
     y.batch(QStringLiteral("2007-04-05"), {{"A1", 123456.78, 0}});
     // A date that comes back after another starts a day of its own.
     y.batch(QStringLiteral("2007-04-02"), {{"B1", 0, 50.5}});
-    y.row(QStringLiteral("2007-04-05"), QString(), 99, 0); // no code: neither shown nor counted
+    // No code (none, empty or spaces alone), or the cash account's in either case: neither
+    // shown nor counted.
+    for (const QString& none :
+         {QString(), QStringLiteral(""), QStringLiteral("   "), QStringLiteral("c")})
+        y.row(QStringLiteral("2007-04-05"), none, 99, 0);
     // Stored last, first in record order.
     cashBookTest::addTx(*y.conn, {0, "2007-04-01", "A1", 1});
     const Report r = run(y.options(kindCashBook));
