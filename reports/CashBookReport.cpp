@@ -106,21 +106,6 @@ size_t blockBytes(size_t bytes) {
     return bytes < hugePage ? bytes : (bytes + hugePage - 1) & ~(hugePage - 1);
 }
 
-void* takeBlock(size_t bytes) {
-    if (bytes < hugePage) return ::operator new(bytes);
-    const size_t size = blockBytes(bytes), span = size + hugePage;
-    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    // Aligned to a huge page, the rest given back.
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t aligned = (start + hugePage - 1) & ~std::uintptr_t(hugePage - 1);
-    if (aligned > start) ::munmap(p, aligned - start);
-    if (const size_t tail = span - (aligned - start) - size; tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
-}
-
 // Room aligned to a huge page, on huge pages or not.
 void* takeAligned(size_t bytes, bool huge) {
     const size_t size = (bytes + hugePage - 1) & ~(hugePage - 1), span = size + hugePage;
@@ -133,6 +118,10 @@ void* takeAligned(size_t bytes, bool huge) {
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
     if (huge) ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
+}
+
+void* takeBlock(size_t bytes) {
+    return bytes < hugePage ? ::operator new(bytes) : takeAligned(bytes, true);
 }
 
 void giveBlock(void* p, size_t bytes) {

@@ -284,13 +284,13 @@ namespace detail {
 
 // Opens and keys a handle; the engine reads nothing yet.
 Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
-                             bool readOnly) {
+                             bool readOnly, const char* vfs) {
     // A reader is used by the one thread it reads on: the engine need not lock it at
     // every column read.
     const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
                                : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, vfs);
     if (rc != SQLITE_OK) {
         const QString err = engineText(h);
         sqlite3_close_v2(h);

@@ -354,7 +354,8 @@ Status Connection::openReaderOf(const Connection& other) {
     if (!other.m_db) return fail(QStringLiteral("The connection is closed."));
     // The file was opened and checked by the other connection, its key is known: a reader
     // takes neither the checks nor the journal's care again.
-    auto opened = keyedHandle(other.m_path, other.m_keySpec, false, true);
+    // It reads a file ahead, as a reader goes through whole stretches of a table.
+    auto opened = keyedHandle(other.m_path, other.m_keySpec, false, true, readAheadVfs());
     if (!opened) return fail(opened.error());
     m_db = *opened;
     m_path = other.m_path;
@@ -434,6 +435,13 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
     std::vector<Status> results(parts, Status::success());
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};
+    // A reader keeps no more pages than this connection was told to: a caller reading once
+    // through a table keeps few.
+    const auto cacheKb = [](const Result<QVariant>& size) {
+        const qint64 v = size && size->isValid() ? size->toLongLong() : 0;
+        return v < 0 ? -v : v * (QByteArray(kCipherPageSize).toLongLong() / 1024);
+    };
+    const qint64 ownCache = cacheKb(scalar(QStringLiteral("PRAGMA cache_size")));
     const auto part = [&](int k) {
         Connection reader;
         if (const Status s = reader.openReaderOf(*this); !s) {
@@ -441,6 +449,8 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
             stop = true;
             return;
         }
+        if (ownCache > 0 && ownCache < cacheKb(reader.scalar(QStringLiteral("PRAGMA cache_size"))))
+            reader.scalar(QStringLiteral("PRAGMA cache_size = -%1").arg(ownCache));
         results[k] = reader.scan(sql, runs[k], [&](const Cursor& c) {
             if (stop.load(std::memory_order_relaxed)) return false;
             if (fn(k, c)) return true;

@@ -91,8 +91,13 @@ QString replacedText(const QString& path);
 int pageCheckCores();
 
 // ---- opening a handle (ConnectionOpen.cpp) ----
+// vfs: the engine's file layer by name; null for its own.
 Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
-                             bool readOnly);
+                             bool readOnly, const char* vfs = nullptr);
+
+// ---- the readers' file layer (ReadAhead.cpp) ----
+// Registered at the first call; null when the engine's own layer can't carry it.
+const char* readAheadVfs();
 
 // ---- the journal left by a stopped save (Journal.cpp) ----
 Result<QString> keepJournalAside(const QString& path, bool* replay);

@@ -258,3 +258,65 @@ TEST(DbCursor, ReadInPartsSeesEveryRowOnceInOneStateOfTheFile) {
     EXPECT_TRUE(other.exec(QStringLiteral("UPDATE Numbers SET n = n")).ok())
         << "after the read the file is free again";
 }
+
+// A reader reads its file ahead in stretches of pages: through a small table and a large one
+// it reads what this connection reads, and a save made between two of its reads shows in
+// the second.
+TEST(DbCursor, AReaderSeesEveryRowAndEverySaveBetweenItsReads) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    ASSERT_TRUE(conn);
+    const QString sum = QStringLiteral("SELECT sum(n), count(*), sum(length(pad)) FROM Numbers");
+    const auto sums = [&sum](db::Connection& c) {
+        QString out;
+        const Status s = c.scan(sum, {}, [&out](const db::Cursor& r) {
+            out = r.text(0) + u' ' + r.text(1) + u' ' + r.text(2);
+            return true;
+        });
+        EXPECT_TRUE(s.ok()) << s.error().toStdString();
+        return out.toStdString();
+    };
+    for (const int rows : {40, 30000}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        ASSERT_TRUE(conn->exec(QStringLiteral("DROP TABLE IF EXISTS Numbers")).ok());
+        ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Numbers (n INTEGER, pad TEXT)")).ok());
+        {
+            db::Transaction t(*conn);
+            for (int i = 1; i <= rows; ++i)
+                ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Numbers VALUES (?, ?)"),
+                                       {i, QString(i % 97, QLatin1Char('x'))})
+                                .ok());
+            ASSERT_TRUE(t.commit().ok());
+        }
+        db::Connection reader;
+        ASSERT_TRUE(reader.openReaderOf(*conn).ok());
+        EXPECT_EQ(sums(reader), sums(*conn));
+        ASSERT_TRUE(
+            conn->exec(QStringLiteral("UPDATE Numbers SET n = n * 3, pad = pad || 'yy' WHERE n % 5 = 0"))
+                .ok());
+        const std::string saved = sums(*conn);
+        EXPECT_EQ(sums(reader), saved);
+        // The rows one by one, in parts on readers, as one read gives them.
+        std::vector<qint64> one, parts;
+        ASSERT_TRUE(conn->scan(QStringLiteral("SELECT n FROM Numbers"), {},
+                               [&](const db::Cursor& r) {
+                                   one.push_back(r.integer(0));
+                                   return true;
+                               })
+                        .ok());
+        std::vector<std::vector<qint64>> seen(3);
+        ASSERT_TRUE(conn->scanInParts(QStringLiteral("Numbers"),
+                                      QStringLiteral("SELECT n FROM Numbers WHERE rowid >= ? AND "
+                                                     "rowid < ?"),
+                                      {}, {1, 3},
+                                      [&](int part, const db::Cursor& r) {
+                                          seen[size_t(part)].push_back(r.integer(0));
+                                          return true;
+                                      })
+                        .ok());
+        for (const auto& p : seen)
+            parts.insert(parts.end(), p.begin(), p.end());
+        EXPECT_EQ(parts, one);
+    }
+}
