@@ -446,7 +446,7 @@ char* TextStore::room(qsizetype most) {
         // A huge page a block; the first on small pages, as a day's report takes little.
         // A record longer than a block gets one of its own.
         const qsizetype size = std::max(qsizetype(hugePage), header + most);
-        m_blocks.push_back({static_cast<char*>(takeAligned(size_t(size), !m_blocks.empty())),
+        m_blocks.push_back({static_cast<char*>(takeAligned(size_t(size), m_many || !m_blocks.empty())),
                             qsizetype((size_t(size) + hugePage - 1) & ~(hugePage - 1))});
         const TextStore* self = this;
         std::memcpy(m_blocks.back().data, &self, sizeof self);
@@ -562,6 +562,8 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         for (size_t k = 0; k + 1 < bounds.size() && k < parts.size(); ++k) {
             parts[k].region = block + at;
             parts[k].room = qsizetype(bounds[k + 1] - bounds[k]);
+            // A stretch of a large year fills its first block of texts, and more.
+            if (parts[k].room > 20000) parts[k].texts->expectMany();
             offsets.push_back(at);
             at += parts[k].room;
         }

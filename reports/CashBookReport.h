@@ -41,6 +41,8 @@ public:
     static const TextStore& of(const char* record);
     // Takes over another store: what its records point to stays where it is.
     void adopt(std::unique_ptr<TextStore> other);
+    // Many records to come: every block on huge pages, the first too.
+    void expectMany() { m_many = true; }
     TextStore() = default;
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
@@ -54,6 +56,7 @@ private:
     std::vector<Block> m_blocks;
     qsizetype m_used = 0;
     qsizetype m_room = 0; // where the records of the last block may end
+    bool m_many = false;
     std::deque<CodeName> m_names;
     std::vector<std::unique_ptr<TextStore>> m_adopted;
 };
