@@ -16,7 +16,7 @@
 namespace db::detail {
 namespace {
 
-constexpr int aheadBytes = 128 * 1024;
+constexpr int aheadBytes = 256 * 1024;
 
 struct AheadFile {
     sqlite3_file base;
