@@ -1203,11 +1203,10 @@ bool frmGroups::cbSave_Click() {
         fgData->setFocus();
         return false;
     }
-    SessionState& s = S();
-    if (saved->codeChanged) s.codeChanged = true;
-    YearBook::instance().notifyHeadsChanged();
+    YearBook& book = YearBook::instance();
+    book.notifyHeadsChanged(saved->codeChanged);
     closeWindow();
-    if (s.codeChanged &&
+    if (book.codeChanged() &&
         gMain::beepMsg(QStringLiteral("Account Code modified. Re run Ledvora to take effect."),
                        msgCode::Question, msgCode::YesNo, QStringLiteral("Reload")) == msgCode::Yes)
         m_frame.Form_Unload();

@@ -1,7 +1,7 @@
 #include "cashbook/BookPosting.h"
 
+#include "cashbook/DayBookState.h"
 #include "cashbook/HeadBalance.h"
-#include "core/SessionState.h"
 #include "core/YearBook.h"
 #include "core/gMain.h"
 
@@ -24,19 +24,19 @@ void readCashBalance(db::Connection& conn) {
 
 dayBookAccept::AcceptResult accept(db::Connection& conn, const QList<dayBook::Group>& groups,
                                    const AcceptOptions& options) {
-    SessionState& s = gMain::state();
     dayBookAccept::AcceptInput in;
     in.groups = groups;
     if (options.importedBatch) dayBookAccept::markImportedNew(in.groups);
     in.counters = counters();
-    in.newDayPending = s.newDayPending;
+    cashBook::DayBookState& marks = cashBook::dayBookState();
+    in.newDayPending = marks.newDayPending();
     in.pasteAccept = options.quiet;
-    in.deletedCount = s.deletedCount;
+    in.deletedCount = marks.deletedCount();
     dayBookAccept::AcceptResult r = dayBookAccept::accept(conn, in);
     if (r.status != dayBookAccept::AcceptStatus::Accepted) return r;
 
-    s.newDayPending = false;
-    s.deletedCount = 0;
+    marks.setNewDayPending(false);
+    marks.setDeletedCount(0);
     YearBook& book = YearBook::instance();
     if (r.cashBalanceRead)
         book.setCashBalancePaise(r.cashBalancePaise);

@@ -1,6 +1,7 @@
 #include "cashbook/CashBookPane.h"
 
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/WorkingDay.h"
 
 #include "core/MainDispatch.h"
@@ -117,9 +118,10 @@ CashBookPane::CashBookPane(frmMain& frame) : m_frame(frame) {
         CashBookHooks* hooks = cashBook::hooks();
         if (!hooks) return;
         const int row = fgData->row();
+        cashBook::DayBookState& marks = cashBook::dayBookState();
         if (gMain::val(fgData->textMatrix(row, 0)) > 0)
-            st.entryActive = false;
-        else if (st.entryActive)
+            marks.setEntryActive(false);
+        else if (marks.entryActive())
             return; // the row being entered keeps the panel as it is
         else
             selectCurrentRow();
@@ -400,7 +402,6 @@ void CashBookPane::selectCurrentRow() {
 }
 
 void CashBookPane::gridKeyDown(FlexKey& key) {
-    SessionState& s = gMain::state();
     // Alt+D/P/C/T/F have been taken by the main window's own keys before the grid sees them.
     // A typed character starts an entry; with Ctrl or Alt it is a command, not text.
     const bool typed = !(key.shift & (2 | 4));
@@ -434,7 +435,7 @@ void CashBookPane::gridKeyDown(FlexKey& key) {
             setEntryBox(0, QString(QChar(k)));
         }
     } else if (k == Qt::Key_Escape) {
-        s.entryActive = false;
+        cashBook::dayBookState().setEntryActive(false);
         fgData->setCol(0);
         selectCurrentRow();
         fgData->setFocus();

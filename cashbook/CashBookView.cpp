@@ -5,6 +5,7 @@
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/widgets/FlexGrid.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
 #include "core/MsgService.h"
@@ -650,8 +651,12 @@ void CashBookView::showRowDetails(int row) {
     const QString sl = g->textMatrix(row, colSl);
     // While an entry loads into the Day Book the strip keeps it; the row being entered
     // keeps the strip as it is.
-    if (gMain::val(sl) > 0 ? S().editLoading : sl == entryMark()) return;
+    if (gMain::val(sl) > 0 ? cashBook::dayBookState().editLoading() : sl == entryMark()) return;
     showRowStrip(row);
+}
+
+void CashBookView::subItemChosen() {
+    cashBook::dayBookState().setEditLoading(false);
 }
 
 void CashBookView::showRowStrip(int row) {

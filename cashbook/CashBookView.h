@@ -59,6 +59,7 @@ public:
     HeadFigures headFigures(QString& code) override;
     void loadCashOpening(QString& code) override;
     void showRowDetails(int row) override;
+    void subItemChosen() override;
     // The status strip for that row of fgData whatever is loading: a saved row's code,
     // head, narration and figures; any other row (or -1) empties them.
     void showRowStrip(int row);

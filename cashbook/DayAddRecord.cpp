@@ -1,6 +1,7 @@
 #include "cashbook/DayAddRecord.h"
 
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/WorkingDay.h"
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
@@ -27,8 +28,8 @@ bool dayAddRecord(frmMain& frame, int sCol) {
             break;
         }
     if (entryRow < 0) return false;
-    s.addDate = day->shownDate();
-    const auto addDate = gMain::parseDisplayDate(s.addDate);
+    const QString shown = day->shownDate();
+    const auto addDate = gMain::parseDisplayDate(shown);
     if (!addDate) return false;
 
     workingDay::AddContext context;
@@ -49,12 +50,13 @@ bool dayAddRecord(frmMain& frame, int sCol) {
         grid->setTextMatrix(entryRow, 0, CashBookView::entryMark());
         grid->setCurrentCell(entryRow, col);
     }
-    if (!s.newDayPending) s.entryActive = true;
-    return frmRP::showForDay(s.addDate);
+    DayBookState& marks = dayBookState();
+    if (!marks.newDayPending()) marks.setEntryActive(true);
+    return frmRP::showForDay(shown);
 }
 
 void dropEntryMark(frmMain& frame) {
-    gMain::state().entryActive = false;
+    dayBookState().setEntryActive(false);
     FlexGrid* grid = frame.fgData;
     if (!grid) return;
     gMain::GridBusy busy;

@@ -19,6 +19,8 @@ public:
     // The editor, the lists and the calendar out of the way.
     virtual void hidePopups() = 0;
 
+    // The day the Day Book was opened for (dd-mm-yyyy).
+    virtual QString openedDay() const = 0;
     // The rows shown, and their groups.
     virtual dayBook::DayBookGrid shownRows() const = 0;
     virtual QList<dayBook::Group> groups() const = 0;

@@ -1,6 +1,7 @@
 #include "cashbook/DayEditRecord.h"
 
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/DayBookModel.h"
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
@@ -69,13 +70,13 @@ bool dayEditRecord(frmMain& frame, dayBookEdit::Mode mode) {
     case Outcome::Loaded:
         break;
     }
-    s.editLoading = true;
+    dayBookState().setEditLoading(true);
     if (loaded->curMonth > 0) s.curMonth = qint16(loaded->curMonth);
     return frmRP::showGroups(shown, loaded->groups, loaded->roles);
 }
 
 bool dayDeleteRecord(frmMain& frame) {
-    gMain::state().deletedCount = 0;
+    dayBookState().setDeletedCount(0);
     return dayEditRecord(frame, dayBookEdit::Mode::Delete);
 }
 

@@ -1,6 +1,7 @@
 #include "cashbook/frmNewDay.h"
 
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/WorkingDay.h"
 #include "core/widgets/TypedDateEdit.h"
 #include "core/widgets/WidgetHelpers.h"
@@ -10,7 +11,6 @@
 #include "core/MainDispatch.h"
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
-#include "core/SessionState.h"
 #include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
@@ -95,8 +95,8 @@ void frmNewDay::Form_Load() {
 }
 
 frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
-    SessionState& s = gMain::state();
-    if (s.newDayPending) return nullptr;
+    const cashBook::DayBookState& marks = cashBook::dayBookState();
+    if (marks.newDayPending()) return nullptr;
     // The file open now, whatever an earlier connection was left on.
     Result<bool> rows = Result<bool>::fail(QString());
     {
@@ -109,7 +109,7 @@ frmNewDay* frmNewDay::dayNewDay(frmMain& frame) {
                        QStringLiteral("Error"));
         return nullptr;
     }
-    const workingDay::NewDayDecision d = workingDay::newDayDecision(s.newDayPending, *rows);
+    const workingDay::NewDayDecision d = workingDay::newDayDecision(marks.newDayPending(), *rows);
     if (d.action == workingDay::NewDayAction::Refuse) tell(d.message);
     if (d.action != workingDay::NewDayAction::PickDay) return nullptr;
 
@@ -145,8 +145,7 @@ void frmNewDay::cbOk_Click() {
         return;
     }
     month->setSelectedDate(day);
-    SessionState& s = gMain::state();
-    s.newDayPending = true;
+    cashBook::dayBookState().setNewDayPending(true);
     if (CashBookView* view = CashBookView::installed()) view->setNewDayStart(true);
     int key = 13;
     m_frame.mvPick_KeyDown(key, 0);

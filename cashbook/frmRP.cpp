@@ -9,6 +9,7 @@
 #include "cashbook/DayBookCellKeys.h"
 #include "cashbook/DayBookHeadLists.h"
 #include "cashbook/DayBookModel.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
@@ -209,7 +210,6 @@ bool frmRP::eventFilter(QObject* watched, QEvent* event) {
 bool frmRP::showForDay(const QString& day) {
     frmRP* w = instance();
     if (!w) return false;
-    S().addDate = day;
     w->m_day = day;
     w->lblCaption->setText(QStringLiteral("Day Book  (") + day + QLatin1Char(')'));
     w->setWindowTitle(w->lblCaption->text());
@@ -486,7 +486,6 @@ bool frmRP::deleteSelectedGroup() {
     const QList<dayBook::Group> remaining = grid.groups();
     db::Connection* conn = connection();
     if (!conn) return false;
-    SessionState& s = S();
     if (group.editsPosted()) {
         // Any row of a posted entry's group deletes the entry, and the store loses the
         // group in the same transaction.
@@ -497,7 +496,7 @@ bool frmRP::deleteSelectedGroup() {
                            QStringLiteral("Error"));
             return false;
         }
-        ++s.deletedCount;
+        cashBook::dayBookState().countDeleted();
         // The book tells the day pane, which redraws its day, balances and cash.
         bookPosting::entryDeleted(*conn, deleted->lastRec,
                                   gMain::parseDisplayDate(group.date).value_or(QDate()));
@@ -717,7 +716,7 @@ void frmRP::cbAccept_Click() {
         gMain::beepMsg(r.message, msgCode::Information, msgCode::OkOnly, QString());
     showAccepted();
     // Accept unloads the window: the main window's strip follows its rows again.
-    S().editLoading = false;
+    cashBook::dayBookState().setEditLoading(false);
     hide();
     if (m_frame.fgData) m_frame.fgData->setFocus();
 }
@@ -755,7 +754,7 @@ void frmRP::Form_Unload() {
     } else {
         cashBook::dropEntryMark(m_frame);
     }
-    S().editLoading = false;
+    cashBook::dayBookState().setEditLoading(false);
     hide();
     if (m_frame.fgData) m_frame.fgData->setFocus();
 }

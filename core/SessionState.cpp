@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <vector>
+
 namespace gMain {
 
 SessionState& state() {
@@ -14,9 +16,22 @@ SessionState& state() {
     return s;
 }
 
+namespace {
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+} // namespace
+
 void resetState() {
     state() = SessionState();
     YearBook::instance().reset();
+    for (const auto& reset : resetHooks())
+        reset();
+}
+
+void addResetHook(std::function<void()> reset) {
+    resetHooks().push_back(std::move(reset));
 }
 
 QString prefix(const QString& fileName) {

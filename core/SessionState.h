@@ -1,12 +1,15 @@
 #pragma once
-// State of the one running session that belongs to no open year: who is logged
-// in, the program's identity, the working day, the busy flag, and the modes of the
-// Day Book and the report view. The open year itself is the book's (core/YearBook.h).
-// Everything starts empty / 0 / clear; Main and the windows fill it.
+// State of the one running session that belongs to no open year and to no one
+// library: who is logged in, the program's identity, the working day, the busy flag
+// and the report view's kind, level and reconciliation mode. The open year itself is
+// the book's (core/YearBook.h); the Day Book's marks are its own
+// (cashbook/DayBookState.h). Everything starts empty / 0 / clear; Main and the
+// windows fill it.
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct SessionState {
@@ -22,19 +25,10 @@ struct SessionState {
     qint16 curMonth = 0;
     bool gridBusy = false;
 
-    // Day book and cash book flags (cash book subsystem)
-    QString addDate;
-    bool newDayPending = false;
-    qint32 deletedCount = 0;
-    bool editLoading = false;
-    bool entryActive = false;
-
     // Reports
     qint16 reportKind = 0;
     qint16 reportLevel = 0;
     bool reconMode = false;
-    bool codeChanged = false;
-    bool newGridRequest = false; // the next OK builds into a new report level
 };
 
 namespace gMain {
@@ -45,8 +39,13 @@ inline constexpr int blankGridRows = 40;
 // The one session of this process.
 SessionState& state();
 
-// Puts the session and the book's open year back to their start values (tests).
+// Puts the session and the book's open year back to their start values (tests),
+// then runs every hook added below.
 void resetState();
+
+// State a library keeps itself (the Day Book's marks) goes back to its start with
+// the session: its owner adds its reset here when it is first made.
+void addResetHook(std::function<void()> reset);
 
 // Holds the grid-busy flag for a scope, giving back the state it found.
 class GridBusy {

@@ -125,12 +125,16 @@ void YearBook::reset() {
     m_newMonth = false;
     m_batchStamp.clear();
     m_loginScope = LoginScope();
+    m_codeChanged = false;
 }
 
 void YearBook::notifyYearOpened() { emit yearOpened(); }
 void YearBook::notifyCountersChanged() { emit countersChanged(); }
 void YearBook::notifyEntriesChanged(const QDate& day) { emit entriesChanged(day); }
-void YearBook::notifyHeadsChanged() { emit headsChanged(); }
+void YearBook::notifyHeadsChanged(bool codeChanged) {
+    if (codeChanged) m_codeChanged = true;
+    emit headsChanged();
+}
 void YearBook::notifyLockMoved() { emit lockMoved(); }
 void YearBook::notifyHeaderChanged() { emit headerChanged(); }
 void YearBook::notifyDepositsChanged() { emit depositsChanged(); }

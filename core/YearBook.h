@@ -83,6 +83,8 @@ public:
     bool newMonth() const { return m_newMonth; }
     const QString& batchStamp() const { return m_batchStamp; }
     qint32 lockRec() const { return m_institution.lockRec; }
+    // A head took a new code in this run (told with headsChanged); only reset clears it.
+    bool codeChanged() const { return m_codeChanged; }
 
     // The institution (data folder and prefix) the login was given for: a file
     // of another one asks for its own login, another year of the same does not.
@@ -134,7 +136,9 @@ public:
     void notifyYearOpened();
     void notifyCountersChanged();
     void notifyEntriesChanged(const QDate& day);
-    void notifyHeadsChanged();
+    // codeChanged: the chart's Save gave a stored head a new code; the book keeps that
+    // for the rest of the run (what was read on the old codes waits for a restart).
+    void notifyHeadsChanged(bool codeChanged = false);
     void notifyLockMoved();
     // A writer's counters after its commit: countersChanged once, and lockMoved when
     // the lock point moved.
@@ -197,4 +201,5 @@ private:
     LoginScope m_loginScope;
     qint64 m_cashPaise = 0;
     bool m_cashKnown = false;
+    bool m_codeChanged = false;
 };

@@ -926,7 +926,7 @@ void ReportPane::fgReport_MouseDown(int index, int button, int shift) {
             gMain::beepMsg(QString());
             return;
         }
-        gMain::state().newGridRequest = true;
+        setNewLevelAsked(true);
         MainDispatch::instance().run(reports::reportHook::showOptions);
         return;
     }

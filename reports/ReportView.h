@@ -67,6 +67,14 @@ public:
     // that reads the grid by meaning) and of any level.
     ColumnRoles& roles() { return shown().roles; }
     const ColumnRoles& levelRoles(int level) const { return shownAt(level).roles; }
+
+    // A right click on a row asks that the options' next OK builds into a new level;
+    // that OK takes the ask back.
+    bool newLevelAsked() const { return m_newLevelAsked; }
+    void setNewLevelAsked(bool asked) { m_newLevelAsked = asked; }
+
+private:
+    bool m_newLevelAsked = false;
 };
 
 // The roles of the level on show of the report view; with no view, a blank

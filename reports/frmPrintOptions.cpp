@@ -835,7 +835,7 @@ void frmPrintOptions::cbOk_Click() {
     SessionState& s = gMain::state();
     m_okRunning = true;
     m_lastBuilt = false;
-    if (s.newGridRequest) {
+    if (view->newLevelAsked()) {
         if (auto* chrome = dynamic_cast<reports::ReportViewChrome*>(view)) chrome->openNextLevel();
         const int tab = tabPrint->currentIndex();
         s.reportKind = static_cast<qint16>(tab <= tabLedger       ? tab + 1
@@ -843,7 +843,7 @@ void frmPrintOptions::cbOk_Click() {
                                                                   : reports::kindLedger);
         view->setLevelKind(s.reportLevel, s.reportKind);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        s.newGridRequest = false;
+        view->setNewLevelAsked(false);
     }
     reports::ViewHistory& history = view->history();
     if (history.viewRestore && history.viewDepth() >= 2) {
@@ -920,7 +920,7 @@ void frmPrintOptions::drillDown(FlexGrid& grid, int row, int fromLevel) {
     in.kind = s.reportKind;
     in.loadedKindBelow = view ? view->levelLoadedKind(fromLevel) : 0;
     in.annual = obAnnualy->isChecked();
-    in.codeChanged = s.codeChanged;
+    in.codeChanged = YearBook::instance().codeChanged();
     const int page = pageOfKind(in.kind);
     in.yearText = page >= 0 && page < 4 ? coYear[page]->currentText() : m_reportYear;
     in.headShown = tbHead->text();

@@ -4,6 +4,7 @@
 #include "cashbook/CashBookView.h"
 #include "cashbook/DayAddRecord.h"
 #include "cashbook/DayBookImportTarget.h"
+#include "cashbook/DayBookState.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
@@ -90,7 +91,7 @@ DayBookDatePanel* DayBookImporter::panel() {
 QString DayBookImporter::shownDay() const {
     frmMain* frame = frmMain::instance();
     if (frame && frame->dayPane()) return frame->dayPane()->shownDate();
-    return S().addDate;
+    return m_rp->openedDay();
 }
 
 std::optional<Source> DayBookImporter::readSource(bool atOk) {
@@ -185,7 +186,6 @@ bool DayBookImporter::appendAndSave(const QList<dayBook::Group>& groups) {
 }
 
 void DayBookImporter::importChosen(const QStringList& chosen) {
-    SessionState& s = S();
     YearBook& book = YearBook::instance();
     int count = 0;
     {
@@ -193,9 +193,8 @@ void DayBookImporter::importChosen(const QStringList& chosen) {
         book.setBatchStamp(gMain::batchStamp(QDateTime::currentDateTime()));
         const auto source = readSource(true);
         if (!source) return;
-        s.addDate = shownDay();
         const dayBookImport::Built built = dayBookImport::buildGroups(
-            *source, chosen, s.addDate, book.batchStamp(), gMain::headLookup());
+            *source, chosen, shownDay(), book.batchStamp(), gMain::headLookup());
         for (const QString& code : built.missingCodes)
             tell(QStringLiteral("No Account Head Found for Code ") + code, msgCode::Information);
         if (!appendAndSave(built.groups)) return;
@@ -231,7 +230,6 @@ void DayBookImporter::paste(const QString& given) {
     {
         gMain::BusyScope hourglass;
         book.setBatchStamp(gMain::batchStamp(QDateTime::currentDateTime()));
-        s.addDate = shownDay();
         for (int i = 0; i < plan.days.size(); ++i) {
             const dayBookImport::PasteDay& day = plan.days[i];
             if (i > 0) {
@@ -241,13 +239,14 @@ void DayBookImporter::paste(const QString& given) {
                 }
                 // The main window moves on to the day, as a New Day would, and the Day
                 // Book opens on it.
-                s.newDayPending = true;
+                cashBook::dayBookState().setNewDayPending(true);
                 if (CashBookView* view = CashBookView::installed()) view->setNewDayStart(true);
                 DayViewPane* pane = frame ? frame->dayPane() : nullptr;
                 if (!pane) return;
                 frame->setPickDay(day.day);
                 pane->showPickedDay(day.day, true);
-                if (!cashBook::dayAddRecord(*frame, 0) || s.addDate != gMain::displayDate(day.day))
+                if (!cashBook::dayAddRecord(*frame, 0) ||
+                    m_rp->openedDay() != gMain::displayDate(day.day))
                     return; // refused: shown
                 m_rp->hidePopups();
             }
@@ -271,7 +270,7 @@ void DayBookImporter::paste(const QString& given) {
     // What is left of the paste waits as imported groups.
     if (!m_rp->groups().isEmpty()) m_rp->setImportedBatch(true);
     if (accepted) {
-        s.newDayPending = false;
+        cashBook::dayBookState().setNewDayPending(false);
         if (CashBookView* view = CashBookView::installed()) view->setNewDayStart(false);
         // What is left is saved; the Day Book closes on the last day reached.
         m_rp->closeKept();

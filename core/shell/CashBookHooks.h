@@ -62,6 +62,10 @@ public:
     // Entry into a grid row: a saved row shows its details and balances in
     // the panel labels; any other row empties them.
     virtual void showRowDetails(int row) = 0;
+
+    // An item of the main window's sub list was chosen: an entry loaded into the Day
+    // Book for edit no longer holds the row strip.
+    virtual void subItemChosen() {}
 };
 
 namespace cashBook {

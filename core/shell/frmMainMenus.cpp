@@ -6,6 +6,7 @@
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/shell/CashBookHooks.h"
 #include "core/shell/frmMainPrivate.h"
 #include "core/widgets/FlexGrid.h"
 
@@ -51,7 +52,7 @@ void frmMain::lstMain_Click(int index) {
 
 void frmMain::lstTools_Click(int index) {
     lstTools->hide();
-    gMain::state().editLoading = false;
+    if (CashBookHooks* hooks = cashBook::hooks()) hooks->subItemChosen();
     d->runSubItem(mainMenuIndex, index);
 }
 

@@ -279,7 +279,7 @@ TEST_F(ChartWindow, ALedgerReCodedCarriesItsEntriesAndOffersTheReload) {
                            "Account Code modified. Re run Ledvora to take effect."}));
     EXPECT_EQ(m_msgs.last().title, "Reload");
     EXPECT_FALSE(m_chart->isVisible());
-    EXPECT_TRUE(gMain::state().codeChanged);
+    EXPECT_TRUE(YearBook::instance().codeChanged());
     EXPECT_EQ(m_app.quits, 1) << "Yes ends the program";
     EXPECT_EQ(stored("SELECT Code, Groups, Level FROM Heads WHERE Code = 'B007'"),
               QStringList{"B007|B|2"});

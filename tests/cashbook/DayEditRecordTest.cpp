@@ -3,6 +3,7 @@
 #include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
 #include "cashbook/DayBookModel.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/frmNewDay.h"
 #include "cashbook/frmRP.h"
@@ -127,7 +128,7 @@ TEST_F(EditRecordWindow, EditLoadsTheBatchAndAcceptUpdatesThePostedRowsInPlace) 
     EXPECT_EQ(cell(11, Column::colReceipts), "20");
     EXPECT_EQ(m_rp->lblReceipts->text(), "520.00");
     EXPECT_TRUE(m_rp->cbAccept->isEnabled());
-    EXPECT_TRUE(gMain::state().editLoading);
+    EXPECT_TRUE(cashBook::dayBookState().editLoading());
     EXPECT_EQ(storedRows("Daybook"), 4); // kept over a restart
 
     // Rec 1 lies at the lock point: shown, never typed in.
@@ -177,8 +178,7 @@ TEST_F(EditRecordWindow, BalanceLinesWhileEditingCountTheEditedAmountsOnce) {
 }
 
 TEST_F(EditRecordWindow, DeleteRecordMarksTheBatchAndIsRefusedWhileGroupsWait) {
-    SessionState& s = gMain::state();
-    s.deletedCount = 3;
+    cashBook::dayBookState().setDeletedCount(3);
     storeGroup();
     selectRec(3);
     MainDispatch::instance().run(menuKey::deleteRecord);
@@ -186,7 +186,7 @@ TEST_F(EditRecordWindow, DeleteRecordMarksTheBatchAndIsRefusedWhileGroupsWait) {
     EXPECT_EQ(m_msgs.last().prompt, "Can't delete the record now.\r\nDaybook must be "
                                     "Accepted/Cleared before editing.");
     EXPECT_EQ(m_msgs.last().title, "Error");
-    EXPECT_EQ(s.deletedCount, 0);
+    EXPECT_EQ(cashBook::dayBookState().deletedCount(), 0);
     EXPECT_EQ(cell(1, Column::colReceipts), "10.00"); // the waiting group stays
     MainDispatch::instance().run(menuKey::editRecord);
     EXPECT_EQ(m_msgs.last().prompt, "Can't edit the record now.\r\nDaybook must be "
@@ -195,25 +195,24 @@ TEST_F(EditRecordWindow, DeleteRecordMarksTheBatchAndIsRefusedWhileGroupsWait) {
     m_msgs.answer(msgCode::Yes);
     m_rp->cbClear_Click(); // disabled: the waiting group does not balance
     m_msgs.clear();
-    s.deletedCount = 3;
+    cashBook::dayBookState().setDeletedCount(3);
     selectRec(4);
     MainDispatch::instance().run(menuKey::deleteRecord);
     ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
-    EXPECT_EQ(s.deletedCount, 0);
+    EXPECT_EQ(cashBook::dayBookState().deletedCount(), 0);
     ASSERT_EQ(m_rp->fgData->rows(), 22);
     for (int h : {1, 6, 11, 16})
         EXPECT_EQ(cell(h, Column::colStatus), "D") << h;
     // What the Day Book's delete of one posted entry leaves to Accept.
-    s.deletedCount = 1;
+    cashBook::dayBookState().setDeletedCount(1);
     QTest::mouseClick(m_rp->cbAccept, Qt::LeftButton);
     EXPECT_EQ(m_msgs.prompts(), QStringList{"3 Records are updated. 1 Records deleted"});
-    EXPECT_EQ(s.deletedCount, 0);
+    EXPECT_EQ(cashBook::dayBookState().deletedCount(), 0);
 }
 
 // Delete on any row of a posted entry's group deletes the entry at once; Accept
 // then reports the deletes. A locked group is not deleted.
 TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt) {
-    SessionState& s = gMain::state();
     selectRec(3);
     MainDispatch::instance().run(menuKey::deleteRecord);
     ASSERT_EQ(m_msgs.count(), 0) << m_msgs.prompts().join('|').toStdString();
@@ -236,7 +235,7 @@ TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt
     EXPECT_EQ(storedRows("Transactions"), 2);
     EXPECT_TRUE(tx(3).isNull("Rec"));
     EXPECT_TRUE(tx(4).isNull("Rec"));
-    EXPECT_EQ(s.deletedCount, 2);
+    EXPECT_EQ(cashBook::dayBookState().deletedCount(), 2);
     EXPECT_EQ(YearBook::instance().lastRec(), 2);
     EXPECT_EQ(g->rows(), 12);
     EXPECT_EQ(storedRows("Daybook"), 2);
@@ -248,7 +247,7 @@ TEST_F(EditRecordWindow, DeleteInTheDayBookRemovesAPostedEntryAndAcceptReportsIt
     ASSERT_EQ(m_msgs.count(), 1);
     EXPECT_TRUE(m_msgs.last().prompt.endsWith("2 Records deleted"))
         << m_msgs.last().prompt.toStdString();
-    EXPECT_EQ(s.deletedCount, 0);
+    EXPECT_EQ(cashBook::dayBookState().deletedCount(), 0);
 }
 
 TEST_F(EditRecordWindow, ALockedRowOrASpareRowIsRefusedAndTheDayBookClosed) {
@@ -277,7 +276,6 @@ TEST_F(EditRecordWindow, ALockedRowOrASpareRowIsRefusedAndTheDayBookClosed) {
 }
 
 TEST_F(EditRecordWindow, NewDayIsRefusedWhileTheDayBookWaitsAndOtherwiseStartsTheChosenDay) {
-    SessionState& s = gMain::state();
     storeGroup();
     MainDispatch::instance().run(menuKey::newDay);
     ASSERT_EQ(m_msgs.prompts(), QStringList{"Previous records kept incomplete. Accept or clear "
@@ -289,12 +287,12 @@ TEST_F(EditRecordWindow, NewDayIsRefusedWhileTheDayBookWaitsAndOtherwiseStartsTh
     }
 
     // A new day already opened: nothing at all.
-    s.newDayPending = true;
+    cashBook::dayBookState().setNewDayPending(true);
     m_msgs.clear();
     MainDispatch::instance().run(menuKey::newDay);
     EXPECT_EQ(m_msgs.count(), 0);
     EXPECT_FALSE(frmNewDay::instance() && frmNewDay::instance()->isVisible());
-    s.newDayPending = false;
+    cashBook::dayBookState().setNewDayPending(false);
 
     MainDispatch::instance().run(menuKey::newDay);
     frmNewDay* nd = frmNewDay::instance();
@@ -309,7 +307,7 @@ TEST_F(EditRecordWindow, NewDayIsRefusedWhileTheDayBookWaitsAndOtherwiseStartsTh
     press(nd->cbOk);
     ASSERT_EQ(m_msgs.prompts(), QStringList{"No Calender Days Found in this Financial Year."});
     EXPECT_FALSE(nd->isVisible());
-    EXPECT_FALSE(s.newDayPending);
+    EXPECT_FALSE(cashBook::dayBookState().newDayPending());
     EXPECT_FALSE(m_rp->isVisible());
 
     m_msgs.clear();
@@ -320,11 +318,11 @@ TEST_F(EditRecordWindow, NewDayIsRefusedWhileTheDayBookWaitsAndOtherwiseStartsTh
     ASSERT_EQ(m_msgs.prompts(), QStringList{"You are entering to a New Month : JUNE."})
         << "the empty new day loads without the end-of-book message";
     EXPECT_FALSE(nd->isVisible());
-    EXPECT_TRUE(s.newDayPending);
+    EXPECT_TRUE(cashBook::dayBookState().newDayPending());
     EXPECT_EQ(dayPane(m_window.get())->lblDate[1]->text(), "10-06-2007");
     ASSERT_TRUE(m_rp->isVisible());
     EXPECT_EQ(m_rp->lblCaption->text(), "Day Book  (10-06-2007)");
-    EXPECT_FALSE(s.entryActive);
+    EXPECT_FALSE(cashBook::dayBookState().entryActive());
 
     press(nd->cbCancel);
     EXPECT_FALSE(nd->isVisible());
@@ -363,7 +361,7 @@ TEST_F(EditRecordWindow, SelectNewDayTakesTheKeysWhenItOpens) {
     EXPECT_EQ(nd->dtpNewDay->date(), QDate(2008, 1, 10));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(!nd || !nd->isVisible());
-    EXPECT_TRUE(gMain::state().newDayPending);
+    EXPECT_TRUE(cashBook::dayBookState().newDayPending());
     EXPECT_TRUE(m_rp->isVisible());
 }
 
@@ -378,7 +376,7 @@ TEST_F(EditRecordWindow, SelectNewDayShowsItsTextsWholeAndEscCancels) {
     QTest::keyClick(nd->dtpNewDay, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!nd || !nd->isVisible());
-    EXPECT_FALSE(gMain::state().newDayPending);
+    EXPECT_FALSE(cashBook::dayBookState().newDayPending());
     EXPECT_FALSE(m_rp->isVisible());
 }
 

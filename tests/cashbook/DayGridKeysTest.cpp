@@ -2,6 +2,7 @@
 // window, driven offscreen.
 
 #include "cashbook/DayAddRecord.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/frmRP.h"
 #include "controls/ctrl_ListObject.h"
 #include "core/widgets/FlexGrid.h"
@@ -154,16 +155,15 @@ TEST_F(DayGridInMainWindow, ClosingTheDayBookWithNothingKeptTakesTheEntryMarkAwa
     frmRP::instance()->cbClose_Click();
     EXPECT_FALSE(frmRP::instance()->isVisible());
     EXPECT_EQ(grid()->textMatrix(3, 0), QString());
-    EXPECT_FALSE(gMain::state().entryActive);
+    EXPECT_FALSE(cashBook::dayBookState().entryActive());
 }
 
 TEST_F(DayGridInMainWindow, EscOnTheGridEndsTheEntryAndSelectsTheWholeRow) {
-    SessionState& s = gMain::state();
-    s.entryActive = true;
+    cashBook::dayBookState().setEntryActive(true);
     grid()->setCurrentCell(3, 4);
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_Escape);
-    EXPECT_FALSE(s.entryActive);
+    EXPECT_FALSE(cashBook::dayBookState().entryActive());
     EXPECT_EQ(grid()->row(), 3);
     EXPECT_EQ(grid()->col(), 0);
     EXPECT_TRUE(rowSelected(3));

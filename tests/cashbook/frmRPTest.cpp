@@ -2,6 +2,7 @@
 
 #include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/DayBookStore.h"
 #include "cashbook/frmRP.h"
 #include "controls/ctrl_Button.h"
@@ -80,7 +81,7 @@ TEST_F(DayBookWindow, AddOpensTheDayBookForTheDayShownWithinTheRights) {
     QTest::mouseClick(day->cbAdd, Qt::LeftButton);
     EXPECT_TRUE(m_rp->isVisible());
     EXPECT_EQ(m_rp->lblCaption->text(), "Day Book  (02-05-2007)");
-    EXPECT_EQ(gMain::state().addDate, "02-05-2007");
+    EXPECT_EQ(m_rp->openedDay(), "02-05-2007");
     EXPECT_EQ(w->fgData->textMatrix(w->fgData->row(), 0), CashBookView::entryMark());
     EXPECT_EQ(w->fgData->col(), 2);
 }
@@ -192,7 +193,7 @@ TEST_F(DayBookWindow, DeleteTakesATypedGroupOutOfTheGridAndTheStore) {
     EXPECT_EQ(m_rp->lblReceipts->text(), "0.00");
     EXPECT_EQ(m_rp->lblPayments->text(), "400.00");
     EXPECT_EQ(stored(), 1);
-    EXPECT_EQ(gMain::state().deletedCount, 0);
+    EXPECT_EQ(cashBook::dayBookState().deletedCount(), 0);
 }
 
 // A click on a group's fold mark makes that group the one Delete acts on, whatever row was

@@ -306,7 +306,7 @@ TEST_F(ReportViewerTest, RightClicksPopTheChooserOrAskForANewLevel) {
     EXPECT_EQ(top()->colWidth(11), 0);
 
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCentre(g, 3, 4));
-    EXPECT_TRUE(gMain::state().newGridRequest);
+    EXPECT_TRUE(pane()->newLevelAsked());
     EXPECT_EQ(ran, QStringList{"options(0)"});
 
     // A Collection of A/c has no chooser.

@@ -177,7 +177,7 @@ TEST_F(YearOpenWindow, AGoodOpenClosesTheReportLevelsOfTheFileBefore) {
         ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
     };
     cashBook();
-    s.newGridRequest = true; // as a right click on a row asks
+    pane()->setNewLevelAsked(true); // as a right click on a row asks
     cashBook();
     ASSERT_EQ(s.reportLevel, 1);
     ASSERT_EQ(pane()->lblRSTitle->text(), "Cash Book 2007-08");

@@ -6,6 +6,7 @@
 #include "reports/frmPrintOptions.h"
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_TimerLabel.h"
+#include "core/YearBook.h"
 #include "core/gMain.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/MessageBoxService.h"
@@ -260,7 +261,7 @@ TEST_F(OptionsWindowTest, DrillDownFromTheCashBookBuildsTheLedger) {
     FlexGrid* below = view.topGrid();
     // The viewer opens the next level and hands over the row.
     ASSERT_TRUE(view.openNextLevel());
-    gMain::state().codeChanged = true;
+    YearBook::instance().notifyHeadsChanged(/*codeChanged*/ true);
     ASSERT_TRUE(drillHandler());
     drillHandler()(*below, 2, 0);
     ASSERT_EQ(built.size(), 2u);
