@@ -1,9 +1,10 @@
 #pragma once
 // State of the one running session that belongs to no open year and to no one
-// library: who is logged in, the program's identity, the working day, the busy flag
-// and the report view's kind, level and reconciliation mode. The open year itself is
-// the book's (core/YearBook.h); the Day Book's marks are its own
-// (cashbook/DayBookState.h). Everything starts empty / 0 / clear; Main and the
+// library: who is logged in, the program's identity, the working day and month, the
+// busy flag, and the report kind and level that the menus, the chart, the options and
+// the shell share. The open year is the book's (core/YearBook.h), the Day Book's marks
+// are the cash book's (cashbook/DayBookState.h) and the report view's modes are the
+// view's (reports/ReportView.h). Everything starts empty / 0 / clear; Main and the
 // windows fill it.
 
 #include <QString>
@@ -28,7 +29,6 @@ struct SessionState {
     // Reports
     qint16 reportKind = 0;
     qint16 reportLevel = 0;
-    bool reconMode = false;
 };
 
 namespace gMain {

@@ -4,7 +4,6 @@
 #include "core/MainDispatch.h"
 #include "core/MenuKeys.h"
 #include "core/MsgService.h"
-#include "core/SessionState.h"
 #include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
@@ -57,8 +56,7 @@ void ReconStrip::prepareRecon(bool on) {
 }
 
 void ReconStrip::cbReCon_Click() {
-    SessionState& s = gMain::state();
-    if (s.reconMode) {
+    if (m_view.reconMode()) {
         // The statement: the print leaves out the unmarked entries.
         m_statement = true;
         MainDispatch::instance().run(mainHook::reportsPrint, 0);
@@ -74,7 +72,7 @@ void ReconStrip::cbReCon_Click() {
         if (st.ok() && ledger::lacksReconColumns(conn)) st = ledger::addReconColumns(conn);
         conn.close();
         if (st.ok())
-            s.reconMode = true;
+            m_view.setReconMode(true);
         else
             gMain::beepMsg(st.error(), msgCode::Exclamation, msgCode::OkOnly,
                            QStringLiteral("Reconciliation"));
@@ -84,8 +82,7 @@ void ReconStrip::cbReCon_Click() {
 }
 
 void ReconStrip::fgReport_MouseUp(int index) {
-    const SessionState& s = gMain::state();
-    if (!s.reconMode || !ckRCon || index < 0 || index != m_view.levelOnShow()) return;
+    if (!m_view.reconMode() || !ckRCon || index < 0 || index != m_view.levelOnShow()) return;
     FlexGrid* g = m_grids.value(index);
     if (!g) return;
     const int row = g->rowSel();

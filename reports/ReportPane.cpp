@@ -418,7 +418,7 @@ void ReportPane::closeForNewYear() {
     }
     m_levels.reset();
     s.reportLevel = 0;
-    s.reconMode = false;
+    setReconMode(false);
     cbRecon->hide();
     if (FlexGrid* g = gridOnShow()) {
         g->clear();
@@ -809,7 +809,7 @@ void ReportPane::reArrangeReportGrid(const QString& rHdrDat, const QString& rHdr
     l.aligns = aligns;
     l.defaults = defaults;
     l.autoWidCol = autoWidCol;
-    l.recon = s.reconMode;
+    l.recon = reconMode();
     shown().grid = g;
     QApplication::restoreOverrideCursor();
 }
@@ -853,7 +853,7 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
     const int row = grid->row();
     const int col = grid->col();
     const reports::ColumnRoles roles = m_levels.at(index).shown.roles;
-    if (s.reconMode && col > 0 && (col == roles.receiptMark || col == roles.paymentMark)) return;
+    if (reconMode() && col > 0 && (col == roles.receiptMark || col == roles.paymentMark)) return;
     if (row < grid->fixedRows() || grid->rows() < 2) return;
     if (!byKey && grid->mouseRow() < grid->fixedRows()) return;
     if (s.reportLevel >= reports::maxLevel) {
@@ -862,7 +862,7 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
     }
     // The drilled row's entry is the one a rebuild reselects it in.
     m_levels.noteDrilledRow(index, row);
-    const bool recon = s.reconMode;
+    const bool recon = reconMode();
     s.gridBusy = true;
     reports::drill().drillActive = true;
     m_ie->hide();
@@ -870,7 +870,7 @@ void ReportPane::fgReport_DblClick(int index, bool byKey) {
     openNewLevel();
     // What a reconciliation ledger leads to is no reconciliation; Back brings it back.
     m_levels.at(fromLevel).shown.layout.recon = recon;
-    s.reconMode = false;
+    setReconMode(false);
     cbRecon->hide();
     if (const reports::DrillHandler& handler = reports::drillHandler())
         handler(*grid, row, fromLevel);
@@ -904,14 +904,14 @@ void ReportPane::pbClose_Click() {
         if (const QString tag = reports::gridTag(*shown); !tag.isEmpty()) l.titles.subTitle = tag;
         drawTitles();
         s.reportKind = static_cast<qint16>(l.loadedKind != 0 ? l.loadedKind : l.kind);
-        s.reconMode = l.layout.recon;
+        setReconMode(l.layout.recon);
         cbRecon->setVisible(l.layout.recon);
         m_frame.Form_Resize();
         shown->setFocus();
         return;
     }
     cbRecon->hide();
-    s.reconMode = false;
+    setReconMode(false);
     m_frame.resetViews();
 }
 
@@ -1076,7 +1076,7 @@ void ReportPane::closeIncomeExpenditure() {
     if (m_ieBelow.buttons)
         for (ctrl_Button* b : {cbPrint, cbPreview, cbExport, cbTotal})
             b->show();
-    cbRecon->setVisible(s.reconMode);
+    cbRecon->setVisible(reconMode());
     if (!m_ieBelow.wasShown) {
         m_frame.showCashBookView();
         return;

@@ -72,9 +72,14 @@ public:
     // that OK takes the ask back.
     bool newLevelAsked() const { return m_newLevelAsked; }
     void setNewLevelAsked(bool asked) { m_newLevelAsked = asked; }
+    // The ledger on show takes reconciliation marks (its strip and the ledger build
+    // read it); a level drilled from it does not, and Back brings it back.
+    bool reconMode() const { return m_reconMode; }
+    void setReconMode(bool on) { m_reconMode = on; }
 
 private:
     bool m_newLevelAsked = false;
+    bool m_reconMode = false;
 };
 
 // The roles of the level on show of the report view; with no view, a blank

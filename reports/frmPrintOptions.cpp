@@ -805,7 +805,8 @@ reports::ReportOptions frmPrintOptions::options() const {
     o.headFrom = tbHead->text().trimmed();
     o.headTo = tbHeadTo->text().trimmed();
     o.bankWise = ckBankWise->isChecked();
-    o.reconMode = s.reconMode || m_reconAsked;
+    const reports::ReportView* view = reports::ReportView::instance();
+    o.reconMode = (view && view->reconMode()) || m_reconAsked;
     o.withBalance = ckWithBal->isChecked();
     o.generalAc = coGenAc->currentText();
     if (page == 2 || page == 4) {
@@ -853,7 +854,7 @@ void frmPrintOptions::cbOk_Click() {
             selectGeneralAc(entry.codeFrom + QStringLiteral(" - "));
     }
     if (m_reconAsked) {
-        s.reconMode = true;
+        view->setReconMode(true);
         m_reconAsked = false;
     }
     // Read before the window goes: taking it out of the top band re-creates it, and the

@@ -419,7 +419,7 @@ TEST_F(PrintWindowTest, AReconciliationLedgerPrintsItsTotalsApartFromThePassBook
     press(w->cbOk);
     ASSERT_TRUE(pane()->isShown()) << m_msgs.prompts().join('|').toStdString();
     press(pane()->cbRecon);
-    ASSERT_TRUE(gMain::state().reconMode);
+    ASSERT_TRUE(pane()->reconMode());
     // The texts printed on the line of a text of page 1.
     const auto lineOf = [this](const QString& text) {
         QStringList line;

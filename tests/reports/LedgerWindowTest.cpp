@@ -154,8 +154,7 @@ TEST_F(LedgerWindow, ARowDrillsToItsDaysCashBookAndBack) {
 TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
     openLedger(QStringLiteral("B101"));
     click(pane()->cbRecon);
-    const S& s = gMain::state();
-    ASSERT_TRUE(s.reconMode);
+    ASSERT_TRUE(pane()->reconMode());
     ASSERT_GT(reports::roles().receiptMark, 0);
     EXPECT_EQ(pane()->cbRecon->Caption(), QStringLiteral("Print Filtered"));
     FlexGrid* g = top();
@@ -198,7 +197,7 @@ TEST_F(LedgerWindow, TickingAMarkStoresItAndMovesThePassBook) {
 TEST_F(LedgerWindow, TheReconciliationTotalsStripShowsTheEntriesTotals) {
     openLedger(QStringLiteral("B101"));
     click(pane()->cbRecon);
-    ASSERT_TRUE(gMain::state().reconMode);
+    ASSERT_TRUE(pane()->reconMode());
     tick(3, &R::receiptMark);
     MainDispatch::instance().run(mainHook::printOptionsOk); // built with the mark in the file
     FlexGrid* g = top();

@@ -364,7 +364,7 @@ TEST(ViewHistoryBounds, PushPopAndRestoreStayWithinBounds) {
 }
 
 TEST_F(ReportViewerTest, DetailStripsTooltipsAndReconciliationModeFollowTheLevels) {
-    gMain::state().reconMode = true;
+    pane()->setReconMode(true);
     stubReports::ledger(*pane(), "A7", {250, 125000});
     FlexGrid* ledger = top();
     pane()->pbRSTitle->show();
@@ -391,9 +391,9 @@ TEST_F(ReportViewerTest, DetailStripsTooltipsAndReconciliationModeFollowTheLevel
     // The drilled level is no reconciliation; Back to the ledger turns it on again.
     doubleClick(ledger, 3, 5);
     ASSERT_EQ(gMain::state().reportLevel, 1);
-    EXPECT_FALSE(gMain::state().reconMode);
+    EXPECT_FALSE(pane()->reconMode());
     QTest::keyClick(top(), Qt::Key_Escape);
-    EXPECT_TRUE(gMain::state().reconMode);
+    EXPECT_TRUE(pane()->reconMode());
     EXPECT_TRUE(pane()->cbRecon->isVisibleTo(pane()->pbRTitle));
 }
 
