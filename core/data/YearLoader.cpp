@@ -31,6 +31,42 @@ bool present(const db::Row& row, const QString& name) {
     return row.has(name) && !row.isNull(name) && !row.text(name).isEmpty();
 }
 
+// A field of the current row as a whole row's value gives it: the first field of that
+// name (case ignored), -1 when there is none.
+int fieldIndex(const db::Cursor& c, const QString& name) {
+    for (int i = 0; i < c.count(); ++i)
+        if (c.name(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant fieldValue(const db::Cursor& c, int column) {
+    switch (c.type(column)) {
+    case db::Cursor::Type::Integer:
+        return QVariant(qlonglong(c.integer(column)));
+    case db::Cursor::Type::Real:
+        return QVariant(c.number(column));
+    case db::Cursor::Type::Text:
+        return QVariant(c.text(column));
+    case db::Cursor::Type::Blob: {
+        const QUtf8StringView bytes = c.utf8(column);
+        return QVariant(QByteArray(bytes.data(), bytes.size()));
+    }
+    case db::Cursor::Type::Null:
+        break;
+    }
+    return {};
+}
+
+QString fieldText(const db::Cursor& c, int column) {
+    const QVariant v = fieldValue(c, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double fieldNumber(const db::Cursor& c, int column) {
+    const QVariant v = fieldValue(c, column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
 void sortList(QStringList& list) {
     std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -226,10 +262,20 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
     QList<QPair<QString, std::optional<qint64>>> openings[3];
     QElapsedTimer sincePaint;
     sincePaint.start();
-    conn.forEach(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
-                 [&](const db::Row& r) {
-                     const QString code = r.text(QStringLiteral("Code")).trimmed();
-                     const QString name = r.text(QStringLiteral("Head_AC")).trimmed();
+    // Read in place: only the three fields the lists take are made into values, each as
+    // a whole row would give it.
+    bool named = false;
+    int codeAt = -1, nameAt = -1, openingAt = -1;
+    conn.scan(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
+                 [&](const db::Cursor& r) {
+                     if (!named) {
+                         named = true;
+                         codeAt = fieldIndex(r, QStringLiteral("Code"));
+                         nameAt = fieldIndex(r, QStringLiteral("Head_AC"));
+                         openingAt = fieldIndex(r, QStringLiteral("OBalance"));
+                     }
+                     const QString code = fieldText(r, codeAt).trimmed();
+                     const QString name = fieldText(r, nameAt).trimmed();
                      if (name.isEmpty())
                          return true;
                      d.coDataA << code.leftJustified(9, QLatin1Char(' '), true) + name;
@@ -241,7 +287,7 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
                              const int comma = name.indexOf(QLatin1Char(','));
                              const QString bank = comma >= 0 ? name.left(comma) : name;
                              openings[kind] << qMakePair(
-                                 bank, gMain::storedPaise(r.number(QStringLiteral("OBalance"))));
+                                 bank, gMain::storedPaise(fieldNumber(r, openingAt)));
                              d.lstData[kind + 2] << bank + QLatin1Char('|') + code;
                          }
                      }

@@ -106,6 +106,35 @@ TEST_F(YearLoaderTest, BankOpeningsTooLargeToSumAreLeftBlankNotWrapped) {
     EXPECT_EQ(r->lstData[2], QStringList({"FD SBI|5000"}));
 }
 
+// Openings and codes stored as another kind of value read as a whole row reads them:
+// a text that is no number is no amount, whatever digits it starts with.
+TEST_F(YearLoaderTest, OpeningsStoredAsOtherKindsReadAsBefore) {
+    const struct {
+        const char* code;
+        const char* bank;
+        QVariant opening;
+        const char* listed;
+    } cases[] = {
+        {"B1", "Null Bank", QVariant(), "Null Bank|0"},
+        {"B2", "Text Bank", QVariant(QStringLiteral("12abc")), "Text Bank|0"},
+        {"B3", "Whole Bank", QVariant(qlonglong(7)), "Whole Bank|7"},
+        {"B4", "Numeric Text Bank", QVariant(QStringLiteral("2.5")), "Numeric Text Bank|2.5"},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC, OBalance) VALUES (?, ?, ?)",
+                              {QString::fromLatin1(c.code), QString::fromLatin1(c.bank), c.opening}));
+        expected << QString::fromLatin1(c.listed);
+    }
+    ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC) VALUES (?, ?)", {qlonglong(42), "Numbered"}));
+    conn.close();
+    const auto r = YearLoader::load(request());
+    ASSERT_TRUE(r) << r.error().toStdString();
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(r->lstData[1], expected);
+    EXPECT_EQ(r->headList.nameOf("42"), "Numbered");
+}
+
 TEST_F(YearLoaderTest, PhoneSplitAndEmptyValuesKeepWhatWasThere) {
     struct Case {
         const char* phone;
