@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <algorithm>
+#include <vector>
 
 const HeadList& gMain::headLookup() {
     return YearBook::instance().heads();
@@ -67,10 +68,36 @@ double fieldNumber(const db::Cursor& c, int column) {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+bool allAscii(const QStringList& list) {
+    for (const QString& s : list)
+        for (const QChar c : s)
+            if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
 void sortList(QStringList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    if (!allAscii(list)) {
+        std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        return;
+    }
+    // Plain ASCII names (nearly always) sort on keys folded once: the order of the
+    // case-blind compare, without folding both names at every comparison.
+    std::vector<QString> keys;
+    keys.reserve(size_t(list.size()));
+    for (const QString& s : list)
+        keys.push_back(s.toLower());
+    std::vector<qsizetype> order(size_t(list.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (const qsizetype i : order)
+        sorted << list.at(i);
+    list = std::move(sorted);
 }
 
 // An opening as plain decimal text: 1500, 1500.5, -20.25.

@@ -3,8 +3,11 @@
 #include "core/SessionState.h"
 #include "core/data/YearLoader.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace openTest;
 
@@ -133,6 +136,33 @@ TEST_F(YearLoaderTest, OpeningsStoredAsOtherKindsReadAsBefore) {
     expected.sort(Qt::CaseInsensitive);
     EXPECT_EQ(r->lstData[1], expected);
     EXPECT_EQ(r->headList.nameOf("42"), "Numbered");
+}
+
+// The lists come in the order of the case-blind compare, ties kept as the chart has them,
+// for plain names and for names beyond ASCII.
+TEST_F(YearLoaderTest, ListsSortCaseBlindKeepingTiesInChartOrder) {
+    const QStringList plain = {"zed", "Alpha", "alp", "ALPHA", "alpha2", "Zed", "a_b", "A[b", "ab", "Ab"};
+    QStringList wide = plain;
+    wide << QString::fromUtf8("\xc3\x89cole") << QString::fromUtf8("\xc3\xa9cole") << "Ecole";
+    for (const QStringList& names : {plain, wide}) {
+        conn.close();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(gNewMDB::createDataFile(path, password));
+        ASSERT_TRUE(conn.open(path, password));
+        QStringList expected;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString code = QStringLiteral("X%1").arg(i);
+            head(code, names[i]);
+            expected << names[i] + QLatin1Char('|') + code;
+        }
+        conn.close();
+        std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        const auto r = YearLoader::load(request());
+        ASSERT_TRUE(r) << r.error().toStdString();
+        EXPECT_EQ(r->coDataB, expected);
+    }
 }
 
 TEST_F(YearLoaderTest, PhoneSplitAndEmptyValuesKeepWhatWasThere) {
