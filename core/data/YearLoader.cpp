@@ -86,8 +86,13 @@ void sortList(QStringList& list) {
     // case-blind compare, without folding both names at every comparison.
     std::vector<QString> keys;
     keys.reserve(size_t(list.size()));
-    for (const QString& s : list)
-        keys.push_back(s.toLower());
+    for (const QString& s : list) {
+        QString key(s.size(), Qt::Uninitialized);
+        QChar* out = key.data();
+        for (const QChar c : s)
+            *out++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+        keys.push_back(std::move(key));
+    }
     std::vector<qsizetype> order(size_t(list.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = qsizetype(i);
