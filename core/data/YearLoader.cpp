@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <algorithm>
+#include <vector>
 
 const HeadList& gMain::headLookup() {
     return YearBook::instance().heads();
@@ -31,10 +32,77 @@ bool present(const db::Row& row, const QString& name) {
     return row.has(name) && !row.isNull(name) && !row.text(name).isEmpty();
 }
 
+// A field of the current row as a whole row's value gives it: the first field of that
+// name (case ignored), -1 when there is none.
+int fieldIndex(const db::Cursor& c, const QString& name) {
+    for (int i = 0; i < c.count(); ++i)
+        if (c.name(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant fieldValue(const db::Cursor& c, int column) {
+    switch (c.type(column)) {
+    case db::Cursor::Type::Integer:
+        return QVariant(qlonglong(c.integer(column)));
+    case db::Cursor::Type::Real:
+        return QVariant(c.number(column));
+    case db::Cursor::Type::Text:
+        return QVariant(c.text(column));
+    case db::Cursor::Type::Blob: {
+        const QUtf8StringView bytes = c.utf8(column);
+        return QVariant(QByteArray(bytes.data(), bytes.size()));
+    }
+    case db::Cursor::Type::Null:
+        break;
+    }
+    return {};
+}
+
+QString fieldText(const db::Cursor& c, int column) {
+    const QVariant v = fieldValue(c, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double fieldNumber(const db::Cursor& c, int column) {
+    const QVariant v = fieldValue(c, column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool allAscii(const QStringList& list) {
+    for (const QString& s : list)
+        for (const QChar c : s)
+            if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
 void sortList(QStringList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    if (!allAscii(list)) {
+        std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        return;
+    }
+    // Plain ASCII names (nearly always) sort on keys folded once: the order of the
+    // case-blind compare, without folding both names at every comparison.
+    std::vector<QString> keys;
+    keys.reserve(size_t(list.size()));
+    for (const QString& s : list) {
+        QString key(s.size(), Qt::Uninitialized);
+        QChar* out = key.data();
+        for (const QChar c : s)
+            *out++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+        keys.push_back(std::move(key));
+    }
+    std::vector<qsizetype> order(size_t(list.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (const qsizetype i : order)
+        sorted << list.at(i);
+    list = std::move(sorted);
 }
 
 // An opening as plain decimal text: 1500, 1500.5, -20.25.
@@ -226,10 +294,20 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
     QList<QPair<QString, std::optional<qint64>>> openings[3];
     QElapsedTimer sincePaint;
     sincePaint.start();
-    conn.forEach(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
-                 [&](const db::Row& r) {
-                     const QString code = r.text(QStringLiteral("Code")).trimmed();
-                     const QString name = r.text(QStringLiteral("Head_AC")).trimmed();
+    // Read in place: only the three fields the lists take are made into values, each as
+    // a whole row would give it.
+    bool named = false;
+    int codeAt = -1, nameAt = -1, openingAt = -1;
+    conn.scan(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
+                 [&](const db::Cursor& r) {
+                     if (!named) {
+                         named = true;
+                         codeAt = fieldIndex(r, QStringLiteral("Code"));
+                         nameAt = fieldIndex(r, QStringLiteral("Head_AC"));
+                         openingAt = fieldIndex(r, QStringLiteral("OBalance"));
+                     }
+                     const QString code = fieldText(r, codeAt).trimmed();
+                     const QString name = fieldText(r, nameAt).trimmed();
                      if (name.isEmpty())
                          return true;
                      d.coDataA << code.leftJustified(9, QLatin1Char(' '), true) + name;
@@ -241,7 +319,7 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
                              const int comma = name.indexOf(QLatin1Char(','));
                              const QString bank = comma >= 0 ? name.left(comma) : name;
                              openings[kind] << qMakePair(
-                                 bank, gMain::storedPaise(r.number(QStringLiteral("OBalance"))));
+                                 bank, gMain::storedPaise(fieldNumber(r, openingAt)));
                              d.lstData[kind + 2] << bank + QLatin1Char('|') + code;
                          }
                      }

@@ -248,8 +248,13 @@ void frmLogin::Form_Load() {
     m_inputs.initialOperator = passwordHash::initialOperatorPassword();
     m_inputs.initialOfficer = passwordHash::initialOfficerPassword();
     // A file that can't be read admits nobody (readOk stays false).
-    auto conn = openFile();
-    if (conn.ok()) m_inputs.stored = loginRules::readStored(*conn.value());
+    // The book's connection on the file is read when there is one: the load just opened it.
+    if (const std::shared_ptr<db::Connection> shared = YearBook::instance().connection();
+        shared && gMain::onOpenYear(*shared)) {
+        m_inputs.stored = loginRules::readStored(*shared);
+    } else if (auto conn = openFile(); conn.ok()) {
+        m_inputs.stored = loginRules::readStored(*conn.value());
+    }
     st.officerPass = loginRules::officerPassFor(m_inputs);
     tbPass_Change();
 }

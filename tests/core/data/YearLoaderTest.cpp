@@ -3,8 +3,11 @@
 #include "core/SessionState.h"
 #include "core/data/YearLoader.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace openTest;
 
@@ -104,6 +107,62 @@ TEST_F(YearLoaderTest, BankOpeningsTooLargeToSumAreLeftBlankNotWrapped) {
     ASSERT_TRUE(r) << r.error().toStdString();
     EXPECT_EQ(r->lstData[1], QStringList({"Canara Bank|10", "Huge Bank|", "SBI|"}));
     EXPECT_EQ(r->lstData[2], QStringList({"FD SBI|5000"}));
+}
+
+// Openings and codes stored as another kind of value read as a whole row reads them:
+// a text that is no number is no amount, whatever digits it starts with.
+TEST_F(YearLoaderTest, OpeningsStoredAsOtherKindsReadAsBefore) {
+    const struct {
+        const char* code;
+        const char* bank;
+        QVariant opening;
+        const char* listed;
+    } cases[] = {
+        {"B1", "Null Bank", QVariant(), "Null Bank|0"},
+        {"B2", "Text Bank", QVariant(QStringLiteral("12abc")), "Text Bank|0"},
+        {"B3", "Whole Bank", QVariant(qlonglong(7)), "Whole Bank|7"},
+        {"B4", "Numeric Text Bank", QVariant(QStringLiteral("2.5")), "Numeric Text Bank|2.5"},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC, OBalance) VALUES (?, ?, ?)",
+                              {QString::fromLatin1(c.code), QString::fromLatin1(c.bank), c.opening}));
+        expected << QString::fromLatin1(c.listed);
+    }
+    ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC) VALUES (?, ?)", {qlonglong(42), "Numbered"}));
+    conn.close();
+    const auto r = YearLoader::load(request());
+    ASSERT_TRUE(r) << r.error().toStdString();
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(r->lstData[1], expected);
+    EXPECT_EQ(r->headList.nameOf("42"), "Numbered");
+}
+
+// The lists come in the order of the case-blind compare, ties kept as the chart has them,
+// for plain names and for names beyond ASCII.
+TEST_F(YearLoaderTest, ListsSortCaseBlindKeepingTiesInChartOrder) {
+    const QStringList plain = {"zed", "Alpha", "alp", "ALPHA", "alpha2", "Zed", "a_b", "A[b", "ab", "Ab"};
+    QStringList wide = plain;
+    wide << QString::fromUtf8("\xc3\x89cole") << QString::fromUtf8("\xc3\xa9cole") << "Ecole";
+    for (const QStringList& names : {plain, wide}) {
+        conn.close();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(gNewMDB::createDataFile(path, password));
+        ASSERT_TRUE(conn.open(path, password));
+        QStringList expected;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString code = QStringLiteral("X%1").arg(i);
+            head(code, names[i]);
+            expected << names[i] + QLatin1Char('|') + code;
+        }
+        conn.close();
+        std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        const auto r = YearLoader::load(request());
+        ASSERT_TRUE(r) << r.error().toStdString();
+        EXPECT_EQ(r->coDataB, expected);
+    }
 }
 
 TEST_F(YearLoaderTest, PhoneSplitAndEmptyValuesKeepWhatWasThere) {

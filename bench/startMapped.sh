@@ -1,0 +1,71 @@
+#!/bin/sh
+# The program's start as the user waits for it: exec to the login window mapped, the year
+# picked in the open dialog (its name typed, Enter), under Xvfb at 1600x1000 with openbox
+# as the window manager. Runs the program (not the bench) several times on a copy of a
+# synthetic year and prints the medians, in ms from the exec: the main window mapped, the
+# open dialog mapped, Enter sent, the login mapped, and the login after Enter. The first
+# run checks the file's pages whole and is left out, as a later start finds that check
+# recorded. Xvfb, openbox and the program share the cores given. Also the processor time
+# of the program's threads up to the login's map (less swayed by other work on the cores).
+#
+#   bench/startMapped.sh [release build folder] [rows] [runs] [cores]
+#   bench/startMapped.sh build-rel 200000 11 2,3
+#
+# The year comes from LEDVORA_BENCH_YEARS (made there by ledvora_bench, with its key).
+set -eu
+build=${1:-build-rel}
+rows=${2:-200000}
+runs=${3:-11}
+cores=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(cd "$build" && pwd)/ledvora
+for tool in xvfb-run openbox cc; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "no $program: cmake --build $build --target ledvora" >&2; exit 1; }
+key=open-bench-key
+tag=$(printf %s "$key" | sha256sum | cut -c1-12)
+year=$(ls "${LEDVORA_BENCH_YEARS:-/nonexistent}"/year-*-"$rows"-*-"$tag".MDB 2>/dev/null | head -1)
+[ -n "$year" ] || { echo "no $rows-row year in LEDVORA_BENCH_YEARS: run ledvora_bench once" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/startMapped" "$here/startMapped.c" -lX11 -ldl
+mkdir -p "$work/year" "$work/home/.config/Ledvora"
+cp "$year" "$work/year/KV2007.MDB"
+settings="$work/home/.config/Ledvora/Kovrin Accounting System 2.8.ini"
+printf '[security]\ndatabasepassword=%s\n\n[source]\npath=%s\n' "$key" "$work/year" > "$settings"
+chmod 600 "$settings"
+
+cat > "$work/session.sh" <<EOF
+#!/bin/sh
+openbox >/dev/null 2>&1 &
+wm=\$!
+sleep 1
+i=0
+while [ \$i -lt $runs ]; do
+    # A fresh runtime folder: the lock of the run before (ended by a kill) is not found.
+    export XDG_RUNTIME_DIR=\$(mktemp -d)
+    "$work/startMapped" KV2007.MDB "$program" || true
+    rm -rf "\$XDG_RUNTIME_DIR"
+    i=\$((i + 1))
+    sleep 0.3
+done
+kill \$wm
+EOF
+chmod +x "$work/session.sh"
+pin=""
+[ -n "$cores" ] && pin="taskset -c $cores"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+HOME="$work/home" $pin xvfb-run -a -s "-screen 0 1600x1000x24" "$work/session.sh" 2>/dev/null |
+    grep '^main ' > "$work/times" || true
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+tail -n +2 "$work/times" > "$work/kept"
+n=$(wc -l < "$work/kept")
+[ "$n" -gt 0 ] || { echo "no run reached the login"; exit 1; }
+# median FIELD: the median of that field over the runs kept
+median() { awk -v f="$1" '{ print $f }' "$work/kept" | sort -n | awk -v m=$(((n + 1) / 2)) 'NR == m'; }
+awk '{ print $8 - $6 }' "$work/kept" | sort -n | awk -v m=$(((n + 1) / 2)) 'NR == m { a = $1 } END { printf "%s", a }' > "$work/after"
+echo "$n runs, medians (ms from exec): main window $(median 2), open dialog $(median 4)," \
+    "Enter $(median 6), login $(median 8); login after Enter $(cat "$work/after");" \
+    "processor time to the login $(median 10)"
