@@ -4,6 +4,7 @@
 
 #include "core/MsgService.h"
 #include "core/data/Db.h"
+#include "core/data/PageCipher.h"
 #include "core/data/PaiseSum.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -299,6 +300,8 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
                                           .arg(path, create ? failureText(rc, err) : err));
     }
     sqlite3_extended_result_codes(h, 1);
+    // The layer's page cipher calls, for every handle keyed from the first on.
+    pageCipher::install();
     if (sqlite3_key_v2(h, "main", key.constData(), int(key.size())) != SQLITE_OK) {
         const QString err = engineText(h);
         sqlite3_close_v2(h);
