@@ -3,13 +3,14 @@
 #include "cashbook/Paise.h"
 #include "core/BalanceRule.h"
 #include "core/data/Db.h"
+#include "core/data/PaiseSum.h"
 #include "core/gMain.h"
 #include "reports/ReportData.h"
 #include "reports/RowKinds.h"
 
 #include <QLocale>
 #include <algorithm>
-#include <charconv>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -25,18 +26,17 @@ namespace {
 // Each read takes a stretch of the codes (?4 to before ?5, in the order of the code's
 // index): a stretch is a run of the index, and a code's rows are all in one stretch. A blank
 // code's group is dropped after the read, which costs less than a test of every row.
-// A code's four sums come as one text, "before the period, then in it", as paise_sides
-// gives them; the year has nothing before it, and its two sums cost less than one split.
+// paise_codes gives each code's four sums, "before the period, then in it", in one call a
+// row and one row a stretch; the year has nothing before it.
 const char* const kYear =
-    "SELECT Code, '0 0 ' || " LEDVORA_PAISE_SUM("Receipts") " || ' ' || " LEDVORA_PAISE_SUM("Payments")
-    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 GROUP BY Code";
+    "SELECT paise_codes(Code, 1, Receipts, Payments)"
+    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5";
 // Rows from the first day of the financial year: those before the period and those in it.
-// Read in code order from the code's index, which holds the date too, so the sums need
-// no sort: the date index is kept out of it ("+RDate").
+// Read in code order from the code's index, which holds the date too: the date index is
+// kept out of it ("+RDate").
 const char* const kPeriod =
-    "SELECT Code, paise_sides(RDate >= ?1, Receipts, Payments)"
-    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND +RDate >= ?2 AND +RDate <= ?3"
-    " GROUP BY Code";
+    "SELECT paise_codes(Code, RDate >= ?1, Receipts, Payments)"
+    " FROM Transactions WHERE Code COLLATE NOCASE >= ?4 AND Code COLLATE NOCASE < ?5 AND +RDate >= ?2 AND +RDate <= ?3";
 // clang-format on
 
 // Numeric accounts first at a number, then the group whose letter has that number,
@@ -279,18 +279,19 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
         qint64 receiptsBefore, paymentsBefore, receipts, payments;
     };
     std::vector<std::vector<Sums>> sums(runs->size());
-    Status read = conn.scanEach(sql, *runs, [&sums](int k, const db::Cursor& r) {
-        qint64 v[4] = {0, 0, 0, 0};
-        const QUtf8StringView four = r.utf8(1);
-        const char* p = reinterpret_cast<const char*>(four.data());
-        const char* const end = p + four.size();
-        for (qint64& x : v) {
-            const auto got = std::from_chars(p, end, x);
-            p = got.ptr < end ? got.ptr + 1 : end;
-        }
-        sums[size_t(k)].push_back({r.text(0).trimmed(), v[0], v[1], v[2], v[3]});
-        return true;
+    std::atomic<bool> unread{false};
+    Status read = conn.scanEach(sql, *runs, [&sums, &unread](int k, const db::Cursor& r) {
+        const QUtf8StringView groups = r.utf8(0);
+        if (db::eachPaiseCode(QByteArrayView(groups.data(), groups.size()),
+                              [&part = sums[size_t(k)]](QByteArrayView code, const qint64* v) {
+                                  part.push_back({QString::fromUtf8(code).trimmed(), v[0], v[1],
+                                                  v[2], v[3]});
+                              }))
+            return true;
+        unread = true;
+        return false;
     });
+    if (read && unread) read = Status::fail(QStringLiteral("the sums of the codes are not whole."));
     for (const std::vector<Sums>& part : sums)
         for (const Sums& g : part) {
             const QString& code = g.code;

@@ -2,6 +2,7 @@
 // CAST(ROUND(x * 100) AS INTEGER) gives, and says so when a sum leaves the integers.
 
 #include "core/data/Db.h"
+#include "core/data/PaiseSum.h"
 #include "tests/support/YearFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,80 @@ TEST(PaiseSum, SidesAreTheFourCaseSumsInOneCall) {
         ASSERT_FALSE(over);
         EXPECT_TRUE(over.error().contains(QStringLiteral("overflow"))) << over.error().toStdString();
     }
+}
+
+// paise_codes gives each code's paise_sides as GROUP BY Code COLLATE NOCASE gives them, in
+// the same order and with the same code text (the group's last row's), whatever order the
+// rows come in; a NULL code or side counts nowhere, and an overflow fails it.
+TEST(PaiseSum, CodesAreTheGroupsOfTheirNocaseCodes) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    auto conn = fx.open();
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Coded (Code TEXT COLLATE NOCASE, Day TEXT,"
+                                          " R DOUBLE, P DOUBLE)"))
+                    .ok());
+    const struct {
+        QVariant code, day, r, p;
+    } rows[] = {
+        {"b2", "2007-04-01", 0.005, QVariant()},  {"A1", "2007-10-01", 1.115, 2.675},
+        {"a1", "2007-09-30", -0.005, 7},          {"B2", QVariant(), 100.0, 200.0},
+        {QVariant(), "2008-03-31", 5.0, 6.0},     {"", "2008-01-01", 1.0, 2.0},
+        {"a1 ", "2007-11-01", 3.0, 4.0},          {"Ä1", "2007-12-01", 999999999999.99, 0.1 + 0.2},
+        {"ä1", "2007-05-01", 0.01, 0.02},         {"b", "2007-10-02", QStringLiteral("12.5"), 0},
+        {"A1", "2007-06-01", 0.3, 0.4},           {"Z9\t\n", "2007-10-01", 1.0, 1.0},
+        {QByteArray("\x00\x01", 2), "2007-10-01", 8.0, 9.0},
+    };
+    for (const auto& r : rows)
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Coded VALUES (?, ?, ?, ?)"),
+                               {r.code, r.day, r.r, r.p})
+                        .ok());
+    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE INDEX Coded_Code ON Coded (Code, Day)")).ok());
+    // As the reports read: in the order of an index on the code.
+    const auto grouped = conn->query(QStringLiteral(
+        "SELECT Code, paise_sides(Day >= '2007-10-01', R, P) FROM Coded INDEXED BY Coded_Code"
+        " WHERE Code >= '' GROUP BY Code"));
+    ASSERT_TRUE(grouped) << grouped.error().toStdString();
+    // Each group as its code's bytes and sums, and with the code's A-Z as a-z.
+    QStringList expected, expectedFolded;
+    for (const auto& r : *grouped) {
+        const QByteArray code = r.value(0).toByteArray();
+        expected << code.toHex() + u' ' + r.value(1).toString();
+        expectedFolded << code.toLower().toHex() + u' ' + r.value(1).toString();
+    }
+    ASSERT_EQ(expected.size(), 9);
+    // In the index's order, and in the table's, whose groups are the same.
+    for (const char* from : {"Coded INDEXED BY Coded_Code WHERE Code >= ''", "Coded NOT INDEXED"}) {
+        SCOPED_TRACE(from);
+        const auto blob = conn->scalar(
+            QStringLiteral("SELECT paise_codes(Code, Day >= '2007-10-01', R, P) FROM %1")
+                .arg(QLatin1String(from)));
+        ASSERT_TRUE(blob) << blob.error().toStdString();
+        QStringList got, folded;
+        const QByteArray bytes = blob->toByteArray();
+        ASSERT_TRUE(db::eachPaiseCode(bytes, [&](QByteArrayView code, const qint64* s) {
+            const QString sums =
+                QStringLiteral(" %1 %2 %3 %4").arg(s[0]).arg(s[1]).arg(s[2]).arg(s[3]);
+            got << code.toByteArray().toHex() + sums;
+            folded << code.toByteArray().toLower().toHex() + sums;
+        }));
+        EXPECT_EQ(folded, expectedFolded);
+        // The code as the group's last row in the index gives it.
+        if (from[5] == ' ') {
+            EXPECT_EQ(got, expected);
+        }
+    }
+    // A NULL side counts nowhere; no row gives no group.
+    const auto none = conn->scalar(QStringLiteral("SELECT paise_codes(Code, NULL, R, P) FROM Coded"));
+    ASSERT_TRUE(none);
+    int groups = 0;
+    EXPECT_TRUE(db::eachPaiseCode(none->toByteArray(), [&](QByteArrayView, const qint64*) { ++groups; }));
+    EXPECT_EQ(groups, 0);
+    EXPECT_FALSE(db::eachPaiseCode(QByteArray("\x05\x00\x00\x00" "ab", 6),
+                                   [](QByteArrayView, const qint64*) {}))
+        << "a cut blob";
+    const auto over = conn->scalar(QStringLiteral(
+        "SELECT paise_codes('A', 1, x, 0) FROM (SELECT 9.0e16 AS x UNION ALL SELECT 9.0e16)"));
+    ASSERT_FALSE(over);
+    EXPECT_TRUE(over.error().contains(QStringLiteral("overflow"))) << over.error().toStdString();
 }
