@@ -1,5 +1,5 @@
-// HMAC_* and SHA1_* keep the page MAC's keyed state between pages; OpenSSL 3 keeps both
-// but marks them old.
+// SHA1_* keeps the page MAC's keyed pads between pages; OpenSSL 3 keeps it
+// but marks it old.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "core/data/PageCipher.h"
 
@@ -67,14 +67,15 @@ constexpr int kError = SQLITE_ERROR;
 // Ciphers by name, fetched once for the process: no lookup of the algorithm per page.
 const EVP_CIPHER* cipherNamed(const char* name) {
     static QMutex lock;
-    static std::map<std::string, EVP_CIPHER*> fetched;
+    // Never destroyed: the engine's connections may use the ciphers until the very end.
+    static auto* const fetched = new std::map<std::string, EVP_CIPHER*>;
     QMutexLocker hold(&lock);
     std::string key(name);
     for (char& ch : key)
         ch = char(std::tolower(uchar(ch)));
-    if (auto it = fetched.find(key); it != fetched.end()) return it->second;
+    if (auto it = fetched->find(key); it != fetched->end()) return it->second;
     EVP_CIPHER* c = EVP_CIPHER_fetch(nullptr, key.c_str(), nullptr);
-    if (c) fetched.emplace(key, c); // kept for the process
+    if (c) fetched->emplace(key, c); // kept for the process
     return c;
 }
 
