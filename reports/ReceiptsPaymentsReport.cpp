@@ -210,8 +210,8 @@ Result<Report> build(const ReportOptions& options) {
     if (const Status s = openReportYear(conn, options); !s)
         return Result<Report>::fail(
             QStringLiteral("The Receipts and Payments could not be read: ") + s.error());
-    // This connection reads the index once, a page at a time: a large cache would only be
-    // new memory to fill.
+    // The index is read once, a page at a time, by this connection or readers that keep no
+    // more pages than it: a large cache would only be new memory to fill.
     conn.exec(QStringLiteral("PRAGMA cache_size = -512"));
     return build(conn, options);
 }
