@@ -186,7 +186,8 @@ void frmFDs::Form_Load() {
     if (s.isCompiled) gMouseScroll::hookWheel(fgData);
 
     lblRTitle->setText(book.institution().title);
-    lblRSTitle->setText(subTitle(book.institution().year ? book.institution().year : book.finYear()));
+    lblRSTitle->setText(
+        subTitle(book.institution().year ? book.institution().year : book.finYear()));
     Form_Resize();
     fgData->setRedraw(false);
     for (const Deposit& d : r.deposits) {

@@ -341,7 +341,8 @@ void frmGroups::Form_Load() {
 void frmGroups::loadHeadsGrid(const ChartLoad& loaded) {
     YearBook& book = YearBook::instance();
     lblRTitle->setText(book.institution().title);
-    lblRSTitle->setText(QStringLiteral("List of Account Heads ") + YearLoader::yearSpan(book.finYear()));
+    lblRSTitle->setText(QStringLiteral("List of Account Heads ") +
+                        YearLoader::yearSpan(book.finYear()));
     lblRSTitle->adjustSize();
     Form_Resize();
     if (loaded.rows.isEmpty()) {

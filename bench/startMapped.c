@@ -51,7 +51,8 @@ static long windowPid(Display* d, Window w, Atom pidAtom) {
     unsigned char* prop = NULL;
     long pid = 0;
     if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &prop) == Success && prop) {
+                           &prop) == Success &&
+        prop) {
         if (n == 1) pid = *(long*)prop;
         XFree(prop);
     }

@@ -9,12 +9,12 @@
 #include "bench/SyntheticYear.h"
 #include "cashbook/CashBookPane.h"
 #include "cashbook/CashBookView.h"
+#include "controls/ctrl_Button.h"
 #include "core/AppSettings.h"
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
-#include "controls/ctrl_Button.h"
 #include "core/data/DataAccess.h"
 #include "core/data/YearLoader.h"
 #include "core/gMain.h"
@@ -146,7 +146,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (paintedMs < 0 && event->type() == QEvent::Paint)
-            if (auto* box = qobject_cast<printing::PreviewBox*>(watched); box && !box->image().isNull())
+            if (auto* box = qobject_cast<printing::PreviewBox*>(watched);
+                box && !box->image().isNull())
                 paintedMs = clock.elapsed();
         return false;
     }
@@ -229,10 +230,7 @@ void BM_PreviewWindowFirstPage(benchmark::State& state) {
     state.counters["painted ms"] = paintedMs;
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_PreviewWindowFirstPage)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseManualTime();
+BENCHMARK(BM_PreviewWindowFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // Qt's print dialog, shown for real, answered with Ok as soon as it shows; the printer
 // was set to print to a PDF file before.
@@ -314,6 +312,11 @@ void BM_DayPrintWindow(benchmark::State& state) {
     state.counters["pdf kB"] = double(bytes) / 1024;
     state.counters["rows"] = program.reportPane()->gridOnShow()->rows();
 }
-BENCHMARK(BM_DayPrintWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_DayPrintWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 } // namespace

@@ -1,17 +1,17 @@
 #include "cashbook/CashBookView.h"
 
-#include "core/AppSettings.h"
 #include "cashbook/CashBookDay.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
-#include "core/widgets/FlexGrid.h"
 #include "cashbook/DayBookState.h"
 #include "cashbook/HeadBalance.h"
 #include "cashbook/Paise.h"
+#include "core/AppSettings.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
 #include "core/gMain.h"
+#include "core/widgets/FlexGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -535,7 +535,8 @@ Status CashBookView::loadCashBookDay(QString& day) {
         }
     }
 
-    const QDate lastDate = gMain::parseDisplayDate(YearBook::instance().lastDate()).value_or(QDate());
+    const QDate lastDate =
+        gMain::parseDisplayDate(YearBook::instance().lastDate()).value_or(QDate());
     // Each step moves one day inside the financial year, so this bounds the walk.
     for (int steps = 0; steps < 400; ++steps) {
         s.curDate = plainDate(d);
@@ -553,8 +554,9 @@ Status CashBookView::loadCashBookDay(QString& day) {
                 g->setRedraw(false);
                 const int total = gridRowsSetting() + int(rows->size());
                 g->setRows(1);
-                g->setRowSource(1, std::make_shared<DayRowLines>(std::move(*rows),
-                                                                 YearBook::instance().institution().lockRec));
+                g->setRowSource(
+                    1, std::make_shared<DayRowLines>(std::move(*rows),
+                                                     YearBook::instance().institution().lockRec));
                 g->setRows(total);
                 g->setRedraw(true);
             }
@@ -693,4 +695,3 @@ void CashBookView::showRowStrip(int row) {
     setPanelText(m_w.lblDebit, QStringLiteral("Dr. "));
     setPanelText(m_w.lblBal, QStringLiteral("Bal. "));
 }
-

@@ -1,8 +1,8 @@
 #include "cashbook/DayEditRecord.h"
 
 #include "cashbook/CashBookView.h"
-#include "cashbook/DayBookState.h"
 #include "cashbook/DayBookModel.h"
+#include "cashbook/DayBookState.h"
 #include "cashbook/frmRP.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"

@@ -22,7 +22,7 @@ struct SessionState {
     QString appTitle;
 
     // Working day and cash book
-    QString curDate;       // dd-mm-yyyy
+    QString curDate; // dd-mm-yyyy
     qint16 curMonth = 0;
     bool gridBusy = false;
 

@@ -8,15 +8,15 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <new>
-#include <type_traits>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <sys/mman.h>
-#include <cstdint>
+#include <thread>
+#include <type_traits>
 
 namespace reports::cashBook {
 
@@ -327,14 +327,16 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
     p = putVar(p, zigzag(r.integer(6))); // voucher number
     p = putVar(p, chDate.isValid() ? zigzag(chDate.toJulianDay()) + 1 : 0);
     p = putVar(p, quint64(narration.size()));
-    if (!narration.isEmpty()) p = std::copy(narration.data(), narration.data() + narration.size(), p);
+    if (!narration.isEmpty())
+        p = std::copy(narration.data(), narration.data() + narration.size(), p);
     p = putVar(p, quint64(cheque.size()));
     if (!cheque.isEmpty()) p = std::copy(cheque.data(), cheque.data() + cheque.size(), p);
     part.texts->commit(p - start);
     l.detail = start;
     l.receipts = r.paise(8);
     l.payments = r.paise(9);
-    if (part.count > 1 && (rec != part.lastRec ? rec < part.lastRec : l.day < part.data()[part.count - 2].day))
+    if (part.count > 1 &&
+        (rec != part.lastRec ? rec < part.lastRec : l.day < part.data()[part.count - 2].day))
         part.inOrder = false;
     part.lastRec = rec;
     return true;
@@ -446,8 +448,9 @@ char* TextStore::room(qsizetype most) {
         // A huge page a block; the first on small pages, as a day's report takes little.
         // A record longer than a block gets one of its own.
         const qsizetype size = std::max(qsizetype(hugePage), header + most);
-        m_blocks.push_back({static_cast<char*>(takeAligned(size_t(size), m_many || !m_blocks.empty())),
-                            qsizetype((size_t(size) + hugePage - 1) & ~(hugePage - 1))});
+        m_blocks.push_back(
+            {static_cast<char*>(takeAligned(size_t(size), m_many || !m_blocks.empty())),
+             qsizetype((size_t(size) + hugePage - 1) & ~(hugePage - 1))});
         const TextStore* self = this;
         std::memcpy(m_blocks.back().data, &self, sizeof self);
         m_used = header;
@@ -574,7 +577,8 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         db::Connection& conn;
         QVariant kept;
         explicit SmallCache(db::Connection& c) : conn(c) {
-            if (auto size = conn.scalar(QStringLiteral("PRAGMA cache_size")); size && size->isValid()) {
+            if (auto size = conn.scalar(QStringLiteral("PRAGMA cache_size"));
+                size && size->isValid()) {
                 kept = *size;
                 conn.scalar(QStringLiteral("PRAGMA cache_size = -512"));
             }

@@ -76,12 +76,14 @@ struct Line {
     // Paise on each side as shown (an opening or closing on the side it stands on,
     // without its sign).
     qint64 receipts = 0, payments = 0;
-    const char* detail = nullptr; // entries only; into the report's text store
+    const char* detail = nullptr;                    // entries only; into the report's text store
     qint32 day = std::numeric_limits<qint32>::min(); // the Julian day; the least for none
     qint8 kind = 0;        // rowKind
     bool keepZero = false; // a zero total reads "0.00"
 
-    QDate date() const { return day == std::numeric_limits<qint32>::min() ? QDate() : QDate::fromJulianDay(day); }
+    QDate date() const {
+        return day == std::numeric_limits<qint32>::min() ? QDate() : QDate::fromJulianDay(day);
+    }
     void setDate(const QDate& d);
     EntryDetail entry() const;
     double rec() const;

@@ -285,11 +285,11 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o) {
     std::atomic<bool> unread{false};
     Status read = conn.scanEach(sql, *runs, [&sums, &unread](int k, const db::Cursor& r) {
         const QUtf8StringView groups = r.utf8(0);
-        if (db::eachPaiseCode(QByteArrayView(groups.data(), groups.size()),
-                              [&part = sums[size_t(k)]](QByteArrayView code, const qint64* v) {
-                                  part.push_back({QString::fromUtf8(code).trimmed(), v[0], v[1],
-                                                  v[2], v[3]});
-                              }))
+        if (db::eachPaiseCode(
+                QByteArrayView(groups.data(), groups.size()),
+                [&part = sums[size_t(k)]](QByteArrayView code, const qint64* v) {
+                    part.push_back({QString::fromUtf8(code).trimmed(), v[0], v[1], v[2], v[3]});
+                }))
             return true;
         unread = true;
         return false;

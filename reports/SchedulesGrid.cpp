@@ -13,7 +13,6 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportState.h"
-#include "reports/ReportState.h"
 #include "reports/ReportView.h"
 #include "reports/ReportWork.h"
 

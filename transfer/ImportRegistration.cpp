@@ -92,9 +92,7 @@ public:
 
     void showDBFImport(QWidget* parent) override { frmDBFImport::showModal(parent); }
 
-    QString showXLImport(QWidget* parent) override {
-        return sheetImports::showExcelImport(parent);
-    }
+    QString showXLImport(QWidget* parent) override { return sheetImports::showExcelImport(parent); }
 
     bool importDayBook(QWidget* dayBook) override { return sheetImports::importDayBook(dayBook); }
 

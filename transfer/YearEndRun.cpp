@@ -66,7 +66,8 @@ bool toolsPostPreviousYear(const PostingTarget& target) {
 
     const SessionState& s = gMain::state();
     const int addCode = target.addCode;
-    const QString source = sourcePathFor(YearBook::instance().dataFolder(), YearBook::instance().filePrefix(), target.titleYear);
+    const QString source = sourcePathFor(YearBook::instance().dataFolder(),
+                                         YearBook::instance().filePrefix(), target.titleYear);
     if (!gMain::fileExists(source)) {
         gMain::beepMsg(QStringLiteral("File Not Found for Posting.") + crlf + source +
                            QStringLiteral(" is Missing."),
@@ -89,7 +90,8 @@ bool toolsPostPreviousYear(const PostingTarget& target) {
         } else {
             // The target gets a connection of its own; the shared ones stay on the open file.
             db::Connection conn;
-            if (const Status open = conn.open(target.path, gMain::yearKeyOf(target.path).password());
+            if (const Status open =
+                    conn.open(target.path, gMain::yearKeyOf(target.path).password());
                 !open)
                 posted = Result<PostingSummary>::fail(open.error());
             else

@@ -51,8 +51,7 @@ int probeTables(sqlite3* h, int* rc) {
 
 // What must hold of the path before the engine opens it. An existing file's journal left
 // by a stopped save is kept aside first; replay tells whether the first read plays it back.
-Status checkedBeforeOpen(const QString& path, const QString& password, bool create,
-                         bool* replay) {
+Status checkedBeforeOpen(const QString& path, const QString& password, bool create, bool* replay) {
     if (path.isEmpty()) return Status::fail(QStringLiteral("No data file is named."));
     // Without a password the engine would write and read the file unencrypted.
     if (password.isEmpty()) return Status::fail(emptyKeyText());
@@ -284,8 +283,8 @@ Status readyToWrite(sqlite3* h, const QString& path) {
 namespace detail {
 
 // Opens and keys a handle; the engine reads nothing yet.
-Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
-                             bool readOnly, const char* vfs) {
+Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create, bool readOnly,
+                             const char* vfs) {
     // A reader is used by the one thread it reads on: the engine need not lock it at
     // every column read.
     const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX

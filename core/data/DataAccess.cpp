@@ -1,8 +1,8 @@
 #include "core/data/DataAccess.h"
 
-#include "core/data/Db.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
 
 #include <QDir>

@@ -32,7 +32,7 @@ struct CheckedFile {
     qint64 changed = -1; // the inode's change time: no tool sets it back
     quint64 inode = 0;
     quint64 device = 0;
-    QByteArray key; // to seal the record of the check kept between runs
+    QByteArray key;          // to seal the record of the check kept between runs
     bool unrecorded = false; // saved into by this process since its record was written
 };
 
@@ -92,8 +92,8 @@ int pageCheckCores();
 
 // ---- opening a handle (ConnectionOpen.cpp) ----
 // vfs: the engine's file layer by name; null for its own.
-Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create,
-                             bool readOnly, const char* vfs = nullptr);
+Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool create, bool readOnly,
+                             const char* vfs = nullptr);
 
 // ---- the readers' file layer (ReadAhead.cpp) ----
 // Registered at the first call; null when the engine's own layer can't carry it.

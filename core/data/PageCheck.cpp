@@ -80,8 +80,8 @@ void endPageCheck(const std::shared_ptr<PageCheck>& job, const cipherPages::Scan
 cipherPages::Scan judgedBeside(const PageCheck& job, const cipherPages::Scan& first,
                                const cipherPages::ScanLimits& limits) {
     if (first.allGood() || first.cancelled || first.readFailed) return first;
-    auto h = keyedHandle(job.path, cipherPages::keySpec(job.stamp.key, job.stamp.salt), false,
-                         true);
+    auto h =
+        keyedHandle(job.path, cipherPages::keySpec(job.stamp.key, job.stamp.salt), false, true);
     if (!h) {
         cipherPages::Scan unjudged = first;
         unjudged.readFailed = true;

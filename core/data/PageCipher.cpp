@@ -159,14 +159,13 @@ void makePads(State* s, const unsigned char* key, int keySize) {
 }
 
 int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize,
-         unsigned char* in2, int in2Size, unsigned char* out) {
+            unsigned char* in2, int in2Size, unsigned char* out) {
     State* s = stateOf(ctx);
     if (!s || !in || !key || keySize < 0) return kError;
     if (keySize > SHA_CBLOCK) {
         makePads(s, key, keySize); // a long key is hashed first: not kept
         s->macKeySize = -1;
-    } else if (s->macKeySize != keySize ||
-               CRYPTO_memcmp(s->macKey, key, size_t(keySize)) != 0) {
+    } else if (s->macKeySize != keySize || CRYPTO_memcmp(s->macKey, key, size_t(keySize)) != 0) {
         makePads(s, key, keySize);
         std::memcpy(s->macKey, key, size_t(keySize));
         s->macKeySize = keySize;
@@ -189,7 +188,7 @@ int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int i
 }
 
 int deriveKey(void*, const unsigned char* pass, int passSize, unsigned char* salt, int saltSize,
-        int rounds, int keySize, unsigned char* key) {
+              int rounds, int keySize, unsigned char* key) {
     return PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(pass), passSize, salt, saltSize,
                                   rounds, keySize, key) == 1
                ? kOk
@@ -197,7 +196,7 @@ int deriveKey(void*, const unsigned char* pass, int passSize, unsigned char* sal
 }
 
 int pageCipherRun(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* iv,
-           unsigned char* in, int inSize, unsigned char* out) {
+                  unsigned char* in, int inSize, unsigned char* out) {
     State* s = stateOf(ctx);
     if (!s || !s->cipher || !key || keySize < 0 || keySize > EVP_MAX_KEY_LENGTH) return kError;
     const int enc = mode ? 1 : 0;
@@ -297,10 +296,9 @@ int fipsStatus(void*) {
 }
 
 constexpr CallTable ownCalls = {
-    activate,    activate,    providerName,   addRandom,     randomBytes,
-    pageMac,     deriveKey,   pageCipherRun,  setCipherName, cipherNameOf,
-    keyLength,   ivLength,    blockLength,    macLength,     copyState,
-    sameCipher,  initState,   freeState,      fipsStatus,    providerVersion,
+    activate,      activate,      providerName, addRandom, randomBytes, pageMac,         deriveKey,
+    pageCipherRun, setCipherName, cipherNameOf, keyLength, ivLength,    blockLength,     macLength,
+    copyState,     sameCipher,    initState,    freeState, fipsStatus,  providerVersion,
 };
 
 struct Tables {
@@ -332,8 +330,8 @@ bool registerCopy(const CallTable& table) {
 // The engine's own table looks as this layer knows it: the calls that ignore their
 // context give what the engine's OpenSSL calls give.
 bool knownLayout(const CallTable& t) {
-    if (!t.providerName || !t.hmacSize || !t.providerVersion || !t.init || !t.free ||
-        !t.cipher || !t.hmac || !t.kdf || !t.random || !t.setCipher || !t.copy || !t.same)
+    if (!t.providerName || !t.hmacSize || !t.providerVersion || !t.init || !t.free || !t.cipher ||
+        !t.hmac || !t.kdf || !t.random || !t.setCipher || !t.copy || !t.same)
         return false;
     const char* name = t.providerName(nullptr);
     const char* version = t.providerVersion(nullptr);

@@ -176,8 +176,9 @@ void paiseCodesFinal(sqlite3_context* ctx) {
             order.push_back(&g);
             bytes += 4 + g.code.size() + 4 * 8;
         }
-        std::sort(order.begin(), order.end(),
-                  [](const CodeGroups::Group* a, const CodeGroups::Group* b) { return a->key < b->key; });
+        std::sort(
+            order.begin(), order.end(),
+            [](const CodeGroups::Group* a, const CodeGroups::Group* b) { return a->key < b->key; });
         std::vector<unsigned char> out(bytes);
         unsigned char* p = out.data();
         for (const CodeGroups::Group* g : order) {

@@ -96,8 +96,9 @@ void sortList(QStringList& list) {
     std::vector<qsizetype> order(size_t(list.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = qsizetype(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        return keys[size_t(a)] < keys[size_t(b)];
+    });
     QStringList sorted;
     sorted.reserve(list.size());
     for (const qsizetype i : order)
@@ -299,40 +300,39 @@ Result<YearData> YearLoader::load(const YearLoadRequest& req, const YearData& pr
     bool named = false;
     int codeAt = -1, nameAt = -1, openingAt = -1;
     conn.scan(QStringLiteral("SELECT * FROM Heads WHERE Code <> '' ORDER BY rowid"), {},
-                 [&](const db::Cursor& r) {
-                     if (!named) {
-                         named = true;
-                         codeAt = fieldIndex(r, QStringLiteral("Code"));
-                         nameAt = fieldIndex(r, QStringLiteral("Head_AC"));
-                         openingAt = fieldIndex(r, QStringLiteral("OBalance"));
-                     }
-                     const QString code = fieldText(r, codeAt).trimmed();
-                     const QString name = fieldText(r, nameAt).trimmed();
-                     if (name.isEmpty())
-                         return true;
-                     d.coDataA << code.leftJustified(9, QLatin1Char(' '), true) + name;
-                     d.coDataB << name + QLatin1Char('|') + code;
-                     if (code.size() > 1) {
-                         const QChar g = code.at(0).toUpper();
-                         const int kind = g == QLatin1Char('B') ? 1 : g == QLatin1Char('D') ? 2 : 0;
-                         if (kind) {
-                             const int comma = name.indexOf(QLatin1Char(','));
-                             const QString bank = comma >= 0 ? name.left(comma) : name;
-                             openings[kind] << qMakePair(
-                                 bank, gMain::storedPaise(fieldNumber(r, openingAt)));
-                             d.lstData[kind + 2] << bank + QLatin1Char('|') + code;
-                         }
-                     }
-                     d.headList.append(code, name);
-                     d.headNames << name;
-                     // Keep the window painted while a large chart loads; a chart read
-                     // in a blink paints nothing (a paint then costs more than the read).
-                     if (d.headNames.size() % 50 == 0 && sincePaint.hasExpired(100)) {
-                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                         sincePaint.start();
-                     }
-                     return true;
-                 });
+              [&](const db::Cursor& r) {
+                  if (!named) {
+                      named = true;
+                      codeAt = fieldIndex(r, QStringLiteral("Code"));
+                      nameAt = fieldIndex(r, QStringLiteral("Head_AC"));
+                      openingAt = fieldIndex(r, QStringLiteral("OBalance"));
+                  }
+                  const QString code = fieldText(r, codeAt).trimmed();
+                  const QString name = fieldText(r, nameAt).trimmed();
+                  if (name.isEmpty()) return true;
+                  d.coDataA << code.leftJustified(9, QLatin1Char(' '), true) + name;
+                  d.coDataB << name + QLatin1Char('|') + code;
+                  if (code.size() > 1) {
+                      const QChar g = code.at(0).toUpper();
+                      const int kind = g == QLatin1Char('B') ? 1 : g == QLatin1Char('D') ? 2 : 0;
+                      if (kind) {
+                          const int comma = name.indexOf(QLatin1Char(','));
+                          const QString bank = comma >= 0 ? name.left(comma) : name;
+                          openings[kind]
+                              << qMakePair(bank, gMain::storedPaise(fieldNumber(r, openingAt)));
+                          d.lstData[kind + 2] << bank + QLatin1Char('|') + code;
+                      }
+                  }
+                  d.headList.append(code, name);
+                  d.headNames << name;
+                  // Keep the window painted while a large chart loads; a chart read
+                  // in a blink paints nothing (a paint then costs more than the read).
+                  if (d.headNames.size() % 50 == 0 && sincePaint.hasExpired(100)) {
+                      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                      sincePaint.start();
+                  }
+                  return true;
+              });
     d.lstData[1] = mergeOpenings(openings[1]);
     d.lstData[2] = mergeOpenings(openings[2]);
     sortList(d.coDataA);

@@ -8,7 +8,9 @@
 
 namespace mainFrame {
 
-QWidget* window() { return frmMain::instance(); }
+QWidget* window() {
+    return frmMain::instance();
+}
 
 std::optional<QRect> contentRect() {
     frmMain* w = frmMain::instance();

@@ -466,8 +466,9 @@ bool frmMain::Form_Load() {
         book.setConnection(slot);
         if (reopened && book.connection()) {
             SchemaUpgrade upgrade(
-                *book.connection(), SchemaUpgrade::Context{book.prevYearFile(),
-                                                gMain::yearKeyOf(book.prevYearFile()).password()});
+                *book.connection(),
+                SchemaUpgrade::Context{book.prevYearFile(),
+                                       gMain::yearKeyOf(book.prevYearFile()).password()});
             upgrade.runAfterLogin();
             book.connection()->close();
         }

@@ -1,9 +1,9 @@
 #include "core/widgets/cls_AutoComplete.h"
 
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "core/windows/frmLock.h"
 
+#include "core/MsgService.h"
+#include "core/SessionState.h"
+#include "core/YearBook.h"
 #include "core/data/DataAccess.h"
 #include "core/data/Db.h"
 #include "core/data/LockPoint.h"
 #include "core/widgets/FlexGrid.h"
-#include "core/MsgService.h"
-#include "core/SessionState.h"
-#include "core/YearBook.h"
 #include "core/widgets/WidgetHelpers.h"
 
 #include "controls/ctrl_SkinableButton.h"
@@ -65,8 +65,8 @@ frmLock::frmLock(FlexGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid
     tbRec->setGeometry(m.left() + 14, m.top() + 38, 290, 24);
     tbRec->setText(QString::number(book.institution().lockRec));
     lblRec->setBuddy(tbRec);
-    const QString tip =
-        QStringLiteral("Enter Higher then Record No. ") + QString::number(book.institution().lockRec);
+    const QString tip = QStringLiteral("Enter Higher then Record No. ") +
+                        QString::number(book.institution().lockRec);
     tbRec->setToolTip(tip);
     lblRec->setToolTip(tip);
     tbRec->installEventFilter(this);
@@ -99,12 +99,14 @@ bool frmLock::eventFilter(QObject* watched, QEvent* event) {
 
 void frmLock::skCBOk_Click() {
     const double typed = gMain::val(tbRec->text());
-    const std::optional<qint64> v =
-        recordLock::acceptedValue(tbRec->text(), YearBook::instance().institution().lockRec, YearBook::instance().lastRec());
+    const std::optional<qint64> v = recordLock::acceptedValue(
+        tbRec->text(), YearBook::instance().institution().lockRec, YearBook::instance().lastRec());
     if (!v) {
         // A lock beyond the last record would lock rows not yet written.
-        if (typed > double(YearBook::instance().lastRec()) && typed > double(YearBook::instance().institution().lockRec))
-            gMain::beepMsg(QStringLiteral("The last Record No. is ") + QString::number(YearBook::instance().lastRec()) +
+        if (typed > double(YearBook::instance().lastRec()) &&
+            typed > double(YearBook::instance().institution().lockRec))
+            gMain::beepMsg(QStringLiteral("The last Record No. is ") +
+                               QString::number(YearBook::instance().lastRec()) +
                                QStringLiteral("."),
                            msgCode::Exclamation, QStringLiteral("Error"));
         tbRec->setText(QString::number(YearBook::instance().institution().lockRec));

@@ -1,14 +1,14 @@
 #include "core/windows/frmLogin.h"
 
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_SkinableForm.h"
 #include "core/AppControl.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
-#include "controls/ctrl_Button.h"
-#include "controls/ctrl_SkinableForm.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
 #include "core/data/gNewMDB.h"
 
 #include <QCloseEvent>

@@ -2,19 +2,19 @@
 
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
-#include "core/data/DataAccess.h"
-#include "core/data/Db.h"
 #include "core/ImportHooks.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/data/DataAccess.h"
+#include "core/data/Db.h"
 #include "core/data/YearLoader.h"
-#include "core/windows/JetYearOpen.h"
-#include "core/windows/frmLogin.h"
-#include "core/windows/frmNewAccount.h"
 #include "core/gMain.h"
 #include "core/widgets/FolderTree.h"
 #include "core/widgets/WidgetHelpers.h"
+#include "core/windows/JetYearOpen.h"
+#include "core/windows/frmLogin.h"
+#include "core/windows/frmNewAccount.h"
 
 #include "controls/ctrl_SkinableButton.h"
 #include "controls/ctrl_SkinableForm.h"
@@ -457,7 +457,7 @@ void frmOpen::cbOk_Click() {
     // A data file of the earlier version is opened through Import.
     if (ImportHooks* hooks = importHooks::get(); hooks && hooks->isOldFormatFile(QDir(folder).filePath(name))) {
         gMain::beepMsg(YearLoader::oldFormatText(), msgCode::Exclamation, QStringLiteral("Error"));
-        setImportMode(ImportMode::OldFormat);  // Import takes this file, not the DOS data
+        setImportMode(ImportMode::OldFormat); // Import takes this file, not the DOS data
         cbImport->setFocus();
         return;
     }
@@ -712,5 +712,9 @@ void frmOpen::setMainWindowLink(MainWindowLink link) { mainLink() = std::move(li
 qint16 frmOpen::lastOpenYear() { return lastOpen().year; }
 QString frmOpen::lastOpenPrefix() { return lastOpen().prefix; }
 void frmOpen::resetLastOpen() { lastOpen() = LastOpen{}; }
-frmOpen::ImportMode frmOpen::importMode() { return lastOpen().importMode; }
-void frmOpen::setImportMode(ImportMode mode) { lastOpen().importMode = mode; }
+frmOpen::ImportMode frmOpen::importMode() {
+    return lastOpen().importMode;
+}
+void frmOpen::setImportMode(ImportMode mode) {
+    lastOpen().importMode = mode;
+}

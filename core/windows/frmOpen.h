@@ -72,7 +72,7 @@ public:
     // The year and prefix of the last file this dialog loaded (for the run).
     static qint16 lastOpenYear();
     static QString lastOpenPrefix();
-    static void resetLastOpen();  // tests: also Import's mode back to Dos
+    static void resetLastOpen(); // tests: also Import's mode back to Dos
 
     // The folder shown (the data folder). setFolder shows it in the folder view,
     // also under a hidden level such as ~/.local/share.

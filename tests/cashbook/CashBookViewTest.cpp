@@ -3,15 +3,15 @@
 #include "cashbook/CashBookView.h"
 #include "cashbook/CashBookDay.h"
 #include "core/AppSettings.h"
-#include "tests/support/CashBookTestData.h"
-#include "core/data/Db.h"
-#include "core/widgets/FlexGrid.h"
 #include "core/MsgService.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
-#include "tests/support/BookEdit.h"
-#include "tests/support/YearFixture.h"
+#include "core/data/Db.h"
 #include "core/gMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "tests/support/BookEdit.h"
+#include "tests/support/CashBookTestData.h"
+#include "tests/support/YearFixture.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -253,7 +253,8 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
     EXPECT_EQ(lblBal->text(), "Bal.  12,35,067.50");
     view.showRowDetails(2); // the cash account also shows in the cash label
     EXPECT_EQ(lblCashBal->text(), "Cash: 2,000.00");
-    EXPECT_FALSE(book.secondConnection() && book.secondConnection()->isOpen()) << "balances read on the session's connection";
+    EXPECT_FALSE(book.secondConnection() && book.secondConnection()->isOpen())
+        << "balances read on the session's connection";
     view.showRowDetails(10);
     EXPECT_EQ(lblCode1->text(), "");
     EXPECT_EQ(lblCredit->text(), "Cr. ");

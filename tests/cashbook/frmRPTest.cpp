@@ -1,10 +1,10 @@
 // The Day Book over the real main window, driven offscreen with keys and clicks.
 
+#include "cashbook/frmRP.h"
 #include "cashbook/CashBookRegistration.h"
 #include "cashbook/CashBookView.h"
 #include "cashbook/DayBookState.h"
 #include "cashbook/DayBookStore.h"
-#include "cashbook/frmRP.h"
 #include "controls/ctrl_Button.h"
 #include "core/AppControl.h"
 #include "core/AppSettings.h"
@@ -19,8 +19,8 @@
 #include "core/shell/MainLayout.h"
 #include "core/shell/frmMain.h"
 #include "core/widgets/FlexGrid.h"
-#include "tests/support/CashBookTestData.h"
 #include "tests/cashbook/DayBookWindowFixture.h"
+#include "tests/support/CashBookTestData.h"
 #include "tests/support/CashBookWindowFixture.h"
 #include "tests/support/FitCheck.h"
 #include "tests/support/Panes.h"

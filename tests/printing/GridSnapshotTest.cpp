@@ -3,9 +3,9 @@
 // whatever the grid holds of its own (written, hidden, inserted and sorted rows), stay
 // so after the grid changes, and print the same pages as a copy made cell by cell.
 
+#include "printing/GridSnapshot.h"
 #include "core/widgets/FlexGrid.h"
 #include "core/widgets/FlexGridModel.h"
-#include "printing/GridSnapshot.h"
 #include "printing/PageEngine.h"
 #include "printing/RecordingSurface.h"
 #include "reports/RowKinds.h"
@@ -39,7 +39,8 @@ public:
             out.text = QStringLiteral("%1-04-2007").arg(1 + line % 28, 2, 10, QLatin1Char('0'));
             break;
         case 2:
-            out.text = total ? QString() : QStringLiteral("Head of account %1").arg(line * 37 % 101);
+            out.text =
+                total ? QString() : QStringLiteral("Head of account %1").arg(line * 37 % 101);
             break;
         case 3:
             if (total) {
@@ -108,7 +109,11 @@ GridSnapshot copied(const FlexGrid& grid) {
 // Where the two first differ; empty when they read the same.
 QString difference(const GridSnapshot& a, const GridSnapshot& b) {
     if (a.rows != b.rows || a.cols != b.cols)
-        return QStringLiteral("%1x%2 against %3x%4").arg(a.rows).arg(a.cols).arg(b.rows).arg(b.cols);
+        return QStringLiteral("%1x%2 against %3x%4")
+            .arg(a.rows)
+            .arg(a.cols)
+            .arg(b.rows)
+            .arg(b.cols);
     if (a.colWidths != b.colWidths || a.colAligns != b.colAligns) return QStringLiteral("columns");
     for (int r = 0; r < a.rows; ++r) {
         if (a.rowHeights[r] != b.rowHeights[r]) return QStringLiteral("height of row %1").arg(r);
@@ -157,7 +162,8 @@ TEST(GridSnapshot, SourcedRowsReadAsTheGridDidWhenTakenAndPrintTheSamePages) {
         auto grid = sourcedGrid();
         c.change(*grid);
         const GridSnapshot expected = copied(*grid);
-        const GridSnapshot taken = snapshotOf(*grid, QStringLiteral("Inst"), QStringLiteral("Ledger"));
+        const GridSnapshot taken =
+            snapshotOf(*grid, QStringLiteral("Inst"), QStringLiteral("Ledger"));
         EXPECT_EQ(difference(taken, expected), QString());
         // Rows left to the source take no copy of their cells.
         if (!c.allCopied) {

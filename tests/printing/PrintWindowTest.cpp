@@ -35,10 +35,10 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
-#include <cmath>
-#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <functional>
 
 using namespace printing;
 

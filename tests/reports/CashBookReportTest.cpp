@@ -460,9 +460,10 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
         constexpr int many = 60000;
         for (int i = 0; i < many; ++i)
             cashBookTest::addTx(
-                *y.conn, {1000000 - i, QStringLiteral("2007-05-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                          i % 2 ? QStringLiteral("A1") : QStringLiteral("B1"), 0, 1.25, 0, i + 1,
-                          QStringLiteral("row %1 ").arg(i) + QString(i % 90, QLatin1Char('x'))});
+                *y.conn,
+                {1000000 - i, QStringLiteral("2007-05-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 i % 2 ? QStringLiteral("A1") : QStringLiteral("B1"), 0, 1.25, 0, i + 1,
+                 QStringLiteral("row %1 ").arg(i) + QString(i % 90, QLatin1Char('x'))});
         ASSERT_TRUE(tx.commit().ok());
     }
     struct Restore {
@@ -478,9 +479,8 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
         ASSERT_EQ(entries.size(), qsizetype(std::size(odd)) + 60000);
         // Record order: -3, 0.5, 2.25, 2.5, 2.75, the many, 2^53 + 4, 1e17.
         constexpr int many = 60000;
-        const std::pair<int, int> oddAt[] = {{0, 1},        {1, 0},        {2, 4},
-                                             {3, 5},        {4, 6},        {5 + many, 3},
-                                             {6 + many, 2}};
+        const std::pair<int, int> oddAt[] = {{0, 1}, {1, 0},        {2, 4},       {3, 5},
+                                             {4, 6}, {5 + many, 3}, {6 + many, 2}};
         for (const auto& [k, which] : oddAt) {
             const Odd& o = odd[which];
             const Line& l = *entries[k];

@@ -179,8 +179,9 @@ TEST_F(ReceiptsPaymentsReport, RowsOutsideThePeriodOrUndatedCountInTheYearOnly) 
     y.head("150", "Grant", "C");
     y.head("B", "Books", "C"); // a head with no rows
     y.row("2007-03-31", "A001", 1, 0);
-    ASSERT_TRUE(y.conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
-                                            "Receipts, Payments) VALUES (99, NULL, 'A001', 2, 0)")));
+    ASSERT_TRUE(
+        y.conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
+                                    "Receipts, Payments) VALUES (99, NULL, 'A001', 2, 0)")));
     y.row("2007-09-30", "150", 8, 0);
     y.row("2007-10-01", "150", 4, 0);
     y.row("2008-02-29", "A001", 16, 0);

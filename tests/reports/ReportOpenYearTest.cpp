@@ -4,11 +4,11 @@
 
 #include "core/SessionState.h"
 #include "core/YearBook.h"
-#include "tests/support/BookEdit.h"
 #include "reports/CashBookReport.h"
 #include "reports/ReceiptsPaymentsReport.h"
 #include "reports/ReportDispatch.h"
 #include "tests/reports/CashBookTestYear.h"
+#include "tests/support/BookEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ protected:
         SessionState& s = gMain::state();
         testBook::editFile([&](YearFile& f) { f.finYear = 2007; });
         s.curMonth = 6;
-        testBook::editHeader([&](InstitutionHeader& h) { h.title = QStringLiteral("Session Institution"); });
+        testBook::editHeader(
+            [&](InstitutionHeader& h) { h.title = QStringLiteral("Session Institution"); });
         YearBook::instance().setDbPassword(QStringLiteral("not-the-key"));
         testBook::editFile([](YearFile& f) {
             f.connStr = db::makeConnectionString(QStringLiteral("/nowhere/NONE2007.MDB"),

@@ -101,7 +101,7 @@ TEST_F(ImportWindowsTest, OpenDialogImportConvertsTheOldFileAndRestartsOnce) {
 TEST_F(ImportWindowsTest, AnOldFormatFileChosenWithOkPointsToImportWhichTakesIt) {
     copyFixture("old_format_2006.mdb", dir.path(), "ABC2006.MDB");
     const auto before = folderState(dir.path());
-    frmOpen::setImportMode(frmOpen::ImportMode::Dos);  // after the DOS import, say: Import led there
+    frmOpen::setImportMode(frmOpen::ImportMode::Dos); // after the DOS import, say: Import led there
     frmOpen d;
     d.setFolder(dir.path());
     d.show();

@@ -14,6 +14,7 @@
 #include "core/shell/frmMain.h"
 #include "reports/LedgerBuild.h"
 #include "reports/RowKinds.h"
+#include "tests/support/BookEdit.h"
 #include "tests/support/CashBookTestData.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/Panes.h"
@@ -24,7 +25,6 @@
 #include "transfer/TransferRegistration.h"
 #include "transfer/YearEndPosting.h"
 #include "transfer/YearEndRun.h"
-#include "tests/support/BookEdit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -358,7 +358,8 @@ TEST_F(NewYearWindow, ToolsPostingFailuresChangeNothing) {
         EXPECT_EQ(session.app.quits, 0);
         EXPECT_FALSE(window->lblTmr->Enabled());
         EXPECT_EQ(openings(*year.open()), before) << c.name;
-        ASSERT_TRUE(YearBook::instance().connection() && YearBook::instance().connection()->isOpen());
+        ASSERT_TRUE(YearBook::instance().connection() &&
+                    YearBook::instance().connection()->isOpen());
         EXPECT_EQ(YearBook::instance().connection()->path(), YearBook::instance().dataFile());
     }
 }

@@ -2,11 +2,11 @@
 // dialog's XL Import reaching it.
 
 #include "transfer/frmXLImport.h"
-#include "core/widgets/FolderTree.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
+#include "core/widgets/FolderTree.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/WindowShot.h"
 #include "tests/support/openTestSupport.h"

@@ -293,7 +293,8 @@ TEST(DbCursor, AReaderSeesEveryRowAndEverySaveBetweenItsReads) {
         ASSERT_TRUE(reader.openReaderOf(*conn).ok());
         EXPECT_EQ(sums(reader), sums(*conn));
         ASSERT_TRUE(
-            conn->exec(QStringLiteral("UPDATE Numbers SET n = n * 3, pad = pad || 'yy' WHERE n % 5 = 0"))
+            conn->exec(QStringLiteral(
+                           "UPDATE Numbers SET n = n * 3, pad = pad || 'yy' WHERE n % 5 = 0"))
                 .ok());
         const std::string saved = sums(*conn);
         EXPECT_EQ(sums(reader), saved);

@@ -2,9 +2,9 @@
 // wrote reads with the other, keyed by passphrase or by derived key, every page's HMAC
 // checks independently, and a wrong key or a changed byte is refused by both.
 
+#include "core/data/PageCipher.h"
 #include "core/data/CipherPages.h"
 #include "core/data/Db.h"
-#include "core/data/PageCipher.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -40,12 +40,14 @@ struct Handle {
     QString rows(int* code) {
         sqlite3_stmt* st = nullptr;
         QString out;
-        int r = sqlite3_prepare_v2(h, "SELECT id, body, amount FROM t ORDER BY id", -1, &st, nullptr);
+        int r =
+            sqlite3_prepare_v2(h, "SELECT id, body, amount FROM t ORDER BY id", -1, &st, nullptr);
         if (r == SQLITE_OK)
             while ((r = sqlite3_step(st)) == SQLITE_ROW)
-            out += QString::number(sqlite3_column_int64(st, 0)) + u'|' +
-                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) +
-                   u'|' + QString::number(sqlite3_column_int64(st, 2)) + u'\n';
+                out +=
+                    QString::number(sqlite3_column_int64(st, 0)) + u'|' +
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) +
+                    u'|' + QString::number(sqlite3_column_int64(st, 2)) + u'\n';
         sqlite3_finalize(st);
         *code = r == SQLITE_DONE ? SQLITE_OK : r;
         return *code == SQLITE_OK ? out : QString();
@@ -57,12 +59,13 @@ struct Handle {
 void writeFile(const QString& path, const QByteArray& key) {
     Handle w(path, key);
     ASSERT_EQ(w.rc, SQLITE_OK);
-    ASSERT_EQ(w.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT, amount INTEGER);"
-                     "CREATE INDEX t_amount ON t (amount, body);"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-                     " INSERT INTO t SELECT i, printf('row %d ', i) || hex(randomblob(i % 9 * 100)),"
-                     " i * 7919 % 100003 FROM n;"),
-              SQLITE_OK)
+    ASSERT_EQ(
+        w.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT, amount INTEGER);"
+               "CREATE INDEX t_amount ON t (amount, body);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+               " INSERT INTO t SELECT i, printf('row %d ', i) || hex(randomblob(i % 9 * 100)),"
+               " i * 7919 % 100003 FROM n;"),
+        SQLITE_OK)
         << sqlite3_errmsg(w.h);
     ASSERT_EQ(w.exec("BEGIN; UPDATE t SET amount = -amount WHERE id % 5 = 0;"
                      "DELETE FROM t WHERE id % 17 = 0; COMMIT;"),

@@ -1,8 +1,8 @@
 // paise_sum gives, for every kind of stored amount, the paise the plain SQL sum of
 // CAST(ROUND(x * 100) AS INTEGER) gives, and says so when a sum leaves the integers.
 
-#include "core/data/Db.h"
 #include "core/data/PaiseSum.h"
+#include "core/data/Db.h"
 #include "tests/support/YearFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +56,21 @@ TEST(PaiseSum, SidesAreTheFourCaseSumsInOneCall) {
     ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
     auto conn = fx.open();
     ASSERT_TRUE(conn);
-    ASSERT_TRUE(conn->exec(QStringLiteral(
-                               "CREATE TABLE Split (Grp INTEGER, Day TEXT, R DOUBLE, P DOUBLE)"))
-                    .ok());
+    ASSERT_TRUE(
+        conn->exec(QStringLiteral("CREATE TABLE Split (Grp INTEGER, Day TEXT, R DOUBLE, P DOUBLE)"))
+            .ok());
     const struct {
         int group;
         QVariant day, r, p;
     } rows[] = {
-        {1, "2007-04-01", 0.005, QVariant()},  {1, "2007-10-01", 1.115, 2.675},
-        {1, "2007-09-30", -0.005, 7},          {1, QVariant(), 100.0, 200.0},
-        {2, "2008-03-31", 999999999999.99, 0}, {2, "2008-03-31", 999999999999.99, -0.01},
-        {2, 20071001, 3.0, 4.0},               {2, "2007-10-01 10:00:00", QStringLiteral("12.5"), 0.1 + 0.2},
+        {1, "2007-04-01", 0.005, QVariant()},
+        {1, "2007-10-01", 1.115, 2.675},
+        {1, "2007-09-30", -0.005, 7},
+        {1, QVariant(), 100.0, 200.0},
+        {2, "2008-03-31", 999999999999.99, 0},
+        {2, "2008-03-31", 999999999999.99, -0.01},
+        {2, 20071001, 3.0, 4.0},
+        {2, "2007-10-01 10:00:00", QStringLiteral("12.5"), 0.1 + 0.2},
         {3, QVariant(), 5.0, 6.0},
     };
     for (const auto& r : rows)
@@ -97,7 +101,8 @@ TEST(PaiseSum, SidesAreTheFourCaseSumsInOneCall) {
         SCOPED_TRACE(sql);
         const auto over = conn->scalar(QString::fromLatin1(sql));
         ASSERT_FALSE(over);
-        EXPECT_TRUE(over.error().contains(QStringLiteral("overflow"))) << over.error().toStdString();
+        EXPECT_TRUE(over.error().contains(QStringLiteral("overflow")))
+            << over.error().toStdString();
     }
 }
 
@@ -115,12 +120,18 @@ TEST(PaiseSum, CodesAreTheGroupsOfTheirNocaseCodes) {
     const struct {
         QVariant code, day, r, p;
     } rows[] = {
-        {"b2", "2007-04-01", 0.005, QVariant()},  {"A1", "2007-10-01", 1.115, 2.675},
-        {"a1", "2007-09-30", -0.005, 7},          {"B2", QVariant(), 100.0, 200.0},
-        {QVariant(), "2008-03-31", 5.0, 6.0},     {"", "2008-01-01", 1.0, 2.0},
-        {"a1 ", "2007-11-01", 3.0, 4.0},          {"Ä1", "2007-12-01", 999999999999.99, 0.1 + 0.2},
-        {"ä1", "2007-05-01", 0.01, 0.02},         {"b", "2007-10-02", QStringLiteral("12.5"), 0},
-        {"A1", "2007-06-01", 0.3, 0.4},           {"Z9\t\n", "2007-10-01", 1.0, 1.0},
+        {"b2", "2007-04-01", 0.005, QVariant()},
+        {"A1", "2007-10-01", 1.115, 2.675},
+        {"a1", "2007-09-30", -0.005, 7},
+        {"B2", QVariant(), 100.0, 200.0},
+        {QVariant(), "2008-03-31", 5.0, 6.0},
+        {"", "2008-01-01", 1.0, 2.0},
+        {"a1 ", "2007-11-01", 3.0, 4.0},
+        {"Ä1", "2007-12-01", 999999999999.99, 0.1 + 0.2},
+        {"ä1", "2007-05-01", 0.01, 0.02},
+        {"b", "2007-10-02", QStringLiteral("12.5"), 0},
+        {"A1", "2007-06-01", 0.3, 0.4},
+        {"Z9\t\n", "2007-10-01", 1.0, 1.0},
         {QByteArray("\x00\x01", 2), "2007-10-01", 8.0, 9.0},
     };
     for (const auto& r : rows)
@@ -163,12 +174,16 @@ TEST(PaiseSum, CodesAreTheGroupsOfTheirNocaseCodes) {
         }
     }
     // A NULL side counts nowhere; no row gives no group.
-    const auto none = conn->scalar(QStringLiteral("SELECT paise_codes(Code, NULL, R, P) FROM Coded"));
+    const auto none =
+        conn->scalar(QStringLiteral("SELECT paise_codes(Code, NULL, R, P) FROM Coded"));
     ASSERT_TRUE(none);
     int groups = 0;
-    EXPECT_TRUE(db::eachPaiseCode(none->toByteArray(), [&](QByteArrayView, const qint64*) { ++groups; }));
+    EXPECT_TRUE(
+        db::eachPaiseCode(none->toByteArray(), [&](QByteArrayView, const qint64*) { ++groups; }));
     EXPECT_EQ(groups, 0);
-    EXPECT_FALSE(db::eachPaiseCode(QByteArray("\x05\x00\x00\x00" "ab", 6),
+    EXPECT_FALSE(db::eachPaiseCode(QByteArray("\x05\x00\x00\x00"
+                                              "ab",
+                                              6),
                                    [](QByteArrayView, const qint64*) {}))
         << "a cut blob";
     const auto over = conn->scalar(QStringLiteral(

@@ -125,11 +125,13 @@ TEST_F(YearLoaderTest, OpeningsStoredAsOtherKindsReadAsBefore) {
     };
     QStringList expected;
     for (const auto& c : cases) {
-        ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC, OBalance) VALUES (?, ?, ?)",
-                              {QString::fromLatin1(c.code), QString::fromLatin1(c.bank), c.opening}));
+        ASSERT_TRUE(
+            conn.exec("INSERT INTO Heads (Code, Head_AC, OBalance) VALUES (?, ?, ?)",
+                      {QString::fromLatin1(c.code), QString::fromLatin1(c.bank), c.opening}));
         expected << QString::fromLatin1(c.listed);
     }
-    ASSERT_TRUE(conn.exec("INSERT INTO Heads (Code, Head_AC) VALUES (?, ?)", {qlonglong(42), "Numbered"}));
+    ASSERT_TRUE(
+        conn.exec("INSERT INTO Heads (Code, Head_AC) VALUES (?, ?)", {qlonglong(42), "Numbered"}));
     conn.close();
     const auto r = YearLoader::load(request());
     ASSERT_TRUE(r) << r.error().toStdString();
@@ -141,9 +143,14 @@ TEST_F(YearLoaderTest, OpeningsStoredAsOtherKindsReadAsBefore) {
 // The lists come in the order of the case-blind compare, ties kept as the chart has them,
 // for plain names and for names beyond ASCII.
 TEST_F(YearLoaderTest, ListsSortCaseBlindKeepingTiesInChartOrder) {
-    const QStringList plain = {"zed", "Alpha", "alp", "ALPHA", "alpha2", "Zed", "a_b", "A[b", "ab", "Ab"};
+    const QStringList plain = {"zed", "Alpha", "alp", "ALPHA", "alpha2",
+                               "Zed", "a_b",   "A[b", "ab",    "Ab"};
     QStringList wide = plain;
-    wide << QString::fromUtf8("\xc3\x89cole") << QString::fromUtf8("\xc3\xa9cole") << "Ecole";
+    wide << QString::fromUtf8("\xc3\x89"
+                              "cole")
+         << QString::fromUtf8("\xc3\xa9"
+                              "cole")
+         << "Ecole";
     for (const QStringList& names : {plain, wide}) {
         conn.close();
         ASSERT_TRUE(QFile::remove(path));

@@ -7,24 +7,24 @@
 #include "tests/support/openTestSupport.h"
 #include "tests/support/Panes.h"
 
-#include "core/AppControl.h"
-#include "core/AppSettings.h"
 #include "cashbook/BookPosting.h"
 #include "cashbook/CashBookView.h"
-#include "core/data/Db.h"
-#include "core/widgets/FlexGrid.h"
+#include "controls/ctrl_Button.h"
+#include "controls/ctrl_ListObject.h"
+#include "core/AppControl.h"
+#include "core/AppSettings.h"
 #include "core/ImportHooks.h"
 #include "core/MainDispatch.h"
 #include "core/MsgService.h"
 #include "core/PasswordHash.h"
 #include "core/SessionState.h"
 #include "core/YearBook.h"
-#include "core/shell/Startup.h"
-#include "controls/ctrl_Button.h"
-#include "controls/ctrl_ListObject.h"
-#include "core/windows/frmLogin.h"
+#include "core/data/Db.h"
 #include "core/shell/CoreRegistration.h"
+#include "core/shell/Startup.h"
 #include "core/shell/frmMain.h"
+#include "core/widgets/FlexGrid.h"
+#include "core/windows/frmLogin.h"
 #include "core/windows/frmNewAccount.h"
 #include "core/windows/frmOpen.h"
 
@@ -257,8 +257,8 @@ TEST_F(MainRoad, NewInstitutionRestartOpenLoginAndTheDayGrid) {
                            {"F1", "Term Fees", "D", "C"})
                         .ok());
     }
-    ASSERT_TRUE(accept("01-04-2024", {{"F1", "Term fees", "500.00", ""},
-                                      {"C", "Fees in cash", "", "500.00"}})
+    ASSERT_TRUE(accept("01-04-2024",
+                       {{"F1", "Term fees", "500.00", ""}, {"C", "Fees in cash", "", "500.00"}})
                     .ok());
     EXPECT_EQ(m_msgs.count(), 1) << m_msgs.prompts().join('|').toStdString();
     EXPECT_EQ(g->textMatrix(1, 0), "1");
