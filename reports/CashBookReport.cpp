@@ -609,7 +609,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
             if (parts[k].count == 0) continue;
             inOrder = inOrder && parts[k].inOrder;
             if (entries > 0 && byRecord(parts[k].region[0], rows[entries - 1])) inOrder = false;
-            // Parts with no gap between them are side by side already.
+            // A block that starts where the one before ends needs no move.
             if (rows + entries != parts[k].region)
                 std::memmove(static_cast<void*>(rows + entries), parts[k].region,
                              size_t(parts[k].count) * sizeof(Line));
