@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -244,14 +245,41 @@ private:
     size_t m_count = 0;
 };
 
-// What one reading thread makes of its rows: a whole year's part writes them straight
-// into its stretch of the report's block, a period's one into a list of its own.
-struct Part {
+// What a reading thread keeps for all the parts it reads: their entries' texts, and one
+// text per code and its head's name, looked up by the stored bytes, so a row makes no
+// text for its code.
+struct Reader {
     std::unique_ptr<TextStore> texts = std::make_unique<TextStore>();
-    // One text per code and its head's name, looked up by the stored bytes, so a row
-    // makes no text for its code.
     QHash<QByteArray, quint32> codes;
     ShortCodes shortCodes;
+};
+
+// The build's readers, one for each thread that reads a part.
+class Readers {
+public:
+    Reader& ofThisThread() {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto& [id, reader] : m_readers)
+            if (id == self) return *reader;
+        m_readers.emplace_back(self, std::make_unique<Reader>());
+        return *m_readers.back().second;
+    }
+    // Every reader's texts, for the report to keep.
+    void giveTextsTo(TextStore& store) {
+        for (auto& [id, reader] : m_readers)
+            store.adopt(std::move(reader->texts));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<std::thread::id, std::unique_ptr<Reader>>> m_readers;
+};
+
+// What is read of one part of the rows: a whole year's part writes them straight into its
+// stretch of the report's block, a period's one into a list of its own.
+struct Part {
+    Reader* reader = nullptr; // the thread's that reads it, from its first row
     std::vector<Line> grown;
     Line* region = nullptr;
     qsizetype room = 0;
@@ -281,6 +309,7 @@ bool blankCode(QUtf8StringView code) {
 bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r) {
     const QUtf8StringView code = r.utf8(2);
     if (blankCode(code)) return true;
+    Reader& reader = *part.reader;
     Line* at = part.next();
     if (!at) {
         part.overflow = true;
@@ -299,28 +328,28 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
     const auto nameOf = [&] {
         const QString c = code.toString();
         const auto h = heads.constFind(c.trimmed());
-        return part.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()});
+        return reader.texts->keep(CodeName{c, h != heads.constEnd() ? h->name : QString()});
     };
     quint32 name;
     if (ShortCodes::fits(code)) {
         const quint64 key = ShortCodes::keyOf(code);
-        const qint64 kept = part.shortCodes.find(key);
+        const qint64 kept = reader.shortCodes.find(key);
         if (kept >= 0) {
             name = quint32(kept);
         } else {
             name = nameOf();
-            part.shortCodes.insert(key, name);
+            reader.shortCodes.insert(key, name);
         }
     } else {
-        auto known = part.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
-        if (known == part.codes.constEnd())
-            known = part.codes.insert(QByteArray(code.data(), code.size()), nameOf());
+        auto known = reader.codes.constFind(QByteArray::fromRawData(code.data(), code.size()));
+        if (known == reader.codes.constEnd())
+            known = reader.codes.insert(QByteArray(code.data(), code.size()), nameOf());
         name = *known;
     }
     const double rec = r.number(0);
     const QUtf8StringView narration = r.utf8(3), cheque = r.utf8(4);
     const QDate chDate = r.date(5);
-    char* const start = part.texts->room(7 * varMost + 1 + narration.size() + cheque.size());
+    char* const start = reader.texts->room(7 * varMost + 1 + narration.size() + cheque.size());
     char* p = putVar(start, name);
     p = packRec(p, rec);
     p = putVar(p, zigzag(r.integer(7))); // receipt number
@@ -331,7 +360,7 @@ bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r)
         p = std::copy(narration.data(), narration.data() + narration.size(), p);
     p = putVar(p, quint64(cheque.size()));
     if (!cheque.isEmpty()) p = std::copy(cheque.data(), cheque.data() + cheque.size(), p);
-    part.texts->commit(p - start);
+    reader.texts->commit(p - start);
     l.detail = start;
     l.receipts = r.paise(8);
     l.payments = r.paise(9);
@@ -550,23 +579,28 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
     // straight around the rows as read; only when one comes out of order are they
     // sorted first. A whole year is read in parts on several threads at once, each into
     // its stretch of one block (as many lines as its rowids, plus room for the days).
-    std::vector<Part> parts(p.whole ? std::max(1, readSplit().maxParts > 0
-                                                      ? readSplit().maxParts
-                                                      : db::usableCores())
-                                    : 1);
+    std::vector<Part> parts(1);
+    Readers readers;
     const QHash<QString, Head>& headOf = *heads;
-    const auto read = [&](int k, const db::Cursor& r) { return readRow(parts[k], headOf, r); };
+    const auto read = [&](int k, const db::Cursor& r) {
+        Part& part = parts[size_t(k)];
+        if (!part.reader) {
+            part.reader = &readers.ofThisThread();
+            // A stretch of a large year fills its first block of texts, and more.
+            if (part.room > 20000) part.reader->texts->expectMany();
+        }
+        return readRow(part, headOf, r);
+    };
     std::vector<qsizetype> offsets;
     constexpr qsizetype dayRoom = 4 * 400; // a year's days and some
     const auto plan = [&](const std::vector<qint64>& bounds) {
         const qsizetype rows = bounds.empty() ? 0 : qsizetype(bounds.back() - bounds.front());
         Line* block = LinesBuilder::allocate(out.lines, rows + dayRoom + 4);
         qsizetype at = 0;
-        for (size_t k = 0; k + 1 < bounds.size() && k < parts.size(); ++k) {
+        parts.resize(bounds.size() > 1 ? bounds.size() - 1 : 1);
+        for (size_t k = 0; k + 1 < bounds.size(); ++k) {
             parts[k].region = block + at;
             parts[k].room = qsizetype(bounds[k + 1] - bounds[k]);
-            // A stretch of a large year fills its first block of texts, and more.
-            if (parts[k].room > 20000) parts[k].texts->expectMany();
             offsets.push_back(at);
             at += parts[k].room;
         }
@@ -592,7 +626,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
                         (p.whole ? QLatin1String(kPartRows) : QLatin1String(kPeriodRows));
     const Status readStatus =
         p.whole ? conn.scanInParts(QStringLiteral("Transactions"), sql, {},
-                                   {readSplit().rowsPerPart, int(parts.size())}, read, plan)
+                                   {readSplit().rowsPerPart, readSplit().maxParts}, read, plan)
                 : conn.scan(sql, {p.from, p.to}, [&](const db::Cursor& r) { return read(0, r); });
     for (const Part& part : parts)
         if (part.overflow)
@@ -620,8 +654,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& o, const DrillCo
         entries = parts[0].count;
         inOrder = parts[0].inOrder;
     }
-    for (Part& part : parts)
-        out.texts->adopt(std::move(part.texts));
+    readers.giveTextsTo(*out.texts);
     if (!inOrder) std::stable_sort(rows, rows + entries, byRecord);
 
     // Each day's entries and sums, then the days made from the last backwards: every

@@ -116,7 +116,7 @@ const QVariant lowestCode = QString(QLatin1String(""));
 const QVariant pastAllCodes = QByteArray(1, '\0');
 
 // The stretches of the codes the sums are read in, as the params of each read: a year of
-// many rows in as many stretches as the machine runs at once (each about as many heads),
+// many rows in a few stretches for each core the machine runs (each about as many heads),
 // a small one in one. The bounds are codes of the chart, in the same order.
 Result<std::vector<QVariantList>> codeStretches(db::Connection& conn, const QVariantList& params) {
     std::vector<QVariantList> runs;
@@ -130,7 +130,7 @@ Result<std::vector<QVariantList>> codeStretches(db::Connection& conn, const QVar
     const db::Connection::PartSplit& split = rpSplit();
     auto last = conn.scalar(QStringLiteral("SELECT max(rowid) FROM Transactions"));
     if (!last) return Result<std::vector<QVariantList>>::fail(last.error());
-    const int most = split.maxParts > 0 ? split.maxParts : db::usableCores();
+    const int most = split.maxParts > 0 ? split.maxParts : db::defaultParts();
     int parts = int(
         std::clamp<qint64>(last->toLongLong() / std::max<qint64>(1, split.rowsPerPart), 1, most));
     QStringList codes;

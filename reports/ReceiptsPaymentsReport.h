@@ -49,7 +49,7 @@ Result<Report> build(db::Connection& conn, const ReportOptions& options);
 // How the period's sums are read (the engine's plan), for the benchmarks.
 QString accessPath(db::Connection& conn, const ReportOptions& options);
 // How many stretches of the codes the sums are read in at once: one per rowsPerPart rows
-// of the year, at most maxParts (0: as many as the machine runs). For the tests and the
+// of the year, at most maxParts (0: db::defaultParts()). For the tests and the
 // benchmarks; the default is one per 100,000 rows.
 void setReadSplit(const db::Connection::PartSplit& split);
 

@@ -389,7 +389,7 @@ Status Connection::scanInParts(const QString& table, const QString& sql, const Q
     const qint64 lo = span->first().value(0).toLongLong();
     const qint64 hi = span->first().value(1).toLongLong();
     const qint64 rows = hi - lo + 1;
-    const int most = split.maxParts > 0 ? split.maxParts : usableCores();
+    const int most = split.maxParts > 0 ? split.maxParts : defaultParts();
     const int parts =
         alone ? 1 : int(std::clamp<qint64>(rows / std::max<qint64>(1, split.rowsPerPart), 1, most));
     std::vector<QVariantList> runs;
@@ -430,11 +430,16 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
         return Status::success();
     }
 
-    // Every part on a reader of its own, this thread's too: a reader is locked by nobody
-    // else, so its column reads take no lock, and each opens on the thread it reads on.
+    // The runs are shared out as they go: each reader takes the next run not yet taken, so
+    // one that reads slower (a busier core, fresh memory) leaves the others fewer to do, not
+    // idle at the end. Every reader is on a thread and a connection of its own, this thread's
+    // too: a reader is locked by nobody else, so its column reads take no lock, and each
+    // opens on the thread it reads on.
+    const int readers = std::min(parts, usableCores());
     std::vector<Status> results(parts, Status::success());
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};
+    std::atomic<int> nextRun{0};
     // A reader keeps no more pages than this connection was told to: a caller reading once
     // through a table keeps few.
     const auto cacheKb = [](const Result<QVariant>& size) {
@@ -442,26 +447,28 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
         return v < 0 ? -v : v * (QByteArray(kCipherPageSize).toLongLong() / 1024);
     };
     const qint64 ownCache = cacheKb(scalar(QStringLiteral("PRAGMA cache_size")));
-    const auto part = [&](int k) {
-        Connection reader;
-        if (const Status s = reader.openReaderOf(*this); !s) {
-            results[k] = s;
-            stop = true;
-            return;
+    const auto reader = [&] {
+        Connection conn;
+        const Status opened = conn.openReaderOf(*this);
+        if (opened && ownCache > 0 &&
+            ownCache < cacheKb(conn.scalar(QStringLiteral("PRAGMA cache_size"))))
+            conn.scalar(QStringLiteral("PRAGMA cache_size = -%1").arg(ownCache));
+        for (int k; !stop.load(std::memory_order_relaxed) && (k = nextRun++) < parts;) {
+            results[k] = opened ? conn.scan(sql, runs[k],
+                                            [&](const Cursor& c) {
+                                                if (stop.load(std::memory_order_relaxed))
+                                                    return false;
+                                                if (fn(k, c)) return true;
+                                                stop = true;
+                                                return false;
+                                            })
+                                : opened;
+            if (!results[k]) stop = true;
         }
-        if (ownCache > 0 && ownCache < cacheKb(reader.scalar(QStringLiteral("PRAGMA cache_size"))))
-            reader.scalar(QStringLiteral("PRAGMA cache_size = -%1").arg(ownCache));
-        results[k] = reader.scan(sql, runs[k], [&](const Cursor& c) {
-            if (stop.load(std::memory_order_relaxed)) return false;
-            if (fn(k, c)) return true;
-            stop = true;
-            return false;
-        });
-        if (!results[k]) stop = true;
     };
-    for (int k = 1; k < parts; ++k)
-        threads.emplace_back(part, k);
-    part(0);
+    for (int k = 1; k < readers; ++k)
+        threads.emplace_back(reader);
+    reader();
     for (std::thread& t : threads)
         t.join();
     for (const Status& s : results)

@@ -32,6 +32,9 @@ namespace db {
 // The cores this process may run on (fewer than the machine's when it is pinned to some):
 // the most threads a read is split across.
 int usableCores();
+// The parts a large read is cut into when its caller names no number: a few for each core,
+// so that the cores share them out as they go and end together.
+int defaultParts();
 
 struct PageCheck;
 
@@ -156,27 +159,28 @@ public:
     // Another handle on this connection's file that can only read, for reading on another
     // thread beside this one.
     Status openReaderOf(const Connection& other);
-    // Reads a table in stretches of its rows at once, each on a reader and a thread of its
-    // own, within one read transaction of this connection, so that every stretch sees the
-    // file in one state. sql ends in the condition "rowid >= ? AND rowid < ?", whose values
-    // are added after params. fn(part, row) is called on the part's thread; part 0 holds the
-    // first rows of the table, and the rows of a part come in table order. A failing part,
-    // or fn returning false, stops them all; the first failure is returned. Inside a
-    // transaction already open on this connection it reads in one part. planned, when
-    // given, is told the parts' rowid bounds before the read (part k reads from bounds[k]
-    // to before bounds[k + 1]), so that room for their rows can be made once.
+    // Reads a table in stretches of its rows at once, on readers of its own (one a usable
+    // core, each on a thread of its own, taking the next stretch as it ends one), within one
+    // read transaction of this connection, so that every stretch sees the file in one
+    // state. sql ends in the condition "rowid >= ? AND rowid < ?", whose values
+    // are added after params. fn(part, row) is called on the thread reading the part; part 0 holds
+    // the first rows of the table, and the rows of a part come in table order. A failing part, or
+    // fn returning false, stops them all; the first failure is returned. Inside a transaction
+    // already open on this connection it reads in one part. planned, when given, is told the parts'
+    // rowid bounds before the read (part k reads from bounds[k] to before bounds[k + 1]), so that
+    // room for their rows can be made once.
     struct PartSplit {
         qint64 rowsPerPart = 25000;
-        int maxParts = 0; // 0: as many as the process may run at once (usableCores)
+        int maxParts = 0; // 0: defaultParts()
     };
     Status scanInParts(const QString& table, const QString& sql, const QVariantList& params,
                        const PartSplit& split, const std::function<bool(int, const Cursor&)>& fn,
                        const std::function<void(const std::vector<qint64>& bounds)>& planned = {});
-    // Runs sql once for each set of params, each run on a reader and a thread of its own,
-    // within one read transaction of this connection, so that every run sees the file in
-    // one state. fn(run, row) is called on the run's thread. A failing run, or fn returning
-    // false, stops them all; the first failure is returned. Inside a transaction already
-    // open on this connection the runs go one after the other on it.
+    // Runs sql once for each set of params, on readers as scanInParts does, within one read
+    // transaction of this connection, so that every run sees the file in one state.
+    // fn(run, row) is called on the thread reading the run; a run's rows come on one thread. A
+    // failing run, or fn returning false, stops them all; the first failure is returned. Inside a
+    // transaction already open on this connection the runs go one after the other on it.
     Status scanEach(const QString& sql, const std::vector<QVariantList>& runs,
                     const std::function<bool(int, const Cursor&)>& fn);
     // First column of the first row; a null QVariant when there is no row.

@@ -191,6 +191,10 @@ int usableCores() {
     return pageCheckCores();
 }
 
+int defaultParts() {
+    return 4 * usableCores();
+}
+
 void forgetKeys() {
     stopPageChecks();
     QMutexLocker lock(&layerLock());

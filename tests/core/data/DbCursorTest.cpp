@@ -7,9 +7,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <sched.h>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// This thread (and the threads it starts) on at most `most` of its cores while it lives.
+class CoresPinned {
+public:
+    explicit CoresPinned(int most) {
+        sched_getaffinity(0, sizeof m_was, &m_was);
+        if (most <= 0) return;
+        cpu_set_t fewer;
+        CPU_ZERO(&fewer);
+        for (int c = 0, n = 0; c < CPU_SETSIZE && n < most; ++c)
+            if (CPU_ISSET(c, &m_was)) CPU_SET(c, &fewer), ++n;
+        m_pinned = sched_setaffinity(0, sizeof fewer, &fewer) == 0;
+    }
+    ~CoresPinned() {
+        if (m_pinned) sched_setaffinity(0, sizeof m_was, &m_was);
+    }
+
+private:
+    cpu_set_t m_was;
+    bool m_pinned = false;
+};
 
 // Five rows 1..5; the second column fails on row 3 when asked to.
 const char* const kFive = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
@@ -180,17 +205,33 @@ TEST(DbCursor, ReadInPartsSeesEveryRowOnceInOneStateOfTheFile) {
     struct Case {
         qint64 rowsPerPart;
         int maxParts;
+        int cores; // the cores the read may use; 0: all of this process's
     };
-    for (const Case c : {Case{100000, 4}, Case{100, 3}, Case{1, 8}, Case{10, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.rowsPerPart << " rows a part, " << c.maxParts);
-        std::vector<std::vector<qint64>> seen(8);
+    // More parts than cores: the readers share them out as they go.
+    for (const Case c : {Case{100000, 4, 0}, Case{100, 3, 0}, Case{1, 8, 0}, Case{10, 0, 0},
+                         Case{1, 8, 2}, Case{1, 8, 1}, Case{10, 0, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.rowsPerPart << " rows a part, " << c.maxParts
+                                        << " parts, " << c.cores << " cores");
+        const CoresPinned pinned(c.cores);
+        std::vector<std::vector<qint64>> seen(size_t(std::max(8, db::defaultParts())));
+        std::vector<std::set<std::thread::id>> partThreads(seen.size());
+        std::set<std::thread::id> threads;
+        std::mutex lock;
         const Status s =
             conn->scanInParts(QStringLiteral("Numbers"), sql, {11}, {c.rowsPerPart, c.maxParts},
                               [&](int part, const db::Cursor& r) {
                                   seen[size_t(part)].push_back(r.integer(0));
+                                  const std::lock_guard<std::mutex> hold(lock);
+                                  partThreads[size_t(part)].insert(std::this_thread::get_id());
+                                  threads.insert(std::this_thread::get_id());
                                   return true;
                               });
         ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        for (const auto& t : partThreads)
+            EXPECT_LE(t.size(), 1u) << "a part's rows all come from one reader";
+        if (c.cores > 0) {
+            EXPECT_LE(threads.size(), size_t(c.cores)) << "a reader for each core, no more";
+        }
         std::vector<qint64> all;
         for (const auto& part : seen) {
             EXPECT_TRUE(std::is_sorted(part.begin(), part.end()));
