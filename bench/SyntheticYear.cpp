@@ -42,19 +42,23 @@ SyntheticYear outline(const QString& path, const SyntheticYearSpec& spec) {
 }
 
 // LEDVORA_BENCH_YEARS names a folder that keeps each year made, so that later runs
-// copy it instead of filling it again (a 2M-row year takes minutes to fill).
+// copy it instead of filling it again (a 2M-row year takes minutes to fill). Its name
+// carries the file layout's number: a year kept with other indexes is made anew.
+constexpr int yearLayout = 2;
+
 QString keptYear(const QString& password, const SyntheticYearSpec& spec) {
     const QString folder = qEnvironmentVariable("LEDVORA_BENCH_YEARS");
     if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
     const QByteArray pass =
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
-    return QDir(folder).filePath(QStringLiteral("year-%1-%2-%3-%4-%5-%6.MDB")
+    return QDir(folder).filePath(QStringLiteral("year-%1-%2-%3-%4-%5-%6-l%7.MDB")
                                      .arg(spec.heads)
                                      .arg(spec.transactions)
                                      .arg(spec.days)
                                      .arg(spec.finYear)
                                      .arg(spec.seed)
-                                     .arg(QString::fromLatin1(pass)));
+                                     .arg(QString::fromLatin1(pass))
+                                     .arg(yearLayout));
 }
 } // namespace
 

@@ -125,6 +125,7 @@ void BM_FirstOpen(benchmark::State& state) {
             db::Connection c;
             if (!c.open(copy, openKey) ||
                 !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_CodeDateSums")) ||
+                !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_CodeSums")) ||
                 !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_DateSums")) ||
                 !c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_Transactions_DBookID")) ||
                 !c.exec(

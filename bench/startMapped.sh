@@ -25,7 +25,7 @@ done
 [ -x "$program" ] || { echo "no $program: cmake --build $build --target ledvora" >&2; exit 1; }
 key=open-bench-key
 tag=$(printf %s "$key" | sha256sum | cut -c1-12)
-year=$(ls "${LEDVORA_BENCH_YEARS:-/nonexistent}"/year-*-"$rows"-*-"$tag".MDB 2>/dev/null | head -1)
+year=$(ls "${LEDVORA_BENCH_YEARS:-/nonexistent}"/year-*-"$rows"-*-"$tag"-l*.MDB 2>/dev/null | tail -1)
 [ -n "$year" ] || { echo "no $rows-row year in LEDVORA_BENCH_YEARS: run ledvora_bench once" >&2; exit 1; }
 
 work=$(mktemp -d)

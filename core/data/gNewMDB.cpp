@@ -32,7 +32,8 @@ ColumnDef date(const char* name) {
 
 // Indexes on the columns the day grid and the reports filter by; they change no result.
 // An index named after its first column, unless it has a name of its own; the head sums
-// read only the code's index (Code, RDate, Receipts, Payments), never the table's pages.
+// read only the code's indexes (Code, RDate, Receipts, Payments; Code, Receipts, Payments),
+// never the table's pages.
 struct IndexDef {
     const char* table;
     const char* column;
@@ -42,9 +43,13 @@ struct IndexDef {
 };
 constexpr IndexDef yearIndexes[] = {
     {"Transactions", "Rec"},
-    // A head's sums, whole or of a period, and every head's in one pass in code order.
+    // A head's sums of a period, and every head's in one pass in code order.
     {"Transactions", "Code", "RDate,Receipts,Payments", "ix_Transactions_CodeDateSums",
-     "ix_Transactions_CodeSums,ix_Transactions_Code"},
+     "ix_Transactions_Code"},
+    // The same of the whole year, from a third fewer pages than the one with the date: the
+    // year's Receipts and Payments reads every head's rows.
+    {"Transactions", "Code", "Receipts,Payments", "ix_Transactions_CodeSums",
+     "ix_Transactions_Code"},
     {"Transactions", "DBookID"},
     // Days by date, and the sums of all heads over a few days, from the index alone.
     {"Transactions", "RDate", "Code,Receipts,Payments", "ix_Transactions_DateSums",

@@ -1,6 +1,7 @@
 // The reports' sums read only indexes: every head's sums of a period in one pass in
-// code order, and the sums of a few days by date. An older file gets both indexes in
-// place of the narrower ones it had when it is opened; a second open does nothing.
+// code order, those of the whole year from the narrower code index, and the sums of a few
+// days by date. An older file gets the indexes it lacks in place of the plain ones it had
+// when it is opened, and keeps the narrower code index it has; a second open does nothing.
 
 #include "tests/support/openTestSupport.h"
 
@@ -69,6 +70,8 @@ TEST(ReportIndexUpgrade, AnOlderFileGetsTheReportSumIndexesOnOpenOnce) {
         {"SELECT SUM(Receipts), SUM(Payments) FROM Transactions WHERE RDate >= ? AND RDate <= ? "
          "AND Code <> 'C'",
          "COVERING INDEX ix_Transactions_DateSums"},
+        {"SELECT Code, SUM(Receipts), SUM(Payments) FROM Transactions WHERE ? <> ? GROUP BY Code",
+         "COVERING INDEX ix_Transactions_CodeSums"},
     };
     {
         db::Connection c;
@@ -78,10 +81,10 @@ TEST(ReportIndexUpgrade, AnOlderFileGetsTheReportSumIndexesOnOpenOnce) {
             EXPECT_TRUE(plan.contains(QString::fromLatin1(r.index))) << plan.toStdString();
             EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
         }
-        // The narrower indexes they take the place of are gone.
-        for (const char* old :
-             {"ix_Transactions_RDate", "ix_Transactions_CodeSums", "ix_Transactions_Code"})
+        // The plain indexes they take the place of are gone.
+        for (const char* old : {"ix_Transactions_RDate", "ix_Transactions_Code"})
             EXPECT_EQ(indexCount(c, QString::fromLatin1(old)), 0) << old;
+        EXPECT_EQ(indexCount(c, QStringLiteral("ix_Transactions_CodeSums")), 1);
     }
     const QString before = dumpFile(path);
     EXPECT_FALSE(upgrade());

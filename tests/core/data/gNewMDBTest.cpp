@@ -100,6 +100,9 @@ TEST(DbSchema, NewFileHasExactlyTheTablesColumnsAndSizes) {
     } lookups[] = {
         {"EXPLAIN QUERY PLAN SELECT OBalance FROM Heads WHERE Code = ?", "INDEX"},
         {"EXPLAIN QUERY PLAN SELECT SUM(Receipts), SUM(Payments) FROM Transactions WHERE Code = ?",
+         "COVERING INDEX ix_Transactions_CodeSums"},
+        {"EXPLAIN QUERY PLAN SELECT SUM(Receipts), SUM(Payments) FROM Transactions WHERE Code = ? "
+         "AND RDate < '2007-10-01'",
          "COVERING INDEX ix_Transactions_CodeDateSums"},
     };
     for (const auto& l : lookups) {
@@ -312,7 +315,7 @@ TEST_F(DbColumns, WideningKeepsRowsRowidsOrderAndIndexes) {
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                           "AND tbl_name = 'Transactions'"))
                   ->toInt(),
-              4);
+              5);
     // Already wide enough: nothing changes; narrowing by widen is a no-op too.
     EXPECT_TRUE(
         gNewMDB::widenColumn(*conn, QStringLiteral("Transactions"), QStringLiteral("Code"), 15)
