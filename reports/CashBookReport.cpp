@@ -31,11 +31,14 @@ namespace {
 // clang-format off
 // The rows of no code (blank, as TRIM sees it) are left out as they are read: a call of
 // TRIM on every row of a year costs more than looking at the code that is read anyway.
+// So are the cash account's in a whole year's read, which looks at every row of the table:
+// the column's case-blind compare on every row costs more too. A period's read keeps the
+// test, which its index answers before a row is looked up.
 const char* const kRows =
     "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, Receipts, "
-    "Payments FROM Transactions WHERE Code <> 'C'";
-const char* const kPartRows = " AND rowid >= ? AND rowid < ?";
-const char* const kPeriodRows = " AND RDate >= ? AND RDate <= ?";
+    "Payments FROM Transactions WHERE ";
+const char* const kPartRows = "rowid >= ? AND rowid < ?";
+const char* const kPeriodRows = "Code <> 'C' AND RDate >= ? AND RDate <= ?";
 const char* const kBefore =
     "SELECT COALESCE(SUM(" LEDVORA_PAISE("Receipts") " - " LEDVORA_PAISE("Payments") "), 0)"
     " FROM Transactions WHERE RDate < ? AND " SHOWN_CODES;
@@ -306,9 +309,16 @@ bool blankCode(QUtf8StringView code) {
     return std::all_of(code.begin(), code.end(), [](char c) { return c == ' '; });
 }
 
+// The cash account's code as the column compares it (case-blind), stored as text: a
+// number or a blob is never equal to it.
+bool cashCode(QUtf8StringView code, const db::Cursor& r) {
+    return code.size() == 1 && (code[0] == 'C' || code[0] == 'c') &&
+           r.type(2) == db::Cursor::Type::Text;
+}
+
 bool readRow(Part& part, const QHash<QString, Head>& heads, const db::Cursor& r) {
     const QUtf8StringView code = r.utf8(2);
-    if (blankCode(code)) return true;
+    if (blankCode(code) || cashCode(code, r)) return true;
     Reader& reader = *part.reader;
     Line* at = part.next();
     if (!at) {

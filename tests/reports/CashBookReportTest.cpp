@@ -95,8 +95,8 @@ TEST_F(CashBookReport, DaysFollowTheRecordOrderAndLeaveTheCashAccountOut) {
     y.batch(QStringLiteral("2007-04-02"), {{"B1", 0, 50.5}});
     // No code (none, empty or spaces alone), or the cash account's in either case: neither
     // shown nor counted.
-    for (const QString& none :
-         {QString(), QStringLiteral(""), QStringLiteral("   "), QStringLiteral("c")})
+    for (const QString& none : {QString(), QStringLiteral(""), QStringLiteral("   "),
+                                QStringLiteral("c"), QStringLiteral("C")})
         y.row(QStringLiteral("2007-04-05"), none, 99, 0);
     // Stored last, first in record order.
     cashBookTest::addTx(*y.conn, {0, "2007-04-01", "A1", 1});
