@@ -13,7 +13,14 @@
 #include "reports/ReportWork.h"
 #include "reports/RowKinds.h"
 
+#include "core/data/Db.h"
+
 #include <QLabel>
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace reports {
 
@@ -30,15 +37,19 @@ qsizetype utf16Size(QUtf8StringView t) {
     return t.size();
 }
 
-// The index of the line whose amount (paise) is written longest: the most digits, a sign
-// counting one; -1 for no lines.
+// How long an amount (paise) is written: its digits, a sign counting one.
+int amountSize(qint64 p) {
+    int size = p < 0 ? 2 : 1;
+    for (qint64 rest = p < 0 ? -(p / 10) : p / 10; rest > 0; rest /= 10)
+        ++size;
+    return size;
+}
+
+// The index of the line whose amount (paise) is written longest; -1 for no lines.
 template <typename Lines, typename Paise> int longestAmountLine(const Lines& lines, Paise paise) {
     int best = -1, bestSize = -1, i = 0;
     for (const auto& l : lines) {
-        const qint64 p = paise(l);
-        int size = p < 0 ? 2 : 1;
-        for (qint64 rest = p < 0 ? -(p / 10) : p / 10; rest > 0; rest /= 10)
-            ++size;
+        const int size = amountSize(paise(l));
         if (size > bestSize) {
             bestSize = size;
             best = i;
@@ -122,42 +133,87 @@ public:
     // other columns have samples.
     QString longestText(int col) const override {
         if (col < 0) return {};
-        if (col == m_receipts || col == m_payments) {
-            const bool r = col == m_receipts;
-            const int line = longestAmountLine(m_report.lines, [r](const cashBook::Line& l) {
-                return r ? l.receipts : l.payments;
-            });
-            if (line < 0) return {};
-            FlexCell out;
-            cell(line, col, out);
-            return out.text;
-        }
-        qsizetype best = -1;
-        const cashBook::Line* bestLine = nullptr;
-        const bool code = col == m_code, head = col == m_head, desc = col == m_desc,
-                   cheque = col == m_chNo;
-        if (!code && !head && !desc && !cheque) return {};
-        for (const cashBook::Line& l : m_report.lines) {
-            // A day's heading writes its date in the description column.
-            if (l.kind != rowKind::entry && !(desc && l.kind == rowKind::heading)) continue;
-            const qsizetype n = l.kind == rowKind::heading ? 10
-                                : code                     ? l.code().size()
-                                : head                     ? l.head().size()
-                                : desc                     ? utf16Size(l.narration())
-                                                           : utf16Size(l.cheque());
-            if (n > best) {
-                best = n;
-                bestLine = &l;
-            }
-        }
-        if (!bestLine) return {};
+        const int line = col == m_receipts   ? longest().receipts
+                         : col == m_payments ? longest().payments
+                         : col == m_code     ? longest().code
+                         : col == m_head     ? longest().head
+                         : col == m_desc     ? longest().desc
+                         : col == m_chNo     ? longest().cheque
+                                             : -1;
+        if (line < 0) return {};
         FlexCell out;
-        cell(int(bestLine - m_report.lines.begin()), col, out);
+        cell(line, col, out);
         return out.text;
     }
 
 private:
+    // The line whose text is the longest in each column that varies (the first of the
+    // longest; -1 when none has one).
+    struct Longest {
+        int receipts = -1, payments = -1, code = -1, head = -1, desc = -1, cheque = -1;
+    };
+    struct Sizes {
+        qsizetype receipts = -1, payments = -1, code = -1, head = -1, desc = -1, cheque = -1;
+    };
+
+    // Every column's longest in one pass over the lines, a stretch of them on each core: a
+    // year's lines are millions, and the grid asks as it shows them.
+    const Longest& longest() const {
+        if (m_longest) return *m_longest;
+        const cashBook::Lines& lines = m_report.lines;
+        const int count = int(lines.size());
+        const int parts = std::clamp(count / 20000, 1, db::usableCores());
+        std::vector<Longest> found(static_cast<size_t>(parts));
+        std::vector<Sizes> sizes(static_cast<size_t>(parts));
+        const auto stretch = [&](int k) {
+            Longest& at = found[size_t(k)];
+            Sizes& n = sizes[size_t(k)];
+            const auto take = [](qsizetype size, int i, qsizetype& best, int& line) {
+                if (size > best) best = size, line = i;
+            };
+            for (int i = int(qint64(count) * k / parts), end = int(qint64(count) * (k + 1) / parts);
+                 i < end; ++i) {
+                const cashBook::Line& l = lines[i];
+                take(amountSize(l.receipts), i, n.receipts, at.receipts);
+                take(amountSize(l.payments), i, n.payments, at.payments);
+                // A day's heading writes its date in the description column.
+                if (l.kind == rowKind::heading) take(10, i, n.desc, at.desc);
+                if (l.kind != rowKind::entry) continue;
+                const cashBook::EntryDetail e = l.entry();
+                if (e.name) {
+                    take(e.name->code.size(), i, n.code, at.code);
+                    take(e.name->head.size(), i, n.head, at.head);
+                }
+                take(utf16Size(e.narration), i, n.desc, at.desc);
+                take(utf16Size(e.cheque), i, n.cheque, at.cheque);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int k = 1; k < parts; ++k)
+            threads.emplace_back(stretch, k);
+        stretch(0);
+        for (std::thread& t : threads)
+            t.join();
+        // The first stretch's longest stands unless a later one's is longer.
+        Longest out = found[0];
+        Sizes best = sizes[0];
+        for (size_t k = 1; k < found.size(); ++k) {
+            const auto keep = [](qsizetype size, int line, qsizetype& bestSize, int& bestLine) {
+                if (size > bestSize) bestSize = size, bestLine = line;
+            };
+            keep(sizes[k].receipts, found[k].receipts, best.receipts, out.receipts);
+            keep(sizes[k].payments, found[k].payments, best.payments, out.payments);
+            keep(sizes[k].code, found[k].code, best.code, out.code);
+            keep(sizes[k].head, found[k].head, best.head, out.head);
+            keep(sizes[k].desc, found[k].desc, best.desc, out.desc);
+            keep(sizes[k].cheque, found[k].cheque, best.cheque, out.cheque);
+        }
+        m_longest = out;
+        return *m_longest;
+    }
+
     cashBook::Report m_report;
+    mutable std::optional<Longest> m_longest;
     int m_cols;
     int m_rec, m_date, m_code, m_head, m_desc, m_chNo, m_chDate, m_receiptNo, m_voucherNo,
         m_receipts, m_payments, m_rawReceipts, m_rawPayments;

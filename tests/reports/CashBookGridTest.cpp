@@ -95,3 +95,55 @@ TEST_F(CashBookGrid, TheRowsMadeOnDemandAreTheLinesWrittenAllAtOnce) {
     EXPECT_EQ(s.gridModel()->runCount(), 0);
     EXPECT_EQ(gridDifferences(g, s).toStdString(), "");
 }
+
+// The widths the grid fits its columns to: the longest text of each column that varies,
+// the first of the longest, as a look at every row gives it, on a year of lines enough to
+// be looked at in stretches on several cores. The longest come late, and equal ones sit in
+// two stretches.
+TEST(CashBookGridLongest, EachColumnsLongestTextIsTheFirstOfTheLongestRows) {
+    Year y;
+    ASSERT_TRUE(y.ok());
+    y.head(QStringLiteral("C"), QStringLiteral("Cash"), QStringLiteral("D"), 1000.0);
+    y.head(QStringLiteral("A1"), QStringLiteral("Fees"));
+    y.head(QStringLiteral("B12345"), QStringLiteral("State Bank of the Southern Districts"));
+    registerCashBookBuilders();
+    constexpr int rows = 70000;
+    {
+        db::Transaction t(*y.conn);
+        for (int i = 1; i <= rows; ++i) {
+            const QDate day = QDate(2007, 4, 1).addDays(i * 300 / rows);
+            QString narration = QStringLiteral("Entry %1").arg(i);
+            QString cheque;
+            QString code = QStringLiteral("A1");
+            double receipts = i % 97, payments = 0;
+            // As long as shown, though one is longer in the file's UTF-8.
+            if (i == 20000) narration = QString(61, u'm');
+            if (i == 40000) narration = QStringLiteral("Ñ") + QString(60, u'n');
+            if (i == 65000) narration = QStringLiteral("Ö") + QString(60, u'o');
+            if (i == 50000) cheque = QStringLiteral("Chq 00012345");
+            if (i == 69000) cheque = QStringLiteral("Chq 00099999");
+            if (i == 30000 || i == 60000) code = QStringLiteral("B12345");
+            if (i == 45000) receipts = 9876543210.12;
+            if (i == 55000) payments = 9876543210.99, receipts = 0;
+            cashBookTest::addTx(*y.conn, {i, day.toString(Qt::ISODate), code, receipts, payments, 0,
+                                          0, narration, cheque});
+        }
+        ASSERT_TRUE(t.commit().ok());
+    }
+    FakeReportView view;
+    ASSERT_TRUE(showCashBook(view, y.options(kindCashBook)));
+    const FlexGrid& g = *view.topGrid();
+    ASSERT_GT(g.rows(), rows);
+    const ColumnRoles& r = view.roles();
+    for (const int col : {r.code, r.head, r.desc, r.chNo, r.receipts, r.payments}) {
+        SCOPED_TRACE(col);
+        QString longest;
+        for (int row = g.fixedRows(); row < g.rows(); ++row) {
+            const QString text = g.textMatrix(row, col);
+            if (text.size() > longest.size()) longest = text;
+        }
+        EXPECT_EQ(g.gridModel()->longestText(col, g.fixedRows()), longest);
+    }
+    EXPECT_EQ(g.gridModel()->longestText(r.chNo, g.fixedRows()), "Chq 00012345");
+    EXPECT_EQ(g.gridModel()->longestText(r.desc, g.fixedRows()), QString(61, u'm'));
+}
