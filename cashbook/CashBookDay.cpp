@@ -70,20 +70,64 @@ Result<Counters> readCounters(db::Connection& conn, ReadFailure* failure) {
     return c;
 }
 
-Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
+QString DayLines::textAt(Span s) const {
+    // As the cursor's text gives it: no bytes, no text.
+    return s.size == 0 ? QString() : QString::fromUtf8(m_bytes.constData() + s.at, s.size);
+}
+
+QString DayLines::code(qsizetype i) const {
+    const int c = m_lines[size_t(i)].code;
+    return c < 0 ? QString() : m_codes[c];
+}
+
+QString DayLines::head(qsizetype i) const {
+    const int c = m_lines[size_t(i)].code;
+    return c < 0 ? QString() : m_heads[c];
+}
+
+QString DayLines::dBookId(qsizetype i) const {
+    const Span s = m_lines[size_t(i)].dBookId;
+    return s.size == 0 ? QStringLiteral("0") : textAt(s);
+}
+
+DayRow DayLines::row(qsizetype i) const {
+    const Line& x = m_lines[size_t(i)];
+    DayRow d;
+    d.rec = x.rec;
+    d.date = x.date;
+    d.code = code(i);
+    d.head = head(i);
+    d.narration = narration(i);
+    d.cheque = cheque(i);
+    d.chequeDate = x.chequeDate;
+    d.receiptNo = x.receiptNo;
+    d.voucherNo = x.voucherNo;
+    d.receipts = x.receipts;
+    d.payments = x.payments;
+    d.dBookId = dBookId(i);
+    return d;
+}
+
+Result<DayLines> readDayLines(db::Connection& conn, const QDate& day) {
     // Read in index order and put in Rec order here: the engine's sort of a large
     // day's whole rows costs more than the read itself.
     struct Keyed {
         int kind; // as the engine orders the kinds of value: NULL, numbers, texts, blobs
         double rec;
         qint64 rowid;
-        qsizetype at;
+        size_t at;
     };
-    QList<DayRow> read;
+    DayLines out;
+    std::vector<DayLines::Line> read;
     std::vector<Keyed> keys;
     // The day's codes as stored (NULL none); most rows share a few, so each code's
     // text is made once and shared.
-    QHash<QByteArray, QString> codes;
+    QHash<QByteArray, int> codes;
+    const auto keep = [&out](QUtf8StringView v) {
+        const DayLines::Span s{out.m_bytes.size(), v.size()};
+        out.m_bytes.append(v.data(), v.size());
+        return s;
+    };
     const QString sql = QStringLiteral(
         "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipt_No, Voucher_No, Receipts,"
         " Payments, DBookID, rowid FROM Transactions WHERE RDate = ?");
@@ -91,35 +135,36 @@ Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
     Status st = conn.scan(sql, {day.toString(Qt::ISODate)}, [&](const db::Cursor& c) {
         // The kind first: reading a value may convert it.
         const db::Cursor::Type type = c.type(0);
-        DayRow d;
+        DayLines::Line d;
         d.rec = static_cast<qint64>(c.number(0));
         d.date = c.date(1);
         if (!c.isNull(2)) {
             const QUtf8StringView code = c.utf8(2);
             const QByteArray key = QByteArray::fromRawData(code.data(), code.size());
             auto it = codes.constFind(key);
-            if (it == codes.cend())
-                it = codes.insert(QByteArray(code.data(), code.size()), code.toString());
+            if (it == codes.cend()) {
+                it = codes.insert(QByteArray(code.data(), code.size()), int(out.m_codes.size()));
+                out.m_codes.append(code.toString());
+            }
             d.code = *it;
         }
-        d.narration = c.text(3);
-        d.cheque = c.text(4);
+        d.narration = keep(c.utf8(3));
+        d.cheque = keep(c.utf8(4));
         d.chequeDate = c.date(5);
         d.receiptNo = c.integer(6);
         d.voucherNo = c.integer(7);
         d.receipts = c.number(8);
         d.payments = c.number(9);
-        d.dBookId = c.text(10);
-        if (d.dBookId.isEmpty()) d.dBookId = QStringLiteral("0");
+        d.dBookId = keep(c.utf8(10));
         const int kind = type == db::Cursor::Type::Null                                  ? 0
                          : type == db::Cursor::Type::Integer || type == db::Cursor::Type::Real ? 1
                          : type == db::Cursor::Type::Text                                  ? 2
                                                                                            : 3;
         keys.push_back({kind, kind == 1 ? c.number(0) : 0.0, c.integer(11), read.size()});
-        read.append(std::move(d));
+        read.push_back(d);
         return true;
     });
-    if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
+    if (!st.ok()) return Result<DayLines>::fail(st.error());
     std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
         if (a.kind != b.kind) return a.kind < b.kind;
         if (a.rec != b.rec) return a.rec < b.rec;
@@ -148,20 +193,26 @@ Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
                            if (!heads.contains(key)) heads.insert(key, c.text(1));
                            return true;
                        });
-        if (!st.ok()) return Result<QList<DayRow>>::fail(st.error());
+        if (!st.ok()) return Result<DayLines>::fail(st.error());
     }
     // Each code's head once, not once per row.
-    QHash<QString, QString> headOfCode;
-    for (const QString& code : std::as_const(codes))
-        headOfCode.insert(code, heads.value(code.toUpper()));
+    out.m_heads.reserve(out.m_codes.size());
+    for (const QString& code : std::as_const(out.m_codes))
+        out.m_heads.append(heads.value(code.toUpper()));
 
+    out.m_lines.reserve(read.size());
+    for (const Keyed& k : keys)
+        out.m_lines.push_back(read[k.at]);
+    return out;
+}
+
+Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day) {
+    auto lines = readDayLines(conn, day);
+    if (!lines.ok()) return Result<QList<DayRow>>::fail(lines.error());
     QList<DayRow> out;
-    out.reserve(read.size());
-    for (const Keyed& k : keys) {
-        DayRow& d = read[k.at];
-        d.head = headOfCode.value(d.code);
-        out.append(std::move(d));
-    }
+    out.reserve(lines->size());
+    for (qsizetype i = 0; i < lines->size(); ++i)
+        out.append(lines->row(i));
     return out;
 }
 

@@ -4,10 +4,13 @@
 
 #include "core/Result.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace db {
 class Connection;
@@ -57,6 +60,54 @@ struct DayRow {
 Q_DECLARE_TYPEINFO(cashBookDay::DayRow, Q_RELOCATABLE_TYPE);
 
 namespace cashBookDay {
+
+// The rows of one day in Rec order as stored: numbers and dates read, texts kept as
+// their bytes and made only when asked (a grid shows few of a day's thousands of rows).
+class DayLines {
+public:
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+
+    qint64 rec(qsizetype i) const { return m_lines[size_t(i)].rec; }
+    QDate date(qsizetype i) const { return m_lines[size_t(i)].date; }
+    QString code(qsizetype i) const;
+    QString head(qsizetype i) const;
+    QString narration(qsizetype i) const { return textAt(m_lines[size_t(i)].narration); }
+    QString cheque(qsizetype i) const { return textAt(m_lines[size_t(i)].cheque); }
+    QDate chequeDate(qsizetype i) const { return m_lines[size_t(i)].chequeDate; }
+    qint64 receiptNo(qsizetype i) const { return m_lines[size_t(i)].receiptNo; }
+    qint64 voucherNo(qsizetype i) const { return m_lines[size_t(i)].voucherNo; }
+    double receipts(qsizetype i) const { return m_lines[size_t(i)].receipts; }
+    double payments(qsizetype i) const { return m_lines[size_t(i)].payments; }
+    QString dBookId(qsizetype i) const; // "0" when absent
+    DayRow row(qsizetype i) const;
+
+private:
+    friend Result<DayLines> readDayLines(db::Connection& conn, const QDate& day);
+    struct Span {
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    struct Line {
+        qint64 rec = 0;
+        QDate date;
+        QDate chequeDate;
+        qint64 receiptNo = 0;
+        qint64 voucherNo = 0;
+        double receipts = 0.0;
+        double payments = 0.0;
+        int code = -1; // in m_codes; -1: NULL
+        Span narration, cheque, dBookId;
+    };
+    QString textAt(Span s) const;
+
+    std::vector<Line> m_lines;
+    QByteArray m_bytes;     // the rows' texts, one after another
+    QList<QString> m_codes; // the day's codes, each once
+    QList<QString> m_heads; // the head of each of them
+};
+
+Result<DayLines> readDayLines(db::Connection& conn, const QDate& day);
 
 // The rows of one day in Rec order.
 Result<QList<DayRow>> readDay(db::Connection& conn, const QDate& day);

@@ -127,53 +127,55 @@ bool slLocked(double sl) {
 // read, as the grid shows them once arranged (amounts coloured, locked rows marked).
 class DayRowLines : public FlexRowSource {
 public:
-    DayRowLines(QList<cashBookDay::DayRow> rows, qint32 lockRec)
+    DayRowLines(cashBookDay::DayLines rows, qint32 lockRec)
         : m_rows(std::move(rows)), m_lockRec(lockRec) {}
 
     int lineCount() const override { return int(m_rows.size()); }
 
     void cell(int line, int col, FlexCell& out) const override {
-        const cashBookDay::DayRow& x = m_rows[line];
+        const cashBookDay::DayLines& x = m_rows;
         switch (col) {
-        case CashBookView::colSl:
-            out.text = QString::number(x.rec);
-            if (x.rec > 0 && x.rec <= m_lockRec) {
+        case CashBookView::colSl: {
+            const qint64 rec = x.rec(line);
+            out.text = QString::number(rec);
+            if (rec > 0 && rec <= m_lockRec) {
                 out.hasFore = true;
                 out.fore = CashBookView::lockedRowColor().rgb();
             }
             break;
+        }
         case CashBookView::colRDate:
-            out.text = plainDate(x.date);
+            out.text = plainDate(x.date(line));
             break;
         case CashBookView::colCode:
-            out.text = x.code;
+            out.text = x.code(line);
             break;
         case CashBookView::colHead:
-            out.text = x.head;
+            out.text = x.head(line);
             break;
         case CashBookView::colDesc:
-            out.text = x.narration;
+            out.text = x.narration(line);
             break;
         case CashBookView::colChNo:
-            out.text = x.cheque;
+            out.text = x.cheque(line);
             break;
         case CashBookView::colChDate:
-            if (x.chequeDate.isValid()) out.text = plainDate(x.chequeDate);
+            if (x.chequeDate(line).isValid()) out.text = plainDate(x.chequeDate(line));
             break;
         case CashBookView::colRptNo:
-            if (x.receiptNo > 0) out.text = QString::number(x.receiptNo);
+            if (x.receiptNo(line) > 0) out.text = QString::number(x.receiptNo(line));
             break;
         case CashBookView::colVrNo:
-            if (x.voucherNo > 0) out.text = QString::number(x.voucherNo);
+            if (x.voucherNo(line) > 0) out.text = QString::number(x.voucherNo(line));
             break;
         case CashBookView::colReceipts:
-            out = amountCell(gMain::formatAmount(x.receipts));
+            out = amountCell(gMain::formatAmount(x.receipts(line)));
             break;
         case CashBookView::colPayments:
-            out = amountCell(gMain::formatAmount(x.payments));
+            out = amountCell(gMain::formatAmount(x.payments(line)));
             break;
         case CashBookView::colDBookId:
-            out.text = x.dBookId;
+            out.text = x.dBookId(line);
             break;
         default:
             break;
@@ -191,7 +193,7 @@ public:
     }
 
 private:
-    QList<cashBookDay::DayRow> m_rows;
+    cashBookDay::DayLines m_rows;
     qint32 m_lockRec;
 };
 
@@ -541,7 +543,7 @@ Status CashBookView::loadCashBookDay(QString& day) {
     for (int steps = 0; steps < 400; ++steps) {
         s.curDate = plainDate(d);
         emptyGrid(gridRowsSetting());
-        auto rows = cashBookDay::readDay(*conn, d);
+        auto rows = cashBookDay::readDayLines(*conn, d);
         if (!rows.ok()) {
             gMain::beepMsg(QStringLiteral("The cash book of the data file could not be read.\r\n") +
                                rows.error(),
