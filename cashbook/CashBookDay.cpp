@@ -13,6 +13,9 @@ namespace cashBookDay {
 
 namespace {
 
+// The size of a block of a day's texts: a few rows' worth never moves a block.
+constexpr qsizetype kDayTextBlock = 64 * 1024;
+
 Result<Counters> failRead(const QString& error, bool oldFormat, ReadFailure* failure) {
     if (failure) {
         failure->oldFormat = oldFormat;
@@ -70,30 +73,43 @@ Result<Counters> readCounters(db::Connection& conn, ReadFailure* failure) {
     return c;
 }
 
-QString DayLines::textAt(Span s) const {
+QString DayLines::text(const Line& x, quint32 skip, quint32 size) const {
     // As the cursor's text gives it: no bytes, no text.
-    return s.size == 0 ? QString() : QString::fromUtf8(m_bytes.constData() + s.at, s.size);
+    if (size == 0) return QString();
+    return QString::fromUtf8(m_texts[size_t(x.block)].constData() + x.offset + skip,
+                             qsizetype(size));
 }
 
 QString DayLines::code(qsizetype i) const {
-    const int c = m_lines[size_t(i)].code;
+    const qint32 c = at(i).code;
     return c < 0 ? QString() : m_codes[c];
 }
 
 QString DayLines::head(qsizetype i) const {
-    const int c = m_lines[size_t(i)].code;
+    const qint32 c = at(i).code;
     return c < 0 ? QString() : m_heads[c];
 }
 
+QString DayLines::narration(qsizetype i) const {
+    const Line& x = at(i);
+    return text(x, 0, x.narrationSize);
+}
+
+QString DayLines::cheque(qsizetype i) const {
+    const Line& x = at(i);
+    return text(x, x.narrationSize, x.chequeSize);
+}
+
 QString DayLines::dBookId(qsizetype i) const {
-    const Span s = m_lines[size_t(i)].dBookId;
-    return s.size == 0 ? QStringLiteral("0") : textAt(s);
+    const Line& x = at(i);
+    if (x.dBookIdSize == 0) return QStringLiteral("0");
+    return text(x, x.narrationSize + x.chequeSize, x.dBookIdSize);
 }
 
 DayRow DayLines::row(qsizetype i) const {
-    const Line& x = m_lines[size_t(i)];
+    const Line& x = at(i);
     DayRow d;
-    d.rec = x.rec;
+    d.rec = rec(i);
     d.date = x.date;
     d.code = code(i);
     d.head = head(i);
@@ -109,25 +125,29 @@ DayRow DayLines::row(qsizetype i) const {
 }
 
 Result<DayLines> readDayLines(db::Connection& conn, const QDate& day) {
-    // Read in index order and put in Rec order here: the engine's sort of a large
-    // day's whole rows costs more than the read itself.
-    struct Keyed {
-        int kind; // as the engine orders the kinds of value: NULL, numbers, texts, blobs
-        double rec;
-        qint64 rowid;
-        size_t at;
-    };
+    using Line = DayLines::Line;
     DayLines out;
-    std::vector<DayLines::Line> read;
-    std::vector<Keyed> keys;
     // The day's codes as stored (NULL none); most rows share a few, so each code's
     // text is made once and shared.
-    QHash<QByteArray, int> codes;
-    const auto keep = [&out](QUtf8StringView v) {
-        const DayLines::Span s{out.m_bytes.size(), v.size()};
-        out.m_bytes.append(v.data(), v.size());
-        return s;
+    QHash<QByteArray, qint32> codes;
+    // A row's texts go whole into the last block, or into a new one where they don't fit.
+    const auto keep = [&out](Line& d, QUtf8StringView a, QUtf8StringView b, QUtf8StringView c) {
+        const qsizetype need = a.size() + b.size() + c.size();
+        if (out.m_texts.empty() ||
+            out.m_texts.back().capacity() - out.m_texts.back().size() < need) {
+            out.m_texts.emplace_back();
+            out.m_texts.back().reserve(std::max(kDayTextBlock, need));
+        }
+        QByteArray& block = out.m_texts.back();
+        d.block = qint32(out.m_texts.size() - 1);
+        d.offset = quint32(block.size());
+        d.narrationSize = quint32(a.size());
+        d.chequeSize = quint32(b.size());
+        d.dBookIdSize = quint32(c.size());
+        block.append(a.data(), a.size()).append(b.data(), b.size()).append(c.data(), c.size());
     };
+    // Read in index order and put in Rec order here: the engine's sort of a large
+    // day's whole rows costs more than the read itself.
     const QString sql = QStringLiteral(
         "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Receipt_No, Voucher_No, Receipts,"
         " Payments, DBookID, rowid FROM Transactions WHERE RDate = ?");
@@ -135,39 +155,46 @@ Result<DayLines> readDayLines(db::Connection& conn, const QDate& day) {
     Status st = conn.scan(sql, {day.toString(Qt::ISODate)}, [&](const db::Cursor& c) {
         // The kind first: reading a value may convert it.
         const db::Cursor::Type type = c.type(0);
-        DayLines::Line d;
-        d.rec = static_cast<qint64>(c.number(0));
+        Line d;
+        d.kind = type == db::Cursor::Type::Null                                        ? 0
+                 : type == db::Cursor::Type::Integer || type == db::Cursor::Type::Real ? 1
+                 : type == db::Cursor::Type::Text                                      ? 2
+                                                                                       : 3;
+        d.rec = c.number(0);
         d.date = c.date(1);
         if (!c.isNull(2)) {
             const QUtf8StringView code = c.utf8(2);
             const QByteArray key = QByteArray::fromRawData(code.data(), code.size());
             auto it = codes.constFind(key);
             if (it == codes.cend()) {
-                it = codes.insert(QByteArray(code.data(), code.size()), int(out.m_codes.size()));
+                it = codes.insert(QByteArray(code.data(), code.size()), qint32(out.m_codes.size()));
                 out.m_codes.append(code.toString());
             }
             d.code = *it;
         }
-        d.narration = keep(c.utf8(3));
-        d.cheque = keep(c.utf8(4));
+        keep(d, c.utf8(3), c.utf8(4), c.utf8(10));
         d.chequeDate = c.date(5);
         d.receiptNo = c.integer(6);
         d.voucherNo = c.integer(7);
         d.receipts = c.number(8);
         d.payments = c.number(9);
-        d.dBookId = keep(c.utf8(10));
-        const int kind = type == db::Cursor::Type::Null                                  ? 0
-                         : type == db::Cursor::Type::Integer || type == db::Cursor::Type::Real ? 1
-                         : type == db::Cursor::Type::Text                                  ? 2
-                                                                                           : 3;
-        keys.push_back({kind, kind == 1 ? c.number(0) : 0.0, c.integer(11), read.size()});
-        read.push_back(d);
+        d.rowid = c.integer(11);
+        out.m_lines.push_back(d);
         return true;
     });
     if (!st.ok()) return Result<DayLines>::fail(st.error());
-    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+    out.m_order.resize(out.m_lines.size());
+    for (size_t i = 0; i < out.m_order.size(); ++i)
+        out.m_order[i] = qint32(i);
+    const std::deque<Line>& lines = out.m_lines;
+    std::sort(out.m_order.begin(), out.m_order.end(), [&lines](qint32 i, qint32 j) {
+        const Line& a = lines[size_t(i)];
+        const Line& b = lines[size_t(j)];
         if (a.kind != b.kind) return a.kind < b.kind;
-        if (a.rec != b.rec) return a.rec < b.rec;
+        // Only numbers order by value; other kinds by their stored order.
+        const double ar = a.kind == 1 ? a.rec : 0.0;
+        const double br = b.kind == 1 ? b.rec : 0.0;
+        if (ar != br) return ar < br;
         return a.rowid < b.rowid;
     });
 
@@ -199,10 +226,6 @@ Result<DayLines> readDayLines(db::Connection& conn, const QDate& day) {
     out.m_heads.reserve(out.m_codes.size());
     for (const QString& code : std::as_const(out.m_codes))
         out.m_heads.append(heads.value(code.toUpper()));
-
-    out.m_lines.reserve(read.size());
-    for (const Keyed& k : keys)
-        out.m_lines.push_back(read[k.at]);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <deque>
 #include <vector>
 
 namespace db {
@@ -63,48 +64,57 @@ namespace cashBookDay {
 
 // The rows of one day in Rec order as stored: numbers and dates read, texts kept as
 // their bytes and made only when asked (a grid shows few of a day's thousands of rows).
+// The rows stay where the read put them and an order walks them, and nothing read is
+// moved as the day grows: a large day's memory is touched once, which is much of what its
+// read costs (each new page of memory is a fault).
 class DayLines {
 public:
-    qsizetype size() const { return qsizetype(m_lines.size()); }
-    bool isEmpty() const { return m_lines.empty(); }
+    qsizetype size() const { return qsizetype(m_order.size()); }
+    bool isEmpty() const { return m_order.empty(); }
 
-    qint64 rec(qsizetype i) const { return m_lines[size_t(i)].rec; }
-    QDate date(qsizetype i) const { return m_lines[size_t(i)].date; }
+    qint64 rec(qsizetype i) const { return static_cast<qint64>(at(i).rec); }
+    QDate date(qsizetype i) const { return at(i).date; }
     QString code(qsizetype i) const;
     QString head(qsizetype i) const;
-    QString narration(qsizetype i) const { return textAt(m_lines[size_t(i)].narration); }
-    QString cheque(qsizetype i) const { return textAt(m_lines[size_t(i)].cheque); }
-    QDate chequeDate(qsizetype i) const { return m_lines[size_t(i)].chequeDate; }
-    qint64 receiptNo(qsizetype i) const { return m_lines[size_t(i)].receiptNo; }
-    qint64 voucherNo(qsizetype i) const { return m_lines[size_t(i)].voucherNo; }
-    double receipts(qsizetype i) const { return m_lines[size_t(i)].receipts; }
-    double payments(qsizetype i) const { return m_lines[size_t(i)].payments; }
+    QString narration(qsizetype i) const;
+    QString cheque(qsizetype i) const;
+    QDate chequeDate(qsizetype i) const { return at(i).chequeDate; }
+    qint64 receiptNo(qsizetype i) const { return at(i).receiptNo; }
+    qint64 voucherNo(qsizetype i) const { return at(i).voucherNo; }
+    double receipts(qsizetype i) const { return at(i).receipts; }
+    double payments(qsizetype i) const { return at(i).payments; }
     QString dBookId(qsizetype i) const; // "0" when absent
     DayRow row(qsizetype i) const;
 
-private:
-    friend Result<DayLines> readDayLines(db::Connection& conn, const QDate& day);
-    struct Span {
-        qsizetype at = 0;
-        qsizetype size = 0;
-    };
+    // One row as read; its texts (narration, cheque, DBookID) lie one after another.
     struct Line {
-        qint64 rec = 0;
-        QDate date;
-        QDate chequeDate;
-        qint64 receiptNo = 0;
-        qint64 voucherNo = 0;
+        double rec = 0.0; // as the engine gives the value as a number
         double receipts = 0.0;
         double payments = 0.0;
-        int code = -1; // in m_codes; -1: NULL
-        Span narration, cheque, dBookId;
+        qint64 receiptNo = 0;
+        qint64 voucherNo = 0;
+        qint64 rowid = 0;
+        QDate date;
+        QDate chequeDate;
+        qint32 block = 0; // of m_texts, where the texts begin
+        quint32 offset = 0;
+        quint32 narrationSize = 0;
+        quint32 chequeSize = 0;
+        quint32 dBookIdSize = 0;
+        qint32 code = -1; // in m_codes; -1: NULL
+        qint8 kind = 0;   // of the Rec value, as the engine orders kinds
     };
-    QString textAt(Span s) const;
 
-    std::vector<Line> m_lines;
-    QByteArray m_bytes;     // the rows' texts, one after another
-    QList<QString> m_codes; // the day's codes, each once
-    QList<QString> m_heads; // the head of each of them
+private:
+    friend Result<DayLines> readDayLines(db::Connection& conn, const QDate& day);
+    const Line& at(qsizetype i) const { return m_lines[m_order[size_t(i)]]; }
+    QString text(const Line& x, quint32 skip, quint32 size) const;
+
+    std::deque<Line> m_lines;        // in the order read
+    std::vector<qint32> m_order;     // the lines in Rec order
+    std::vector<QByteArray> m_texts; // the rows' texts, one after another, in blocks
+    QList<QString> m_codes;          // the day's codes, each once
+    QList<QString> m_heads;          // the head of each of them
 };
 
 Result<DayLines> readDayLines(db::Connection& conn, const QDate& day);

@@ -1,12 +1,13 @@
 // A day's rows, the counters and head balances, read from temporary year files.
 
 #include "cashbook/CashBookDay.h"
-#include "tests/support/CashBookTestData.h"
-#include "core/data/Db.h"
 #include "cashbook/HeadBalance.h"
-#include "tests/support/YearFixture.h"
+#include "core/data/Db.h"
 #include "core/gMain.h"
+#include "tests/support/CashBookTestData.h"
+#include "tests/support/YearFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -174,6 +175,69 @@ TEST_F(CashBookServices, DayRowsKeepRecOrderAndFindHeadsWhateverTheCase) {
         EXPECT_EQ(r.code, QString::fromUtf8(want[i].code));
         EXPECT_EQ(r.head, QString::fromUtf8(want[i].head));
         EXPECT_EQ(r.date, QDate(2007, 6, 1));
+    }
+}
+
+// A large day keeps every row's texts as stored, in Rec order, across the blocks its texts
+// fill: narrations of every length with letters beyond ASCII, and absent values.
+TEST_F(CashBookServices, ALargeDayKeepsEveryRowAsStored) {
+    addHead(*conn, QStringLiteral("A1"), QStringLiteral("Fees"), QStringLiteral("C"));
+    db::Transaction tx(*conn);
+    ASSERT_TRUE(tx.ok());
+    const int n = 3000;
+    struct Want {
+        qint64 rec;
+        QString code, narration, cheque, dBookId;
+    };
+    std::vector<Want> want;
+    for (int i = 0; i < n; ++i) {
+        // Stored against the Rec order: odd rows first, from the top down.
+        const qint64 rec = i % 2 ? n - i : i + 1;
+        Want w;
+        w.rec = rec;
+        w.code = rec % 3 ? QStringLiteral("A1") : QString();
+        // Up to the column's 100 letters, most of two bytes: the texts fill several blocks.
+        w.narration =
+            rec % 5
+                ? QStringLiteral("Row %1 \u00e0\u00e9 ").arg(rec).repeated(10).left(int(rec % 101))
+                : QString();
+        w.cheque = rec % 4 ? QString() : QStringLiteral("Chq %1").arg(rec);
+        w.dBookId = rec % 7 ? QStringLiteral("07120%1").arg(rec) : QString();
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code,"
+                                              " Narration, Cheque, Receipts, DBookID)"
+                                              " VALUES (?, '2007-06-01', ?, ?, ?, ?, ?)"),
+                               {double(rec), orNull(w.code), orNull(w.narration), orNull(w.cheque),
+                                double(rec) / 100, orNull(w.dBookId)})
+                        .ok())
+            << conn->lastError().toStdString();
+        want.push_back(w);
+    }
+    addTx(*conn, {n + 1, "2007-06-02", "A1", 1, 0, 0, 0, "next day"});
+    ASSERT_TRUE(tx.commit().ok());
+    std::sort(want.begin(), want.end(), [](const Want& a, const Want& b) { return a.rec < b.rec; });
+
+    auto lines = cashBookDay::readDayLines(*conn, QDate(2007, 6, 1));
+    auto rows = cashBookDay::readDay(*conn, QDate(2007, 6, 1));
+    ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(lines->size(), n);
+    ASSERT_EQ(rows->size(), n);
+    for (int i = 0; i < n; ++i) {
+        const Want& w = want[size_t(i)];
+        SCOPED_TRACE(w.rec);
+        ASSERT_EQ(lines->rec(i), w.rec);
+        EXPECT_EQ(lines->code(i), w.code);
+        EXPECT_EQ(lines->head(i), w.code.isEmpty() ? QString() : QStringLiteral("Fees"));
+        EXPECT_EQ(lines->narration(i), w.narration);
+        EXPECT_EQ(lines->cheque(i), w.cheque);
+        EXPECT_EQ(lines->dBookId(i), w.dBookId.isEmpty() ? QStringLiteral("0") : w.dBookId);
+        EXPECT_DOUBLE_EQ(lines->receipts(i), double(w.rec) / 100);
+        EXPECT_EQ(lines->date(i), QDate(2007, 6, 1));
+        EXPECT_FALSE(lines->chequeDate(i).isValid());
+        const cashBookDay::DayRow& r = rows->at(i);
+        EXPECT_EQ(r.rec, w.rec);
+        EXPECT_EQ(r.narration, w.narration);
+        EXPECT_EQ(r.dBookId, lines->dBookId(i));
     }
 }
 

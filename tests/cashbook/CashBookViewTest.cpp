@@ -266,14 +266,30 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
 TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
     addTx(*conn, {1, "2007-05-02", "A001", 500, 0, 1, 0});
     layOutAndLoadFirst();
-    const QStringList texts = {"1500",          "1,500.00",      "1500.5",
-                               "12,34,567.50",  "1,234,567.50",  "0.50",
-                               "-0.50",         "-500.00",       "0,500.00",
-                               "01.00",         "1,23.00",       ".5",
-                               " 1,500.00",     "1,500.00 ",     "12,34,56,78,90,123.45",
-                               "1,23,45,67,89,01,234.56", "-0.00", "0.00",
-                               "abc",           "1,500.0",       "-1,00,000.01",
-                               "0",             "",              "9,99,99,99,99,999.99"};
+    const QStringList texts = {"1500",
+                               "1,500.00",
+                               "1500.5",
+                               "12,34,567.50",
+                               "1,234,567.50",
+                               "0.50",
+                               "-0.50",
+                               "-500.00",
+                               "0,500.00",
+                               "01.00",
+                               "1,23.00",
+                               ".5",
+                               " 1,500.00",
+                               "1,500.00 ",
+                               "12,34,56,78,90,123.45",
+                               "1,23,45,67,89,01,234.56",
+                               "-0.00",
+                               "0.00",
+                               "abc",
+                               "1,500.0",
+                               "-1,00,000.01",
+                               "0",
+                               "",
+                               "9,99,99,99,99,999.99"};
     ASSERT_GT(grid->rows(), int(texts.size()) + 1);
     const QColor blue(Qt::blue);
     for (int i = 0; i < texts.size(); ++i) {
@@ -282,10 +298,9 @@ TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
         for (int c : {9, 10}) {
             grid->setTextMatrix(r, c, texts[i]);
             // A wrong colour on one column, the formatter's own on the other.
-            grid->setCellForeColor(r, c,
-                                   c == 9 ? blue
-                                          : (texts[i].startsWith('-') ? QColor(Qt::red)
-                                                                      : QColor(Qt::black)));
+            grid->setCellForeColor(
+                r, c,
+                c == 9 ? blue : (texts[i].startsWith('-') ? QColor(Qt::red) : QColor(Qt::black)));
         }
     }
     view.reArrangeGrid();
@@ -294,7 +309,7 @@ TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
         const bool untouched = t.isEmpty() || t == "0";
         const QString want = untouched ? texts[i] : gMain::formatAmount(gMain::readAmount(t));
         for (int c : {9, 10}) {
-            const QColor wantColour = untouched && c == 9 ? blue
+            const QColor wantColour = untouched && c == 9    ? blue
                                       : want.startsWith('-') ? QColor(Qt::red)
                                                              : QColor(Qt::black);
             EXPECT_EQ(cell(i + 2, c), want) << texts[i].toStdString() << " column " << c;
@@ -376,6 +391,35 @@ TEST_F(DayGrid, TheLoadedDayIsTheRowsWrittenCellByCell) {
                       want->data(want->index(r, c), Qt::TextAlignmentRole));
         }
     }
+}
+
+// A day of thousands of rows shows every one of them, each with its own texts, wherever
+// the grid is scrolled to.
+TEST_F(DayGrid, ALargeDayShowsEveryRow) {
+    const int n = 2500;
+    {
+        db::Transaction tx(*conn);
+        ASSERT_TRUE(tx.ok());
+        for (int i = n; i >= 1; --i)
+            addTx(*conn, {i, "2007-05-03", i % 2 ? "A001" : "D002", i % 3 ? 0.0 : i + 0.5,
+                          i % 3 ? i * 2.0 : 0.0, 0, i, QStringLiteral("Entry \u00e9 %1").arg(i),
+                          i % 4 ? QString() : QStringLiteral("CHQ %1").arg(i)});
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    layOutAndLoadFirst();
+    view.reArrangeGrid();
+    ASSERT_EQ(grid->gridModel()->runCount(), n);
+    for (int r = 1; r <= n; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(cell(r, CashBookView::colSl), QString::number(r));
+        EXPECT_EQ(cell(r, CashBookView::colHead), r % 2 ? "Fees" : "Deposit, Main Branch");
+        EXPECT_EQ(cell(r, CashBookView::colDesc), QStringLiteral("Entry \u00e9 %1").arg(r));
+        EXPECT_EQ(cell(r, CashBookView::colChNo),
+                  r % 4 ? QString() : QStringLiteral("CHQ %1").arg(r));
+        EXPECT_EQ(cell(r, CashBookView::colVrNo), QString::number(r));
+        EXPECT_EQ(cell(r, CashBookView::colPayments), gMain::formatAmount(r % 3 ? r * 2.0 : 0.0));
+    }
+    EXPECT_EQ(cell(n + 1, CashBookView::colSl), QString());
 }
 
 TEST_F(DayGrid, StepsOverEmptyDaysAndStopsAfterTheLastEntry) {
