@@ -1,14 +1,14 @@
 // A day's rows, the counters and head balances, read from temporary year files.
 
 #include "cashbook/CashBookDay.h"
-#include "cashbook/HeadBalance.h"
-#include "core/data/Db.h"
-#include "core/gMain.h"
 #include "tests/support/CashBookTestData.h"
+#include "core/data/Db.h"
+#include "cashbook/HeadBalance.h"
 #include "tests/support/YearFixture.h"
+#include "core/gMain.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <limits>
 #include <vector>
 

@@ -266,30 +266,14 @@ TEST_F(DayGrid, ADayShowsItsRowsColoursAndBalances) {
 TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
     addTx(*conn, {1, "2007-05-02", "A001", 500, 0, 1, 0});
     layOutAndLoadFirst();
-    const QStringList texts = {"1500",
-                               "1,500.00",
-                               "1500.5",
-                               "12,34,567.50",
-                               "1,234,567.50",
-                               "0.50",
-                               "-0.50",
-                               "-500.00",
-                               "0,500.00",
-                               "01.00",
-                               "1,23.00",
-                               ".5",
-                               " 1,500.00",
-                               "1,500.00 ",
-                               "12,34,56,78,90,123.45",
-                               "1,23,45,67,89,01,234.56",
-                               "-0.00",
-                               "0.00",
-                               "abc",
-                               "1,500.0",
-                               "-1,00,000.01",
-                               "0",
-                               "",
-                               "9,99,99,99,99,999.99"};
+    const QStringList texts = {"1500",          "1,500.00",      "1500.5",
+                               "12,34,567.50",  "1,234,567.50",  "0.50",
+                               "-0.50",         "-500.00",       "0,500.00",
+                               "01.00",         "1,23.00",       ".5",
+                               " 1,500.00",     "1,500.00 ",     "12,34,56,78,90,123.45",
+                               "1,23,45,67,89,01,234.56", "-0.00", "0.00",
+                               "abc",           "1,500.0",       "-1,00,000.01",
+                               "0",             "",              "9,99,99,99,99,999.99"};
     ASSERT_GT(grid->rows(), int(texts.size()) + 1);
     const QColor blue(Qt::blue);
     for (int i = 0; i < texts.size(); ++i) {
@@ -298,9 +282,10 @@ TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
         for (int c : {9, 10}) {
             grid->setTextMatrix(r, c, texts[i]);
             // A wrong colour on one column, the formatter's own on the other.
-            grid->setCellForeColor(
-                r, c,
-                c == 9 ? blue : (texts[i].startsWith('-') ? QColor(Qt::red) : QColor(Qt::black)));
+            grid->setCellForeColor(r, c,
+                                   c == 9 ? blue
+                                          : (texts[i].startsWith('-') ? QColor(Qt::red)
+                                                                      : QColor(Qt::black)));
         }
     }
     view.reArrangeGrid();
@@ -309,7 +294,7 @@ TEST_F(DayGrid, TheLayoutWritesEveryAmountAsTheFormatterDoes) {
         const bool untouched = t.isEmpty() || t == "0";
         const QString want = untouched ? texts[i] : gMain::formatAmount(gMain::readAmount(t));
         for (int c : {9, 10}) {
-            const QColor wantColour = untouched && c == 9    ? blue
+            const QColor wantColour = untouched && c == 9 ? blue
                                       : want.startsWith('-') ? QColor(Qt::red)
                                                              : QColor(Qt::black);
             EXPECT_EQ(cell(i + 2, c), want) << texts[i].toStdString() << " column " << c;
