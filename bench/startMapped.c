@@ -170,6 +170,10 @@ int main(int argc, char** argv) {
     printf("main %.1f dialog %.1f enter %.1f login %.1f cpu %.1f\n", mainAt, dialogAt, enterAt,
            loginAt, cpu);
     fflush(stdout);
+    // A run may stay a while at its login, as a user would: long enough for the check of
+    // a large file beside the program to end and be recorded.
+    const char* linger = getenv("START_MAPPED_LINGER_MS");
+    if (linger && loginAt >= 0) usleep((useconds_t)atoi(linger) * 1000);
     kill(pid, SIGKILL);
     waitpid(pid, NULL, 0);
     return loginAt < 0;

@@ -4,9 +4,10 @@
 # as the window manager. Runs the program (not the bench) several times on a copy of a
 # synthetic year and prints the medians, in ms from the exec: the main window mapped, the
 # open dialog mapped, Enter sent, the login mapped, and the login after Enter. The first
-# run checks the file's pages whole and is left out, as a later start finds that check
-# recorded. Xvfb, openbox and the program share the cores given. Also the processor time
-# of the program's threads up to the login's map (less swayed by other work on the cores).
+# two runs check the file's pages whole, stay at their login until that check is recorded,
+# and are left out, as a later start finds the check recorded. Xvfb, openbox and the program
+# share the cores given. Also the processor time of the program's threads up to the
+# login's map (less swayed by other work on the cores).
 #
 #   bench/startMapped.sh [release build folder] [rows] [runs] [cores]
 #   bench/startMapped.sh build-rel 200000 11 2,3
@@ -46,8 +47,15 @@ i=0
 while [ \$i -lt $runs ]; do
     # A fresh runtime folder: the lock of the run before (ended by a kill) is not found.
     export XDG_RUNTIME_DIR=\$(mktemp -d)
-    "$work/startMapped" KV2007.MDB "$program" || true
+    # The first two runs stay at their login until the check of the file's pages beside
+    # them has ended and been recorded (a large year's takes longer than the start). The
+    # first open of a bench year writes to it after its check, and a killed run records no
+    # close: the second records the file as it then stays.
+    linger=0
+    [ \$i -lt 2 ] && linger=5000
+    START_MAPPED_LINGER_MS=\$linger "$work/startMapped" KV2007.MDB "$program" || true
     rm -rf "\$XDG_RUNTIME_DIR"
+    [ \$i -eq 1 ] && stat -c '%s %y' "$work/year/KV2007.MDB" > "$work/recorded"
     i=\$((i + 1))
     sleep 0.3
 done
@@ -60,7 +68,11 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 HOME="$work/home" $pin xvfb-run -a -s "-screen 0 1600x1000x24" "$work/session.sh" 2>/dev/null |
     grep '^main ' > "$work/times" || true
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-tail -n +2 "$work/times" > "$work/kept"
+records=$(find "$work/home/.cache" -path '*/checked/*' -type f 2>/dev/null | wc -l)
+if [ "$records" -eq 0 ] || [ "$(stat -c '%s %y' "$work/year/KV2007.MDB")" != "$(cat "$work/recorded" 2>/dev/null)" ]; then
+    echo "warning: the file's check was not recorded as it stayed; the runs checked it whole"
+fi
+tail -n +3 "$work/times" > "$work/kept"
 n=$(wc -l < "$work/kept")
 [ "$n" -gt 0 ] || { echo "no run reached the login"; exit 1; }
 # median FIELD: the median of that field over the runs kept
