@@ -55,7 +55,6 @@ while [ \$i -lt $runs ]; do
     [ \$i -lt 2 ] && linger=5000
     START_MAPPED_LINGER_MS=\$linger "$work/startMapped" KV2007.MDB "$program" || true
     rm -rf "\$XDG_RUNTIME_DIR"
-    [ \$i -eq 1 ] && stat -c '%s %y' "$work/year/KV2007.MDB" > "$work/recorded"
     i=\$((i + 1))
     sleep 0.3
 done
@@ -68,10 +67,13 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 HOME="$work/home" $pin xvfb-run -a -s "-screen 0 1600x1000x24" "$work/session.sh" 2>/dev/null |
     grep '^main ' > "$work/times" || true
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-records=$(find "$work/home/.cache" -path '*/checked/*' -type f 2>/dev/null | wc -l)
-if [ "$records" -eq 0 ] || [ "$(stat -c '%s %y' "$work/year/KV2007.MDB")" != "$(cat "$work/recorded" 2>/dev/null)" ]; then
-    echo "warning: the file's check was not recorded as it stayed; the runs checked it whole"
-fi
+# A record names the file's size and its modification time in ns: one must name it as the
+# timed runs found it, else they checked it whole.
+now=$(stat -c '%s %.9Y' "$work/year/KV2007.MDB" | tr -d .)
+found=$(find "$work/home/.cache" -path '*/checked/*' -type f -exec head -n 1 {} \; 2>/dev/null |
+    awk -v now="$now" '$2 " " $3 == now { n++ } END { print n + 0 }')
+[ "$found" -gt 0 ] ||
+    echo "warning: no check record names the file as the runs found it; they checked it whole"
 tail -n +3 "$work/times" > "$work/kept"
 n=$(wc -l < "$work/kept")
 [ "$n" -gt 0 ] || { echo "no run reached the login"; exit 1; }
