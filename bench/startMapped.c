@@ -7,7 +7,8 @@
  * cpu is the processor time of all the program's threads up to the login's map.
  * The main window is the program's first top-level window to map, the dialog its second,
  * the login the first to map after Enter. Keys go through the XTest extension (its
- * library is loaded at run time). Built and run by startMapped.sh.
+ * library is loaded at run time). START_MAPPED_LINGER_MS, when set, is how long it waits
+ * at the login before it ends the program. Built and run by startMapped.sh.
  *
  *   startMapped NAME PROGRAM [ARGS...]
  */
