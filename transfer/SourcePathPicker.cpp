@@ -179,7 +179,7 @@ Picker build(QWidget* window, std::function<void(const QString&)> onFolder,
     p.tbPath = box(window, QStringLiteral("tbPath"), 420, 1185, 5355, 360);
     p.caption->setBuddy(p.tbPath);
 
-    p.dirModel = new FolderTreeModel(window);
+    p.dirModel = new FolderTreeModel(nullptr, window);
     p.dirPath = new QTreeView(window);
     p.dirPath->setObjectName(QStringLiteral("dirPath"));
     p.dirPath->setModel(p.dirModel);

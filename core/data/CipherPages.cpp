@@ -89,8 +89,8 @@ void pbkdf2Block(const QByteArray& secret, const QByteArray& salt, int rounds, q
 }
 
 // The blocks of the key do not depend on each other: the second is made on a thread of
-// its own while this one makes the first.
-QByteArray pbkdf2(const QByteArray& secret, const QByteArray& salt, int rounds) {
+// its own while this one makes the first, unless oneThread.
+QByteArray pbkdf2(const QByteArray& secret, const QByteArray& salt, int rounds, bool oneThread) {
     if (rounds < 1) return {};
     QByteArray out(keySize, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(out.data());
@@ -100,7 +100,7 @@ QByteArray pbkdf2(const QByteArray& secret, const QByteArray& salt, int rounds) 
     for (int b = 1; b < blocks; ++b) {
         unsigned char* at = bytes + b * SHA_DIGEST_LENGTH;
         try {
-            if (rounds > 1000) {
+            if (rounds > 1000 && !oneThread) {
                 others.emplace_back(pbkdf2Block, std::cref(secret), std::cref(salt), rounds,
                                     quint32(b + 1), at, sizeOf(b));
                 continue;
@@ -152,9 +152,9 @@ QByteArray readSalt(const QString& path) {
     return salt.size() == saltSize ? salt : QByteArray();
 }
 
-QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds) {
+QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds, bool oneThread) {
     if (salt.size() != saltSize || password.isEmpty()) return {};
-    return pbkdf2(password, salt, rounds);
+    return pbkdf2(password, salt, rounds, oneThread);
 }
 
 QByteArray keySpec(const QByteArray& key, const QByteArray& salt) {
@@ -170,7 +170,7 @@ public:
         QByteArray hmacSalt = salt;
         for (char& c : hmacSalt)
             c = char(uchar(c) ^ hmacSaltMask);
-        const QByteArray hmacKey = pbkdf2(key, hmacSalt, hmacKeyRounds);
+        const QByteArray hmacKey = pbkdf2(key, hmacSalt, hmacKeyRounds, false);
         m_mac.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
         m_keyed.reset(m_mac ? EVP_MAC_CTX_new(m_mac.get()) : nullptr);
         char digest[] = "SHA1";

@@ -19,8 +19,11 @@ inline constexpr int kdfRounds = 64000;
 
 // The file's salt (its first 16 bytes); empty when the file is shorter.
 QByteArray readSalt(const QString& path);
-// The engine's key for password and salt (PBKDF2-HMAC-SHA1); empty on failure.
-QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds = kdfRounds);
+// The engine's key for password and salt (PBKDF2-HMAC-SHA1); empty on failure. Its two
+// blocks are made on two threads at once, unless oneThread (a key made ahead of its need,
+// which leaves the other core to the user's work).
+QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds = kdfRounds,
+                     bool oneThread = false);
 // The key text the engine takes for a derived key, so that it skips the derivation.
 QByteArray keySpec(const QByteArray& key, const QByteArray& salt);
 

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace db {
@@ -83,13 +85,33 @@ Status checkedBeforeOpen(const QString& path, const QString& password, bool crea
 QByteArray derivedKeyOf(const QByteArray& pass, const QByteArray& salt) {
     QByteArray key;
     if (!salt.isEmpty()) {
+        std::shared_future<QByteArray> prepared;
         {
             QMutexLocker lock(&layerLock());
             key = derivedKeys().value(salt + pass);
+            if (key.isEmpty()) prepared = preparedKeys().value(salt + pass);
         }
-        if (key.isEmpty()) key = cipherPages::deriveKey(pass, salt);
+        // One made ahead: the same key, sooner. One still being made is not waited for: made
+        // behind everything else, it may be slow to end on a busy machine.
+        if (key.isEmpty() && prepared.valid() &&
+            prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            key = prepared.get();
+        if (key.isEmpty()) {
+            ++keysDerivedByOpens;
+            key = cipherPages::deriveKey(pass, salt);
+        }
     }
     return key;
+}
+
+// The threads deriving keys ahead of their opens, with what each makes.
+struct KeyMaker {
+    std::thread thread;
+    std::shared_future<QByteArray> key;
+};
+std::vector<KeyMaker>& keyMakers() {
+    static auto* makers = new std::vector<KeyMaker>;
+    return *makers;
 }
 
 // A keyed handle whose first read went well. key is cleared when the engine took the
@@ -316,6 +338,62 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
 }
 
 } // namespace detail
+
+void prepareKey(const QString& path, const QString& password) {
+    if (path.isEmpty() || password.isEmpty()) return;
+    const QByteArray salt = cipherPages::readSalt(path);
+    if (salt.isEmpty()) return;
+    const QByteArray pass = password.toUtf8();
+    std::vector<KeyMaker> ended;
+    {
+        QMutexLocker lock(&layerLock());
+        if (derivedKeys().contains(salt + pass) || preparedKeys().contains(salt + pass)) return;
+        // The threads that have made theirs are let go of here, not all at the end.
+        auto& makers = keyMakers();
+        for (auto it = makers.begin(); it != makers.end();) {
+            if (it->key.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                ended.push_back(std::move(*it));
+                it = makers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto make = std::make_shared<std::packaged_task<QByteArray()>>([pass, salt] {
+            return cipherPages::deriveKey(pass, salt, cipherPages::kdfRounds, true);
+        });
+        KeyMaker maker{{}, make->get_future().share()};
+        try {
+            maker.thread = std::thread([make] {
+                // Behind the user's work on the same cores.
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+                (*make)();
+            });
+        } catch (const std::system_error&) {
+            return; // no thread to be had: the open derives it
+        }
+        preparedKeys().insert(salt + pass, maker.key);
+        makers.push_back(std::move(maker));
+    }
+    for (KeyMaker& m : ended)
+        m.thread.join();
+    // None is left running into the crypto library's own clean-up at exit.
+    static const bool waitAtExit = std::atexit(waitForPreparedKeys) == 0;
+    (void)waitAtExit;
+}
+
+void waitForPreparedKeys() {
+    std::vector<KeyMaker> makers;
+    {
+        QMutexLocker lock(&layerLock());
+        makers.swap(keyMakers());
+    }
+    for (KeyMaker& m : makers)
+        if (m.thread.joinable()) m.thread.join();
+}
+
+int keysDerivedAtOpen() {
+    return keysDerivedByOpens.load();
+}
 
 Status Connection::open(const QString& path, const QString& password) {
     return openHandle(path, password, false);

@@ -282,6 +282,15 @@ void holdPageChecks(bool hold);
 // check records nothing. Called before the program ends.
 void stopPageChecks();
 
+// Derives, on a thread of its own, the key an open of the year file at path with the
+// password needs, so that the open finds it made or waits only for the rest: for the file
+// the user is about to pick. Reads the file's first bytes alone; opens nothing.
+void prepareKey(const QString& path, const QString& password);
+// Waits for the keys being derived ahead (tests, and before the program ends).
+void waitForPreparedKeys();
+// The keys that opens in this run derived themselves, not ahead (tests).
+int keysDerivedAtOpen();
+
 // Forgets the keys derived and the files checked in this run (tests, benchmarks).
 void forgetKeys();
 

@@ -13,6 +13,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -64,6 +65,9 @@ QMutex& layerLock();
 QHash<const Connection*, QString>& openFiles();
 // Keys derived from the password in this run, by file salt and password.
 QHash<QByteArray, QByteArray>& derivedKeys();
+// Keys being derived, or derived, ahead of an open (prepareKey), by file salt and password;
+// not yet known to open their file.
+QHash<QByteArray, std::shared_future<QByteArray>>& preparedKeys();
 // Files whose every page was checked in this run.
 QHash<QString, CheckedFile>& checkedFiles();
 // Files found damaged in this run, as they were then, and what an open of one says.
@@ -75,6 +79,7 @@ QHash<QString, DamagedFile>& damagedFiles();
 // The checks running beside the program, by file.
 QHash<QString, std::shared_ptr<PageCheck>>& runningChecks();
 extern std::atomic<int> wholeChecks;
+extern std::atomic<int> keysDerivedByOpens;
 extern std::atomic<qint64> wholeCheckLimit;
 
 QString engineText(sqlite3* h);

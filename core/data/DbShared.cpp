@@ -96,6 +96,11 @@ QHash<QByteArray, QByteArray>& derivedKeys() {
     return *keys;
 }
 
+QHash<QByteArray, std::shared_future<QByteArray>>& preparedKeys() {
+    static auto* keys = new QHash<QByteArray, std::shared_future<QByteArray>>;
+    return *keys;
+}
+
 // Files whose every page was checked in this run, as they were when last checked or
 // last closed by this process; a file that has changed since is checked again.
 QHash<QString, CheckedFile>& checkedFiles() {
@@ -134,6 +139,7 @@ bool sameStamp(const CheckedFile& a, const CheckedFile& b) {
 }
 
 std::atomic<int> wholeChecks{0};
+std::atomic<int> keysDerivedByOpens{0};
 // Up to this size a file's whole check costs a few milliseconds, and is made at its open.
 std::atomic<qint64> wholeCheckLimit{qint64(16) << 20};
 
@@ -197,8 +203,10 @@ int defaultParts() {
 
 void forgetKeys() {
     stopPageChecks();
+    waitForPreparedKeys();
     QMutexLocker lock(&layerLock());
     derivedKeys().clear();
+    preparedKeys().clear();
     checkedFiles().clear();
     damagedFiles().clear();
 }

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileSystemModel>
 
-FolderTreeModel::FolderTreeModel(QObject* parent) : QSortFilterProxyModel(parent) {
+FolderTreeModel::FolderTreeModel(QAbstractFileIconProvider* icons, QObject* parent)
+    : QSortFilterProxyModel(parent) {
     m_files = new QFileSystemModel(this);
+    if (icons) m_files->setIconProvider(icons);
     m_files->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
     m_files->setRootPath(QDir::rootPath());
     setSourceModel(m_files);

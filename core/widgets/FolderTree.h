@@ -9,12 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 
 class FolderTreeModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    explicit FolderTreeModel(QObject* parent = nullptr);
+    // icons: the file-system model's icon provider from the start (the default one looks
+    // up the icon theme at once); it must outlive the model.
+    explicit FolderTreeModel(QAbstractFileIconProvider* icons = nullptr, QObject* parent = nullptr);
     ~FolderTreeModel() override;
 
     // The file-system model under it (folders and drives, the hidden ones too).

@@ -95,16 +95,36 @@ bool loadIntoSession(const YearFile& file, const std::function<void()>& moved) {
 
 // The folder view gathers every entry of a folder, its files too, though it shows
 // folders alone; the mime look-up the standard answers make for each file is the
-// dearest part of opening the dialog. Folders and drives keep the model's own icons.
+// dearest part of opening the dialog. Folders and drives keep the model's own icons,
+// looked up in the icon theme once (a look-up for every row asked the disk again each
+// time). The first look-up of a run reads the theme's index, several ms, so the dialog
+// opens with plain rows and takes the icons a moment after it shows. Asked on the
+// model's thread too: the icons are fixed once made.
 class FolderIcons : public QAbstractFileIconProvider {
 public:
-    using QAbstractFileIconProvider::icon;
+    // themed: the theme's icons; else none.
+    explicit FolderIcons(bool themed)
+        : m_folder(themed ? QAbstractFileIconProvider::icon(Folder) : QIcon()),
+          m_drive(themed ? QAbstractFileIconProvider::icon(Drive) : QIcon()) {}
     QIcon icon(const QFileInfo& info) const override {
-        return info.isDir() ? QAbstractFileIconProvider::icon(info) : QIcon();
+        if (!info.isDir()) return QIcon();
+        return info.isRoot() ? m_drive : m_folder;
+    }
+    // The model asks for these itself for every row whose own icon is none.
+    QIcon icon(IconType type) const override {
+        switch (type) {
+        case Folder: return m_folder;
+        case Drive: return m_drive;
+        case File: return QIcon();
+        default: return QAbstractFileIconProvider::icon(type);
+        }
     }
     QString type(const QFileInfo& info) const override {
         return info.isDir() ? QAbstractFileIconProvider::type(info) : QStringLiteral("File");
     }
+
+private:
+    const QIcon m_folder, m_drive;
 };
 
 } // namespace
@@ -162,9 +182,8 @@ frmOpen::frmOpen(QWidget* parent, Buttons buttons) : QDialog(parent), m_buttons(
     lblFolder->setGeometry(tw(this, 420), tw(this, 2985), tw(this, 4575), tw(this, 255));
 
     // The drive and folder lists of old are one folder view of the file system.
-    dirModel = new FolderTreeModel(this);
-    m_folderIcons = std::make_unique<FolderIcons>();
-    dirModel->files()->setIconProvider(m_folderIcons.get());
+    m_plainIcons = std::make_unique<FolderIcons>(false);
+    dirModel = new FolderTreeModel(m_plainIcons.get(), this);
     // The user's data folder lies under a hidden level; it stays reachable.
     dirModel->keepShown(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     dirOpen = new QTreeView(this);
@@ -278,6 +297,12 @@ bool frmOpen::programFolderAsked() {
 
 void frmOpen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!m_folderIcons)
+        QTimer::singleShot(300, this, [this] {
+            if (m_folderIcons || !dirModel) return;
+            m_folderIcons = std::make_unique<FolderIcons>(true);
+            dirModel->files()->setIconProvider(m_folderIcons.get());
+        });
     if (m_followFolder)
         m_folderScroll->start();
     if (m_centred)
@@ -330,9 +355,19 @@ void frmOpen::refreshFiles() {
     m_currentBeforePress = nullptr;
     fileOpen->clear();
     const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QString newest;
+    qint16 newestYear = 0;
     for (const QString& n : names)
-        if (mdb.match(n).hasMatch() && !gMain::isKeptJetCopy(n))
+        if (mdb.match(n).hasMatch() && !gMain::isKeptJetCopy(n)) {
             fileOpen->addItem(n);
+            if (const qint16 y = gMain::finYear(n); y > 0 && y >= newestYear) {
+                newestYear = y;
+                newest = n;
+            }
+        }
+    // The folder's latest year is the usual pick: its key is derived while the user looks,
+    // where the open would wait tens of ms for it.
+    if (!newest.isEmpty()) db::prepareKey(gMain::dataFilePath(m_folder, newest), databasePassword());
 }
 
 void frmOpen::fileOpen_Click(QListWidgetItem* item) {
@@ -340,6 +375,7 @@ void frmOpen::fileOpen_Click(QListWidgetItem* item) {
         return;
     // The name as it is on disk: another letter case names another file here.
     tbPath->setText(item->text());
+    db::prepareKey(gMain::dataFilePath(m_folder, item->text()), databasePassword());
     const QFileInfo fi(QDir(m_folder).filePath(item->text()));
     // The file's own read-only mark (its owner may not write it).
     if (fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner)) {

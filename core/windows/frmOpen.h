@@ -136,5 +136,7 @@ private:
     bool m_followFolder = true;
     QTimer* m_folderScroll = nullptr;
     QListWidgetItem* m_currentBeforePress = nullptr;
-    std::unique_ptr<QAbstractFileIconProvider> m_folderIcons; // the folder model's; outlives it
+    // The folder model's, first without icons, then with the theme's; both outlive it (its
+    // thread may still ask the first).
+    std::unique_ptr<QAbstractFileIconProvider> m_plainIcons, m_folderIcons;
 };

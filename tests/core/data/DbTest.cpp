@@ -344,3 +344,57 @@ TEST(DbStatements, ASchemaChangeShowsInTheNextReadOfTheSameText) {
     EXPECT_EQ(rows->first().count(), 19);
     EXPECT_EQ(rows->first().text(QStringLiteral("Extra")), QStringLiteral("x"));
 }
+
+TEST(DbOpen, AKeyMadeAheadServesOnlyTheOpenItWasMadeFor) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok()) << fx.error().toStdString();
+    YearFixture other;
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    db::forgetKeys();
+
+    // Made ahead: the open derives nothing itself.
+    db::prepareKey(fx.path(), fx.password());
+    db::prepareKey(fx.path(), fx.password()); // asked twice: one key
+    db::waitForPreparedKeys();
+    int derived = db::keysDerivedAtOpen();
+    {
+        db::Connection conn;
+        ASSERT_TRUE(conn.open(fx.path(), fx.password()).ok());
+        EXPECT_EQ(db::keysDerivedAtOpen(), derived);
+        EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT count(*) FROM Heads")).ok());
+    }
+    // Another password, or another file (its own salt), is not served by it.
+    {
+        db::Connection conn;
+        const Status s = conn.open(fx.path(), QStringLiteral("not-the-key"));
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QStringLiteral("password"))) << s.error().toStdString();
+    }
+    derived = db::keysDerivedAtOpen();
+    {
+        db::Connection conn;
+        ASSERT_TRUE(conn.open(other.path(), other.password()).ok());
+        EXPECT_EQ(db::keysDerivedAtOpen(), derived + 1);
+    }
+    // A key made ahead with a wrong password only fails the open as that password would.
+    db::forgetKeys();
+    db::prepareKey(fx.path(), QStringLiteral("not-the-key"));
+    db::waitForPreparedKeys();
+    {
+        db::Connection conn;
+        EXPECT_FALSE(conn.open(fx.path(), QStringLiteral("not-the-key")).ok());
+        EXPECT_TRUE(conn.open(fx.path(), fx.password()).ok());
+    }
+    // Nothing to read a salt from: nothing is made, nothing is created.
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("NONE2007.MDB"));
+    db::prepareKey(missing, fx.password());
+    db::prepareKey(dir.path(), fx.password());
+    EXPECT_FALSE(QFile::exists(missing));
+    // Forgotten keys are derived again.
+    db::forgetKeys();
+    derived = db::keysDerivedAtOpen();
+    db::Connection again;
+    ASSERT_TRUE(again.open(fx.path(), fx.password()).ok());
+    EXPECT_EQ(db::keysDerivedAtOpen(), derived + 1);
+}
