@@ -94,8 +94,13 @@ QByteArray derivedKeyOf(const QByteArray& pass, const QByteArray& salt) {
         // One made ahead: the same key, sooner. One still being made is not waited for: made
         // behind everything else, it may be slow to end on a busy machine.
         if (key.isEmpty() && prepared.valid() &&
-            prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            key = prepared.get();
+            prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            try {
+                key = prepared.get();
+            } catch (...) {
+                key.clear(); // it failed (out of memory): derived below
+            }
+        }
         if (key.isEmpty()) {
             ++keysDerivedByOpens;
             key = cipherPages::deriveKey(pass, salt);

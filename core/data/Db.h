@@ -283,8 +283,9 @@ void holdPageChecks(bool hold);
 void stopPageChecks();
 
 // Derives, on a thread of its own, the key an open of the year file at path with the
-// password needs, so that the open finds it made or waits only for the rest: for the file
-// the user is about to pick. Reads the file's first bytes alone; opens nothing.
+// password needs, so that a later open finds it made (one not made yet, the open derives
+// itself): for the file the user is about to pick. Reads the file's first bytes alone;
+// opens nothing.
 void prepareKey(const QString& path, const QString& password);
 // Waits for the keys being derived ahead (tests, and before the program ends).
 void waitForPreparedKeys();
