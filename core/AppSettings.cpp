@@ -68,7 +68,17 @@ QString getText(const QString& section, const QString& key, const QString& defau
 
 void set(const QString& section, const QString& key, const QVariant& value) {
     auto s = open();
-    s->setValue(keyOf(section, key), value);
+    const QString k = keyOf(section, key);
+    // The same text again (the folder of each open): the store is not written and synced
+    // to disk once more, only kept owner-only.
+    if (value.typeId() == QMetaType::QString && s->contains(k)) {
+        const QVariant stored = s->value(k);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == value.toString()) {
+            createOwnerOnly(s->fileName());
+            return;
+        }
+    }
+    s->setValue(k, value);
     writeAndRestrict(*s);
 }
 

@@ -371,6 +371,7 @@ void prepareKey(const QString& path, const QString& password) {
             maker.thread = std::thread([make] {
                 // Behind the user's work on the same cores.
                 setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+                pageCipher::fetchAhead(); // the open's other first-time cost
                 (*make)();
             });
         } catch (const std::system_error&) {

@@ -341,6 +341,10 @@ bool knownLayout(const CallTable& t) {
 
 } // namespace
 
+void fetchAhead() {
+    cipherNamed("aes-256-cbc");
+}
+
 QString engineVersion() {
     sqlite3* h = nullptr;
     QString version;

@@ -24,5 +24,8 @@ Calls current();
 bool use(Calls calls);
 // The engine's version, as "PRAGMA cipher_version" gives it.
 QString engineVersion();
+// Fetches the pages' cipher for the process ahead of the first keyed open: the first fetch
+// of a run loads the crypto library's configuration and algorithm tables, a few ms.
+void fetchAhead();
 
 } // namespace pageCipher

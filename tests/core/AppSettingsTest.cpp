@@ -66,6 +66,34 @@ TEST_F(Settings, SectionAndKeyNamesAreCaseBlind) {
     EXPECT_EQ(appSettings::fileName(), m_dir.filePath(QStringLiteral("s.ini")));
 }
 
+// Each write of the store puts a new file in place: its inode tells whether it was written.
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(Settings, TheSameTextAgainLeavesTheStoreUnwrittenButOwnerOnly) {
+    const QString file = appSettings::fileName();
+    appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), QStringLiteral("/data/books"));
+    const ino_t first = inodeOf(file);
+    ASSERT_NE(first, ino_t(0));
+    appSettings::set(QStringLiteral("SOURCE"), QStringLiteral("path"), QStringLiteral("/data/books"));
+    EXPECT_EQ(inodeOf(file), first);
+    // A store widened from outside meanwhile is narrowed all the same.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), QStringLiteral("/data/books"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+    // Another text, or a number, is written.
+    appSettings::set(QStringLiteral("Source"), QStringLiteral("Path"), QStringLiteral("/data/other"));
+    EXPECT_NE(inodeOf(file), first);
+    EXPECT_EQ(appSettings::getText(QStringLiteral("Source"), QStringLiteral("Path")), QStringLiteral("/data/other"));
+    appSettings::set(QStringLiteral("Settings"), QStringLiteral("Zoom"), 3);
+    appSettings::set(QStringLiteral("Settings"), QStringLiteral("Zoom"), 4);
+    EXPECT_EQ(appSettings::get(QStringLiteral("Settings"), QStringLiteral("Zoom")).toInt(), 4);
+}
+
 TEST_F(Settings, SecretsAreWrittenOnFirstUseOnly) {
     int made = 0;
     auto make = [&] {
