@@ -299,7 +299,7 @@ void frmOpen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_folderIcons)
         QTimer::singleShot(300, this, [this] {
-            if (m_folderIcons || !dirModel) return;
+            if (m_folderIcons) return;
             m_folderIcons = std::make_unique<FolderIcons>(true);
             dirModel->files()->setIconProvider(m_folderIcons.get());
         });
