@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -214,7 +215,8 @@ private:
 
 // Checks pages [first, last] (1-based) of the open file into out.
 void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, int pageSize,
-                qint64 first, qint64 last, Scan& out, const std::atomic<bool>* stop = nullptr) {
+                qint64 first, qint64 last, Scan& out, const ScanLimits& limits = {}) {
+    const std::atomic<bool>* stop = limits.stop;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || !f.seek((first - 1) * pageSize)) {
         out.readFailed = true;
@@ -228,6 +230,10 @@ void checkRange(const QString& path, const PageMac& mac, const QByteArray& key, 
         if (stop && stop->load(std::memory_order_relaxed)) {
             out.cancelled = true;
             return;
+        }
+        if (limits.yieldNow && limits.yieldNow()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
         }
         buffer = f.read(qint64(pageSize) * qMin<qint64>(pagesPerRead, last - pgno));
         if (buffer.isEmpty() || buffer.size() % pageSize != 0) {
@@ -296,7 +302,7 @@ Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, in
     const qint64 each = (out.pages + parts - 1) / parts;
     const auto range = [&](int i) {
         checkRange(path, *mac, key, pageSize, i * each + 1, qMin(out.pages, (i + 1) * each),
-                   results[size_t(i)], limits.stop);
+                   results[size_t(i)], limits);
     };
     for (int i = 1; i < parts; ++i) {
         try {
@@ -305,7 +311,7 @@ Scan scan(const QString& path, const QByteArray& key, const QByteArray& salt, in
             range(i); // no thread to be had: checked here, after all
         }
     }
-    checkRange(path, *mac, key, pageSize, 1, qMin(out.pages, each), results[0], limits.stop);
+    checkRange(path, *mac, key, pageSize, 1, qMin(out.pages, each), results[0], limits);
     for (auto& w : workers)
         w.join();
     for (const Scan& r : results)

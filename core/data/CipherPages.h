@@ -47,6 +47,7 @@ struct Scan {
 struct ScanLimits {
     int threads = 0;                           // 0: every core
     const std::atomic<bool>* stop = nullptr;   // set: the check ends early, cancelled
+    bool (*yieldNow)() = nullptr;              // true: the check waits before its next pages
 };
 
 // Checks the HMAC of every page of the file at path with key (salt is the file's).

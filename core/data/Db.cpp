@@ -436,6 +436,7 @@ Status Connection::scanRuns(const QString& sql, const std::vector<QVariantList>&
     // too: a reader is locked by nobody else, so its column reads take no lock, and each
     // opens on the thread it reads on.
     const int readers = std::min(parts, usableCores());
+    const detail::Counted reading(detail::readsInParts);
     std::vector<Status> results(parts, Status::success());
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};

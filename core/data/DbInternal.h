@@ -81,6 +81,18 @@ QHash<QString, std::shared_ptr<PageCheck>>& runningChecks();
 extern std::atomic<int> wholeChecks;
 extern std::atomic<int> keysDerivedByOpens;
 extern std::atomic<qint64> wholeCheckLimit;
+// A check beside the program waits while the program reads a table on all its cores, unless
+// someone waits for the check: the program's own reads come first.
+extern std::atomic<int> readsInParts;
+extern std::atomic<int> pageCheckWaiters;
+bool pageChecksYield();
+struct Counted {
+    std::atomic<int>& n;
+    explicit Counted(std::atomic<int>& c) : n(c) { ++n; }
+    ~Counted() { --n; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+};
 
 QString engineText(sqlite3* h);
 QString failureText(int rc, const QString& engine);

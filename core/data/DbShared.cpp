@@ -143,6 +143,13 @@ std::atomic<int> keysDerivedByOpens{0};
 // Up to this size a file's whole check costs a few milliseconds, and is made at its open.
 std::atomic<qint64> wholeCheckLimit{qint64(16) << 20};
 
+std::atomic<int> readsInParts{0};
+std::atomic<int> pageCheckWaiters{0};
+bool pageChecksYield() {
+    return readsInParts.load(std::memory_order_relaxed) > 0 &&
+           pageCheckWaiters.load(std::memory_order_relaxed) == 0;
+}
+
 // The checks running beside the program, by file.
 QHash<QString, std::shared_ptr<PageCheck>>& runningChecks() {
     static auto* checks = new QHash<QString, std::shared_ptr<PageCheck>>;

@@ -131,7 +131,7 @@ std::shared_ptr<PageCheck> startPageCheck(const QString& file, const QString& pa
                 while (pageChecksHeld && !job->stop)
                     pageChecksReleased().wait(&layerLock());
             }
-            const cipherPages::ScanLimits limits{threads, &job->stop};
+            const cipherPages::ScanLimits limits{threads, &job->stop, pageChecksYield};
             const cipherPages::Scan scan =
                 cipherPages::scan(job->path, job->stamp.key, job->stamp.salt,
                                   QByteArray(kCipherPageSize).toInt(), limits);
@@ -180,6 +180,7 @@ Status Connection::awaitPageCheck() {
     if (!m_pageCheck) return Status::success();
     QString damage;
     {
+        const Counted waiting(pageCheckWaiters);
         QMutexLocker lock(&layerLock());
         while (m_pageCheck->state == PageCheck::State::Running)
             m_pageCheck->done.wait(&layerLock());
@@ -206,6 +207,7 @@ void setDamageNotifier(std::function<void(const QString& text)> notify) {
 }
 
 void waitForPageChecks() {
+    const Counted waiting(pageCheckWaiters);
     QMutexLocker lock(&layerLock());
     const auto checks = unjoinedChecks();
     for (const auto& c : checks)

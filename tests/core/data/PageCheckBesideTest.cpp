@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -271,5 +274,57 @@ TEST(DbPageCheckBeside, ALargeFileWithAJournalToPlayBackIsCheckedWholeAtOpen) {
             QDir(y.fx.folder()).entryList({y.fx.fileName() + QStringLiteral(".kept-*")}, QDir::Files);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(readAll(y.fx.folder() + u'/' + kept[0]) == c.file);
+    }
+}
+
+TEST(DbPageCheckBeside, TheCheckWaitsWhileATableIsReadInPartsUnlessSomebodyWaitsForIt) {
+    LargeYear y;
+    ASSERT_GT(y.pages(), 6);
+    LargeFiles large;
+    const QString path = y.fx.path();
+    const struct {
+        const char* what;
+        bool write; // a save on another connection, else the benchmarks' wait
+    } waiters[] = {{"a save on another connection", true}, {"a wait for the checks", false}};
+    for (const auto& w : waiters) {
+        SCOPED_TRACE(w.what);
+        db::forgetKeys(); // a new run, and no record: the open checks the file beside
+        for (const QString& record : large.records())
+            ASSERT_TRUE(QFile::remove(large.recordDir.filePath(record)));
+        db::holdPageChecks(true);
+        db::Connection conn, other;
+        ASSERT_TRUE(conn.open(path, y.fx.password()).ok()) << conn.lastError().toStdString();
+        ASSERT_TRUE(other.open(path, y.fx.password()).ok()) << other.lastError().toStdString();
+        std::atomic<bool> first{true};
+        bool endedWhileRead = true, endedForWaiter = false;
+        Status saved = Status::success();
+        std::thread saver;
+        const Status read = conn.scanInParts(
+            QStringLiteral("Transactions"),
+            QStringLiteral("SELECT Rec FROM Transactions WHERE rowid >= ? AND rowid < ?"), {},
+            {50, 4}, [&](int, const db::Cursor&) {
+                if (!first.exchange(false)) return true;
+                db::holdPageChecks(false);
+                QThread::msleep(300); // the check of so few pages takes a millisecond
+                endedWhileRead = !large.records().isEmpty();
+                if (w.write) {
+                    saver = std::thread([&] {
+                        saved = other.exec(
+                            QStringLiteral("INSERT INTO FDs (Code, FDCode) VALUES (?, ?)"),
+                            {QStringLiteral("F1"), QStringLiteral("FD 1")});
+                    });
+                    for (int i = 0; i < 500 && large.records().isEmpty(); ++i)
+                        QThread::msleep(10);
+                } else {
+                    db::waitForPageChecks();
+                }
+                endedForWaiter = large.records().size() == 1;
+                return true;
+            });
+        if (saver.joinable()) saver.join();
+        EXPECT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_FALSE(endedWhileRead) << "the check waits behind the read";
+        EXPECT_TRUE(endedForWaiter) << "but not behind one that waits for it";
+        EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
     }
 }
