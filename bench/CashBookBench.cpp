@@ -64,6 +64,10 @@ BenchYear::BenchYear(int rows) {
     options.year = spec.finYear;
     options.yearFile = year.path;
     options.connStr = db::makeConnectionString(year.path, key);
+    // A year the program opened in an earlier run has its pages' whole check recorded, and
+    // a later open checks only its ends. A fresh copy's first open here checks it whole
+    // beside the reads instead, on one of two cores: done once before anything is timed.
+    if (db::Connection conn; conn.open(year.path, key)) db::waitForPageChecks();
     ok = true;
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <random>
+#include <unistd.h>
 
 namespace bench {
 
@@ -133,6 +134,9 @@ Result<SyntheticYear> createSyntheticYear(const QString& path, const QString& pa
                                           const SyntheticYearSpec& spec) {
     const QString kept = keptYear(password, spec);
     if (!kept.isEmpty() && QFile::exists(kept) && QFile::copy(kept, path)) {
+        // On disk before anything is timed, as a year the program opens was written long
+        // before: hundreds of MB still being written back share the machine with the run.
+        if (QFile copy(path); copy.open(QIODevice::ReadWrite)) ::fsync(copy.handle());
         SyntheticYear out = outline(path, spec);
         out.transactions = spec.transactions;
         return out;
