@@ -299,10 +299,13 @@ TEST(DbPageCheckBeside, TheCheckWaitsWhileATableIsReadInPartsUnlessSomebodyWaits
         bool endedWhileRead = true, endedForWaiter = false;
         Status saved = Status::success();
         std::thread saver;
+        // Two parts, so that no reader takes a part after the save has begun: a part begun
+        // then would wait for the save, and the save waits for the read to end. The read ends
+        // at its first row, once the waiter has had its check.
         const Status read = conn.scanInParts(
             QStringLiteral("Transactions"),
             QStringLiteral("SELECT Rec FROM Transactions WHERE rowid >= ? AND rowid < ?"), {},
-            {50, 4}, [&](int, const db::Cursor&) {
+            {100, 2}, [&](int, const db::Cursor&) {
                 if (!first.exchange(false)) return true;
                 db::holdPageChecks(false);
                 QThread::msleep(300); // the check of so few pages takes a millisecond
@@ -319,7 +322,7 @@ TEST(DbPageCheckBeside, TheCheckWaitsWhileATableIsReadInPartsUnlessSomebodyWaits
                     db::waitForPageChecks();
                 }
                 endedForWaiter = large.records().size() == 1;
-                return true;
+                return false;
             });
         if (saver.joinable()) saver.join();
         EXPECT_TRUE(read.ok()) << read.error().toStdString();
