@@ -35,8 +35,8 @@ namespace {
 // the column's case-blind compare on every row costs more too. A period's read keeps the
 // test, which its index answers before a row is looked up.
 const char* const kRows =
-    "SELECT Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, Receipts, "
-    "Payments FROM Transactions WHERE ";
+    "SELECT each_row(Rec, RDate, Code, Narration, Cheque, Ch_Date, Voucher_No, Receipt_No, "
+    "Receipts, Payments) FROM Transactions WHERE ";
 const char* const kPartRows = "rowid >= ? AND rowid < ?";
 const char* const kPeriodRows = "Code <> 'C' AND RDate >= ? AND RDate <= ?";
 const char* const kBefore =
@@ -207,10 +207,22 @@ db::Connection::PartSplit& readSplit() {
 class ShortCodes {
 public:
     static bool fits(QUtf8StringView code) { return code.size() <= 7; }
+    // The bytes as they stand in memory, read in whole words that stay inside the text:
+    // two that overlap hold the same bytes at the same places.
     static quint64 keyOf(QUtf8StringView code) {
+        const auto* p = reinterpret_cast<const unsigned char*>(code.data());
+        const size_t n = size_t(code.size());
         quint64 key = 0;
-        std::memcpy(&key, code.data(), size_t(code.size()));
-        return key | quint64(code.size()) << 56 | quint64(1) << 63; // never 0
+        if (n >= 4) {
+            quint32 lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + n - 4, 4);
+            key = quint64(lo) | quint64(hi) << (8 * (n - 4));
+        } else if (n > 0) {
+            key = quint64(p[0]) | quint64(p[n / 2]) << (8 * (n / 2)) |
+                  quint64(p[n - 1]) << (8 * (n - 1));
+        }
+        return key | quint64(n) << 56 | quint64(1) << 63; // never 0
     }
     // The index kept for the key; -1 when there is none.
     qint64 find(quint64 key) const {
@@ -280,8 +292,9 @@ private:
 };
 
 // What is read of one part of the rows: a whole year's part writes them straight into its
-// stretch of the report's block, a period's one into a list of its own.
-struct Part {
+// stretch of the report's block, a period's one into a list of its own. Each on lines of its
+// own: readers on two cores write their parts' counts at every row.
+struct alignas(128) Part {
     Reader* reader = nullptr; // the thread's that reads it, from its first row
     std::vector<Line> grown;
     Line* region = nullptr;

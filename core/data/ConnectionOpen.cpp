@@ -339,6 +339,7 @@ Result<sqlite3*> keyedHandle(const QString& path, const QByteArray& key, bool cr
     // Another program writing the file holds it for a moment; wait before calling it foreign.
     sqlite3_busy_timeout(h, 2000);
     registerPaiseSum(h);
+    registerEachRow(h);
     return h;
 }
 

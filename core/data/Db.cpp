@@ -337,12 +337,16 @@ Status Connection::scan(const QString& sql, const QVariantList& params,
             explicit Hold(sqlite3_mutex* mutex) : m(mutex) { sqlite3_mutex_enter(m); }
             ~Hold() { sqlite3_mutex_leave(m); }
         } hold(sqlite3_db_mutex(m_db));
-        Cursor cursor(stmt);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            cursor.next();
-            if (!fn(cursor)) {
-                rc = SQLITE_DONE;
-                break;
+        if (detail::readsInOneStep(sql)) {
+            rc = detail::stepEachRow(stmt, fn);
+        } else {
+            Cursor cursor(stmt);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                cursor.next();
+                if (!fn(cursor)) {
+                    rc = SQLITE_DONE;
+                    break;
+                }
             }
         }
     }

@@ -109,9 +109,12 @@ public:
 
 private:
     friend class Connection;
+    friend struct RowCalls;
     explicit Cursor(sqlite3_stmt* stmt);
+    Cursor(void* const* values, int count); // the engine's values
     void next();
-    sqlite3_stmt* m_stmt;
+    sqlite3_stmt* m_stmt = nullptr;
+    void* const* m_values = nullptr; // a call's arguments, in place of the statement's row
     int m_count = -1;
 };
 
@@ -154,6 +157,11 @@ public:
                    const std::function<bool(const Row&)>& fn);
     // Streams rows to fn as a Cursor over the statement; fn returns false to stop early.
     // A failing step stops the scan and fails it, whatever rows went before.
+    // A select of one call of each_row() over a row's values ("SELECT each_row(a, b) FROM
+    // ...") is read in one step of the engine, which gives fn each row's values as it reads
+    // them: a large read neither returns from the engine nor reads a value through the
+    // statement for every row. Its rows come to fn as the same select without the call
+    // would give them.
     Status scan(const QString& sql, const QVariantList& params,
                 const std::function<bool(const Cursor&)>& fn);
     // Another handle on this connection's file that can only read, for reading on another

@@ -13,6 +13,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -20,10 +21,12 @@
 #include <sys/stat.h>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
 class Connection;
+class Cursor;
 
 // A year file as it was at a moment: a change to it shows in one of these.
 struct CheckedFile {
@@ -86,6 +89,15 @@ extern std::atomic<qint64> wholeCheckLimit;
 extern std::atomic<int> readsInParts;
 extern std::atomic<int> pageCheckWaiters;
 bool pageChecksYield();
+
+// each_row(), the call a select of rows read in one step makes for each row.
+void registerEachRow(sqlite3* handle);
+// Whether sql is such a select.
+bool readsInOneStep(const QString& sql);
+// Steps such a select to its end, fn called for each row from inside the step; the step's
+// end as the engine gives it (SQLITE_DONE also when fn stopped the read).
+int stepEachRow(sqlite3_stmt* stmt, const std::function<bool(const Cursor&)>& fn);
+
 struct Counted {
     std::atomic<int>& n;
     explicit Counted(std::atomic<int>& c) : n(c) { ++n; }

@@ -1,8 +1,11 @@
 // A statement's rows: the collected Row and the Cursor read in place.
 #include "core/data/Db.h"
+#include "core/data/DbInternal.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <exception>
+#include <functional>
 #include <limits>
 
 namespace db {
@@ -71,24 +74,28 @@ qint64 Row::rowId() const {
 
 Cursor::Cursor(sqlite3_stmt* stmt) : m_stmt(stmt) {}
 
+Cursor::Cursor(void* const* values, int count) : m_values(values), m_count(count) {}
+
 void Cursor::next() {
     // Taken after the first step, as forEach takes its names.
     if (m_count < 0) m_count = sqlite3_column_count(m_stmt);
 }
 
 QString Cursor::name(int column) const {
-    if (column < 0 || column >= m_count) return {};
+    if (column < 0 || column >= m_count || !m_stmt) return {};
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
 // The scan holds the connection's mutex, so the values of the row are protected while
 // the callback reads them, and each read takes no lock of its own.
-static sqlite3_value* valueAt(sqlite3_stmt* stmt, int count, int column) {
-    return column >= 0 && column < count ? sqlite3_column_value(stmt, column) : nullptr;
+static sqlite3_value* valueAt(sqlite3_stmt* stmt, void* const* values, int count, int column) {
+    if (column < 0 || column >= count) return nullptr;
+    return values ? static_cast<sqlite3_value*>(values[column])
+                  : sqlite3_column_value(stmt, column);
 }
 
 Cursor::Type Cursor::type(int column) const {
-    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    sqlite3_value* v = valueAt(m_stmt, m_values, m_count, column);
     switch (v ? sqlite3_value_type(v) : SQLITE_NULL) {
     case SQLITE_INTEGER:
         return Type::Integer;
@@ -104,17 +111,17 @@ Cursor::Type Cursor::type(int column) const {
 }
 
 qint64 Cursor::integer(int column) const {
-    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    sqlite3_value* v = valueAt(m_stmt, m_values, m_count, column);
     return v ? sqlite3_value_int64(v) : 0;
 }
 
 double Cursor::number(int column) const {
-    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    sqlite3_value* v = valueAt(m_stmt, m_values, m_count, column);
     return v ? sqlite3_value_double(v) : 0;
 }
 
 QUtf8StringView Cursor::utf8(int column) const {
-    sqlite3_value* v = valueAt(m_stmt, m_count, column);
+    sqlite3_value* v = valueAt(m_stmt, m_values, m_count, column);
     if (!v) return {};
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return p ? QUtf8StringView(p, sqlite3_value_bytes(v)) : QUtf8StringView();
@@ -150,5 +157,65 @@ qint64 Cursor::paise(int column) const {
     }
     return qint64(r + (r < 0 ? -0.5 : 0.5));
 }
+
+// ---------------------------------------------------------------- each_row
+
+// The scan whose each_row() select this thread is stepping: the engine calls each_row on
+// the thread that steps it. A scan inside the callback of another keeps the outer one.
+struct RowCalls {
+    const std::function<bool(const Cursor&)>* fn;
+    RowCalls* outer;
+    bool stopped = false;
+    std::exception_ptr thrown;
+
+    static thread_local RowCalls* current;
+
+    static void step(sqlite3_context* ctx, int count, sqlite3_value** values) {
+        RowCalls* calls = current;
+        if (!calls) {
+            sqlite3_result_error(ctx, "each_row() is read by a scan only", -1);
+            return;
+        }
+        // An error ends the statement's step at this row: the engine reads no further.
+        try {
+            if ((*calls->fn)(Cursor(reinterpret_cast<void* const*>(values), count))) return;
+            calls->stopped = true;
+        } catch (...) {
+            calls->thrown = std::current_exception();
+        }
+        sqlite3_result_error(ctx, "the scan stopped", -1);
+    }
+    static void final(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+};
+
+thread_local RowCalls* RowCalls::current = nullptr;
+
+namespace detail {
+
+void registerEachRow(sqlite3* handle) {
+    sqlite3_create_function_v2(handle, "each_row", -1, SQLITE_UTF8, nullptr, nullptr,
+                               RowCalls::step, RowCalls::final, nullptr);
+}
+
+bool readsInOneStep(const QString& sql) {
+    return sql.startsWith(QLatin1String("SELECT each_row("));
+}
+
+int stepEachRow(sqlite3_stmt* stmt, const std::function<bool(const Cursor&)>& fn) {
+    RowCalls calls{&fn, RowCalls::current, false, {}};
+    RowCalls::current = &calls;
+    int rc = sqlite3_step(stmt);
+    RowCalls::current = calls.outer;
+    if (calls.thrown) {
+        sqlite3_reset(stmt);
+        std::rethrow_exception(calls.thrown);
+    }
+    if (calls.stopped) return SQLITE_DONE;
+    // The one row of the call's end.
+    if (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+    return rc;
+}
+
+} // namespace detail
 
 } // namespace db

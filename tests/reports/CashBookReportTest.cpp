@@ -8,6 +8,7 @@
 #include "reports/RowKinds.h"
 #include "tests/reports/CashBookTestYear.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -516,5 +517,52 @@ TEST_F(CashBookReport, EveryFieldOfAnEntryReadsAsStored) {
             ASSERT_EQ(cellText(l, Field::Payments), "1.25");
         }
         expectDaysBalance(r, paise(10.0));
+    }
+}
+
+// Codes that share their bytes at every length up to the longest looked up by its bytes, and
+// past it: each entry shows its own code and head, read in one part and in several.
+TEST_F(CashBookReport, CodesThatShareTheirBytesKeepTheirOwnHeads) {
+    // For each length, codes that differ in their first, a middle or their last byte only.
+    QStringList codes;
+    for (int n = 1; n <= 9; ++n) {
+        const QString base = QStringLiteral("A1B2C3D4E").left(n);
+        for (const int at : {0, n / 2, n - 1}) {
+            QString other = base;
+            other[at] = QLatin1Char('z');
+            codes << other;
+        }
+        codes << base;
+    }
+    codes.removeDuplicates();
+    codes << QStringLiteral("A1 ") << QStringLiteral(" A1");
+    QSet<QString> heads;
+    for (const QString& code : codes)
+        if (!heads.contains(code.trimmed()))
+            y.head(*heads.insert(code.trimmed()), QStringLiteral("Head of ") + code.trimmed());
+    {
+        db::Transaction tx(*y.conn);
+        for (int i = 0; i < 300; ++i)
+            y.row(QStringLiteral("2007-04-%1").arg(1 + i % 20, 2, 10, QLatin1Char('0')),
+                  codes[i % codes.size()], 1, 0, QStringLiteral("e%1").arg(i));
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    struct Restore {
+        ~Restore() { setReadSplit({}); }
+    } restore;
+    for (const db::Connection::PartSplit split :
+         {db::Connection::PartSplit{25000, 1}, db::Connection::PartSplit{50, 4}}) {
+        setReadSplit(split);
+        const Report r = run(y.options(kindCashBook));
+        int entries = 0;
+        for (const Line& l : r.lines) {
+            if (l.kind != rowKind::entry) continue;
+            ++entries;
+            const int i = cellText(l, Field::Desc).mid(1).toInt();
+            const QString& code = codes[i % codes.size()];
+            ASSERT_EQ(cellText(l, Field::Code), code) << i;
+            ASSERT_EQ(cellText(l, Field::Head), QStringLiteral("Head of ") + code.trimmed()) << i;
+        }
+        EXPECT_EQ(entries, 300);
     }
 }

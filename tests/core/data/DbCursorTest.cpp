@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sched.h>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -361,4 +362,137 @@ TEST(DbCursor, AReaderSeesEveryRowAndEverySaveBetweenItsReads) {
             parts.insert(parts.end(), p.begin(), p.end());
         EXPECT_EQ(parts, one);
     }
+}
+
+// A select of each_row() over a row's values is read in one step of the engine: the callback
+// sees what the plain select gives, stops it, fails with the engine's reason, may throw and
+// may scan again inside, and a stop inside a transaction leaves the transaction open.
+TEST(DbCursor, RowsReadInOneStepComeAsThePlainSelectGivesThem) {
+    YearFixture fx;
+    ASSERT_TRUE(fx.ok());
+    auto conn = fx.open();
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Mixed (a, b)")).ok());
+    const QVariantList values = {qint64(7), 2.5, QStringLiteral("Śrī ₹"), QString(), QVariant(),
+                                 QByteArray("\x00\xff", 2), qint64(-9000000000LL)};
+    for (const QVariant& v : values)
+        ASSERT_TRUE(
+            conn->exec(QStringLiteral("INSERT INTO Mixed (a, b) VALUES (?, 1)"), {v}).ok());
+    const auto read = [&](const QString& columns) {
+        QStringList out;
+        const Status s = conn->scan(
+            QStringLiteral("SELECT %1 FROM Mixed WHERE b = ? ORDER BY rowid").arg(columns), {1},
+            [&](const db::Cursor& c) {
+                EXPECT_EQ(c.count(), 3);
+                out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                           .arg(int(c.type(0)))
+                           .arg(c.text(0))
+                           .arg(c.integer(0))
+                           .arg(c.number(0))
+                           .arg(c.paise(1))
+                           .arg(c.text(2));
+                EXPECT_TRUE(c.isNull(3));
+                return true;
+            });
+        EXPECT_TRUE(s.ok()) << s.error().toStdString();
+        return out;
+    };
+    const QStringList plain = read(QStringLiteral("a, b, a || 'x'"));
+    EXPECT_EQ(plain.size(), values.size());
+    EXPECT_EQ(read(QStringLiteral("each_row(a, b, a || 'x')")), plain);
+
+    ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Five (x INTEGER)")).ok());
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Five VALUES (?)"), {i}).ok());
+    const QString five = QStringLiteral(
+        "SELECT each_row(x, x + 0 * abs(-9223372036854775807 - (x = ?))) FROM Five");
+    struct Case {
+        const char* what;
+        int failAt;    // 0: no row fails
+        int stopAfter; // the callback stops after this many rows (0: never)
+        bool ok;
+        QList<qint64> seen;
+    } cases[] = {
+        {"every row", 0, 0, true, {1, 2, 3, 4, 5}},
+        {"stopped early", 0, 2, true, {1, 2}},
+        {"fails on row 3", 3, 0, false, {1, 2}},
+        {"stopped before the failing row", 3, 2, true, {1, 2}},
+        {"the same text once more", 0, 0, true, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<qint64> seen;
+        const Status s = conn->scan(five, {c.failAt}, [&](const db::Cursor& r) {
+            seen << r.integer(1);
+            return c.stopAfter == 0 || seen.size() < c.stopAfter;
+        });
+        EXPECT_EQ(s.ok(), c.ok) << s.error().toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(s.error().contains(QStringLiteral("overflow"))) << s.error().toStdString();
+        }
+        EXPECT_EQ(seen, c.seen);
+    }
+
+    // A scan inside the callback, of either kind, and the outer one goes on.
+    QList<qint64> outer, inner;
+    ASSERT_TRUE(conn->scan(five, {0}, [&](const db::Cursor& r) {
+                        outer << r.integer(0);
+                        EXPECT_TRUE(conn->scan(QStringLiteral("SELECT each_row(x * 10) FROM "
+                                                              "Five WHERE x = ?"),
+                                               {r.integer(0)},
+                                               [&](const db::Cursor& in) {
+                                                   inner << in.integer(0);
+                                                   return true;
+                                               })
+                                        .ok());
+                        return true;
+                    })
+                    .ok());
+    EXPECT_EQ(outer, (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(inner, (QList<qint64>{10, 20, 30, 40, 50}));
+
+    // A throw comes out of the scan, and the connection works after it.
+    EXPECT_THROW(conn->scan(five, {0},
+                            [](const db::Cursor& r) -> bool {
+                                if (r.integer(0) == 2) throw std::runtime_error("no");
+                                return true;
+                            }),
+                 std::runtime_error);
+    int after = 0;
+    EXPECT_TRUE(conn->scan(five, {0}, [&](const db::Cursor&) { return ++after > 0; }).ok());
+    EXPECT_EQ(after, 5);
+
+    // A stop inside the caller's transaction leaves it open, and what it then saves is kept.
+    {
+        db::Transaction t(*conn);
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Five VALUES (6)")).ok());
+        ASSERT_TRUE(conn->scan(five, {0}, [](const db::Cursor&) { return false; }).ok());
+        EXPECT_TRUE(conn->inTransaction());
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Five VALUES (7)")).ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+    auto count = conn->scalar(QStringLiteral("SELECT count(*) FROM Five"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->toInt(), 7);
+
+    // In parts on readers: every row once, in order.
+    std::vector<std::vector<qint64>> seen(4);
+    ASSERT_TRUE(conn->scanInParts(QStringLiteral("Five"),
+                                  QStringLiteral("SELECT each_row(x) FROM Five WHERE rowid >= ? "
+                                                 "AND rowid < ?"),
+                                  {}, {1, 4},
+                                  [&](int part, const db::Cursor& r) {
+                                      seen[size_t(part)].push_back(r.integer(0));
+                                      return true;
+                                  })
+                    .ok());
+    std::vector<qint64> all;
+    for (const auto& p : seen)
+        all.insert(all.end(), p.begin(), p.end());
+    EXPECT_EQ(all, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7}));
+
+    // Outside a scan the call is refused with a reason, not run.
+    const auto alone = conn->query(QStringLiteral("SELECT each_row(x) FROM Five"));
+    ASSERT_FALSE(alone);
+    EXPECT_TRUE(alone.error().contains(QStringLiteral("each_row"))) << alone.error().toStdString();
 }
