@@ -32,7 +32,7 @@ namespace db {
 // The cores this process may run on (fewer than the machine's when it is pinned to some):
 // the most threads a read is split across.
 int usableCores();
-// The parts a large read is cut into when its caller names no number: a few for each core,
+// The parts a large read is cut into when its caller names no number: a dozen for each core,
 // so that the cores share them out as they go and end together.
 int defaultParts();
 

@@ -312,5 +312,55 @@ TEST_F(ReceiptsPaymentsReport, ReadInStretchesOfTheCodesAsInOneRead) {
         setReadSplit({1, parts});
         EXPECT_EQ(shown(run(base)), shown(before)) << parts << " stretches";
     }
+
+    // Codes stored as numbers or bytes, and a file without the code indexes, where the engine
+    // keeps each stretch to its end: the same report.
+    for (const QVariant& code : {QVariant(qint64(777)), QVariant(QByteArray("A")),
+                                 QVariant(QByteArray()), QVariant(QByteArray("\0", 1))})
+        ASSERT_TRUE(y.conn
+                        ->exec(QStringLiteral("INSERT INTO Transactions (Rec, RDate, Code, "
+                                              "Receipts, Payments) VALUES (900, ?, ?, 8, 0)"),
+                               {QDate(2007, 7, 1), code})
+                        .ok());
+    QList<QList<Shown>> indexed;
+    for (const ReportOptions& o : {base, Year::months(base, 6, 12)})
+        for (int parts : {1, 3, 64}) {
+            setReadSplit({1, parts});
+            indexed << shown(run(o));
+        }
+    for (const char* index : {"ix_Transactions_CodeSums", "ix_Transactions_CodeDateSums"})
+        ASSERT_TRUE(
+            y.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))).ok());
+    int at = 0;
+    for (const ReportOptions& o : {base, Year::months(base, 6, 12)})
+        for (int parts : {1, 3, 64}) {
+            setReadSplit({1, parts});
+            EXPECT_EQ(shown(run(o)), indexed.value(at++)) << parts << " stretches, no index";
+        }
     setReadSplit({100000, 0});
+}
+
+// A sum past 64-bit paise fails the report, with the index or without it, in one read or in
+// stretches.
+TEST_F(ReceiptsPaymentsReport, ASumPastThePaiseRangeFailsTheReport) {
+    y.head("C", "Cash", "D", 1000.0);
+    y.head("A1", "Fees", "D");
+    y.head("B1", "Books", "C");
+    y.batch("2007-04-10", {{"A1", 5000, 0}, {"B1", 0, 7}});
+    y.row("2007-04-11", "B1", 5e16, 0);
+    y.row("2007-04-12", "B1", 5e16, 0);
+    struct Restore {
+        ~Restore() { setReadSplit({100000, 0}); }
+    } restore;
+    for (bool dropped : {false, true}) {
+        if (dropped) {
+            ASSERT_TRUE(y.conn->exec(QStringLiteral("DROP INDEX ix_Transactions_CodeSums")).ok());
+        }
+        for (int parts : {1, 2}) {
+            setReadSplit({1, parts});
+            const auto r = build(y.options(kindReceiptsPayments));
+            ASSERT_FALSE(r.ok()) << parts << (dropped ? " without the index" : "");
+            EXPECT_TRUE(r.error().contains(QStringLiteral("overflow"))) << r.error().toStdString();
+        }
+    }
 }
