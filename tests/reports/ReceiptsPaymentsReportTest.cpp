@@ -329,8 +329,7 @@ TEST_F(ReceiptsPaymentsReport, ReadInStretchesOfTheCodesAsInOneRead) {
             indexed << shown(run(o));
         }
     for (const char* index : {"ix_Transactions_CodeSums", "ix_Transactions_CodeDateSums"})
-        ASSERT_TRUE(
-            y.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))).ok());
+        ASSERT_TRUE(y.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))).ok());
     int at = 0;
     for (const ReportOptions& o : {base, Year::months(base, 6, 12)})
         for (int parts : {1, 3, 64}) {

@@ -107,33 +107,42 @@ TEST(DbCursor, AFailingStepStopsTheScanWithTheEnginesReason) {
     ASSERT_TRUE(fx.ok());
     auto conn = fx.open();
     ASSERT_TRUE(conn);
-    const QString sql = QString::fromLatin1(kFive);
-    struct Case {
-        const char* what;
-        int failAt;    // 0: no row fails
-        int stopAfter; // the callback stops after this many rows (0: never)
-        bool ok;
-        QList<qint64> seen;
-    } cases[] = {
-        {"every row", 0, 0, true, {1, 2, 3, 4, 5}},
-        {"stopped early", 0, 2, true, {1, 2}},
-        {"fails on row 3", 3, 0, false, {1, 2}},
-        {"fails on the first row", 1, 0, false, {}},
-        {"stopped before the failing row", 3, 2, true, {1, 2}},
-        {"the same text once more", 0, 0, true, {1, 2, 3, 4, 5}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QList<qint64> seen;
-        const Status s = conn->scan(sql, {c.failAt}, [&](const db::Cursor& r) {
-            seen << r.integer(1);
-            return c.stopAfter == 0 || seen.size() < c.stopAfter;
-        });
-        EXPECT_EQ(s.ok(), c.ok) << s.error().toStdString();
-        if (!c.ok) {
-            EXPECT_TRUE(s.error().contains(QStringLiteral("overflow"))) << s.error().toStdString();
+    // Stepped row by row, and read in one step.
+    for (const QString& sql :
+         {QString::fromLatin1(kFive),
+          QStringLiteral("SELECT each_row(x, x + 0 * abs(-9223372036854775807 - (x = ?))) FROM "
+                         "(%1)")
+              .arg(QString::fromLatin1(kFive).section(QStringLiteral(" SELECT x, "), 0, 0) +
+                   QStringLiteral(" SELECT x FROM n"))}) {
+        SCOPED_TRACE(sql.toStdString());
+        struct Case {
+            const char* what;
+            int failAt;    // 0: no row fails
+            int stopAfter; // the callback stops after this many rows (0: never)
+            bool ok;
+            QList<qint64> seen;
+        } cases[] = {
+            {"every row", 0, 0, true, {1, 2, 3, 4, 5}},
+            {"stopped early", 0, 2, true, {1, 2}},
+            {"fails on row 3", 3, 0, false, {1, 2}},
+            {"fails on the first row", 1, 0, false, {}},
+            {"stopped before the failing row", 3, 2, true, {1, 2}},
+            {"the same text once more", 0, 0, true, {1, 2, 3, 4, 5}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QList<qint64> seen;
+            const Status s = conn->scan(sql, {c.failAt}, [&](const db::Cursor& r) {
+                seen << r.integer(1);
+                return c.stopAfter == 0 || seen.size() < c.stopAfter;
+            });
+            EXPECT_EQ(s.ok(), c.ok) << s.error().toStdString();
+            if (!c.ok) {
+                EXPECT_TRUE(s.error().contains(QStringLiteral("overflow")))
+                    << s.error().toStdString();
+            }
+            EXPECT_EQ(seen, c.seen);
         }
-        EXPECT_EQ(seen, c.seen);
     }
     EXPECT_TRUE(
         conn->exec(QStringLiteral("INSERT INTO Heads (Code) VALUES (?)"), {QStringLiteral("A")})
@@ -365,19 +374,23 @@ TEST(DbCursor, AReaderSeesEveryRowAndEverySaveBetweenItsReads) {
 }
 
 // A select of each_row() over a row's values is read in one step of the engine: the callback
-// sees what the plain select gives, stops it, fails with the engine's reason, may throw and
-// may scan again inside, and a stop inside a transaction leaves the transaction open.
+// sees what the plain select gives, may throw and may scan again inside, and a stop inside a
+// transaction leaves the transaction open (stops and failing steps: above).
 TEST(DbCursor, RowsReadInOneStepComeAsThePlainSelectGivesThem) {
     YearFixture fx;
     ASSERT_TRUE(fx.ok());
     auto conn = fx.open();
     ASSERT_TRUE(conn);
     ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Mixed (a, b)")).ok());
-    const QVariantList values = {qint64(7), 2.5, QStringLiteral("Śrī ₹"), QString(), QVariant(),
-                                 QByteArray("\x00\xff", 2), qint64(-9000000000LL)};
+    const QVariantList values = {qint64(7),
+                                 2.5,
+                                 QStringLiteral("Śrī ₹"),
+                                 QString(),
+                                 QVariant(),
+                                 QByteArray("\x00\xff", 2),
+                                 qint64(-9000000000LL)};
     for (const QVariant& v : values)
-        ASSERT_TRUE(
-            conn->exec(QStringLiteral("INSERT INTO Mixed (a, b) VALUES (?, 1)"), {v}).ok());
+        ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Mixed (a, b) VALUES (?, 1)"), {v}).ok());
     const auto read = [&](const QString& columns) {
         QStringList out;
         const Status s = conn->scan(
@@ -404,49 +417,24 @@ TEST(DbCursor, RowsReadInOneStepComeAsThePlainSelectGivesThem) {
     ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE Five (x INTEGER)")).ok());
     for (int i = 1; i <= 5; ++i)
         ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO Five VALUES (?)"), {i}).ok());
-    const QString five = QStringLiteral(
-        "SELECT each_row(x, x + 0 * abs(-9223372036854775807 - (x = ?))) FROM Five");
-    struct Case {
-        const char* what;
-        int failAt;    // 0: no row fails
-        int stopAfter; // the callback stops after this many rows (0: never)
-        bool ok;
-        QList<qint64> seen;
-    } cases[] = {
-        {"every row", 0, 0, true, {1, 2, 3, 4, 5}},
-        {"stopped early", 0, 2, true, {1, 2}},
-        {"fails on row 3", 3, 0, false, {1, 2}},
-        {"stopped before the failing row", 3, 2, true, {1, 2}},
-        {"the same text once more", 0, 0, true, {1, 2, 3, 4, 5}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QList<qint64> seen;
-        const Status s = conn->scan(five, {c.failAt}, [&](const db::Cursor& r) {
-            seen << r.integer(1);
-            return c.stopAfter == 0 || seen.size() < c.stopAfter;
-        });
-        EXPECT_EQ(s.ok(), c.ok) << s.error().toStdString();
-        if (!c.ok) {
-            EXPECT_TRUE(s.error().contains(QStringLiteral("overflow"))) << s.error().toStdString();
-        }
-        EXPECT_EQ(seen, c.seen);
-    }
+    const QString five =
+        QStringLiteral("SELECT each_row(x, x + 0 * abs(-9223372036854775807 - (x = ?))) FROM Five");
 
     // A scan inside the callback, of either kind, and the outer one goes on.
     QList<qint64> outer, inner;
-    ASSERT_TRUE(conn->scan(five, {0}, [&](const db::Cursor& r) {
-                        outer << r.integer(0);
-                        EXPECT_TRUE(conn->scan(QStringLiteral("SELECT each_row(x * 10) FROM "
-                                                              "Five WHERE x = ?"),
-                                               {r.integer(0)},
-                                               [&](const db::Cursor& in) {
-                                                   inner << in.integer(0);
-                                                   return true;
-                                               })
-                                        .ok());
-                        return true;
-                    })
+    ASSERT_TRUE(conn->scan(five, {0},
+                           [&](const db::Cursor& r) {
+                               outer << r.integer(0);
+                               EXPECT_TRUE(conn->scan(QStringLiteral("SELECT each_row(x * 10) FROM "
+                                                                     "Five WHERE x = ?"),
+                                                      {r.integer(0)},
+                                                      [&](const db::Cursor& in) {
+                                                          inner << in.integer(0);
+                                                          return true;
+                                                      })
+                                               .ok());
+                               return true;
+                           })
                     .ok());
     EXPECT_EQ(outer, (QList<qint64>{1, 2, 3, 4, 5}));
     EXPECT_EQ(inner, (QList<qint64>{10, 20, 30, 40, 50}));
