@@ -224,7 +224,7 @@ Status Connection::exec(const QString& sql, const QVariantList& params) {
     if (!st) return Status::fail(st.error());
     sqlite3_stmt* stmt = *st;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = detail::stepAlone(stmt)) == SQLITE_ROW) {
     }
     return finish(stmt, rc);
 }
@@ -281,7 +281,7 @@ Status Connection::forEach(const QString& sql, const QVariantList& params,
     std::shared_ptr<const QStringList> shared;
     int cols = 0;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = detail::stepAlone(stmt)) == SQLITE_ROW) {
         if (!shared) {
             // Taken after the first step: a cached statement is compiled again there when
             // the schema has changed (a column added), and only then shows its new columns.
@@ -341,7 +341,7 @@ Status Connection::scan(const QString& sql, const QVariantList& params,
             rc = detail::stepEachRow(stmt, fn);
         } else {
             Cursor cursor(stmt);
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            while ((rc = detail::stepAlone(stmt)) == SQLITE_ROW) {
                 cursor.next();
                 if (!fn(cursor)) {
                     rc = SQLITE_DONE;

@@ -97,6 +97,9 @@ bool readsInOneStep(const QString& sql);
 // Steps such a select to its end, fn called for each row from inside the step; the step's
 // end as the engine gives it (SQLITE_DONE also when fn stopped the read).
 int stepEachRow(sqlite3_stmt* stmt, const std::function<bool(const Cursor&)>& fn);
+// One step of any other statement: an each_row() in it finds no scan, even inside the
+// callback of a scan that reads in one step, and fails as it does outside any scan.
+int stepAlone(sqlite3_stmt* stmt);
 
 struct Counted {
     std::atomic<int>& n;

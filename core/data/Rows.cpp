@@ -201,6 +201,14 @@ bool readsInOneStep(const QString& sql) {
     return sql.startsWith(QLatin1String("SELECT each_row("));
 }
 
+int stepAlone(sqlite3_stmt* stmt) {
+    RowCalls* const kept = RowCalls::current;
+    RowCalls::current = nullptr;
+    const int rc = sqlite3_step(stmt);
+    RowCalls::current = kept;
+    return rc;
+}
+
 int stepEachRow(sqlite3_stmt* stmt, const std::function<bool(const Cursor&)>& fn) {
     RowCalls calls{&fn, RowCalls::current, false, {}};
     RowCalls::current = &calls;

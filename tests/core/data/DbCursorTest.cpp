@@ -438,6 +438,20 @@ TEST(DbCursor, RowsReadInOneStepComeAsThePlainSelectGivesThem) {
                     .ok());
     EXPECT_EQ(outer, (QList<qint64>{1, 2, 3, 4, 5}));
     EXPECT_EQ(inner, (QList<qint64>{10, 20, 30, 40, 50}));
+    // A query of the call inside such a callback is refused, and the outer scan goes on.
+    outer.clear();
+    ASSERT_TRUE(conn->scan(five, {0},
+                           [&](const db::Cursor& r) {
+                               outer << r.integer(0);
+                               const auto q =
+                                   conn->query(QStringLiteral("SELECT each_row(x) FROM Five"));
+                               EXPECT_FALSE(q.ok());
+                               EXPECT_FALSE(
+                                   conn->exec(QStringLiteral("SELECT each_row(x) FROM Five")).ok());
+                               return true;
+                           })
+                    .ok());
+    EXPECT_EQ(outer, (QList<qint64>{1, 2, 3, 4, 5}));
 
     // A throw comes out of the scan, and the connection works after it.
     EXPECT_THROW(conn->scan(five, {0},
