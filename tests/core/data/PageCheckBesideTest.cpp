@@ -16,6 +16,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -330,4 +331,42 @@ TEST(DbPageCheckBeside, TheCheckWaitsWhileATableIsReadInPartsUnlessSomebodyWaits
         EXPECT_TRUE(endedForWaiter) << "but not behind one that waits for it";
         EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
     }
+}
+
+// Pages damaged while the year is open, its check held back: a read of the rows fails as
+// damaged, read row by row or in one step of the engine, in parts on readers or alone inside
+// a transaction.
+TEST(DbPageCheckBeside, PagesDamagedWhileTheYearIsOpenFailAReadInPartsAsDamaged) {
+    LargeYear y;
+    ASSERT_GT(y.pages(), 8);
+    LargeFiles large;
+    const QString path = y.fx.path();
+    db::Connection open;
+    ASSERT_TRUE(open.open(path, y.fx.password()).ok()) << open.lastError().toStdString();
+    // The second half of the file holds rows only (the chart's tables come first); its last
+    // page, which an open checks, stays sound.
+    QByteArray bad = y.good;
+    for (qint64 p = y.pages() / 2; p < y.pages(); ++p)
+        bad = damagedAt(bad, p);
+    ASSERT_TRUE(writeAll(path, bad));
+    for (const char* columns : {"each_row(Rec, Receipts)", "Rec, Receipts"})
+        for (const bool alone : {false, true}) {
+            SCOPED_TRACE(std::string(columns) + (alone ? ", alone" : ", in parts"));
+            // The connection opened before the damage: once found, it refuses later opens.
+            db::Connection& conn = open;
+            std::unique_ptr<db::Transaction> tx;
+            if (alone) tx = std::make_unique<db::Transaction>(conn);
+            std::atomic<int> rows{0};
+            // Stretches of row ids named here: the damage is met inside the reads' steps.
+            const Status s = conn.scanEach(
+                QStringLiteral("SELECT %1 FROM Transactions WHERE rowid >= ? AND rowid < ?")
+                    .arg(QLatin1String(columns)),
+                {{1, 101}, {101, 201}, {201, 301}, {301, 401}}, [&](int, const db::Cursor&) {
+                    ++rows;
+                    return true;
+                });
+            EXPECT_FALSE(s.ok()) << rows << " rows read";
+            EXPECT_TRUE(s.error().contains(QStringLiteral("damaged"))) << s.error().toStdString();
+        }
+    EXPECT_TRUE(readAll(path) == bad) << "the damaged file is not written to";
 }
