@@ -205,9 +205,9 @@ int usableCores() {
 }
 
 int defaultParts() {
-    // Parts small enough that the last one, read by one core while the others wait, is
-    // short: at 2,000,000 rows on two cores four a core left one reading alone for a part's
-    // length, a fifth of the read.
+    // Many small stretches, so that the last one, read by one core while the others wait,
+    // is short: at 2,000,000 rows on two cores, four a core left one core reading alone for
+    // a fifth of the read.
     return 12 * usableCores();
 }
 

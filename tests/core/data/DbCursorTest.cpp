@@ -357,25 +357,31 @@ TEST(DbCursor, AReaderSeesEveryRowAndEverySaveBetweenItsReads) {
                                    return true;
                                })
                         .ok());
-        std::vector<std::vector<qint64>> seen(3);
-        ASSERT_TRUE(conn->scanInParts(QStringLiteral("Numbers"),
-                                      QStringLiteral("SELECT n FROM Numbers WHERE rowid >= ? AND "
-                                                     "rowid < ?"),
-                                      {}, {1, 3},
-                                      [&](int part, const db::Cursor& r) {
-                                          seen[size_t(part)].push_back(r.integer(0));
-                                          return true;
-                                      })
-                        .ok());
-        for (const auto& p : seen)
-            parts.insert(parts.end(), p.begin(), p.end());
-        EXPECT_EQ(parts, one);
+        // Stepped row by row, and read in one step.
+        for (const char* columns : {"n", "each_row(n)"}) {
+            SCOPED_TRACE(columns);
+            std::vector<std::vector<qint64>> seen(3);
+            ASSERT_TRUE(conn->scanInParts(QStringLiteral("Numbers"),
+                                          QStringLiteral("SELECT %1 FROM Numbers WHERE rowid >= "
+                                                         "? AND rowid < ?")
+                                              .arg(QLatin1String(columns)),
+                                          {}, {1, 3},
+                                          [&](int part, const db::Cursor& r) {
+                                              seen[size_t(part)].push_back(r.integer(0));
+                                              return true;
+                                          })
+                            .ok());
+            parts.clear();
+            for (const auto& p : seen)
+                parts.insert(parts.end(), p.begin(), p.end());
+            EXPECT_EQ(parts, one);
+        }
     }
 }
 
 // A select of each_row() over a row's values is read in one step of the engine: the callback
 // sees what the plain select gives, may throw and may scan again inside, and a stop inside a
-// transaction leaves the transaction open (stops and failing steps: above).
+// transaction leaves the transaction open (stops, failing steps and reads in parts: above).
 TEST(DbCursor, RowsReadInOneStepComeAsThePlainSelectGivesThem) {
     YearFixture fx;
     ASSERT_TRUE(fx.ok());
@@ -476,22 +482,6 @@ TEST(DbCursor, RowsReadInOneStepComeAsThePlainSelectGivesThem) {
     auto count = conn->scalar(QStringLiteral("SELECT count(*) FROM Five"));
     ASSERT_TRUE(count);
     EXPECT_EQ(count->toInt(), 7);
-
-    // In parts on readers: every row once, in order.
-    std::vector<std::vector<qint64>> seen(4);
-    ASSERT_TRUE(conn->scanInParts(QStringLiteral("Five"),
-                                  QStringLiteral("SELECT each_row(x) FROM Five WHERE rowid >= ? "
-                                                 "AND rowid < ?"),
-                                  {}, {1, 4},
-                                  [&](int part, const db::Cursor& r) {
-                                      seen[size_t(part)].push_back(r.integer(0));
-                                      return true;
-                                  })
-                    .ok());
-    std::vector<qint64> all;
-    for (const auto& p : seen)
-        all.insert(all.end(), p.begin(), p.end());
-    EXPECT_EQ(all, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7}));
 
     // Outside a scan the call is refused with a reason, not run.
     const auto alone = conn->query(QStringLiteral("SELECT each_row(x) FROM Five"));
